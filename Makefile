@@ -1,0 +1,43 @@
+# Entry points: run, test, build, bench, reliability. Each sets the machine up first.
+SHELL := /bin/bash
+BUILD_DIR := build
+CMAKE_BUILD := $(BUILD_DIR)/cmake
+JOBS ?= $(shell nproc)
+
+.PHONY: setup web shell build run test test-shell test-web test-e2e bench reliability clean
+
+setup:
+	@scripts/setup
+
+web: setup
+	cd web && npm run build
+
+shell: web
+	cmake -S shell -B $(CMAKE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_OUTPUT_DIR=$(CURDIR)/$(BUILD_DIR) > /dev/null
+	cmake --build $(CMAKE_BUILD) -j $(JOBS)
+
+build: shell
+
+run: build
+	$(BUILD_DIR)/orvane-note
+
+test: build
+	$(MAKE) --no-print-directory test-shell test-web test-e2e
+
+test-shell:
+	cd $(CMAKE_BUILD) && ctest --output-on-failure -j $(JOBS)
+
+test-web:
+	cd web && TZ=Asia/Seoul npx vitest run && TZ=America/New_York npx vitest run
+
+test-e2e:
+	cd e2e && npx playwright test
+
+bench: setup
+	scripts/bench
+
+reliability: build
+	scripts/reliability
+
+clean:
+	rm -rf $(BUILD_DIR) web/dist

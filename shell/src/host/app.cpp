@@ -1,0 +1,36 @@
+#include "host/app.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include <unistd.h>
+
+namespace orvane {
+
+Error App::restart()
+{
+    // Re-read our own command line so the new process starts exactly as this one did.
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    std::string raw((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+    std::vector<std::string> arguments;
+    for (size_t start = 0; start < raw.size();) {
+        auto end = raw.find('\0', start);
+        if (end == std::string::npos)
+            end = raw.size();
+        arguments.push_back(raw.substr(start, end - start));
+        start = end + 1;
+    }
+    if (arguments.empty())
+        arguments.push_back("orvane-note");
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    ::execv("/proc/self/exe", argv.data());
+    return make_error(std::string("restart failed: ") + std::strerror(errno));
+}
+
+}

@@ -1,0 +1,134 @@
+// The page's side of the shell bridge: commands over fetch, events from the shell, local file URLs.
+(function () {
+  'use strict';
+  if (window.__ORVANE__) return;
+
+  var TOKEN_KEY = 'orvane-token';
+  var windowMode = location.protocol === 'orvane:';
+  var token = null;
+
+  if (!windowMode) {
+    // The token arrives once in the address fragment; keep it for this tab and drop it from sight.
+    var match = /(?:^#|&)token=([^&]*)/.exec(location.hash);
+    if (match) {
+      token = decodeURIComponent(match[1]);
+      sessionStorage.setItem(TOKEN_KEY, token);
+      var rest = location.hash.replace(/(^#|&)token=[^&]*/, '$1').replace(/^#&/, '#');
+      history.replaceState(history.state, '', location.pathname + location.search + (rest === '#' ? '' : rest));
+    } else {
+      token = sessionStorage.getItem(TOKEN_KEY);
+    }
+    // Images cannot send headers, so local-file loads carry the token as a cookie.
+    if (token) document.cookie = 'orvane_token=' + encodeURIComponent(token) + '; path=/; SameSite=Strict';
+  }
+
+  function isBytes(value) {
+    return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
+  }
+
+  function invoke(cmd, payload, options) {
+    var headers = {};
+    var extra = (options && options.headers) || {};
+    Object.keys(extra).forEach(function (name) { headers[name] = extra[name]; });
+    var body;
+    if (isBytes(payload)) {
+      headers['Content-Type'] = 'application/octet-stream';
+      body = payload;
+    } else {
+      headers['Content-Type'] = 'application/json';
+      body = JSON.stringify(payload === undefined ? {} : payload);
+    }
+    if (token) headers['X-Orvane-Token'] = token;
+    return fetch('/__ipc/' + encodeURIComponent(cmd), { method: 'POST', headers: headers, body: body })
+      .then(function (response) {
+        var type = response.headers.get('Content-Type') || '';
+        if (response.ok && type.indexOf('application/octet-stream') === 0) return response.arrayBuffer();
+        return response.text().then(function (text) {
+          var value;
+          try { value = text === '' ? null : JSON.parse(text); } catch (e) { value = text; }
+          if (!response.ok) throw value;
+          return value;
+        });
+      });
+  }
+
+  var handlers = new Map();
+  var nextHandlerId = 1;
+
+  function dispatch(event, payload) {
+    var forEvent = handlers.get(event);
+    if (!forEvent) return;
+    Array.from(forEvent.entries()).forEach(function (entry) {
+      try {
+        entry[1]({ event: event, id: entry[0], payload: payload });
+      } catch (error) {
+        console.error('[bridge] event handler failed', error);
+      }
+    });
+  }
+
+  var streaming = false;
+  // Browser mode reads events from one long response in event-stream framing.
+  function streamEvents() {
+    if (windowMode || streaming) return;
+    streaming = true;
+    var headers = token ? { 'X-Orvane-Token': token } : {};
+    fetch('/__ipc/events', { headers: headers }).then(function (response) {
+      if (!response.ok || !response.body) throw new Error('event stream refused: ' + response.status);
+      var reader = response.body.getReader();
+      var decoder = new TextDecoder();
+      var buffered = '';
+      function pump() {
+        return reader.read().then(function (chunk) {
+          if (chunk.done) throw new Error('event stream ended');
+          buffered += decoder.decode(chunk.value, { stream: true });
+          var end;
+          while ((end = buffered.indexOf('\n\n')) >= 0) {
+            var frame = buffered.slice(0, end);
+            buffered = buffered.slice(end + 2);
+            var data = frame.split('\n').filter(function (line) { return line.indexOf('data: ') === 0; })
+              .map(function (line) { return line.slice(6); }).join('\n');
+            if (!data) continue;
+            var message = JSON.parse(data);
+            dispatch(message.event, message.payload);
+          }
+          return pump();
+        });
+      }
+      return pump();
+    }).catch(function (error) {
+      streaming = false;
+      console.warn('[bridge] event stream lost, reconnecting', error);
+      setTimeout(streamEvents, 1000);
+    });
+  }
+
+  function listen(event, handler) {
+    var id = nextHandlerId++;
+    if (!handlers.has(event)) handlers.set(event, new Map());
+    handlers.get(event).set(id, handler);
+    streamEvents();
+    return invoke('plugin:event|listen', { event: event, handler: id }).then(function () { return id; });
+  }
+
+  function unlisten(event, id) {
+    var forEvent = handlers.get(event);
+    if (forEvent) forEvent.delete(id);
+    return invoke('plugin:event|unlisten', { event: event, eventId: id });
+  }
+
+  function convertFileSrc(path) {
+    return '/__asset/' + encodeURIComponent(path);
+  }
+
+  window.__ORVANE__ = {
+    invoke: invoke,
+    listen: listen,
+    unlisten: unlisten,
+    convertFileSrc: convertFileSrc,
+    windowMode: windowMode,
+    // Called by the shell in window mode.
+    __dispatch: dispatch,
+  };
+  if (!windowMode && token) streamEvents();
+})();

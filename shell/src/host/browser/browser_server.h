@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "host/event_hub.h"
+#include "host/result.h"
+#include "host/router.h"
+
+namespace orvane {
+
+// Browser mode: the router over loopback HTTP, with events as one streamed response per page.
+class BrowserServer {
+public:
+    BrowserServer(boost::asio::io_context& io, Router& router, EventHub& events);
+
+    // Binds 127.0.0.1 at the port (0 picks a free one) and answers the bound port.
+    Result<uint16_t> listen(uint16_t port);
+    void start();
+
+private:
+    boost::asio::io_context& m_io;
+    Router& m_router;
+    EventHub& m_events;
+    std::unique_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;
+};
+
+}

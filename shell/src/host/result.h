@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <variant>
+
+namespace orvane {
+
+// The text a failure carries to the page, unchanged.
+struct Error {
+    std::string message;
+};
+
+inline Error make_error(std::string message) { return Error { std::move(message) }; }
+
+template<typename T>
+class [[nodiscard]] Result {
+public:
+    Result(T value)
+        : m_storage(std::in_place_index<0>, std::move(value))
+    {
+    }
+    Result(Error error)
+        : m_storage(std::in_place_index<1>, std::move(error))
+    {
+    }
+
+    bool has_value() const { return m_storage.index() == 0; }
+    explicit operator bool() const { return has_value(); }
+
+    T& value() & { return std::get<0>(m_storage); }
+    T const& value() const& { return std::get<0>(m_storage); }
+    T&& value() && { return std::get<0>(std::move(m_storage)); }
+    T& operator*() & { return value(); }
+    T const& operator*() const& { return value(); }
+    T&& operator*() && { return std::move(*this).value(); }
+    T* operator->() { return &value(); }
+    T const* operator->() const { return &value(); }
+
+    Error const& error() const { return std::get<1>(m_storage); }
+
+private:
+    std::variant<T, Error> m_storage;
+};
+
+struct Unit { };
+
+template<>
+class [[nodiscard]] Result<void> {
+public:
+    Result() = default;
+    Result(Error error)
+        : m_error(std::move(error))
+        , m_failed(true)
+    {
+    }
+
+    bool has_value() const { return !m_failed; }
+    explicit operator bool() const { return has_value(); }
+    Error const& error() const { return m_error; }
+
+private:
+    Error m_error;
+    bool m_failed { false };
+};
+
+}

@@ -1,0 +1,200 @@
+#include "host/router.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "host/assets/embedded_assets.h"
+#include "host/url_codec.h"
+
+namespace orvane {
+
+namespace {
+
+HttpResponse forbidden(std::string reason)
+{
+    return { 403, "text/plain; charset=utf-8", {}, std::move(reason) };
+}
+
+bool starts_with(std::string_view text, std::string_view prefix)
+{
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+std::optional<std::string> cookie_value(std::string const* cookies, std::string_view name)
+{
+    if (!cookies)
+        return std::nullopt;
+    std::string_view rest = *cookies;
+    while (!rest.empty()) {
+        auto end = rest.find(';');
+        auto part = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view {} : rest.substr(end + 1);
+        auto first = part.find_first_not_of(' ');
+        if (first == std::string_view::npos)
+            continue;
+        part.remove_prefix(first);
+        if (starts_with(part, name) && part.size() > name.size() && part[name.size()] == '=')
+            return percent_decode(part.substr(name.size() + 1));
+    }
+    return std::nullopt;
+}
+
+// Compares in time independent of where the first difference lies.
+bool same_secret(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    unsigned char difference = 0;
+    for (size_t i = 0; i < a.size(); ++i)
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    return difference == 0;
+}
+
+}
+
+HttpResponse to_http_response(CommandAnswer const& answer)
+{
+    switch (answer.kind) {
+    case CommandAnswer::Kind::Json:
+        return { 200, "application/json", {}, answer.body };
+    case CommandAnswer::Kind::Bytes:
+        return { 200, "application/octet-stream", {}, answer.body };
+    case CommandAnswer::Kind::Error:
+        return { 400, "application/json", {}, Json(answer.body).dump() };
+    case CommandAnswer::Kind::NotFound:
+        return { 404, "application/json", {}, Json(answer.body).dump() };
+    case CommandAnswer::Kind::NotAllowed:
+        return { 403, "application/json", {}, Json(answer.body).dump() };
+    }
+    return { 500, "text/plain", {}, "unknown answer" };
+}
+
+Router::Router(App& app, AssetLookup const& assets, CommandAuthority authority, RequestGuard guard)
+    : m_app(app)
+    , m_assets(assets)
+    , m_authority(std::move(authority))
+    , m_guard(std::move(guard))
+{
+}
+
+std::optional<HttpResponse> Router::refusal(HttpRequest const& request) const
+{
+    auto const* host = request.header("host");
+    if (!host || *host != m_guard.host)
+        return forbidden("foreign host");
+    if (auto const* origin = request.header("origin"); origin && *origin != m_guard.origin)
+        return forbidden("foreign origin");
+
+    std::string_view path = request.target;
+    path = path.substr(0, path.find('?'));
+    // The page, its bundle and the bridge script are public; commands and local files are not.
+    bool const needs_token = (starts_with(path, IPC_PREFIX) && path != BRIDGE_SCRIPT_PATH) || starts_with(path, ASSET_PREFIX);
+    if (!needs_token || !m_guard.token)
+        return std::nullopt;
+    std::optional<std::string> presented;
+    if (auto const* header = request.header("x-orvane-token"))
+        presented = *header;
+    else if (starts_with(path, ASSET_PREFIX))
+        presented = cookie_value(request.header("cookie"), "orvane_token");
+    if (!presented || !same_secret(*presented, *m_guard.token))
+        return forbidden("missing or wrong token");
+    return std::nullopt;
+}
+
+void Router::handle(HttpRequest request, HttpReply reply)
+{
+    if (auto refused = refusal(request)) {
+        reply(std::move(*refused));
+        return;
+    }
+    std::string_view path = request.target;
+    path = path.substr(0, path.find('?'));
+    if (path == BRIDGE_SCRIPT_PATH) {
+        reply({ 200, "text/javascript", {}, std::string(embedded_file("bridge.js")) });
+        return;
+    }
+    if (starts_with(path, IPC_PREFIX)) {
+        if (request.method != "POST") {
+            reply({ 405, "text/plain", {}, "commands are POST requests" });
+            return;
+        }
+        serve_command(std::move(request), std::move(reply));
+        return;
+    }
+    if (starts_with(path, ASSET_PREFIX)) {
+        reply(serve_local_file(path.substr(std::string_view(ASSET_PREFIX).size())));
+        return;
+    }
+    auto served = m_assets.serve(path);
+    HttpResponse response { 200, served.content_type, {}, std::move(served.bytes) };
+    if (served.csp)
+        response.headers.emplace_back("Content-Security-Policy", *served.csp);
+    reply(std::move(response));
+}
+
+void Router::serve_command(HttpRequest request, HttpReply reply)
+{
+    std::string_view path = request.target;
+    path = path.substr(0, path.find('?'));
+    CommandRequest command;
+    command.name = percent_decode(path.substr(std::string_view(IPC_PREFIX).size()));
+    auto const* type = request.header("content-type");
+    if (type && starts_with(*type, "application/octet-stream")) {
+        command.payload = Bytes { std::move(request.body) };
+    } else if (request.body.empty()) {
+        command.payload = Json::object();
+    } else {
+        auto parsed = Json::parse(request.body, nullptr, false);
+        if (parsed.is_discarded()) {
+            reply(to_http_response(CommandAnswer::error("invalid JSON payload")));
+            return;
+        }
+        command.payload = std::move(parsed);
+    }
+    command.headers = std::move(request.headers);
+    invoke(std::move(command), Responder([reply = std::move(reply)](CommandAnswer answer) { reply(to_http_response(answer)); }));
+}
+
+void Router::invoke(CommandRequest request, Responder responder)
+{
+    if (starts_with(request.name, "plugin:")) {
+        auto const* entry = m_plugins.find(request.name);
+        auto scope = m_authority.allowed(request.name);
+        if (!scope) {
+            responder.answer(CommandAnswer::not_allowed(request.name));
+            return;
+        }
+        if (!entry) {
+            responder.answer(CommandAnswer::not_found(request.name));
+            return;
+        }
+        auto run = [handler = entry->handler, request = std::move(request), responder, scope = std::move(*scope)] {
+            handler(request, responder, scope);
+        };
+        if (entry->runs == Runs::Pool)
+            m_app.runtime().run_on_pool(std::move(run));
+        else
+            m_app.runtime().run_serial(std::move(run));
+        return;
+    }
+    if (!m_own_commands || !m_own_commands(request, responder))
+        responder.answer(CommandAnswer::not_found(request.name));
+}
+
+HttpResponse Router::serve_local_file(std::string_view encoded_path) const
+{
+    auto resolved = m_app.asset_scope().resolve(percent_decode(encoded_path));
+    if (!resolved)
+        return forbidden("outside the asset scope");
+    std::ifstream in(*resolved, std::ios::binary);
+    if (!in)
+        return forbidden("unreadable");
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto type = content_type_for(resolved->string(), bytes);
+    // A local file is never a page of our origin.
+    if (type == "text/html")
+        type = "text/plain";
+    return { 200, type, {}, std::move(bytes) };
+}
+
+}

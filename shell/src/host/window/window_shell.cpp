@@ -1,0 +1,250 @@
+#include "host/window/window_shell.h"
+
+#include <iostream>
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include "host/window/gobject_ptr.h"
+#include "host/window/window_state.h"
+
+namespace orvane {
+
+namespace {
+
+struct SchemeCall {
+    WebKitURISchemeRequest* request; // one reference held until answered
+};
+
+HttpRequest read_scheme_request(WebKitURISchemeRequest* request)
+{
+    HttpRequest http;
+    char const* method = webkit_uri_scheme_request_get_http_method(request);
+    http.method = method ? method : "GET";
+    http.target = webkit_uri_scheme_request_get_path(request);
+    // WebKit hands the path without its query; commands and assets never need one.
+    if (auto* headers = webkit_uri_scheme_request_get_http_headers(request)) {
+        soup_message_headers_foreach(
+            headers,
+            [](char const* name, char const* value, gpointer data) {
+                std::string lower(name);
+                for (auto& c : lower)
+                    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+                (*static_cast<Headers*>(data))[lower] = value;
+            },
+            &http.headers);
+    }
+    // Our scheme is only ever reached by our own view, whose host is "localhost".
+    http.headers["host"] = "localhost";
+    if (GObjectPtr<GInputStream> body { webkit_uri_scheme_request_get_http_body(request) }) {
+        char buffer[65536];
+        for (;;) {
+            gssize n = g_input_stream_read(body.get(), buffer, sizeof buffer, nullptr, nullptr);
+            if (n <= 0)
+                break;
+            http.body.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    return http;
+}
+
+void finish_scheme_request(WebKitURISchemeRequest* request, HttpResponse const& response)
+{
+    auto* bytes = g_bytes_new(response.body.data(), response.body.size());
+    GObjectPtr<GInputStream> stream { g_memory_input_stream_new_from_bytes(bytes) };
+    g_bytes_unref(bytes);
+    GObjectPtr<WebKitURISchemeResponse> answer { webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())) };
+    webkit_uri_scheme_response_set_status(answer.get(), response.status, nullptr);
+    if (!response.content_type.empty())
+        webkit_uri_scheme_response_set_content_type(answer.get(), response.content_type.c_str());
+    auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Cache-Control", "no-store");
+    for (auto const& [name, value] : response.headers)
+        soup_message_headers_append(headers, name.c_str(), value.c_str());
+    if (!response.content_type.empty())
+        soup_message_headers_append(headers, "Content-Type", response.content_type.c_str());
+    webkit_uri_scheme_response_set_http_headers(answer.get(), headers); // takes ownership
+    webkit_uri_scheme_request_finish_with_response(request, answer.get());
+}
+
+// Runs fn on the GTK main thread.
+void on_main_thread(std::function<void()> fn)
+{
+    auto* boxed = new std::function<void()>(std::move(fn));
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+}
+
+WindowShell::WindowShell(App& app, Router& router, WindowOptions options)
+    : m_app(app)
+    , m_router(router)
+    , m_options(std::move(options))
+{
+}
+
+WindowShell::~WindowShell()
+{
+    if (m_events_token)
+        m_app.events().unsubscribe(m_events_token);
+}
+
+Result<void> WindowShell::initialise()
+{
+    if (!gtk_init_check(nullptr, nullptr))
+        return make_error("cannot open the display");
+    return {};
+}
+
+void WindowShell::handle_scheme_request(WebKitURISchemeRequest* request, gpointer data)
+{
+    auto* self = static_cast<WindowShell*>(data);
+    g_object_ref(request);
+    self->m_router.handle(read_scheme_request(request), [request](HttpResponse response) {
+        on_main_thread([request, response = std::move(response)] {
+            finish_scheme_request(request, response);
+            g_object_unref(request);
+        });
+    });
+}
+
+void WindowShell::open()
+{
+    auto const& config = m_options.config;
+    std::error_code ignored;
+    std::filesystem::create_directories(m_options.web_data_dir, ignored);
+    auto data_dir = (m_options.web_data_dir / "data").string();
+    auto cache_dir = (m_options.web_data_dir / "cache").string();
+    // A persistent data manager keeps the page's local storage between runs.
+    GObjectPtr<WebKitWebsiteDataManager> data_manager { webkit_website_data_manager_new(
+        "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr) };
+    auto* context = webkit_web_context_new_with_website_data_manager(data_manager.get());
+    webkit_web_context_register_uri_scheme(context, PAGE_SCHEME, &WindowShell::handle_scheme_request, this, nullptr);
+    auto* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, PAGE_SCHEME);
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, PAGE_SCHEME);
+
+    m_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    g_object_unref(context);
+    auto* settings = webkit_web_view_get_settings(m_view);
+    webkit_settings_set_enable_javascript(settings, TRUE);
+    webkit_settings_set_enable_developer_extras(settings, FALSE);
+    webkit_settings_set_javascript_can_access_clipboard(settings, TRUE);
+
+    m_window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_title(GTK_WINDOW(m_window), config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(m_window), config.width, config.height);
+    gtk_window_set_resizable(GTK_WINDOW(m_window), config.resizable);
+    gtk_window_set_decorated(GTK_WINDOW(m_window), config.decorations);
+    GdkGeometry hints {};
+    hints.min_width = config.min_width;
+    hints.min_height = config.min_height;
+    gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &hints, GDK_HINT_MIN_SIZE);
+    if (m_options.icon_rgba.size() == 32 * 32 * 4) {
+        auto* bytes = g_bytes_new(m_options.icon_rgba.data(), m_options.icon_rgba.size());
+        GObjectPtr<GdkPixbuf> icon { gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4) };
+        g_bytes_unref(bytes);
+        gtk_window_set_icon(GTK_WINDOW(m_window), icon.get());
+    }
+    if (auto state = load_window_state(m_options.state_file)) {
+        gtk_window_set_default_size(GTK_WINDOW(m_window), state->width, state->height);
+        gtk_window_move(GTK_WINDOW(m_window), state->x, state->y);
+        if (state->maximized)
+            gtk_window_maximize(GTK_WINDOW(m_window));
+    } else if (config.maximized) {
+        gtk_window_maximize(GTK_WINDOW(m_window));
+    }
+    gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
+
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        static_cast<WindowShell*>(data)->remember_geometry();
+        return FALSE;
+    }), this);
+    g_signal_connect(m_window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
+    g_signal_connect(m_view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+        auto* self = static_cast<WindowShell*>(data);
+        if (event == WEBKIT_LOAD_FINISHED && self->m_on_loaded && !self->m_loaded_once) {
+            self->m_loaded_once = true;
+            self->m_on_loaded();
+        }
+    }), this);
+    g_signal_connect(m_view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer data) {
+        gtk_widget_destroy(static_cast<WindowShell*>(data)->m_window);
+    }), this);
+
+    m_events_token = m_app.events().subscribe([this](std::string const& event, Json const& payload) {
+        on_main_thread([this, event, payload] { deliver_event(event, payload); });
+    });
+
+    m_app.print_page = [this]() -> Result<void> {
+        on_main_thread([this] {
+            GObjectPtr<WebKitPrintOperation> operation { webkit_print_operation_new(m_view) };
+            webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(m_window));
+        });
+        return {};
+    };
+
+    std::string url = std::string(PAGE_ORIGIN) + "/" + config.url;
+    webkit_web_view_load_uri(m_view, url.c_str());
+    gtk_widget_show_all(m_window);
+}
+
+void WindowShell::deliver_event(std::string const& event, Json const& payload)
+{
+    std::string script = "window.__ORVANE__ && window.__ORVANE__.__dispatch(" + Json(event).dump() + ", " + payload.dump() + ");";
+    webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
+}
+
+void WindowShell::call_script(std::string const& body, std::function<void(Result<std::string>)> done)
+{
+    auto* boxed = new std::function<void(Result<std::string>)>(std::move(done));
+    std::string wrapped = "return JSON.stringify(await (async () => {" + body + "})());";
+    webkit_web_view_call_async_javascript_function(
+        m_view, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            std::unique_ptr<std::function<void(Result<std::string>)>> callback(static_cast<std::function<void(Result<std::string>)>*>(data));
+            GError* error = nullptr;
+            GObjectPtr<JSCValue> value { webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error) };
+            if (!value) {
+                std::string message = error ? error->message : "script failed";
+                if (error)
+                    g_error_free(error);
+                (*callback)(make_error(message));
+                return;
+            }
+            char* text = jsc_value_to_string(value.get());
+            std::string out = text ? text : "";
+            g_free(text);
+            (*callback)(out);
+        },
+        boxed);
+}
+
+void WindowShell::remember_geometry()
+{
+    WindowState state;
+    auto* gdk_window = gtk_widget_get_window(m_window);
+    state.maximized = gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_MAXIMIZED);
+    gtk_window_get_position(GTK_WINDOW(m_window), &state.x, &state.y);
+    gtk_window_get_size(GTK_WINDOW(m_window), &state.width, &state.height);
+    save_window_state(m_options.state_file, state);
+}
+
+void WindowShell::run()
+{
+    gtk_main();
+}
+
+void WindowShell::quit()
+{
+    remember_geometry();
+    gtk_widget_destroy(m_window);
+}
+
+}

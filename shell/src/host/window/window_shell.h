@@ -1,0 +1,65 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "host/app.h"
+#include "host/result.h"
+#include "host/router.h"
+#include "lib/app_context.h"
+
+#include <glib.h>
+
+typedef struct _GtkWidget GtkWidget;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+
+namespace orvane {
+
+inline constexpr char const* PAGE_SCHEME = "orvane";
+inline constexpr char const* PAGE_ORIGIN = "orvane://localhost";
+
+struct WindowOptions {
+    WindowConfig config;
+    std::string_view icon_rgba;
+    std::filesystem::path state_file;   // window geometry, restored over the configured size
+    std::filesystem::path web_data_dir; // the web view's persistent storage
+};
+
+// Window mode: one GTK window with a WebKit view on the page's own secure scheme.
+class WindowShell {
+public:
+    WindowShell(App& app, Router& router, WindowOptions options);
+    ~WindowShell();
+
+    // Initialises GTK; fails where no display can be opened.
+    static Result<void> initialise();
+
+    void open();
+    void on_page_loaded(std::function<void()> callback) { m_on_loaded = std::move(callback); }
+
+    // Runs an async function body in the page; done gets its JSON-encoded result or the script's error.
+    void call_script(std::string const& body, std::function<void(Result<std::string>)> done);
+
+    // Runs GTK's loop until the window closes.
+    void run();
+    void quit();
+
+private:
+    static void handle_scheme_request(WebKitURISchemeRequest* request, gpointer self);
+    void deliver_event(std::string const& event, Json const& payload);
+    void remember_geometry();
+
+    App& m_app;
+    Router& m_router;
+    WindowOptions m_options;
+    GtkWidget* m_window { nullptr };
+    WebKitWebView* m_view { nullptr };
+    EventHub::Token m_events_token { 0 };
+    std::function<void()> m_on_loaded;
+    bool m_loaded_once { false };
+};
+
+}

@@ -1,0 +1,161 @@
+#include "lib/run.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/signal_set.hpp>
+#include <openssl/rand.h>
+
+#include "host/app.h"
+#include "host/browser/browser_server.h"
+#include "host/plugins/app_plugin.h"
+#include "host/plugins/event_plugin.h"
+#include "host/router.h"
+#include "host/window/window_shell.h"
+#include "lib/app_context.h"
+#include "lib/dispatcher.h"
+#include "lib/setup.h"
+#include "netdiag/proxy_bootstrap.h"
+#include "stt/rt_state.h"
+
+namespace orvane {
+
+namespace {
+
+constexpr int FATAL_EXIT = 101;
+
+int fatal(std::string const& message)
+{
+    std::cerr << message << std::endl;
+    return FATAL_EXIT;
+}
+
+bool environment_is_set(char const* name)
+{
+    char const* value = std::getenv(name);
+    return value && *value;
+}
+
+bool use_browser_mode()
+{
+    if (char const* forced = std::getenv("ORVANE_BROWSER"); forced && std::string(forced) == "1")
+        return true;
+    return !environment_is_set("DISPLAY") && !environment_is_set("WAYLAND_DISPLAY");
+}
+
+std::string random_token()
+{
+    unsigned char bytes[32];
+    if (RAND_bytes(bytes, sizeof bytes) != 1)
+        return {};
+    static char const* const HEX = "0123456789abcdef";
+    std::string token;
+    for (unsigned char byte : bytes) {
+        token.push_back(HEX[byte >> 4]);
+        token.push_back(HEX[byte & 15]);
+    }
+    return token;
+}
+
+Result<uint16_t> requested_port()
+{
+    char const* value = std::getenv("ORVANE_PORT");
+    if (!value || !*value)
+        return uint16_t { 0 };
+    try {
+        size_t used = 0;
+        int port = std::stoi(value, &used);
+        if (used == std::string(value).size() && port >= 0 && port <= 65535)
+            return static_cast<uint16_t>(port);
+    } catch (std::exception const&) {
+    }
+    return make_error(std::string("ORVANE_PORT is not a port: ") + value);
+}
+
+// Plugins in their start order; each registers its commands on the router.
+void register_plugins(Router& router, App& app, AppContext const& context)
+{
+    register_event_plugin(router.plugins(), app);
+    register_app_plugin(router.plugins(), context.product_name, context.version);
+}
+
+int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state)
+{
+    auto port = requested_port();
+    if (!port)
+        return fatal("running the application failed: " + port.error().message);
+    std::string token = random_token();
+    if (token.empty())
+        return fatal("running the application failed: no random token");
+
+    boost::asio::io_context io;
+    // The guard names the bound port, so it is set once the server listens.
+    Router router(app, *context.assets, context.authority, RequestGuard {});
+    BrowserServer server(io, router, app.events());
+    auto bound = server.listen(*port);
+    if (!bound)
+        return fatal("running the application failed: " + bound.error().message);
+    std::string host = "127.0.0.1:" + std::to_string(*bound);
+    router.set_guard({ token, host, "http://" + host });
+    register_plugins(router, app, context);
+    router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
+        return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
+    });
+
+    server.start();
+    std::cout << "ORVANE_URL=http://" << host << "/#token=" << token << std::endl;
+    setup_app(app);
+
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
+    io.run();
+    return 0;
+}
+
+int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state)
+{
+    RequestGuard guard { std::nullopt, "localhost", PAGE_ORIGIN };
+    Router router(app, *context.assets, context.authority, guard);
+    register_plugins(router, app, context);
+    router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
+        return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
+    });
+    WindowOptions options { context.main_window, context.window_icon_rgba, app.paths().data_dir / ".window-state.json",
+        app.paths().local_data_dir / "webview" };
+    WindowShell window(app, router, options);
+    window.open();
+    setup_app(app);
+    window.run();
+    return 0;
+}
+
+}
+
+int run()
+{
+    netdiag::apply_system_proxy_at_startup();
+
+    auto paths = resolve_app_paths();
+    if (!paths)
+        return fatal("running the application failed: " + paths.error().message);
+    App app(*paths);
+    stt::RtState rt_state;
+
+    auto context = build_app_context_on_builder_thread();
+    if (!context)
+        return fatal(context.error().message);
+    for (auto const& pattern : context->asset_scope_patterns) {
+        if (auto allowed = app.asset_scope().allow_pattern(pattern, app.paths().data_dir); !allowed)
+            return fatal("running the application failed: " + allowed.error().message);
+    }
+
+    if (use_browser_mode())
+        return run_browser_mode(app, *context, rt_state);
+    if (auto display = WindowShell::initialise(); !display)
+        return fatal("running the application failed: " + display.error().message);
+    return run_window_mode(app, *context, rt_state);
+}
+
+}
