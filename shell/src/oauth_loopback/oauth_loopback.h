@@ -1,0 +1,11 @@
+#pragma once
+
+#include "host/app.h"
+#include "host/result.h"
+
+namespace orvane::oauth_loopback {
+
+// Starts the sign-in redirect listener on 127.0.0.1 and answers its port.
+Result<Json> oauth_loopback_start(App& app);
+
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/app.h"
+#include "host/command.h"
+#include "host/result.h"
+
+// The vault commands as the dispatcher calls them, after it has taken their page arguments.
+// Values are the JSON answers; errors are the Korean texts the page sees.
+namespace orvane::vault {
+
+Result<Json> vault_root(App& app);
+Result<Json> vault_read(App& app, std::string const& rel);
+Result<Json> vault_scan(App& app);
+Result<Json> vault_write(App& app, std::string const& rel, std::string const& content);
+Result<Json> vault_rename(App& app, std::string const& from, std::string const& to);
+Result<Json> vault_delete(App& app, std::string const& rel);
+Result<Json> vault_delete_dir(App& app, std::string const& rel);
+Result<Json> vault_read_entries(App& app, std::vector<std::string> const& rels);
+// The file's bytes, answered raw.
+Result<std::string> vault_read_bytes(App& app, std::string const& rel);
+Result<Json> vault_inspect_path(App& app, std::string const& path);
+Result<Json> vault_location_info(App& app);
+// Restarts the program on success, so it answers only failures.
+Result<Json> vault_change_location(App& app, std::string const& path, std::string const& mode);
+Result<Json> vault_reset_pending(App& app);
+Result<Json> vault_clear_reset_flag(App& app);
+Result<Json> vault_migrate_attachments(App& app);
+Result<Json> vault_prune_empty_dirs(App& app);
+Result<Json> vault_open_folder(App& app);
+// Reads its own payload: raw bytes with the "rel-path" header, or JSON with rel_path and data_base64.
+Result<Json> save_attachment(App& app, CommandRequest const& request);
+
+}

@@ -1,0 +1,32 @@
+/// The shell's bridge as the page sees it. Only this folder touches `window.__ORVANE__`.
+
+export type InvokeArgs = Record<string, unknown> | ArrayBuffer | Uint8Array
+export interface InvokeOptions {
+  headers?: Record<string, string>
+}
+
+interface ShellBridge {
+  invoke(cmd: string, payload?: InvokeArgs, options?: InvokeOptions): Promise<unknown>
+  listen(event: string, handler: (event: { event: string; id: number; payload: unknown }) => void): Promise<number>
+  unlisten(event: string, id: number): Promise<void>
+  convertFileSrc(path: string): string
+}
+
+declare global {
+  interface Window {
+    __ORVANE__?: ShellBridge
+  }
+}
+
+/// The bridge object of the shell, or undefined outside the shell (dev server, tests).
+export function shellBridge(): ShellBridge | undefined {
+  return typeof window === 'undefined' ? undefined : window.__ORVANE__
+}
+
+/// Calls a shell command. Resolves with the parsed JSON answer (null for none) or an ArrayBuffer for a
+/// raw answer; rejects with the shell's error string.
+export function invoke<T = unknown>(cmd: string, payload?: InvokeArgs, options?: InvokeOptions): Promise<T> {
+  const bridge = shellBridge()
+  if (!bridge) return Promise.reject('shell bridge is not available')
+  return bridge.invoke(cmd, payload, options) as Promise<T>
+}
