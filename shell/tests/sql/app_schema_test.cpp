@@ -24,11 +24,7 @@ std::set<std::string> table_names(Connection& connection)
     return names;
 }
 
-class AppSchema : public ::testing::Test {
-protected:
-    TempFolder folder;
-    Connection db = open_database(folder.path() / "lumora-note.db");
-};
+class AppSchema : public DatabaseTest { };
 
 }
 
@@ -128,6 +124,11 @@ struct Upgrade {
     std::vector<char const*> kept_tables;
     std::function<void(Connection&)> check;
 };
+
+void PrintTo(Upgrade const& upgrade, std::ostream* out)
+{
+    *out << "database at version " << upgrade.from;
+}
 
 class UpgradeFrom : public AppSchema, public ::testing::WithParamInterface<Upgrade> { };
 

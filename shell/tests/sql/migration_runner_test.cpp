@@ -14,11 +14,7 @@ std::vector<unsigned char> sha384_bytes(std::string const& text)
     return digest;
 }
 
-class MigrationRunner : public ::testing::Test {
-protected:
-    TempFolder folder;
-    Connection db = open_database(folder.path() / "lumora-note.db");
-};
+class MigrationRunner : public DatabaseTest { };
 
 }
 

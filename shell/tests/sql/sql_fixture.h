@@ -45,6 +45,13 @@ inline Connection open_database(std::filesystem::path const& file)
     return std::move(*connection);
 }
 
+// A test with one new, empty database file.
+class DatabaseTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    Connection db = open_database(folder.path() / "lumora-note.db");
+};
+
 // The rows of a query; a failure fails the test and gives no rows.
 inline Json rows(Connection& connection, std::string_view query, Json const& values = Json::array())
 {

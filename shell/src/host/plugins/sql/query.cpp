@@ -114,6 +114,7 @@ Result<QueryOutcome> run_query(Connection& connection, std::string_view query, J
     if (!holds_statement(rest))
         return run_single(connection, *first, list, keep);
 
+    // Prepared again inside the savepoint, with transaction statements refused.
     first->reset();
     if (auto opened = connection.execute_script("SAVEPOINT page_query"); !opened)
         return opened.error();
