@@ -111,12 +111,12 @@ int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state, std:
         return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
     });
 
+    // Listen for the stop signals before anyone learns the address, so a quick stop ends cleanly.
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     server.start();
     std::cout << "ORVANE_URL=http://" << host << "/#token=" << token << std::endl;
     setup_app(app);
-
-    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     io.run();
     return 0;
 }

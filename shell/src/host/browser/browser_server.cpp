@@ -164,6 +164,8 @@ asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, Router& router, Event
                 co_return;
             continue;
         }
+        // Small command answers must not wait for the peer's delayed acknowledgement.
+        socket.set_option(tcp::no_delay(true), error);
         asio::co_spawn(acceptor.get_executor(), serve_connection(std::move(socket), router, events), asio::detached);
     }
 }
