@@ -11,6 +11,7 @@
 #include "host/app.h"
 #include "host/browser/browser_server.h"
 #include "host/plugins/app_plugin.h"
+#include "host/plugins/credential_store_plugin.h"
 #include "host/plugins/event_plugin.h"
 #include "host/router.h"
 #include "host/window/window_shell.h"
@@ -79,6 +80,7 @@ void register_plugins(Router& router, App& app, AppContext const& context)
 {
     register_event_plugin(router.plugins(), app);
     register_app_plugin(router.plugins(), context.product_name, context.version);
+    register_credential_store_plugin(router.plugins(), app);
 }
 
 int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state)
