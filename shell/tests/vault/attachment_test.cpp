@@ -2,7 +2,7 @@
 
 #include "vault/attachment_file.h"
 #include "vault/base64.h"
-#include "vault/temp_vault.h"
+#include "support/temp_app.h"
 #include "vault/vault_commands.h"
 
 namespace orvane::vault {

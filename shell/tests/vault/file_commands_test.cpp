@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vault/temp_vault.h"
+#include "support/temp_app.h"
 #include "vault/vault_commands.h"
 
 namespace orvane::vault {

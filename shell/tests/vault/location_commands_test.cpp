@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vault/temp_vault.h"
+#include "support/temp_app.h"
 #include "vault/vault_commands.h"
 #include "vault/vault_location.h"
 

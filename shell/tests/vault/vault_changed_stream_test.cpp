@@ -12,7 +12,7 @@
 #include "host/browser/browser_server.h"
 #include "host/router.h"
 #include "lib/setup.h"
-#include "vault/temp_vault.h"
+#include "support/temp_app.h"
 
 namespace orvane {
 namespace {

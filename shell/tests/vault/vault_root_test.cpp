@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vault/temp_vault.h"
+#include "support/temp_app.h"
 #include "vault/vault_root.h"
 
 namespace orvane::vault {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "vault/change_debouncer.h"
-#include "vault/temp_vault.h"
+#include "support/temp_app.h"
 #include "vault/vault_commands.h"
 #include "vault/vault_root.h"
 #include "vault/vault_watcher.h"
