@@ -66,13 +66,9 @@ Result<std::string> save_attachment_file(std::filesystem::path const& root, std:
     if (bytes.size() > MAX_ATTACHMENT_BYTES)
         return make_error("이미지가 너무 큽니다 (최대 50MB)");
     auto target = root / "attachments" / path;
-    auto parent = target.parent_path();
-    if (parent.empty())
-        return make_error("잘못된 저장 경로입니다");
+    if (auto created = create_parent_folders(target); !created)
+        return created.error();
     std::error_code error;
-    std::filesystem::create_directories(parent, error);
-    if (error)
-        return make_error("폴더 생성 실패: " + error.message());
     auto const exists_message = "동일한 이름의 첨부가 이미 존재합니다";
     if (std::filesystem::exists(std::filesystem::symlink_status(target, error)))
         return make_error(exists_message);

@@ -24,14 +24,11 @@ bool has_entries(std::filesystem::path const& folder)
 // Older installations kept images in the data folder's own "attachments".
 Result<Json> vault_migrate_attachments(App& app)
 {
-    auto data_dir = app_data_dir(app.paths());
-    if (!data_dir)
-        return data_dir.error();
-    auto root = resolve_vault_root(app.paths());
-    if (!root)
-        return root.error();
-    auto old_folder = *data_dir / "attachments";
-    auto new_folder = *root / "attachments";
+    auto places = locate_vault(app.paths());
+    if (!places)
+        return places.error();
+    auto old_folder = places->data_dir / "attachments";
+    auto new_folder = places->root / "attachments";
     std::error_code error;
     if (same_vault_path(old_folder, new_folder) || !std::filesystem::exists(old_folder, error) || has_entries(new_folder))
         return Json(false);

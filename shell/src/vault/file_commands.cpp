@@ -171,10 +171,8 @@ Result<Json> vault_rename(App& app, std::string const& from, std::string const& 
     auto target = resolve_vault_rel(*root, to);
     if (!target)
         return target.error();
-    std::error_code error;
-    std::filesystem::create_directories(target->parent_path(), error);
-    if (error)
-        return make_error("폴더 생성 실패: " + error.message());
+    if (auto created = create_parent_folders(*target); !created)
+        return created.error();
     if (std::rename(source->c_str(), target->c_str()) != 0)
         return make_error("이동 실패(" + from + " → " + to + "): " + system_text(errno));
     return Json(nullptr);

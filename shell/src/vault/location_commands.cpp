@@ -84,14 +84,12 @@ void restore_pointer(std::filesystem::path const& data_dir, std::optional<std::s
 
 Result<Json> vault_location_info(App& app)
 {
-    auto data_dir = app_data_dir(app.paths());
-    if (!data_dir)
-        return data_dir.error();
-    auto root = resolve_vault_root(app.paths());
-    if (!root)
-        return root.error();
-    auto current = normalize_vault_path(*root);
-    auto default_root = normalize_vault_path(default_vault_root(*data_dir));
+    auto places = locate_vault(app.paths());
+    if (!places)
+        return places.error();
+    auto const& data_dir = places->data_dir;
+    auto current = normalize_vault_path(places->root);
+    auto default_root = normalize_vault_path(default_vault_root(data_dir));
     Json location = Json::object();
     location["path"] = display_text(current);
     location["default_path"] = display_text(default_root);
@@ -122,13 +120,11 @@ Result<Json> vault_inspect_path(App& app, std::string const& path)
 
 Result<Json> vault_change_location(App& app, std::string const& path, std::string const& mode)
 {
-    auto data_dir = app_data_dir(app.paths());
-    if (!data_dir)
-        return data_dir.error();
-    auto root = resolve_vault_root(app.paths());
-    if (!root)
-        return root.error();
-    auto current = normalize_vault_path(*root);
+    auto places = locate_vault(app.paths());
+    if (!places)
+        return places.error();
+    auto const& data_dir = places->data_dir;
+    auto current = normalize_vault_path(places->root);
     auto target = normalize_vault_path(path);
 
     if (same_vault_path(target, current))
@@ -152,24 +148,24 @@ Result<Json> vault_change_location(App& app, std::string const& path, std::strin
     } else if (mode == "switch") {
         if (!dir_is_empty(target) && !looks_like_vault(target))
             return make_error("빈 폴더 또는 기존 Orvane Note vault 폴더만 선택할 수 있습니다");
-        if (auto marked = write_reset_marker(*data_dir); !marked)
+        if (auto marked = write_reset_marker(data_dir); !marked)
             return marked.error();
         wrote_marker = true;
     } else {
         return make_error("잘못된 모드: " + mode);
     }
 
-    auto previous_pointer = read_pointer(*data_dir);
-    if (auto pointed = point_at(*data_dir, target); !pointed) {
+    auto previous_pointer = read_pointer(data_dir);
+    if (auto pointed = point_at(data_dir, target); !pointed) {
         if (wrote_marker)
-            remove_reset_marker(*data_dir);
+            remove_reset_marker(data_dir);
         return pointed.error();
     }
     Error restart_failure = app.restart();
     // Still running: the restart failed, so this program keeps its vault and so must the pointer.
-    restore_pointer(*data_dir, previous_pointer);
+    restore_pointer(data_dir, previous_pointer);
     if (wrote_marker)
-        remove_reset_marker(*data_dir);
+        remove_reset_marker(data_dir);
     return restart_failure;
 }
 

@@ -55,6 +55,17 @@ Result<std::filesystem::path> resolve_vault_root(AppPaths const& paths)
     return default_vault_root(*data_dir);
 }
 
+Result<VaultPlaces> locate_vault(AppPaths const& paths)
+{
+    auto data_dir = app_data_dir(paths);
+    if (!data_dir)
+        return data_dir.error();
+    auto root = resolve_vault_root(paths);
+    if (!root)
+        return root.error();
+    return VaultPlaces { std::move(*data_dir), std::move(*root) };
+}
+
 Result<void> ensure_vault_dirs(std::filesystem::path const& root)
 {
     for (char const* folder : { "notes", "attachments", ".lumoranote/tombstones", ".lumoranote/cards" }) {

@@ -19,6 +19,13 @@ std::filesystem::path default_vault_root(std::filesystem::path const& data_dir);
 // Creates and checks nothing.
 Result<std::filesystem::path> resolve_vault_root(AppPaths const& paths);
 
+// The data folder and the vault root, for commands that need both.
+struct VaultPlaces {
+    std::filesystem::path data_dir;
+    std::filesystem::path root;
+};
+Result<VaultPlaces> locate_vault(AppPaths const& paths);
+
 // Creates notes, attachments, .lumoranote/tombstones and .lumoranote/cards below the root.
 Result<void> ensure_vault_dirs(std::filesystem::path const& root);
 

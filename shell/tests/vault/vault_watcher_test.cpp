@@ -53,6 +53,17 @@ TEST(WatcherRelPaths, KeepsVaultFilesOnlySortedAndDistinct)
     EXPECT_EQ(watcher_rel_paths(batch, root), (std::vector<std::string> { ".lumoranote/cards/c.json", "notes/a.md", "notes/b.md" }));
 }
 
+TEST(StartVaultWatcher, AVaultThatCannotBePreparedIsReportedAndNotWatched)
+{
+    TempApp temp;
+    write_file(temp.base() / "a-file", "not a folder");
+    write_file(temp.data_dir() / "vault.json", Json { { "path", (temp.base() / "a-file/vault").string() } }.dump());
+    ::testing::internal::CaptureStderr();
+    start_vault_watcher(temp.app());
+    auto printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(printed.starts_with("[vault] watcher 시작 실패: vault 폴더 생성 실패: ")) << printed;
+}
+
 // Collects every "vault-changed" batch that reaches the application's event hub.
 class VaultWatcherTest : public ::testing::Test {
 protected:
