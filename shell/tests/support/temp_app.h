@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,32 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "host/app.h"
+#include "support/temp_folder.h"
 
 namespace orvane::testing {
-
-// A fresh folder below the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        m_path = pattern;
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-
-    std::filesystem::path const& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 inline void write_file(std::filesystem::path const& file, std::string const& content)
 {
@@ -80,14 +56,14 @@ inline bool eventually(std::function<bool()> const& condition, std::chrono::seco
 class TempApp {
 public:
     TempApp()
-        : m_app(std::make_unique<App>(AppPaths { m_folder.path() / "data", m_folder.path() / "config", m_folder.path() / "data" }))
+        : m_app(std::make_unique<App>(m_folder.app_paths()))
     {
     }
 
     App& app() { return *m_app; }
     std::filesystem::path const& base() const { return m_folder.path(); }
-    std::filesystem::path data_dir() const { return m_folder.path() / "data"; }
-    std::filesystem::path config_dir() const { return m_folder.path() / "config"; }
+    std::filesystem::path data_dir() const { return m_app->paths().data_dir; }
+    std::filesystem::path config_dir() const { return m_app->paths().config_dir; }
     std::filesystem::path vault() const { return data_dir() / "vault"; }
 
 private:

@@ -193,7 +193,7 @@ TEST_F(VaultLocationCommands, AFailedCopyIsRemovedAndTheOldVaultStaysActive)
     // A source path that fits the system's limit but whose copy below the longer target does not.
     auto deep = vault() / "notes";
     while (deep.string().size() < 3900)
-        deep /= std::string(200, 'd');
+        deep /= std::string(std::min<size_t>(200, 3950 - deep.string().size()), 'd');
     std::filesystem::create_directories(deep);
     write_file(deep / "n.md", "n");
     struct Case {
