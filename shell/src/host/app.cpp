@@ -12,6 +12,8 @@ namespace orvane {
 
 Error App::restart()
 {
+    if (m_restart_handler)
+        return m_restart_handler();
     // Re-read our own command line so the new process starts exactly as this one did.
     std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/asset_scope.h"
 #include "host/event_hub.h"
@@ -27,6 +29,12 @@ public:
 
     // Starts the program again with the same environment; returns only when that fails.
     Error restart();
+    // Replaces how restart starts the program again; tests use it so the test binary is not replaced.
+    void set_restart_handler(std::function<Error()> handler) { m_restart_handler = std::move(handler); }
+
+    // Keeps a background service (the vault watcher) until the application ends. Services go first,
+    // so none of them outlives the event hub it reports through.
+    void keep_service(std::shared_ptr<void> service) { m_services.push_back(std::move(service)); }
 
     // Set by the window transport; browser mode has no window to print.
     std::function<Result<void>()> print_page;
@@ -36,6 +44,8 @@ private:
     EventHub m_events;
     AssetScope m_asset_scope;
     Runtime m_runtime;
+    std::function<Error()> m_restart_handler;
+    std::vector<std::shared_ptr<void>> m_services; // last, so destroyed first
 };
 
 }

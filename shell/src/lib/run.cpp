@@ -11,6 +11,7 @@
 #include "host/app.h"
 #include "host/browser/browser_server.h"
 #include "host/plugins/app_plugin.h"
+#include "host/plugins/credential_store_plugin.h"
 #include "host/plugins/event_plugin.h"
 #include "host/plugins/sql/sql_plugin.h"
 #include "host/router.h"
@@ -84,6 +85,7 @@ Result<void> register_plugins(Router& router, App& app, AppContext const& contex
     register_app_plugin(router.plugins(), context.product_name, context.version);
     if (auto sql = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config); !sql)
         return sql;
+    register_credential_store_plugin(router.plugins(), app);
     return {};
 }
 
