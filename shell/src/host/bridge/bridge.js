@@ -68,6 +68,19 @@
   }
 
   var streaming = false;
+  var streamConnected = false;
+  var readyWaiters = [];
+
+  // Settles once the shell has subscribed this page to its events, so that a listener registered
+  // afterwards hears every event emitted from then on.
+  function eventsReady() {
+    if (windowMode || streamConnected) return Promise.resolve();
+    return new Promise(function (resolve) {
+      readyWaiters.push(resolve);
+      streamEvents();
+    });
+  }
+
   // Browser mode reads events from one long response in event-stream framing.
   function streamEvents() {
     if (windowMode || streaming) return;
@@ -81,6 +94,13 @@
       function pump() {
         return reader.read().then(function (chunk) {
           if (chunk.done) throw new Error('event stream ended');
+          // The shell subscribes before it sends its first line.
+          if (!streamConnected) {
+            streamConnected = true;
+            var waiters = readyWaiters;
+            readyWaiters = [];
+            waiters.forEach(function (resolve) { resolve(); });
+          }
           buffered += decoder.decode(chunk.value, { stream: true });
           var end;
           while ((end = buffered.indexOf('\n\n')) >= 0) {
@@ -98,6 +118,7 @@
       return pump();
     }).catch(function (error) {
       streaming = false;
+      streamConnected = false;
       console.warn('[bridge] event stream lost, reconnecting', error);
       setTimeout(streamEvents, 1000);
     });
@@ -107,8 +128,12 @@
     var id = nextHandlerId++;
     if (!handlers.has(event)) handlers.set(event, new Map());
     handlers.get(event).set(id, handler);
-    streamEvents();
-    return invoke('plugin:event|listen', { event: event, handler: id }).then(function () { return id; });
+    return eventsReady()
+      .then(function () { return invoke('plugin:event|listen', { event: event, handler: id }); })
+      .then(function () { return id; }, function (error) {
+        handlers.get(event).delete(id);
+        throw error;
+      });
   }
 
   function unlisten(event, id) {
