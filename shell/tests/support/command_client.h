@@ -9,7 +9,7 @@
 #include "host/app.h"
 #include "lib/dispatcher.h"
 #include "stt/rt_state.h"
-#include "support/temp_dir.h"
+#include "support/temp_folder.h"
 
 namespace orvane::testing {
 
@@ -17,7 +17,7 @@ namespace orvane::testing {
 class CommandClient {
 public:
     CommandClient()
-        : m_app(AppPaths { m_root.path() / "data", m_root.path() / "config", m_root.path() / "data" })
+        : m_app(m_root.app_paths())
     {
     }
 
@@ -58,7 +58,7 @@ public:
     }
 
 private:
-    TempDir m_root;
+    TempFolder m_root;
     App m_app;
     stt::RtState m_state;
 };
