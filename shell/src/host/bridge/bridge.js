@@ -26,6 +26,13 @@
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   }
 
+  // Chromium uploads a Blob markedly faster than the same bytes as a buffer. WebKitGTK 2.50 crashes
+  // reading a Blob body of a custom-scheme request (webkit_uri_scheme_request_get_http_body), so
+  // the window sends the buffer; use the Blob there too once WebKitGTK reads such bodies.
+  function rawBody(payload) {
+    return windowMode ? payload : new Blob([payload]);
+  }
+
   function invoke(cmd, payload, options) {
     var headers = {};
     var extra = (options && options.headers) || {};
@@ -33,7 +40,7 @@
     var body;
     if (isBytes(payload)) {
       headers['Content-Type'] = 'application/octet-stream';
-      body = payload;
+      body = rawBody(payload);
     } else {
       headers['Content-Type'] = 'application/json';
       body = JSON.stringify(payload === undefined ? {} : payload);
