@@ -98,6 +98,8 @@ bool invoke_dispatcher(App& app, stt::RtState& state, CommandRequest request, Re
         } catch (std::exception const& failure) {
             // Nothing may escape into the executor, and the page's call must still settle.
             answer = CommandAnswer::error(failure.what());
+        } catch (...) {
+            answer = CommandAnswer::error("command " + request.name + " failed unexpectedly");
         }
         if (command->answers == Answers::OnlyFailures && answer.kind != CommandAnswer::Kind::Error)
             return;
