@@ -5,7 +5,7 @@ namespace orvane {
 CommandAuthority CommandAuthority::for_main_window()
 {
     CommandAuthority authority;
-    for (char const* name : { "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:app|version", "plugin:app|name" })
+    for (char const* name : { "plugin:event|listen", "plugin:event|unlisten", "plugin:event|emit", "plugin:app|version", "plugin:app|name", "plugin:sql|load", "plugin:sql|execute", "plugin:sql|select", "plugin:sql|close" })
         authority.m_allowed.push_back({ name, {} });
     return authority;
 }
