@@ -5,3 +5,5 @@ export type { InvokeArgs, InvokeOptions, ShellBridge, ShellEvent } from './invok
 export { listen, unlisten, emit } from './events'
 export type { EventHandler, UnlistenFn } from './events'
 export { convertFileSrc } from './convertFileSrc'
+export { Database } from './sql'
+export type { QueryResult, SqlValue } from './sql'
