@@ -177,8 +177,10 @@ void Router::invoke(CommandRequest request, Responder responder)
             m_app.runtime().run_serial(std::move(run));
         return;
     }
-    if (!m_own_commands || !m_own_commands(request, responder))
-        responder.answer(CommandAnswer::not_found(request.name));
+    // The request moves on whole: a raw payload may be an attachment of many megabytes.
+    std::string name = request.name;
+    if (!m_own_commands || !m_own_commands(std::move(request), responder))
+        responder.answer(CommandAnswer::not_found(name));
 }
 
 HttpResponse Router::serve_local_file(std::string_view encoded_path) const
