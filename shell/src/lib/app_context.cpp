@@ -68,7 +68,10 @@ Result<AppContext> build_app_context(EmbeddedAssets const& assets)
         if (context.window_icon_rgba.size() != WINDOW_ICON_BYTES)
             return make_error("window icon must be 32 x 32 RGBA");
         context.assets = std::make_unique<AssetLookup>(assets, context.csp);
-        context.authority = CommandAuthority::for_main_window();
+        auto authority = CommandAuthority::load_main_window();
+        if (!authority)
+            return authority.error();
+        context.authority = std::move(*authority);
         return context;
     } catch (Json::exception const& error) {
         return make_error(std::string("the compiled-in configuration is incomplete: ") + error.what());

@@ -11,7 +11,10 @@
 #include "host/app.h"
 #include "host/browser/browser_server.h"
 #include "host/plugins/app_plugin.h"
+#include "host/plugins/clipboard_plugin.h"
+#include "host/plugins/dialog_plugin.h"
 #include "host/plugins/event_plugin.h"
+#include "host/plugins/opener_plugin.h"
 #include "host/router.h"
 #include "host/window/window_shell.h"
 #include "lib/app_context.h"
@@ -36,6 +39,12 @@ bool environment_is_set(char const* name)
 {
     char const* value = std::getenv(name);
     return value && *value;
+}
+
+std::string environment_value(char const* name)
+{
+    char const* value = std::getenv(name);
+    return value ? value : "";
 }
 
 bool use_browser_mode()
@@ -77,6 +86,9 @@ Result<uint16_t> requested_port()
 // Plugins in their start order; each registers its commands on the router.
 void register_plugins(Router& router, App& app, AppContext const& context)
 {
+    register_opener_plugin(router.plugins());
+    register_dialog_plugin(router.plugins(), app, environment_value("ORVANE_DIALOG_SCRIPT"));
+    register_clipboard_plugin(router.plugins(), app);
     register_event_plugin(router.plugins(), app);
     register_app_plugin(router.plugins(), context.product_name, context.version);
 }

@@ -1,0 +1,31 @@
+#include "host/authority/data_files.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+namespace orvane {
+
+std::vector<EmbeddedFile> json_files_below(std::span<EmbeddedFile const> files, std::string_view folder)
+{
+    std::string_view const suffix = ".json";
+    std::vector<EmbeddedFile> chosen;
+    for (auto const& file : files) {
+        if (file.name.starts_with(folder) && file.name.ends_with(suffix))
+            chosen.push_back(file);
+    }
+    std::sort(chosen.begin(), chosen.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
+    return chosen;
+}
+
+std::vector<Json> json_list(Json const& object, char const* key)
+{
+    if (!object.contains(key))
+        return {};
+    auto const& list = object.at(key);
+    if (!list.is_array())
+        throw std::invalid_argument(std::string(key) + " must be a list");
+    return { list.begin(), list.end() };
+}
+
+}
