@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authority/router_harness.h"
+#include "support/router_harness.h"
 #include "host/plugins/dialog_plugin.h"
 
 namespace orvane {

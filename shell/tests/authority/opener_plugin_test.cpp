@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "authority/router_harness.h"
+#include "support/router_harness.h"
 #include "host/plugins/opener_plugin.h"
 
 namespace orvane {

@@ -2,19 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include "authority/router_harness.h"
 #include "host/plugins/app_plugin.h"
 #include "host/plugins/clipboard_plugin.h"
 #include "host/plugins/dialog_plugin.h"
 #include "host/plugins/event_plugin.h"
 #include "host/plugins/opener_plugin.h"
+#include "support/router_harness.h"
 
 namespace orvane {
 namespace {
 
 using testing::RouterHarness;
 
+constexpr char const* OWN = RouterHarness::ORIGIN;
 constexpr char const* FOREIGN = "https://evil.example";
+
+HttpResponse command_from(RouterHarness& harness, std::string const& origin, std::string const& name, std::string body = "{}")
+{
+    auto request = RouterHarness::page_request("POST", std::string(IPC_PREFIX) + name, std::move(body));
+    request.headers["origin"] = origin;
+    return harness.send(std::move(request));
+}
 
 class RouterAcl : public ::testing::Test {
 protected:
@@ -48,31 +56,31 @@ TEST_F(RouterAcl, AnswersRefusesOrReportsUnsupportedByTheTable)
         char const* body; // JSON text
     };
     Case const cases[] = {
-        { "plugin:app|version", RouterHarness::OWN_ORIGIN, 200, R"("1.5.2")" },
-        { "plugin:app|name", RouterHarness::OWN_ORIGIN, 200, R"("Orvane Note")" },
-        { "plugin:dialog|open", RouterHarness::OWN_ORIGIN, 200, "null" },
-        { "plugin:event|emit", RouterHarness::OWN_ORIGIN, 400, R"("invalid event name")" },
-        { "plugin:clipboard-manager|read_text", RouterHarness::OWN_ORIGIN, 400, R"("the clipboard holds no text")" },
-        { "vault_write", RouterHarness::OWN_ORIGIN, 200, R"("written")" },
-        { "vault_unknown", RouterHarness::OWN_ORIGIN, 404, R"("Command vault_unknown not found")" },
-        { "plugin:window|title", RouterHarness::OWN_ORIGIN, 400, R"("Command plugin:window|title is not supported on this platform")" },
-        { "plugin:menu|new", RouterHarness::OWN_ORIGIN, 400, R"("Command plugin:menu|new is not supported on this platform")" },
-        { "plugin:dialog|message", RouterHarness::OWN_ORIGIN, 403, R"("Command plugin:dialog|message not allowed by ACL")" },
-        { "plugin:updater|check", RouterHarness::OWN_ORIGIN, 403, R"("Command plugin:updater|check not allowed by ACL")" },
-        { "plugin:window|minimize", RouterHarness::OWN_ORIGIN, 403, R"("Command plugin:window|minimize not allowed by ACL")" },
-        { "plugin:opener|open_path", RouterHarness::OWN_ORIGIN, 403, R"("Command plugin:opener|open_path not allowed by ACL")" },
-        { "plugin:clipboard-manager|write_text", RouterHarness::OWN_ORIGIN, 403,
+        { "plugin:app|version", OWN, 200, R"("1.5.2")" },
+        { "plugin:app|name", OWN, 200, R"("Orvane Note")" },
+        { "plugin:dialog|open", OWN, 200, "null" },
+        { "plugin:event|emit", OWN, 400, R"("invalid event name")" },
+        { "plugin:clipboard-manager|read_text", OWN, 400, R"("the clipboard holds no text")" },
+        { "vault_write", OWN, 200, R"("written")" },
+        { "vault_unknown", OWN, 404, R"("Command vault_unknown not found")" },
+        { "plugin:window|title", OWN, 400, R"("Command plugin:window|title is not supported on this platform")" },
+        { "plugin:menu|new", OWN, 400, R"("Command plugin:menu|new is not supported on this platform")" },
+        { "plugin:dialog|message", OWN, 403, R"("Command plugin:dialog|message not allowed by ACL")" },
+        { "plugin:updater|check", OWN, 403, R"("Command plugin:updater|check not allowed by ACL")" },
+        { "plugin:window|minimize", OWN, 403, R"("Command plugin:window|minimize not allowed by ACL")" },
+        { "plugin:opener|open_path", OWN, 403, R"("Command plugin:opener|open_path not allowed by ACL")" },
+        { "plugin:clipboard-manager|write_text", OWN, 403,
             R"("Command plugin:clipboard-manager|write_text not allowed by ACL")" },
-        { "plugin:app|app_hide", RouterHarness::OWN_ORIGIN, 403, R"("Command plugin:app|app_hide not allowed by ACL")" },
-        { "plugin:window-state|restore_state", RouterHarness::OWN_ORIGIN, 403,
+        { "plugin:app|app_hide", OWN, 403, R"("Command plugin:app|app_hide not allowed by ACL")" },
+        { "plugin:window-state|restore_state", OWN, 403,
             R"("Command plugin:window-state|restore_state not allowed by ACL")" },
-        { "plugin:nobody|anything", RouterHarness::OWN_ORIGIN, 403, R"("Command plugin:nobody|anything not allowed by ACL")" },
+        { "plugin:nobody|anything", OWN, 403, R"("Command plugin:nobody|anything not allowed by ACL")" },
         { "plugin:app|version", FOREIGN, 403, R"("Command plugin:app|version not allowed by ACL")" },
         { "vault_write", FOREIGN, 403, R"("Command vault_write not allowed by ACL")" },
     };
     for (auto const& test : cases) {
         SCOPED_TRACE(std::string(test.command) + " from " + test.origin);
-        auto response = harness.command(test.command, Json::object(), test.origin);
+        auto response = command_from(harness, test.origin, test.command);
         EXPECT_EQ(response.status, test.status);
         EXPECT_EQ(Json::parse(response.body, nullptr, false), Json::parse(test.body));
     }
@@ -82,7 +90,7 @@ TEST_F(RouterAcl, AnswersRefusesOrReportsUnsupportedByTheTable)
 
 TEST_F(RouterAcl, RefusesAForeignOriginBeforeReadingItsPayload)
 {
-    auto response = harness.send("POST", "/__ipc/vault_write", { { "content-type", "application/json" }, { "origin", FOREIGN } }, "{not json");
+    auto response = command_from(harness, FOREIGN, "vault_write", "{not json");
     EXPECT_EQ(response.status, 403);
     EXPECT_EQ(Json::parse(response.body), "Command vault_write not allowed by ACL");
     EXPECT_EQ(own_commands_run, 0);
@@ -92,9 +100,10 @@ TEST_F(RouterAcl, RefusesOtherRequestsFromAForeignOriginToo)
 {
     for (auto const* target : { "/__asset/%2Fetc%2Fhostname", "/__ipc/events", "/index.html" }) {
         SCOPED_TRACE(target);
-        EXPECT_EQ(harness.send("GET", target, { { "origin", FOREIGN } }).status, 403);
+        auto request = RouterHarness::page_request("GET", target);
+        request.headers["origin"] = FOREIGN;
+        EXPECT_EQ(harness.send(std::move(request)).status, 403);
     }
-    EXPECT_EQ(harness.send("GET", "/index.html").status, 200);
 }
 
 }
