@@ -47,6 +47,9 @@ Result<AppContext> build_app_context(EmbeddedAssets const& assets)
 
         auto const& window = config.at("app").at("windows").at(0);
         context.main_window.label = window.at("label");
+        // The permission tables name the window by this label.
+        if (context.main_window.label != MAIN_WINDOW_LABEL)
+            return make_error("the window must be labelled " + std::string(MAIN_WINDOW_LABEL) + ": " + context.main_window.label);
         context.main_window.title = window.at("title");
         context.main_window.url = window.at("url");
         context.main_window.width = window.at("width");

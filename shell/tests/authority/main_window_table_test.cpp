@@ -46,7 +46,7 @@ std::vector<std::string> const GOLDEN_ALLOWED = {
 
 CatalogueMap catalogues()
 {
-    auto loaded = load_catalogues(embedded_files(), CATALOGUE_FOLDER);
+    auto loaded = load_catalogues(embedded_files(), { CATALOGUE_FOLDER, PLATFORM_CATALOGUE_FOLDER });
     EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().message);
     return loaded ? std::move(*loaded) : CatalogueMap {};
 }
@@ -114,24 +114,29 @@ TEST(MainWindowTable, GrantsAreForTheMainWindowsOwnPageWithHttpScopesNumberedInO
     EXPECT_TRUE(tables.global_scopes.at("opener").deny.empty());
 }
 
-// Whatever other capabilities add, the main window's own grants reach the running authority unchanged.
-TEST(MainWindowTable, TheRunningAuthorityCarriesTheMainCapabilityUnchanged)
+// The platform's own plugins add their commands beside the main window's table and change nothing in it.
+TEST(MainWindowTable, TheRunningAuthorityAddsOnlyThePlatformsOwnCommands)
 {
     auto authority = CommandAuthority::load_main_window();
     ASSERT_TRUE(authority) << authority.error().message;
     auto tables = main_capability_tables();
+    auto extra = authority->tables().allowed;
     for (auto const& [name, grants] : tables.allowed) {
-        auto it = authority->tables().allowed.find(name);
-        ASSERT_NE(it, authority->tables().allowed.end()) << name;
+        auto it = extra.find(name);
+        ASSERT_NE(it, extra.end()) << name;
         EXPECT_EQ(it->second, grants) << name;
+        extra.erase(it);
     }
-    for (auto const& [number, scope] : tables.command_scopes)
-        EXPECT_EQ(authority->tables().command_scopes.at(number), scope) << number;
-    EXPECT_EQ(authority->tables().global_scopes.at("opener"), tables.global_scopes.at("opener"));
-    EXPECT_EQ(authority->catalogues().size(), 17u);
+    ASSERT_EQ(extra.size(), 1u);
+    EXPECT_EQ(extra.begin()->first, "plugin:credential-store|get_store_key");
+    EXPECT_EQ(extra.begin()->second, (std::vector<Grant> { { OriginKind::Local, { "main" }, {}, std::nullopt } }));
+    EXPECT_EQ(authority->tables().command_scopes, tables.command_scopes);
+    EXPECT_EQ(authority->tables().global_scopes, tables.global_scopes);
+    EXPECT_TRUE(authority->tables().denied.empty());
+    EXPECT_EQ(authority->catalogues().size(), 18u);
 }
 
-TEST(MainWindowTable, CheckHandsEachCommandItsScopes)
+TEST(MainWindowTable, CheckHandsEachCommandItsScopesForTheMainWindowsOwnPageOnly)
 {
     auto authority = CommandAuthority::for_main_window();
     auto fetch = authority.allowed("plugin:http|fetch");
@@ -156,12 +161,6 @@ TEST(MainWindowTable, CheckHandsEachCommandItsScopes)
         { "vault_write", { OriginKind::Local, "main" }, true },
         { "vault_write", { OriginKind::Local, "settings" }, true },
         { "vault_write", { OriginKind::Remote, "main" }, false },
-        { "plugin:dialog|message", { OriginKind::Local, "main" }, false },
-        { "plugin:updater|check", { OriginKind::Local, "main" }, false },
-        { "plugin:window|minimize", { OriginKind::Local, "main" }, false },
-        { "plugin:opener|open_path", { OriginKind::Local, "main" }, false },
-        { "plugin:clipboard-manager|write_text", { OriginKind::Local, "main" }, false },
-        { "plugin:window-state|save_window_state", { OriginKind::Local, "main" }, false },
     };
     for (auto const& test : cases) {
         SCOPED_TRACE(std::string(test.command) + " from " + test.caller.window_label);

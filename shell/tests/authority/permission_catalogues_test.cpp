@@ -13,7 +13,7 @@ namespace {
 CatalogueMap const& compiled_catalogues()
 {
     static CatalogueMap const catalogues = [] {
-        auto loaded = load_catalogues(embedded_files(), CATALOGUE_FOLDER);
+        auto loaded = load_catalogues(embedded_files(), { CATALOGUE_FOLDER });
         EXPECT_TRUE(loaded) << (loaded ? "" : loaded.error().message);
         return loaded ? std::move(*loaded) : CatalogueMap {};
     }();
@@ -232,7 +232,7 @@ TEST(PermissionCatalogues, FaultyDataIsRefused)
         std::vector<EmbeddedFile> files;
         for (auto const& [name, bytes] : test.files)
             files.push_back({ name, bytes });
-        auto loaded = load_catalogues(files, "p/");
+        auto loaded = load_catalogues(files, { "p/" });
         ASSERT_FALSE(loaded);
         EXPECT_NE(loaded.error().message.find(test.error), std::string::npos) << loaded.error().message;
     }
@@ -242,7 +242,7 @@ TEST(PermissionCatalogues, FaultyDataIsRefused)
         { "p/a.json", R"({"key":"a","default":{"permissions":["b:default"]},"sets":[],"permissions":[]})" },
         { "p/b.json", R"({"key":"b","default":{"permissions":["a:default"]},"sets":[],"permissions":[]})" },
     };
-    auto catalogues = load_catalogues(cycle, "p/");
+    auto catalogues = load_catalogues(cycle, { "p/" });
     ASSERT_TRUE(catalogues);
     Capability capability { "test", "", { "main" }, {}, { { "a:default", {} } } };
     auto tables = resolve_capabilities(*catalogues, std::span(&capability, 1));

@@ -33,17 +33,19 @@ Result<Capability> parse_capability(Json const& document)
     return capability;
 }
 
-Result<std::vector<Capability>> load_capabilities(std::span<EmbeddedFile const> files, std::string_view folder)
+Result<std::vector<Capability>> load_capabilities(std::span<EmbeddedFile const> files, std::initializer_list<std::string_view> folders)
 {
     std::vector<Capability> capabilities;
-    for (auto const& file : json_files_below(files, folder)) {
-        auto document = Json::parse(file.bytes, nullptr, false);
-        if (document.is_discarded())
-            return make_error("capability " + std::string(file.name) + " is not valid JSON");
-        auto capability = parse_capability(document);
-        if (!capability)
-            return capability.error();
-        capabilities.push_back(std::move(*capability));
+    for (auto folder : folders) {
+        auto documents = json_documents_below(files, folder);
+        if (!documents)
+            return documents.error();
+        for (auto const& document : *documents) {
+            auto capability = parse_capability(document);
+            if (!capability)
+                return capability.error();
+            capabilities.push_back(std::move(*capability));
+        }
     }
     return capabilities;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,11 +27,13 @@ struct Capability {
     std::vector<CapabilityPermission> permissions;
 };
 
+// The main window's capability, and beside it what this platform's own plugins add.
 inline constexpr std::string_view CAPABILITY_FOLDER = "permissions/capabilities/";
+inline constexpr std::string_view PLATFORM_CAPABILITY_FOLDER = "permissions/platform/capabilities/";
 
 Result<Capability> parse_capability(Json const& document);
 
-// Every "*.json" below the folder, in name order.
-Result<std::vector<Capability>> load_capabilities(std::span<EmbeddedFile const> files, std::string_view folder);
+// Every "*.json" below the folders, folder by folder, each in name order.
+Result<std::vector<Capability>> load_capabilities(std::span<EmbeddedFile const> files, std::initializer_list<std::string_view> folders);
 
 }

@@ -59,10 +59,10 @@ CommandAuthority::CommandAuthority(CatalogueMap catalogues, ResolvedTables table
 
 Result<CommandAuthority> CommandAuthority::load_main_window()
 {
-    auto catalogues = load_catalogues(embedded_files(), CATALOGUE_FOLDER);
+    auto catalogues = load_catalogues(embedded_files(), { CATALOGUE_FOLDER, PLATFORM_CATALOGUE_FOLDER });
     if (!catalogues)
         return catalogues.error();
-    auto capabilities = load_capabilities(embedded_files(), CAPABILITY_FOLDER);
+    auto capabilities = load_capabilities(embedded_files(), { CAPABILITY_FOLDER, PLATFORM_CAPABILITY_FOLDER });
     if (!capabilities)
         return capabilities.error();
     auto tables = resolve_capabilities(*catalogues, *capabilities);

@@ -6,7 +6,7 @@
 
 namespace orvane {
 
-std::vector<EmbeddedFile> json_files_below(std::span<EmbeddedFile const> files, std::string_view folder)
+Result<std::vector<Json>> json_documents_below(std::span<EmbeddedFile const> files, std::string_view folder)
 {
     std::string_view const suffix = ".json";
     std::vector<EmbeddedFile> chosen;
@@ -15,7 +15,13 @@ std::vector<EmbeddedFile> json_files_below(std::span<EmbeddedFile const> files, 
             chosen.push_back(file);
     }
     std::sort(chosen.begin(), chosen.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
-    return chosen;
+    std::vector<Json> documents;
+    for (auto const& file : chosen) {
+        documents.push_back(Json::parse(file.bytes, nullptr, false));
+        if (documents.back().is_discarded())
+            return make_error(std::string(file.name) + " is not valid JSON");
+    }
+    return documents;
 }
 
 std::vector<Json> json_list(Json const& object, char const* key)

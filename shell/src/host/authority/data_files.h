@@ -6,11 +6,12 @@
 
 #include "host/assets/embedded_assets.h"
 #include "host/command.h"
+#include "host/result.h"
 
 namespace orvane {
 
-// The compiled-in "*.json" files below a folder, in name order.
-std::vector<EmbeddedFile> json_files_below(std::span<EmbeddedFile const> files, std::string_view folder);
+// The compiled-in "*.json" files below a folder, parsed, in name order; fails on the first that is not JSON.
+Result<std::vector<Json>> json_documents_below(std::span<EmbeddedFile const> files, std::string_view folder);
 
 // The list under key, or an empty one where the key is absent; throws when it is not a list.
 std::vector<Json> json_list(Json const& object, char const* key);

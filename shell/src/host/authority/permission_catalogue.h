@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <span>
@@ -47,13 +48,15 @@ struct PermissionCatalogue {
 
 using CatalogueMap = std::map<std::string, PermissionCatalogue, std::less<>>;
 
+// The shell's plugins, and beside them this platform's own (the credential store).
 inline constexpr std::string_view CATALOGUE_FOLDER = "permissions/catalogues/";
+inline constexpr std::string_view PLATFORM_CATALOGUE_FOLDER = "permissions/platform/catalogues/";
 
 Result<PermissionCatalogue> parse_catalogue(Json const& document);
 
-// Every "*.json" below the folder, one catalogue each; fails on a malformed file, a key given twice
+// Every "*.json" below the folders, one catalogue each; fails on a malformed file, a key given twice
 // or a set member that names nothing.
-Result<CatalogueMap> load_catalogues(std::span<EmbeddedFile const> files, std::string_view folder);
+Result<CatalogueMap> load_catalogues(std::span<EmbeddedFile const> files, std::initializer_list<std::string_view> folders);
 
 // Splits "core:app:default" at its last colon into the catalogue key and the identifier.
 std::optional<std::pair<std::string_view, std::string_view>> split_qualified_name(std::string_view name);
