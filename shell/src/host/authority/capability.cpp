@@ -35,17 +35,15 @@ Result<Capability> parse_capability(Json const& document)
 
 Result<std::vector<Capability>> load_capabilities(std::span<EmbeddedFile const> files, std::initializer_list<std::string_view> folders)
 {
+    auto documents = json_documents_below(files, folders);
+    if (!documents)
+        return documents.error();
     std::vector<Capability> capabilities;
-    for (auto folder : folders) {
-        auto documents = json_documents_below(files, folder);
-        if (!documents)
-            return documents.error();
-        for (auto const& document : *documents) {
-            auto capability = parse_capability(document);
-            if (!capability)
-                return capability.error();
-            capabilities.push_back(std::move(*capability));
-        }
+    for (auto const& document : *documents) {
+        auto capability = parse_capability(document);
+        if (!capability)
+            return capability.error();
+        capabilities.push_back(std::move(*capability));
     }
     return capabilities;
 }

@@ -6,20 +6,21 @@
 
 namespace orvane {
 
-Result<std::vector<Json>> json_documents_below(std::span<EmbeddedFile const> files, std::string_view folder)
+Result<std::vector<Json>> json_documents_below(std::span<EmbeddedFile const> files, std::initializer_list<std::string_view> folders)
 {
-    std::string_view const suffix = ".json";
-    std::vector<EmbeddedFile> chosen;
-    for (auto const& file : files) {
-        if (file.name.starts_with(folder) && file.name.ends_with(suffix))
-            chosen.push_back(file);
-    }
-    std::sort(chosen.begin(), chosen.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
     std::vector<Json> documents;
-    for (auto const& file : chosen) {
-        documents.push_back(Json::parse(file.bytes, nullptr, false));
-        if (documents.back().is_discarded())
-            return make_error(std::string(file.name) + " is not valid JSON");
+    for (auto folder : folders) {
+        std::vector<EmbeddedFile> chosen;
+        for (auto const& file : files) {
+            if (file.name.starts_with(folder) && file.name.ends_with(".json"))
+                chosen.push_back(file);
+        }
+        std::sort(chosen.begin(), chosen.end(), [](auto const& a, auto const& b) { return a.name < b.name; });
+        for (auto const& file : chosen) {
+            documents.push_back(Json::parse(file.bytes, nullptr, false));
+            if (documents.back().is_discarded())
+                return make_error(std::string(file.name) + " is not valid JSON");
+        }
     }
     return documents;
 }

@@ -110,19 +110,17 @@ Result<PermissionCatalogue> parse_catalogue(Json const& document)
 
 Result<CatalogueMap> load_catalogues(std::span<EmbeddedFile const> files, std::initializer_list<std::string_view> folders)
 {
+    auto documents = json_documents_below(files, folders);
+    if (!documents)
+        return documents.error();
     CatalogueMap catalogues;
-    for (auto folder : folders) {
-        auto documents = json_documents_below(files, folder);
-        if (!documents)
-            return documents.error();
-        for (auto const& document : *documents) {
-            auto catalogue = parse_catalogue(document);
-            if (!catalogue)
-                return catalogue.error();
-            std::string key = catalogue->key;
-            if (!catalogues.emplace(key, std::move(*catalogue)).second)
-                return make_error("permission catalogue " + key + " is given twice");
-        }
+    for (auto const& document : *documents) {
+        auto catalogue = parse_catalogue(document);
+        if (!catalogue)
+            return catalogue.error();
+        std::string key = catalogue->key;
+        if (!catalogues.emplace(key, std::move(*catalogue)).second)
+            return make_error("permission catalogue " + key + " is given twice");
     }
     for (auto const& [key, catalogue] : catalogues) {
         if (auto checked = check_members(catalogue, catalogue.default_set, catalogues); !checked)
