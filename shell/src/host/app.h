@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/asset_scope.h"
+#include "host/desktop_services.h"
 #include "host/event_hub.h"
 #include "host/paths.h"
 #include "host/result.h"
@@ -38,6 +39,9 @@ public:
 
     // Set by the window transport; browser mode has no window to print.
     std::function<Result<void>()> print_page;
+    // Set by the window transport: the desktop's file chooser and clipboard. Browser mode has neither.
+    FileDialogHandler show_file_dialog;
+    ClipboardTextReader read_clipboard_text;
 
 private:
     AppPaths m_paths;

@@ -11,8 +11,11 @@
 #include "host/app.h"
 #include "host/browser/browser_server.h"
 #include "host/plugins/app_plugin.h"
+#include "host/plugins/clipboard_plugin.h"
 #include "host/plugins/credential_store_plugin.h"
+#include "host/plugins/dialog_plugin.h"
 #include "host/plugins/event_plugin.h"
+#include "host/plugins/opener_plugin.h"
 #include "host/plugins/sql/sql_plugin.h"
 #include "host/router.h"
 #include "host/window/window_shell.h"
@@ -39,6 +42,12 @@ bool environment_is_set(char const* name)
 {
     char const* value = std::getenv(name);
     return value && *value;
+}
+
+std::string environment_value(char const* name)
+{
+    char const* value = std::getenv(name);
+    return value ? value : "";
 }
 
 bool use_browser_mode()
@@ -85,6 +94,9 @@ Result<void> register_plugins(Router& router, App& app, AppContext const& contex
     register_app_plugin(router.plugins(), context.product_name, context.version);
     if (auto sql = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config); !sql)
         return sql;
+    register_opener_plugin(router.plugins());
+    register_dialog_plugin(router.plugins(), app, environment_value("ORVANE_DIALOG_SCRIPT"));
+    register_clipboard_plugin(router.plugins(), app);
     register_credential_store_plugin(router.plugins(), app);
     return {};
 }
