@@ -1,7 +1,15 @@
 #include "oauth_loopback/oauth_loopback.h"
 
+#include "oauth_loopback/loopback_listener.h"
+
 namespace orvane::oauth_loopback {
 
-Result<Json> oauth_loopback_start(App&) { return make_error("로그인 리디렉션 수신은 아직 구현되지 않았습니다"); }
+Result<Json> oauth_loopback_start(App& app, std::optional<std::string> expected_state)
+{
+    auto port = start_loopback_listener(app, ListenerOptions { std::move(expected_state) });
+    if (!port)
+        return port.error();
+    return Json(*port);
+}
 
 }
