@@ -9,22 +9,21 @@
 #include <utility>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 
 #include "git_report/child_process.h"
-#include "host/unique_fd.h"
+#include "support/loopback_socket.h"
 
 extern char** environ;
 
-namespace orvane::git_report::testing {
+namespace orvane::git_report::fixture {
 
 namespace fs = std::filesystem;
+using orvane::testing::connect_to;
+using orvane::testing::listen_on_free_port;
 using namespace std::chrono_literals;
 
 // Only guards against a hang; no test depends on how fast anything happens.
@@ -43,33 +42,6 @@ inline std::string run_tool(std::vector<std::string> arguments, std::vector<std:
     EXPECT_EQ(run.outcome, ChildRun::Outcome::Exited) << arguments[1];
     EXPECT_EQ(run.exit_status, 0) << run.standard_error;
     return run.standard_output;
-}
-
-inline UniqueFd connect_to(uint16_t port)
-{
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (::connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        socket.reset();
-    return socket;
-}
-
-// A socket listening on 127.0.0.1 at a port the system picked.
-inline UniqueFd listen_on_free_port(uint16_t& port)
-{
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    EXPECT_EQ(::bind(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(socket.get(), 8), 0);
-    ::getsockname(socket.get(), reinterpret_cast<sockaddr*>(&address), &length);
-    port = ntohs(address.sin_port);
-    return socket;
 }
 
 struct CommitSpec {

@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::CommitSpec;
-using testing::ServedRepositories;
+using fixture::CommitSpec;
+using fixture::ServedRepositories;
 
 // One line per commit: subject, the e-mail and date as git printed them, the branches.
 std::vector<std::string> render(std::vector<GitCommit> const& commits)
@@ -56,7 +56,7 @@ public:
     explicit LoggingGit(fs::path const& folder)
         : m_log(folder / "git-runs.log")
     {
-        auto real_git = run_child({ { "sh", "-c", "command -v git" }, {}, testing::HANG_GUARD }).standard_output;
+        auto real_git = run_child({ { "sh", "-c", "command -v git" }, {}, fixture::HANG_GUARD }).standard_output;
         real_git.erase(real_git.find_last_not_of('\n') + 1);
         fs::create_directories(folder / "bin");
         auto wrapper = folder / "bin" / "git";
@@ -249,7 +249,7 @@ TEST_F(GitReportTest, GitFailuresComeBackAsTheirAdvice)
     EXPECT_FALSE(fs::exists(cache_of(m_served.url("never-made"))));
 
     uint16_t closed_port = 0;
-    testing::listen_on_free_port(closed_port);
+    orvane::testing::listen_on_free_port(closed_port);
     auto refused = collect_git_report(m_data, day_of("git://127.0.0.1:" + std::to_string(closed_port) + "/x.git", "dev@example.com"));
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error().message, "저장소 서버에 연결할 수 없습니다. 네트워크와 주소를 확인하세요.");

@@ -20,7 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::HANG_GUARD;
+using fixture::HANG_GUARD;
 
 ChildRun run_shell(std::string const& script, std::chrono::milliseconds limit = HANG_GUARD)
 {
@@ -44,7 +44,7 @@ bool process_ends(std::string const& pid)
 // Accepts one connection and never says a word, like a remote that hangs.
 class SilentServer {
 public:
-    SilentServer() { m_listener = testing::listen_on_free_port(m_port); }
+    SilentServer() { m_listener = orvane::testing::listen_on_free_port(m_port); }
     uint16_t port() const { return m_port; }
 
     // True when a client connected and later hung up.

@@ -6,10 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 #include "host/app.h"
@@ -17,6 +15,7 @@
 #include "oauth_loopback/http_response.h"
 #include "oauth_loopback/loopback_listener.h"
 #include "oauth_loopback/oauth_loopback.h"
+#include "support/loopback_socket.h"
 #include "support/temp_folder.h"
 
 namespace orvane::oauth_loopback {
@@ -24,6 +23,7 @@ namespace orvane::oauth_loopback {
 namespace {
 
 using namespace std::chrono_literals;
+using orvane::testing::connect_to;
 
 // Only guards against a hang; no test depends on how fast anything happens.
 constexpr auto HANG_GUARD = 30s;
@@ -70,18 +70,6 @@ HttpAnswer http_request(uint16_t port, std::string const& target, char const* me
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
     curl_easy_cleanup(curl);
     return answer;
-}
-
-UniqueFd connect_to(uint16_t port)
-{
-    UniqueFd socket(::socket(AF_INET, SOCK_STREAM, 0));
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(port);
-    if (::connect(socket.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        socket.reset();
-    return socket;
 }
 
 // True once nothing listens on the port any more.
