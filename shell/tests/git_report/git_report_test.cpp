@@ -259,7 +259,7 @@ TEST_F(GitReportTest, CommandAnswersTheCommitsAsJson)
 {
     m_served.commit("web", { "work", "dev@example.com", "2024-03-02T09:00:00+09:00" });
     m_served.publish("web");
-    App app(AppPaths { m_data, m_folder.path() / "config", m_data });
+    App app(m_folder.app_paths());
 
     auto answer = git_report_commits(app, m_served.url("web"), "dev@example.com", "2024-03-01T15:00:00.000Z", "2024-03-02T15:00:00.000Z");
     ASSERT_TRUE(answer.has_value()) << answer.error().message;

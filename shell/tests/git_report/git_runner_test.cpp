@@ -93,14 +93,15 @@ TEST(ChildProcess, ArgumentsReachTheProgramUnchangedWithTheAddedEnvironment)
 TEST(ChildProcess, TimeLimitKillsTheWholeProcessGroup)
 {
     // A helper that keeps both pipes open would hang the readers if only the program were killed.
-    auto run = run_shell("sleep 1000 & echo $!; wait", 200ms);
+    // The limit leaves the shell time to start its helper even on a busy machine.
+    auto run = run_shell("sleep 1000 & echo $!; wait", 1s);
     EXPECT_EQ(run.outcome, ChildRun::Outcome::TimedOut);
     auto helper = run.standard_output.substr(0, run.standard_output.find('\n'));
     ASSERT_FALSE(helper.empty());
     EXPECT_TRUE(process_ends(helper));
 
     // The program is gone, but its helper still holds the output: the limit still holds.
-    auto orphaned = run_shell("sleep 1000 & echo $!", 200ms);
+    auto orphaned = run_shell("sleep 1000 & echo $!", 1s);
     EXPECT_EQ(orphaned.outcome, ChildRun::Outcome::TimedOut);
     EXPECT_TRUE(process_ends(orphaned.standard_output.substr(0, orphaned.standard_output.find('\n'))));
 }
@@ -119,14 +120,14 @@ TEST(GitRunner, RunsWithoutPromptsAndWithBatchSsh)
     orvane::testing::TempFolder folder;
     auto bin = folder.path() / "bin";
     fs::create_directories(bin);
-    std::ofstream(bin / "git") << "#!/bin/sh\nprintf '%s|%s|%s|%s' \"$GIT_TERMINAL_PROMPT\" \"$GIT_SSH_COMMAND\" \"$GIT_ALLOW_PROTOCOL\" \"$*\"\n"
+    std::ofstream(bin / "git") << "#!/bin/sh\nprintf '%s|%s|%s|%s|%s' \"$GIT_TERMINAL_PROMPT\" \"$GIT_SSH_COMMAND\" \"$GIT_ALLOW_PROTOCOL\" \"$LC_ALL\" \"$*\"\n"
                                   "echo progress >&2\n";
     fs::permissions(bin / "git", fs::perms::owner_all);
     orvane::testing::ScopedEnvironment path("PATH", bin.string() + ":" + std::getenv("PATH"));
 
     auto run = run_git({ "log", "--all" }, fs::path("/repo cache"), HANG_GUARD);
     ASSERT_TRUE(run.has_value()) << run.error().message;
-    EXPECT_EQ(*run, "0|ssh -oBatchMode=yes -oStrictHostKeyChecking=accept-new -oConnectTimeout=10|http:https:ssh:git|-C /repo cache log --all");
+    EXPECT_EQ(*run, "0|ssh -oBatchMode=yes -oStrictHostKeyChecking=accept-new -oConnectTimeout=10|http:https:ssh:git|C|-C /repo cache log --all");
 }
 
 TEST(GitRunner, HangingRemoteIsKilledAtTheTimeLimit)
@@ -135,7 +136,8 @@ TEST(GitRunner, HangingRemoteIsKilledAtTheTimeLimit)
     orvane::testing::ScopedEnvironment no_proxy("NO_PROXY", "127.0.0.1");
     SilentServer remote;
     GitTimeLimits limits;
-    limits.clone = 300ms;
+    // Long enough for git and its helper to reach the remote even on a busy machine.
+    limits.clone = 2s;
     auto url = "http://127.0.0.1:" + std::to_string(remote.port()) + "/app.git";
 
     auto report = collect_git_report(folder.path(), { url, "dev@example.com", "", "" }, limits);

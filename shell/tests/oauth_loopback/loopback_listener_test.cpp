@@ -90,7 +90,7 @@ Json payload(Json code, Json state, Json error) { return Json { { "code", code }
 class LoopbackListenerTest : public ::testing::Test {
 protected:
     LoopbackListenerTest()
-        : m_app(AppPaths { m_folder.path() / "data", m_folder.path() / "config", m_folder.path() / "data" })
+        : m_app(m_folder.app_paths())
     {
         m_subscription = m_app.events().subscribe([this](std::string const& event, Json const& payload) {
             if (event != CALLBACK_EVENT)
@@ -216,7 +216,8 @@ TEST_F(LoopbackListenerTest, TimeLimitAnnouncesTimeoutAndFreesThePort)
 
 TEST_F(LoopbackListenerTest, AbandonedSignInTimesOutQuietlyOnceANewerOneStarted)
 {
-    uint16_t abandoned = start({ "old", 100ms });
+    // The newer start must come before the older one's limit, even on a busy machine.
+    uint16_t abandoned = start({ "old", 500ms });
     uint16_t newer = start({ "new" });
     EXPECT_NE(abandoned, newer);
     ASSERT_TRUE(port_closes(abandoned));
