@@ -4,9 +4,10 @@
 
 namespace orvane::oauth_loopback {
 
-Result<Json> oauth_loopback_start(App& app, std::optional<std::string> expected_state)
+Result<Json> oauth_loopback_start(App& app)
 {
-    auto port = start_loopback_listener(app, ListenerOptions { std::move(expected_state) });
+    // The page does not hand over its state, so the first redirect carrying a code or an error counts.
+    auto port = start_loopback_listener(app, ListenerOptions {});
     if (!port)
         return port.error();
     return Json(*port);

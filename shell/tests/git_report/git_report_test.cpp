@@ -43,6 +43,9 @@ GitReportRequest day_of(std::string url, std::string author_email)
 
 class GitReportTest : public ::testing::Test {
 protected:
+    // The reader's own git runs see none of the machine's git configuration either.
+    orvane::testing::ScopedEnvironment m_no_global_config { "GIT_CONFIG_GLOBAL", "/dev/null" };
+    orvane::testing::ScopedEnvironment m_no_system_config { "GIT_CONFIG_NOSYSTEM", "1" };
     orvane::testing::TempFolder m_folder;
     fs::path m_data = m_folder.path() / "data";
     ServedRepositories m_served { m_folder.path() / "remote" };
