@@ -10,7 +10,9 @@
 
 namespace orvane {
 
-Error App::restart()
+Error App::restart() { return restart_into("/proc/self/exe"); }
+
+Error App::restart_into(std::filesystem::path const& executable)
 {
     // Re-read our own command line so the new process starts exactly as this one did.
     std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
@@ -29,7 +31,7 @@ Error App::restart()
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
+    ::execv(executable.c_str(), argv.data());
     return make_error(std::string("restart failed: ") + std::strerror(errno));
 }
 

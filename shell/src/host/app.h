@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -27,6 +28,9 @@ public:
 
     // Starts the program again with the same environment; returns only when that fails.
     Error restart();
+    // The same, from the given executable: after an update has replaced the file, /proc/self/exe
+    // still names the old, deleted one.
+    Error restart_into(std::filesystem::path const& executable);
 
     // Set by the window transport; browser mode has no window to print.
     std::function<Result<void>()> print_page;

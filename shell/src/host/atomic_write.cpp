@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -14,7 +15,8 @@ std::string system_message(int error) { return std::strerror(error); }
 
 }
 
-std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes)
+std::optional<AtomicWriteFailure> write_file_atomically(
+    std::filesystem::path const& target, std::string_view bytes, std::optional<mode_t> exact_mode)
 {
     auto part = target;
     part += ".part";
@@ -26,6 +28,8 @@ std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path co
         ::unlink(part.c_str());
         return AtomicWriteFailure { stage, system_message(error) };
     };
+    if (exact_mode && ::fchmod(fd, *exact_mode) != 0)
+        return fail(WriteStage::Create, errno);
     size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);

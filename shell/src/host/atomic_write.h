@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace orvane {
 
 enum class WriteStage { Create, Write, Rename };
@@ -15,7 +17,9 @@ struct AtomicWriteFailure {
 };
 
 // Writes to "<target>.part", fsyncs it, then renames it over the target, so a crash leaves either the
-// old file or the new one whole. The ".part" file is removed when a step fails.
-std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes);
+// old file or the new one whole. The ".part" file is removed when a step fails. With a mode the new
+// file gets exactly those permission bits, whatever the umask.
+std::optional<AtomicWriteFailure> write_file_atomically(
+    std::filesystem::path const& target, std::string_view bytes, std::optional<mode_t> exact_mode = std::nullopt);
 
 }
