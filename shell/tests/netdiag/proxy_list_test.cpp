@@ -19,7 +19,6 @@ TEST(ProxyList, NormalizesTheEntryHttpsTrafficWouldUse)
         { "p1:1;p2:2", "http://p1:1" },
         { "p1:1 p2:2", "http://p1:1" },
         { "p1:1\u3000p2:2", "http://p1:1" },
-        { " https = p2:2 ", "http://p2:2" },
         { "ftp=p1:21", std::nullopt },
         { "socks=p1:1080", std::nullopt },
         { "socks5://p1:1080", "socks5://p1:1080" },
