@@ -13,12 +13,21 @@ namespace {
 constexpr char const* PROGRESS_EVENT = "update:download-progress";
 constexpr std::chrono::milliseconds PROGRESS_INTERVAL { 200 };
 
-Result<std::optional<Release>> check_release(Updater const& updater)
+struct CheckedUpdater {
+    Updater updater;
+    std::optional<Release> release;
+};
+
+// Nothing survives between commands, so each one builds its updater and checks afresh.
+Result<CheckedUpdater> build_and_check(UpdaterConfig const& config, std::string const& base)
 {
-    auto release = updater.check();
+    auto updater = build_updater_for_base(config, base);
+    if (!updater)
+        return updater.error();
+    auto release = updater->check();
     if (!release)
         return make_error("업데이트 확인 실패: " + release.error().message);
-    return release;
+    return CheckedUpdater { std::move(*updater), std::move(*release) };
 }
 
 Json optional_text(std::optional<std::string> const& text) { return text ? Json(*text) : Json(nullptr); }
@@ -76,33 +85,27 @@ UpdaterConfig compiled_updater_config()
 
 Result<Json> check_update(UpdaterConfig const& config, std::string const& base)
 {
-    auto updater = build_updater_for_base(config, base);
-    if (!updater)
-        return updater.error();
-    auto release = check_release(*updater);
-    if (!release)
-        return release.error();
-    if (!*release)
+    auto checked = build_and_check(config, base);
+    if (!checked)
+        return checked.error();
+    if (!checked->release)
         return Json { { "available", false }, { "version", nullptr }, { "date", nullptr }, { "body", nullptr } };
-    auto const& found = **release;
+    auto const& found = *checked->release;
     return Json { { "available", true }, { "version", found.version },
         { "date", found.date ? Json(format_release_date(*found.date)) : Json(nullptr) }, { "body", optional_text(found.notes) } };
 }
 
 Result<Json> install_update(UpdaterConfig const& config, std::string const& base, EventHub& events)
 {
-    auto updater = build_updater_for_base(config, base);
-    if (!updater)
-        return updater.error();
-    auto release = check_release(*updater);
-    if (!release)
-        return release.error();
-    if (!*release)
+    auto checked = build_and_check(config, base);
+    if (!checked)
+        return checked.error();
+    if (!checked->release)
         return make_error("이미 최신 버전입니다");
 
     DownloadProgress progress(events);
-    auto installed = updater->download_and_install(
-        **release, [&](size_t length, std::optional<uint64_t> total) { progress.on_chunk(length, total); }, [] {});
+    auto installed = checked->updater.download_and_install(
+        *checked->release, [&](size_t length, std::optional<uint64_t> total) { progress.on_chunk(length, total); }, [] {});
     if (!installed)
         return make_error("업데이트 설치 실패: " + installed.error().message);
     progress.emit_final();
