@@ -1,37 +1,48 @@
 #pragma once
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "host/paths.h"
+
 namespace orvane::testing {
 
-// A fresh folder under the system's temporary folder, removed with everything in it.
+// A fresh folder below the system's temporary folder, removed with the object.
 class TempFolder {
 public:
     TempFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvane-test-XXXXXX").string();
-        m_path = ::mkdtemp(pattern.data());
+        std::random_device random;
+        m_path = std::filesystem::temp_directory_path() / ("orvane-test-" + std::to_string(random()) + std::to_string(random()));
+        std::filesystem::create_directories(m_path);
     }
     ~TempFolder()
     {
         std::error_code ignored;
-        std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ignored);
         std::filesystem::remove_all(m_path, ignored);
     }
     TempFolder(TempFolder const&) = delete;
     TempFolder& operator=(TempFolder const&) = delete;
 
     std::filesystem::path const& path() const { return m_path; }
+    std::filesystem::path operator/(std::filesystem::path const& child) const { return m_path / child; }
 
+    // Writes a small fixture file into the folder and gives its path.
     std::filesystem::path write(std::string const& name, std::string_view bytes) const
     {
         auto file = m_path / name;
         std::ofstream(file, std::ios::binary) << bytes;
         return file;
+    }
+
+    // Application folders inside this folder, as the path resolver would give them.
+    AppPaths app_paths() const
+    {
+        return { m_path / "data" / APP_IDENTIFIER, m_path / "config" / APP_IDENTIFIER, m_path / "data" / APP_IDENTIFIER };
     }
 
 private:
