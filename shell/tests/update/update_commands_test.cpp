@@ -233,8 +233,9 @@ TEST_F(UpdateCommands, ThrottlesProgressToOneEventIn200Milliseconds)
         EXPECT_GT(downloaded, last);
         EXPECT_EQ(downloaded % m_piece, 0u) << "each event counts whole pieces so far";
         EXPECT_TRUE(event.payload.at("total").is_null()) << "no Content-Length was declared";
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(event.at - m_progress[i - 1].at, std::chrono::milliseconds(200));
+        }
         last = downloaded;
     }
     EXPECT_EQ(m_progress.back().payload, (Json { { "downloaded", package.size() }, { "total", nullptr } }));
