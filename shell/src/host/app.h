@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -36,6 +37,9 @@ public:
     // Keeps a background service (the vault watcher) until the application ends. Services go first,
     // so none of them outlives the event hub it reports through.
     void keep_service(std::shared_ptr<void> service) { m_services.push_back(std::move(service)); }
+    // The same, from the given executable: after an update has replaced the file, /proc/self/exe
+    // still names the old, deleted one.
+    Error restart_into(std::filesystem::path const& executable);
 
     // Set by the window transport; browser mode has no window to print.
     std::function<Result<void>()> print_page;

@@ -1,34 +1,58 @@
 #pragma once
 
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <string>
 
 namespace orvane::testing {
 
-// Sets one environment variable for the life of the object, then puts the old value back.
+// Sets or removes environment variables for one test and restores them afterwards. Use it only
+// while the test runs no other threads.
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(std::string name, std::string const& value)
-        : m_name(std::move(name))
-    {
-        if (char const* old = std::getenv(m_name.c_str()))
-            m_old = old;
-        ::setenv(m_name.c_str(), value.c_str(), 1);
-    }
+    ScopedEnvironment() = default;
+    ScopedEnvironment(std::string const& name, std::string const& value) { set(name, value); }
     ~ScopedEnvironment()
     {
-        if (m_old)
-            ::setenv(m_name.c_str(), m_old->c_str(), 1);
-        else
-            ::unsetenv(m_name.c_str());
+        for (auto const& [name, value] : m_saved) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
     }
     ScopedEnvironment(ScopedEnvironment const&) = delete;
     ScopedEnvironment& operator=(ScopedEnvironment const&) = delete;
 
+    void set(std::string const& name, std::string const& value)
+    {
+        save(name);
+        ::setenv(name.c_str(), value.c_str(), 1);
+    }
+    void remove(std::string const& name)
+    {
+        save(name);
+        ::unsetenv(name.c_str());
+    }
+
 private:
-    std::string m_name;
-    std::optional<std::string> m_old;
+    void save(std::string const& name)
+    {
+        if (m_saved.count(name))
+            return;
+        char const* value = std::getenv(name.c_str());
+        m_saved[name] = value ? std::optional<std::string>(value) : std::nullopt;
+    }
+
+    std::map<std::string, std::optional<std::string>> m_saved;
 };
+
+// Outbound clients see no proxy from the environment.
+inline void remove_proxy_variables(ScopedEnvironment& environment)
+{
+    for (auto const* name : { "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy", "NO_PROXY", "no_proxy" })
+        environment.remove(name);
+}
 
 }
