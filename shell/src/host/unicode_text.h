@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-namespace orvane {
+#include "host/url_codec.h"
 
-bool is_valid_utf8(std::string_view text);
+namespace orvane {
 
 // The byte length of the Unicode white-space character at the start of the text, or 0.
 size_t white_space_length_at(std::string_view text);
