@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { installTestKit, type TestKit } from '../host/testing/testKit'
+import { installTestKit, type TestKit } from './testing/testKit'
 import { isSelfWriteEcho, markSelfWrite, vaultReadBytes, vaultReadEntries, vaultRoot, vaultWrite } from './vaultBridge'
 
 let kit: TestKit

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { installTestKit, type TestKit } from '../../host/testing/testKit'
+import { installTestKit, type TestKit } from '../testing/testKit'
 import {
   applyRemoteSettingsPayload,
   currentSyncedSettingsText,

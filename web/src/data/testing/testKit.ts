@@ -1,11 +1,11 @@
 /// Everything a page test needs in one call: a fake bridge answering the vault commands over a
 /// temporary folder, the SQL plugin over the real migrations, and the credential store's key.
-import { resetDbForTests } from '../../data/db'
-import { resetVaultBridgeForTests } from '../../data/vaultBridge'
-import { resetStoreKeyForTests } from '../credentialStore'
-import { installFakeBridge, type FakeBridge } from './fakeBridge'
-import { createFakeSql, type FakeSql } from './fakeSql'
-import { createFakeVault, type FakeVault } from './fakeVault'
+import { resetStoreKeyForTests } from '../../host/credentialStore'
+import { installFakeBridge, type FakeBridge } from '../../host/testing/fakeBridge'
+import { createFakeSql, type FakeSql } from '../../host/testing/fakeSql'
+import { createFakeVault, type FakeVault } from '../../host/testing/fakeVault'
+import { resetDbForTests } from '../db'
+import { resetVaultBridgeForTests } from '../vaultBridge'
 
 export interface TestKit {
   bridge: FakeBridge
