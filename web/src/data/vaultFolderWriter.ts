@@ -2,7 +2,7 @@
 /// or parent, and the removal of a deleted folder's subtree.
 import { getDb } from './db'
 import { SUBTREE_CTE } from './rows/queries'
-import type { Row } from './rows/rowMappers'
+import { numberOrNull, textOrNull, type Row } from './rows/rowMappers'
 import { emitVaultChanged, vaultDelete, vaultDeleteDir, vaultRead, vaultRename, vaultWrite } from './vaultBridge'
 import { serializeFolderFile, type FolderStatus } from './vaultFiles'
 import { deleteIndexBelow, deleteIndexed, indexedRelsBelow, indexRelByUid, renameIndexPrefix, writeIndexed } from './vaultIndex'
@@ -18,8 +18,6 @@ export interface ProjectSubtree {
 }
 
 const FOLDER_STATUSES: readonly FolderStatus[] = ['active', 'done', 'archived']
-const textOrNull = (value: unknown): string | null => (value === null || value === undefined ? null : String(value))
-const numberOrNull = (value: unknown): number | null => (value === null || value === undefined ? null : Number(value))
 
 function folderFileText(row: Row): string {
   return serializeFolderFile({

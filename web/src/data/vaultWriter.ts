@@ -1,7 +1,7 @@
 /// Writes folder, card, search-card and attachment rows through to the vault the moment they change,
 /// keeps `vault_index` in step and leaves tombstones for deletions.
 import { getDb } from './db'
-import { cardKind, type Row } from './rows/rowMappers'
+import { cardKind, numberOrNull, textOrNull, type Row } from './rows/rowMappers'
 import { buildLayout, serializeAttachmentSidecar, serializeItemCardsFile, serializeItemFile, serializeTombstone, sidecarRel,
   storedSourcesList, type TombstoneType } from './vaultFiles'
 import { deleteIndexed, indexRelByUid, writeIndexed } from './vaultIndex'
@@ -22,8 +22,6 @@ export async function safeVault(step: () => Promise<unknown>): Promise<void> {
   }
 }
 
-const finite = (value: unknown): number | null => (value === null || value === undefined ? null : Number(value))
-const textOrNull = (value: unknown): string | null => (value === null || value === undefined ? null : String(value))
 
 interface FolderLink {
   uid: string
@@ -77,15 +75,15 @@ function itemFileText(row: Row, deps: string[], xlinks: string[]): string {
     created: dbTimeToRfc3339(textOrNull(row.created_at)),
     updated: dbTimeToRfc3339(textOrNull(row.updated_at)),
     layout: buildLayout({
-      sort: finite(row.sort_order),
-      x: finite(row.pos_x),
-      y: finite(row.pos_y),
-      ux: finite(row.user_pos_x),
-      uy: finite(row.user_pos_y),
-      w: finite(row.card_w),
-      h: finite(row.card_h),
-      ew: finite(row.editor_w),
-      eh: finite(row.editor_h),
+      sort: numberOrNull(row.sort_order),
+      x: numberOrNull(row.pos_x),
+      y: numberOrNull(row.pos_y),
+      ux: numberOrNull(row.user_pos_x),
+      uy: numberOrNull(row.user_pos_y),
+      w: numberOrNull(row.card_w),
+      h: numberOrNull(row.card_h),
+      ew: numberOrNull(row.editor_w),
+      eh: numberOrNull(row.editor_h),
     }),
   }
   return serializeItemFile(front, String(row.content ?? ''))
@@ -167,14 +165,14 @@ export async function writeAttachmentSidecar(attachmentId: string): Promise<void
     item: itemUid,
     original_name: textOrNull(row.original_name),
     mime: textOrNull(row.mime),
-    size_bytes: finite(row.size_bytes),
-    width: finite(row.width),
-    height: finite(row.height),
+    size_bytes: numberOrNull(row.size_bytes),
+    width: numberOrNull(row.width),
+    height: numberOrNull(row.height),
     display_path: textOrNull(row.display_path),
     original_path: textOrNull(row.original_path),
-    display_size_bytes: finite(row.display_size_bytes),
-    display_width: finite(row.display_width),
-    display_height: finite(row.display_height),
+    display_size_bytes: numberOrNull(row.display_size_bytes),
+    display_width: numberOrNull(row.display_width),
+    display_height: numberOrNull(row.display_height),
     description: textOrNull(row.description),
     created: dbTimeToRfc3339(textOrNull(row.created_at)),
   })

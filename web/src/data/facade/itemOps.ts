@@ -4,8 +4,8 @@ import { expandDepComponent } from '../folderGraph'
 import { itemContentChanged } from '../itemContent'
 import { nowIso } from '../localTime'
 import { checkDateOrder } from '../rows/integrity'
-import { getItemById, getProjectById, ITEM_SELECT, listCrossLinksForProject, listDepsForItems, listProjectDeps, placeholders,
-  pruneOrphanCrossPositions } from '../rows/queries'
+import { getItemById, ITEM_SELECT, listCrossLinksForProject, listDepsForItems, listProjectDeps, placeholders,
+  pruneOrphanCrossPositions, requireItem, requireProject } from '../rows/queries'
 import { cardKind, mapItemRow, type DepObject, type ItemObject, type Row } from '../rows/rowMappers'
 import { insertRow, pickInsertValues, pickUpdates, PROJECT_ITEMS, updateRow, type ColumnValues } from '../rows/tables'
 import { newUid } from '../vaultNames'
@@ -61,18 +61,6 @@ export interface ProjectItems {
   external_items: ExternalItem[]
   cross_positions: { item_id: number; pos_x: number; pos_y: number }[]
   count: number
-}
-
-async function requireProject(id: number): Promise<Row> {
-  const row = await getProjectById(id)
-  if (!row) throw new Error(`Project ${id} not found`)
-  return row
-}
-
-async function requireItem(id: number): Promise<Row> {
-  const row = await getItemById(id)
-  if (!row) throw new Error(`Item ${id} not found`)
-  return row
 }
 
 export async function getProjectItem(id: number): Promise<ItemObject> {

@@ -3,7 +3,7 @@ import { getDb } from '../db'
 import { nowIso } from '../localTime'
 import { folderSummaries } from '../ports/assistantServices'
 import { checkParent } from '../rows/integrity'
-import { getProjectById, getProjectWithCounts, PROJECT_COUNTS_SELECT, pruneOrphanCrossPositions, SUBTREE_CTE } from '../rows/queries'
+import { getProjectById, getProjectWithCounts, PROJECT_COUNTS_SELECT, pruneOrphanCrossPositions, requireProject, SUBTREE_CTE } from '../rows/queries'
 import { mapProjectRow, type ProjectObject, type Row } from '../rows/rowMappers'
 import { insertRow, pickInsertValues, pickUpdates, PROJECTS, updateRow } from '../rows/tables'
 import { captureProjectSubtree, deleteProjectFiles, writeFolderMeta, type ProjectSubtree } from '../vaultFolderWriter'
@@ -35,12 +35,6 @@ export function folderProfileInputChanged(patch: Record<string, unknown>, before
 
 function isSystemFolder(row: Row): boolean {
   return Boolean(row.system) || row.uid === INBOX_PROJECT_UID
-}
-
-async function requireProject(id: number): Promise<Row> {
-  const row = await getProjectById(id)
-  if (!row) throw new Error(`Project ${id} not found`)
-  return row
 }
 
 export async function getProjects(): Promise<{ projects: ProjectObject[]; count: number }> {

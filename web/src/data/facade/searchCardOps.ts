@@ -1,7 +1,7 @@
 /// The search cards attached to a card, and their side file in the vault.
 import { getDb } from '../db'
 import { getItemById } from '../rows/queries'
-import { mapCardRow, type Row, type SearchCardObject } from '../rows/rowMappers'
+import { mapCardRow, text, type Row, type SearchCardObject } from '../rows/rowMappers'
 import { safeVault, writeItemCards } from '../vaultWriter'
 
 export interface SearchCardInput {
@@ -11,8 +11,6 @@ export interface SearchCardInput {
   query?: string
   sources?: unknown[]
 }
-
-const text = (value: unknown): string => (value === null || value === undefined ? '' : String(value))
 
 export async function getItemSearchCards(itemId: number): Promise<{ cards: SearchCardObject[]; count: number }> {
   const db = await getDb()

@@ -32,6 +32,20 @@ export async function getProjectWithCounts(id: number): Promise<Row | null> {
   return row ?? null
 }
 
+/// The folder row; fails with "Project <id> not found".
+export async function requireProject(id: number): Promise<Row> {
+  const row = await getProjectById(id)
+  if (!row) throw new Error(`Project ${id} not found`)
+  return row
+}
+
+/// The card row with its search-card count; fails with "Item <id> not found".
+export async function requireItem(id: number): Promise<Row> {
+  const row = await getItemById(id)
+  if (!row) throw new Error(`Item ${id} not found`)
+  return row
+}
+
 export async function getItemById(id: number): Promise<Row | null> {
   const db = await getDb()
   const [row] = await db.select<Row>(`${ITEM_SELECT} WHERE pi.id = ?`, [id])

@@ -75,8 +75,10 @@ export interface SearchCardObject {
   created_at: string | null
 }
 
-const text = (value: unknown, fallback = ''): string => (value === null || value === undefined ? fallback : String(value))
-const textOrNull = (value: unknown): string | null => (value === null || value === undefined ? null : String(value))
+/// A column value as text; null and absent give the fallback.
+export const text = (value: unknown, fallback = ''): string => (value === null || value === undefined ? fallback : String(value))
+export const textOrNull = (value: unknown): string | null => (value === null || value === undefined ? null : String(value))
+export const numberOrNull = (value: unknown): number | null => (value === null || value === undefined ? null : Number(value))
 const numberOr = <T extends number | null>(value: unknown, fallback: T): number | T =>
   value === null || value === undefined || value === '' || Number.isNaN(Number(value)) ? fallback : Number(value)
 
