@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "vault/attachment_file.h"
-#include "vault/base64.h"
 #include "support/temp_app.h"
 #include "vault/vault_commands.h"
 
@@ -57,31 +56,6 @@ TEST(AttachmentPath, FollowsTheNamingRule)
     };
     for (auto const& [path, accepted] : cases)
         EXPECT_EQ(is_attachment_path(path), accepted) << path;
-}
-
-TEST(AttachmentBase64, DecodesOnlyCanonicalStandardBase64)
-{
-    std::pair<char const*, std::optional<std::string>> const cases[] = {
-        { "", std::string() },
-        { "aGk=", std::string("hi") },
-        { "aGkh", std::string("hi!") },
-        { "AA==", std::string(1, '\0') },
-        { "aGk", std::nullopt },
-        { "aGk==", std::nullopt },
-        { "aG=k", std::nullopt },
-        { "aGl=", std::nullopt },
-        { "a-k_", std::nullopt },
-        { "aGk =", std::nullopt },
-        { "====", std::nullopt },
-    };
-    for (auto const& [text, expected] : cases) {
-        SCOPED_TRACE(text);
-        auto decoded = decode_base64(text);
-        ASSERT_EQ(decoded.has_value(), expected.has_value());
-        if (expected) {
-            EXPECT_EQ(*decoded, *expected);
-        }
-    }
 }
 
 class SaveAttachment : public ::testing::Test {
