@@ -105,7 +105,7 @@ TEST_F(SaveAttachment, RefusesBadPayloadsBeforeWritingAnything)
         { json_request({ { "rel_path", 5 }, { "data_base64", "aGk=" } }), "rel_path가 없습니다" },
         { json_request(Json::array({ "x" })), "rel_path가 없습니다" },
         { json_request({ { "rel_path", good } }), "data_base64가 없습니다" },
-        { json_request({ { "rel_path", good }, { "data_base64", "aGk" } }), "base64 해석 실패: invalid input length 3" },
+        { json_request({ { "rel_path", good }, { "data_base64", "aGk" } }), "base64 해석 실패: Invalid padding" },
         { json_request({ { "rel_path", "../escape.png" }, { "data_base64", "aGk=" } }), "잘못된 첨부 경로입니다: ../escape.png" },
     };
     for (auto const& item : cases) {
