@@ -1,25 +1,18 @@
 /// Stand-ins for the desktop workspace and the mobile shell until those views are built: each shows
 /// the folder list of the database.
 import { useEffect, useState } from 'react'
-import { getDb } from '../data/db'
-
-interface FolderRow {
-  id: number
-  name: string
-}
+import { api, type ProjectObject } from '../data/api'
 
 function FolderList() {
-  const [folders, setFolders] = useState<FolderRow[] | null>(null)
+  const [folders, setFolders] = useState<ProjectObject[] | null>(null)
   const [error, setError] = useState<string | null>(null)
 
   useEffect(() => {
     let live = true
-    getDb()
-      .then((db) => db.select<FolderRow>('SELECT id, name FROM projects WHERE system = 0 ORDER BY sort_order, id'))
-      .then(
-        (rows) => live && setFolders(rows),
-        (failure: unknown) => live && setError(String(failure)),
-      )
+    api.getProjects().then(
+      ({ projects }) => live && setFolders(projects),
+      (failure: unknown) => live && setError(String(failure)),
+    )
     return () => {
       live = false
     }

@@ -1,25 +1,31 @@
 // @vitest-environment jsdom
 import { act } from 'react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { holdInputWhileStarting } from './inputHold'
 import { StartupHold } from './StartupHold'
 import { setStartupStatus } from './startupStatus'
 import { mount, type Mounted } from './testing/mount'
 
 let mounted: Mounted
-let pageKeys: number
+let releaseInput: () => void
+// A workspace shortcut and a paste handler, added by the view after the boot installed the hold.
+let seen: string[]
+const record = (event: Event) => seen.push(event.type)
 
-const countKey = () => pageKeys++
 const content = () => mounted.container.querySelector('.startup-content')!
 const notice = () => mounted.container.querySelector('[role="alert"]')
 
-function typeKey(): void {
+function typeAndPaste(): void {
   document.body.dispatchEvent(new KeyboardEvent('keydown', { key: 'n', ctrlKey: true, bubbles: true }))
+  document.body.dispatchEvent(new Event('paste', { bubbles: true }))
 }
 
 beforeEach(() => {
-  pageKeys = 0
-  document.addEventListener('keydown', countKey)
+  seen = []
   setStartupStatus({ phase: 'holding' })
+  releaseInput = holdInputWhileStarting()
+  window.addEventListener('keydown', record, true)
+  document.addEventListener('paste', record)
   mounted = mount(
     <StartupHold>
       <button>새 카드</button>
@@ -28,27 +34,29 @@ beforeEach(() => {
 })
 afterEach(() => {
   mounted.unmount()
-  document.removeEventListener('keydown', countKey)
+  releaseInput()
+  window.removeEventListener('keydown', record, true)
+  document.removeEventListener('paste', record)
 })
 
-describe('StartupHold', () => {
-  it('holds the view, shortcuts included, until the reconciliation has passed', () => {
+describe('the start-up hold', () => {
+  it('holds the view and its shortcuts until the reconciliation has passed', () => {
     expect(content().hasAttribute('inert')).toBe(true)
-    typeKey()
-    expect(pageKeys).toBe(0)
+    typeAndPaste()
+    expect(seen).toEqual([])
 
     act(() => setStartupStatus({ phase: 'released' }))
     expect(content().hasAttribute('inert')).toBe(false)
-    typeKey()
-    expect(pageKeys).toBe(1)
+    typeAndPaste()
+    expect(seen).toEqual(['keydown', 'paste'])
     expect(notice()).toBeNull()
   })
 
   it('a failed chain releases the view and says so until the notice is closed', () => {
     act(() => setStartupStatus({ phase: 'failed', error: 'vault 폴더 생성 실패: Permission denied' }))
     expect(content().hasAttribute('inert')).toBe(false)
-    typeKey()
-    expect(pageKeys).toBe(1)
+    typeAndPaste()
+    expect(seen).toEqual(['keydown', 'paste'])
     expect(notice()!.textContent).toContain('노트 저장소와 동기화를 시작하지 못했습니다')
     expect(notice()!.textContent).toContain('vault 폴더 생성 실패: Permission denied')
 

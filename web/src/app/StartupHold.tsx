@@ -1,29 +1,15 @@
-import { useEffect, useState, type ReactNode } from 'react'
+import { useState, type ReactNode } from 'react'
 import { useStartupStatus } from './startupStatus'
 import './startupHold.css'
 
-// Keys, paste and drop reach no handler of the page while the workspace is held.
-const HELD_EVENTS = ['keydown', 'paste', 'cut', 'drop'] as const
-
-function stopHeldEvent(event: Event): void {
-  event.stopImmediatePropagation()
-}
-
-/// Shows the root view at once but holds it (no pointer, focus, key, paste or drop input) until the
-/// start-up chain has passed the vault reset and the reconciliation, so that no edit races them. When
-/// the chain fails the view is released, to work on the database as it is, and a notice says so.
+/// Shows the root view at once but holds it (inert: no pointer or focus) until the start-up chain has
+/// passed the vault reset and the reconciliation, so that no edit races them; keys and the like are
+/// held by `holdInputWhileStarting`. When the chain fails the view is released, to work on the
+/// database as it is, and a notice says so.
 export function StartupHold({ children }: { children: ReactNode }) {
   const status = useStartupStatus()
   const holding = status.phase === 'holding'
   const [dismissed, setDismissed] = useState(false)
-
-  useEffect(() => {
-    if (!holding) return
-    for (const name of HELD_EVENTS) window.addEventListener(name, stopHeldEvent, true)
-    return () => {
-      for (const name of HELD_EVENTS) window.removeEventListener(name, stopHeldEvent, true)
-    }
-  }, [holding])
 
   return (
     <div className="startup-hold" data-testid="app-root" data-startup={status.phase}>

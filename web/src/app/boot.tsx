@@ -6,6 +6,7 @@ import { vaultRoot } from '../data/vaultBridge'
 import { installLinkClicks } from '../host/linkClicks'
 import { App } from './App'
 import { applyAndroidEdge } from './androidEdge'
+import { holdInputWhileStarting } from './inputHold'
 import { runStartupChain } from './startupChain'
 import { STARTUP_STEPS } from './startupSteps'
 import { setStartupStatus } from './startupStatus'
@@ -30,6 +31,7 @@ export async function boot(): Promise<void> {
   }
   const container = document.getElementById('root')
   if (!container) throw new Error('the page has no #root element')
+  holdInputWhileStarting()
   createRoot(container).render(
     <StrictMode>
       <App />

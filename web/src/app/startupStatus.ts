@@ -7,15 +7,20 @@ const listeners = new Set<() => void>()
 
 export function setStartupStatus(status: StartupStatus): void {
   current = status
-  for (const listener of listeners) listener()
+  for (const listener of [...listeners]) listener()
 }
 
-function subscribe(listener: () => void): () => void {
+export function getStartupStatus(): StartupStatus {
+  return current
+}
+
+/// Calls listener after every change; gives the function that stops it.
+export function subscribeStartupStatus(listener: () => void): () => void {
   listeners.add(listener)
   return () => listeners.delete(listener)
 }
 
 /// The chain's current status; the component renders again when it changes.
 export function useStartupStatus(): StartupStatus {
-  return useSyncExternalStore(subscribe, () => current)
+  return useSyncExternalStore(subscribeStartupStatus, getStartupStatus)
 }
