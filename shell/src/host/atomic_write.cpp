@@ -14,11 +14,11 @@ std::string system_message(int error) { return std::strerror(error); }
 
 }
 
-std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes)
+std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, mode_t mode)
 {
     auto part = target;
     part += ".part";
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
     if (fd < 0)
         return AtomicWriteFailure { WriteStage::Create, system_message(errno) };
     auto fail = [&](WriteStage stage, int error) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
 namespace orvane {
 
 enum class WriteStage { Create, Write, Rename };
@@ -15,7 +17,8 @@ struct AtomicWriteFailure {
 };
 
 // Writes to "<target>.part", fsyncs it, then renames it over the target, so a crash leaves either the
-// old file or the new one whole. The ".part" file is removed when a step fails.
-std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes);
+// old file or the new one whole. The ".part" file is removed when a step fails. The file is created
+// with `mode` (less the umask).
+std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, mode_t mode = 0644);
 
 }

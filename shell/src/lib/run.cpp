@@ -12,6 +12,7 @@
 #include "host/browser/browser_server.h"
 #include "host/plugins/app_plugin.h"
 #include "host/plugins/event_plugin.h"
+#include "host/plugins/http/http_plugin.h"
 #include "host/router.h"
 #include "host/window/window_shell.h"
 #include "lib/app_context.h"
@@ -79,6 +80,7 @@ void register_plugins(Router& router, App& app, AppContext const& context)
 {
     register_event_plugin(router.plugins(), app);
     register_app_plugin(router.plugins(), context.product_name, context.version);
+    register_http_plugin(router.plugins(), app, router.guard().origin);
 }
 
 int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state)
