@@ -68,7 +68,7 @@ struct HttpEngine::Transfer : std::enable_shared_from_this<Transfer> {
 
     long status { 0 };
     HeaderPairs response_headers;
-    std::string redirect_url;
+    std::string redirect_url; // the Location as sent
 
     std::optional<Responder> pending_send;
     std::optional<Responder> pending_read;
@@ -305,10 +305,10 @@ void HttpEngine::on_head(Transfer& transfer)
 {
     // A limit of 0 asks for the redirect itself as the answer.
     if (is_redirect(transfer.status) && transfer.request.max_redirections != 0) {
-        char* location = nullptr;
-        curl_easy_getinfo(transfer.easy.get(), CURLINFO_REDIRECT_URL, &location);
-        if (location && *location) {
-            transfer.redirect_url = location;
+        auto location = std::find_if(transfer.response_headers.begin(), transfer.response_headers.end(),
+            [](auto const& header) { return header.first == "location"; });
+        if (location != transfer.response_headers.end() && !location->second.empty()) {
+            transfer.redirect_url = location->second;
             transfer.stage = Transfer::Stage::Redirecting;
             return;
         }
@@ -345,9 +345,10 @@ void HttpEngine::on_done(Transfer& transfer, CURLcode code)
     case Transfer::Stage::Redirecting: {
         if (error || transfer.redirects_left == 0)
             return fail_send(transfer, "error sending request for url (" + transfer.request.url + "): " + error.value_or("too many redirects"));
-        auto next = parse_url(transfer.redirect_url);
+        auto target = resolve_reference(transfer.request.url, transfer.redirect_url);
+        auto next = target ? parse_url(*target) : std::nullopt;
         if (!next || !transfer.scope.allows(*next))
-            return fail_send(transfer, scope_refusal(transfer.redirect_url));
+            return fail_send(transfer, scope_refusal(target.value_or(transfer.redirect_url)));
         transfer.request = redirected_request(std::move(transfer.request), transfer.status, next->text);
         --transfer.redirects_left;
         return start_hop(keep);

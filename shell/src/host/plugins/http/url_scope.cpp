@@ -86,6 +86,15 @@ std::optional<ParsedUrl> parse_url(std::string const& text)
     return ParsedUrl { *normalised, lower(*scheme), lower(*host), port.value_or(""), *path };
 }
 
+std::optional<std::string> resolve_reference(std::string const& base, std::string const& reference)
+{
+    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
+    if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK
+        || curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK)
+        return std::nullopt;
+    return url_part(url.get(), CURLUPART_URL);
+}
+
 std::optional<UrlPattern> UrlPattern::parse(std::string_view pattern)
 {
     auto separator = pattern.find("://");

@@ -21,6 +21,9 @@ struct ParsedUrl {
 // Nothing for a text curl cannot take as an absolute URL with a host.
 std::optional<ParsedUrl> parse_url(std::string const& url);
 
+// A redirect's Location read against the address that sent it.
+std::optional<std::string> resolve_reference(std::string const& base, std::string const& reference);
+
 // One scope entry such as "https://**:*" or "http://localhost": scheme, host, port and path, each
 // compared whole, where "*" matches any run of characters. A missing port stands for the scheme's
 // default port and a missing path for every path.
