@@ -193,7 +193,7 @@ TEST_F(HttpEngineTest, AddsTheShellsHeadersUnlessTheCallerGaveThem)
 TEST_F(HttpEngineTest, StatusesOutsideSuccessAreAnswersWithTheirHeadAndBody)
 {
     LocalServer server([](SeenRequest const&, LocalConnection& connection) {
-        connection.write(plain_answer(404, "Nope", "missing", "X-Trace: a\r\nX-Trace: b\r\n"));
+        connection.write(plain_answer(404, "Nope", "missing", "X-Trace: a\r\nX-Trace: b\r\nX-Name: caf\xe9\r\n"));
     });
     auto head = head_of(fetch("GET", server.url("/gone")));
     EXPECT_EQ(head["status"], 404);
@@ -201,6 +201,8 @@ TEST_F(HttpEngineTest, StatusesOutsideSuccessAreAnswersWithTheirHeadAndBody)
     EXPECT_EQ(head["url"], server.url("/gone"));
     EXPECT_NE(std::find(head["headers"].begin(), head["headers"].end(), Json { "x-trace", "a" }), head["headers"].end());
     EXPECT_NE(std::find(head["headers"].begin(), head["headers"].end(), Json { "x-trace", "b" }), head["headers"].end());
+    // Header bytes arrive one character each, as in a browser.
+    EXPECT_NE(std::find(head["headers"].begin(), head["headers"].end(), Json { "x-name", "caf\u00e9" }), head["headers"].end());
     EXPECT_EQ(read_all(head["rid"].get<ResourceId>()), "missing");
 }
 

@@ -39,6 +39,28 @@ std::string_view without_line_end(std::string_view line)
     return line;
 }
 
+// Header bytes read one character each, as a browser's fetch reads them; the result is always
+// valid UTF-8, which JSON needs.
+std::string as_latin1_text(std::string_view bytes)
+{
+    std::string text;
+    text.reserve(bytes.size());
+    for (unsigned char byte : bytes) {
+        if (byte < 0x80) {
+            text.push_back(static_cast<char>(byte));
+        } else {
+            text.push_back(static_cast<char>(0xC0 | (byte >> 6)));
+            text.push_back(static_cast<char>(0x80 | (byte & 0x3F)));
+        }
+    }
+    return text;
+}
+
+std::string send_failure(std::string const& url, std::string const& detail)
+{
+    return "error sending request for url (" + as_latin1_text(url) + "): " + detail;
+}
+
 std::string_view trimmed(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
@@ -77,7 +99,7 @@ struct HttpEngine::Transfer : std::enable_shared_from_this<Transfer> {
     bool finished { false }; // nothing more comes from the network
     std::optional<std::string> failure;
 
-    std::string describe(CURLcode code) const { return error_text[0] ? error_text : curl_easy_strerror(code); }
+    std::string describe(CURLcode code) const { return as_latin1_text(error_text[0] ? error_text : curl_easy_strerror(code)); }
 };
 
 HttpEngine::HttpEngine(EngineSettings settings)
@@ -321,11 +343,11 @@ void HttpEngine::on_head(Transfer& transfer)
 
     Json headers = Json::array();
     for (auto const& [name, value] : transfer.response_headers)
-        headers.push_back({ name, value });
+        headers.push_back({ as_latin1_text(name), as_latin1_text(value) });
     Json head = {
         { "status", transfer.status },
         { "statusText", canonical_reason(transfer.status) },
-        { "url", transfer.request.url },
+        { "url", as_latin1_text(transfer.request.url) },
         { "headers", std::move(headers) },
         { "rid", transfer.body_id },
     };
@@ -344,21 +366,21 @@ void HttpEngine::on_done(Transfer& transfer, CURLcode code)
     switch (transfer.stage) {
     case Transfer::Stage::Redirecting: {
         if (error || transfer.redirects_left == 0)
-            return fail_send(transfer, "error sending request for url (" + transfer.request.url + "): " + error.value_or("too many redirects"));
+            return fail_send(transfer, send_failure(transfer.request.url, error.value_or("too many redirects")));
         auto target = resolve_reference(transfer.request.url, transfer.redirect_url);
         auto next = target ? parse_url(*target) : std::nullopt;
         if (!next || !transfer.scope.allows(*next))
-            return fail_send(transfer, scope_refusal(target.value_or(transfer.redirect_url)));
+            return fail_send(transfer, scope_refusal(as_latin1_text(target.value_or(transfer.redirect_url))));
         transfer.request = redirected_request(std::move(transfer.request), transfer.status, next->text);
         --transfer.redirects_left;
         return start_hop(keep);
     }
     case Transfer::Stage::Sending:
-        return fail_send(transfer, "error sending request for url (" + transfer.request.url + "): " + error.value_or("no response"));
+        return fail_send(transfer, send_failure(transfer.request.url, error.value_or("no response")));
     case Transfer::Stage::Body:
         transfer.finished = true;
         if (error)
-            transfer.failure = "error reading the response body of " + transfer.request.url + ": " + *error;
+            transfer.failure = "error reading the response body of " + as_latin1_text(transfer.request.url) + ": " + *error;
         deliver(transfer);
         if (has_no_body(transfer.status) && !transfer.pending_read)
             m_bodies.erase(transfer.body_id);
