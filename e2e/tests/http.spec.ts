@@ -11,7 +11,7 @@ import {
   type SilentServer,
   type TestCa,
 } from '../fakes'
-import { appFetchScript } from '../support/appFetchScript'
+import { appFetchScript } from '../support/appFetchScript.mjs'
 import { expect, startShell, test as base, type RunningShell } from '../support/shell'
 
 interface Fakes {

@@ -397,8 +397,11 @@ void HttpEngine::deliver(Transfer& transfer)
         return;
     auto keep = transfer.shared_from_this();
     if (!transfer.buffer.empty()) {
-        std::string chunk = std::exchange(transfer.buffer, {});
-        chunk.push_back('\0');
+        // The buffer keeps its memory for the next chunk; large fresh allocations are slow to fill.
+        std::string chunk;
+        chunk.reserve(transfer.buffer.size() + 1);
+        chunk.append(transfer.buffer).push_back('\0');
+        transfer.buffer.clear();
         std::exchange(transfer.pending_read, std::nullopt)->bytes(std::move(chunk));
         if (transfer.paused && transfer.easy) {
             transfer.paused = false;

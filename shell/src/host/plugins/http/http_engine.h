@@ -46,7 +46,7 @@ public:
     void cancel_body(ResourceId body, Responder responder);
 
     // How much of a body may wait in the shell before the transfer is paused.
-    static constexpr size_t BUFFER_LIMIT = 256 * 1024;
+    static constexpr size_t BUFFER_LIMIT = 1024 * 1024;
 
 private:
     struct Transfer;

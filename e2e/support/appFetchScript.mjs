@@ -1,21 +1,17 @@
-// The page's real `appFetch`, bundled at test time into a script that page.evaluate can run, since
-// the application's bundle keeps it to itself.
+// The page's real `appFetch`, bundled on demand into a script that page.evaluate can run, since the
+// application's bundle keeps it to itself. Plain JavaScript, so the benchmarks can use it too.
 import { createRequire } from 'node:module'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 
 const WEB = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../web')
 
-interface Esbuild {
-  buildSync(options: object): { outputFiles: { text: string }[] }
-}
+let bundled
 
-let bundled: string | undefined
-
-/** A script that defines `window.appFetch`. */
-export function appFetchScript(): string {
+/** A script that defines `window.appFetch`. @returns {string} */
+export function appFetchScript() {
   if (bundled) return bundled
-  const esbuild = createRequire(path.join(WEB, 'package.json'))('esbuild') as Esbuild
+  const esbuild = createRequire(path.join(WEB, 'package.json'))('esbuild')
   const result = esbuild.buildSync({
     stdin: {
       contents: "import { appFetch } from './src/app/appFetch'; (window as any).appFetch = appFetch",
