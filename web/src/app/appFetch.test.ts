@@ -225,6 +225,19 @@ describe('appFetch cancellation', () => {
     await expect(pending).rejects.toMatchObject({ name: 'AbortError', message: 'Request cancelled' })
   })
 
+  it('ends the body of a head that arrived together with the abort', async () => {
+    shellAnswering(shell)
+    const controller = new AbortController()
+    shell.handle('plugin:http|fetch_send', () => {
+      controller.abort()
+      return { status: 200, statusText: 'OK', url: 'https://x/', headers: [], rid: 8 }
+    })
+    const response = await appFetch('https://x/', { signal: controller.signal, connectTimeout: 3000 })
+    await expect(response.text()).rejects.toMatchObject({ name: 'AbortError', message: 'Request cancelled' })
+    expect(shell.named('plugin:http|fetch_cancel_body')).toEqual([{ rid: 8 }])
+    expect(shell.named('plugin:http|fetch_read_body')).toHaveLength(0)
+  })
+
   it('fails a body being read with "Request cancelled" and drops request and body', async () => {
     shellAnswering(shell)
     const controller = new AbortController()

@@ -84,7 +84,9 @@ function bodyStream(rid: number, signal: AbortSignal | null | undefined, done: (
     {
       start(c) {
         controller = c
-        signal?.addEventListener('abort', onAbort)
+        // An abort that came with the head still ends the body.
+        if (signal?.aborted) onAbort()
+        else signal?.addEventListener('abort', onAbort)
       },
       async pull(c) {
         let answer: ArrayBuffer
