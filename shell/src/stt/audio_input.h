@@ -28,7 +28,8 @@ using InputDataCallback = std::function<void(void const* samples, size_t count)>
 // Called when a running stream reports a problem; the stream keeps running.
 using InputErrorCallback = std::function<void(std::string const& message)>;
 
-// Releasing the stream stops it; no callback runs after the destructor has returned.
+// Releasing the stream stops it; no callback runs after the destructor has returned. A stream
+// may outlive the device that built it.
 class InputStream {
 public:
     virtual ~InputStream() = default;

@@ -55,25 +55,35 @@ Result<InputDataCallback> data_callback_for(InputConfig const& config, unsigned 
     }
 }
 
-// Opens the stream, reports how that went, then holds it until the latch is released.
+Result<std::unique_ptr<InputStream>> open_default_input(AudioBackend& backend, std::shared_ptr<PcmBuffer> buffer, unsigned target_rate)
+{
+    auto device = backend.default_input_device();
+    if (!device)
+        return make_error("사용할 수 있는 마이크를 찾지 못했습니다");
+    auto config = device->default_config();
+    if (!config)
+        return make_error("마이크 설정을 읽지 못했습니다: " + config.error().message);
+    auto on_data = data_callback_for(*config, target_rate, std::move(buffer));
+    if (!on_data)
+        return on_data.error();
+    auto stream = device->build_stream(*config, std::move(*on_data), mic_error_callback);
+    if (!stream)
+        return make_error("마이크 스트림 생성 실패: " + stream.error().message);
+    if (auto started = (*stream)->start(); !started)
+        return make_error("마이크 스트림 시작 실패: " + started.error().message);
+    return stream;
+}
+
+// Opens the stream and reports how that went (a failed attempt has released the device by
+// then), then holds the stream until the latch is released.
 void run_mic_capture(std::shared_ptr<AudioBackend> backend, StartReport report, std::shared_ptr<CaptureStopLatch> stop,
     std::shared_ptr<PcmBuffer> buffer, unsigned target_rate)
 {
-    auto fail = [&](std::string message) { report.set_value(make_error(std::move(message))); };
-    auto device = backend->default_input_device();
-    if (!device)
-        return fail("사용할 수 있는 마이크를 찾지 못했습니다");
-    auto config = device->default_config();
-    if (!config)
-        return fail("마이크 설정을 읽지 못했습니다: " + config.error().message);
-    auto on_data = data_callback_for(*config, target_rate, std::move(buffer));
-    if (!on_data)
-        return fail(on_data.error().message);
-    auto stream = device->build_stream(*config, std::move(*on_data), mic_error_callback);
-    if (!stream)
-        return fail("마이크 스트림 생성 실패: " + stream.error().message);
-    if (auto started = (*stream)->start(); !started)
-        return fail("마이크 스트림 시작 실패: " + started.error().message);
+    auto stream = open_default_input(*backend, std::move(buffer), target_rate);
+    if (!stream) {
+        report.set_value(stream.error());
+        return;
+    }
     // A starter that gave up has already released the latch, so this returns at once.
     report.set_value(Result<void> {});
     stop->wait();
