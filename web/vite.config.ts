@@ -17,5 +17,6 @@ export default defineConfig({
   test: {
     environment: 'node',
     include: ['src/**/*.test.{ts,tsx}'],
+    passWithNoTests: true,
   },
 })

@@ -1,2 +1,16 @@
-#!/bin/sh
-exit 0
+#!/usr/bin/env bash
+# Runs the window twice under a virtual display: the second run must see what the first stored.
+set -euo pipefail
+smoke=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME=$home XDG_DATA_HOME=$home/data XDG_CONFIG_HOME=$home/config XDG_CACHE_HOME=$home/cache
+unset WAYLAND_DISPLAY
+run() { timeout 60 xvfb-run -a -s "-screen 0 1600x1000x24" "$smoke" 2>"$home/stderr" || { cat "$home/stderr" >&2; return 1; }; }
+first=$(run)
+second=$(run)
+echo "first: $first"
+echo "second: $second"
+check() { node -e "const r = JSON.parse(process.argv[1]); process.exit($2 ? 0 : 1)" "$1" || { echo "failed: $2 on $1" >&2; exit 1; }; }
+check "$first" 'r.root && r.subtle && r.secure && r.version === "1.5.2" && r.previous === null && r.raw.endsWith("the IPC call used a bytes payload")'
+check "$second" 'r.root && r.previous === "seen"'

@@ -1,1 +1,67 @@
-int main() { return 0; }
+// Opens the real page in a real WebKit window and prints what the page reports about itself,
+// so the runner script can check a command, storage across runs and Web Crypto.
+
+#include <iostream>
+
+#include <gtk/gtk.h>
+
+#include "host/app.h"
+#include "host/plugins/app_plugin.h"
+#include "host/router.h"
+#include "host/window/window_shell.h"
+#include "lib/app_context.h"
+#include "lib/dispatcher.h"
+
+using namespace orvane;
+
+int main()
+{
+    auto paths = resolve_app_paths();
+    auto context = build_app_context_on_builder_thread();
+    if (!paths || !context || !WindowShell::initialise()) {
+        std::cerr << "cannot start the window" << std::endl;
+        return 1;
+    }
+    App app(*paths);
+    Router router(app, *context->assets, context->authority, RequestGuard { std::nullopt, "localhost", PAGE_ORIGIN });
+    register_app_plugin(router.plugins(), context->product_name, context->version);
+    stt::RtState rt_state;
+    router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
+        return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
+    });
+    WindowShell window(app, router,
+        { context->main_window, context->window_icon_rgba, paths->data_dir / ".window-state.json", paths->local_data_dir / "webview" });
+    int status = 1;
+    window.on_page_loaded([&] {
+        window.call_script(R"(
+            for (let i = 0; i < 100 && !document.querySelector('[data-testid=app-root]'); i++)
+                await new Promise((resolve) => setTimeout(resolve, 50));
+            const previous = localStorage.getItem('smoke-run');
+            localStorage.setItem('smoke-run', 'seen');
+            return {
+                root: !!document.querySelector('[data-testid=app-root]'),
+                previous,
+                subtle: typeof crypto.subtle?.digest === 'function',
+                secure: window.isSecureContext,
+                version: await window.__ORVANE__.invoke('plugin:app|version'),
+                raw: await window.__ORVANE__.invoke('vault_read', new Uint8Array(1024)).catch((error) => error),
+            };
+        )",
+            [&](Result<std::string> result) {
+                if (result) {
+                    std::cout << *result << std::endl;
+                    status = 0;
+                } else {
+                    std::cerr << result.error().message << std::endl;
+                }
+                // Give the web view's storage a moment to reach the disk before the window goes.
+                g_timeout_add(1500, [](gpointer data) -> gboolean {
+                    static_cast<WindowShell*>(data)->quit();
+                    return G_SOURCE_REMOVE;
+                }, &window);
+            });
+    });
+    window.open();
+    window.run();
+    return status;
+}

@@ -1,0 +1,113 @@
+// Starts the real executable in browser mode with its own temporary folders, for one test.
+import { spawn, type ChildProcess } from 'node:child_process'
+import { mkdtempSync, rmSync } from 'node:fs'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import { fileURLToPath } from 'node:url'
+import { test as base, expect, type Page } from '@playwright/test'
+
+const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
+export const EXECUTABLE = path.join(REPO, 'build/orvane-note')
+
+export interface ShellOptions {
+  env?: Record<string, string>
+}
+
+export interface RunningShell {
+  /** Address with the token fragment, as the shell printed it. */
+  url: string
+  /** Origin without the fragment, e.g. http://127.0.0.1:4567 */
+  origin: string
+  token: string
+  home: string
+  dataDir: string
+  configDir: string
+  stderr: () => string
+  /** POSTs a command the way the bridge does. */
+  invoke: (cmd: string, payload?: unknown) => Promise<{ status: number; body: unknown }>
+  stop: () => Promise<void>
+}
+
+/** Starts one shell; `home` lets a second run reuse the folders of the first. */
+export async function startShell(options: ShellOptions = {}, home?: string): Promise<RunningShell> {
+  const folder = home ?? mkdtempSync(path.join(tmpdir(), 'orvane-e2e-'))
+  const env: Record<string, string> = {
+    PATH: process.env.PATH ?? '/usr/bin:/bin',
+    LANG: 'C.UTF-8',
+    HOME: folder,
+    XDG_DATA_HOME: path.join(folder, 'data'),
+    XDG_CONFIG_HOME: path.join(folder, 'config'),
+    XDG_CACHE_HOME: path.join(folder, 'cache'),
+    ORVANE_BROWSER: '1',
+    ...options.env,
+  }
+  const child: ChildProcess = spawn(EXECUTABLE, [], { env, stdio: ['ignore', 'pipe', 'pipe'] })
+  let stderr = ''
+  child.stderr!.on('data', (chunk) => (stderr += chunk.toString()))
+  const url = await new Promise<string>((resolve, reject) => {
+    let stdout = ''
+    const timer = setTimeout(() => reject(new Error(`shell printed no address; stderr: ${stderr}`)), 20_000)
+    child.stdout!.on('data', (chunk) => {
+      stdout += chunk.toString()
+      const match = /ORVANE_URL=(\S+)/.exec(stdout)
+      if (match) {
+        clearTimeout(timer)
+        resolve(match[1])
+      }
+    })
+    child.on('exit', (code) => {
+      clearTimeout(timer)
+      reject(new Error(`shell exited with ${code}; stderr: ${stderr}`))
+    })
+  })
+  const origin = new URL(url).origin
+  const token = new URL(url).hash.replace(/^#token=/, '')
+  const appFolder = 'com.lumora.orvanenote'
+  return {
+    url,
+    origin,
+    token,
+    home: folder,
+    dataDir: path.join(env.XDG_DATA_HOME, appFolder),
+    configDir: path.join(env.XDG_CONFIG_HOME, appFolder),
+    stderr: () => stderr,
+    invoke: async (cmd, payload) => {
+      const response = await fetch(`${origin}/__ipc/${encodeURIComponent(cmd)}`, {
+        method: 'POST',
+        headers: { 'Content-Type': 'application/json', 'X-Orvane-Token': token },
+        body: JSON.stringify(payload ?? {}),
+      })
+      const text = await response.text()
+      return { status: response.status, body: text ? JSON.parse(text) : null }
+    },
+    stop: () =>
+      new Promise<void>((resolve) => {
+        if (child.exitCode !== null) return resolve()
+        child.once('exit', () => resolve())
+        child.kill('SIGTERM')
+      }),
+  }
+}
+
+/** Collects console errors and uncaught page errors, for tests that expect none. */
+export function collectPageErrors(page: Page): string[] {
+  const errors: string[] = []
+  page.on('console', (message) => {
+    if (message.type() === 'error') errors.push(message.text())
+  })
+  page.on('pageerror', (error) => errors.push(error.message))
+  return errors
+}
+
+/** A test with a running shell (`shell`) whose folders are removed afterwards. */
+export const test = base.extend<{ shellOptions: ShellOptions; shell: RunningShell }>({
+  shellOptions: [{}, { option: true }],
+  shell: async ({ shellOptions }, use) => {
+    const shell = await startShell(shellOptions)
+    await use(shell)
+    await shell.stop()
+    rmSync(shell.home, { recursive: true, force: true })
+  },
+})
+
+export { expect }

@@ -1,0 +1,125 @@
+/// The checklist text of todo cards: markdown task lines with their dates in HTML comments.
+import { formatDateIso, formatTimeHm, pad2 } from './localTime'
+
+export interface ChecklistEntry {
+  checked: boolean
+  text: string
+  completedAt?: string
+  due?: string
+  created?: string
+}
+
+export const CHECKBOX_RE = /^\s*(?:[-*]\s*)?\[([ xX])\]\s?(.*)$/
+const META_COMMENT_RE = /\s*<!--(due|created|done):([^>]+)-->/g
+export const DONE_COMMENT_ANY_RE = /[ \t]*<!--done:[^>]*-->/g
+const BULLET_RE = /^\s*[-*]\s+/
+
+function splitItemMeta(rest: string): { text: string; due?: string; created?: string; done?: string } {
+  const meta: { due?: string; created?: string; done?: string } = {}
+  const text = rest
+    .replace(META_COMMENT_RE, (_whole, word: 'due' | 'created' | 'done', value: string) => {
+      if (value.trim()) meta[word] = value.trim()
+      return ''
+    })
+    .trimEnd()
+  return { text, ...meta }
+}
+
+/// The entries of a checklist text, one per task line; the list is flat.
+export function parseChecklist(content: string): ChecklistEntry[] {
+  const entries: ChecklistEntry[] = []
+  for (const line of content.split('\n')) {
+    if (line.trim() === '') continue
+    const task = CHECKBOX_RE.exec(line)
+    if (task) {
+      const { text, due, created, done } = splitItemMeta(task[2])
+      const checked = task[1] !== ' '
+      const entry: ChecklistEntry = { checked, text }
+      if (due) entry.due = due
+      if (created) entry.created = created
+      if (checked && done) entry.completedAt = done
+      entries.push(entry)
+    } else if (/^\s/.test(line) && entries.length > 0) {
+      entries[entries.length - 1].text += '\n' + line.trim()
+    } else {
+      entries.push({ checked: false, text: line.replace(BULLET_RE, '').trim() })
+    }
+  }
+  return entries
+}
+
+function serializeItem(entry: ChecklistEntry): string {
+  const [first, ...more] = entry.text.split('\n')
+  const meta: string[] = []
+  if (entry.due) meta.push(`<!--due:${entry.due}-->`)
+  if (entry.created) meta.push(`<!--created:${entry.created}-->`)
+  if (entry.checked && entry.completedAt) meta.push(`<!--done:${entry.completedAt}-->`)
+  const line = `- [${entry.checked ? 'x' : ' '}] ${first}${meta.length ? ' ' + meta.join(' ') : ''}`
+  return [line, ...more.map((continuation) => '  ' + continuation)].join('\n')
+}
+
+/// The checklist text of the entries, joined by line feeds, no line feed after the last.
+export function serializeChecklist(entries: ChecklistEntry[]): string {
+  return entries.map(serializeItem).join('\n')
+}
+
+/// A new list with the entry's `checked` flipped; a checked entry is stamped with `now`.
+export function toggleChecklistItem(entries: ChecklistEntry[], index: number, now: Date = new Date()): ChecklistEntry[] {
+  if (index < 0 || index >= entries.length) return entries
+  return entries.map((entry, i) => {
+    if (i !== index) return entry
+    if (entry.checked) {
+      const { completedAt: _dropped, ...open } = entry
+      return { ...open, checked: false }
+    }
+    return { ...entry, checked: true, completedAt: formatChecklistCompletedAt(now) }
+  })
+}
+
+/// A new list with the entry moved, or the same list when the move is not possible.
+export function moveChecklistItem(entries: ChecklistEntry[], from: number, to: number): ChecklistEntry[] {
+  if (from === to || from < 0 || to < 0 || from >= entries.length || to >= entries.length) return entries
+  const copy = entries.slice()
+  const [moved] = copy.splice(from, 1)
+  copy.splice(to, 0, moved)
+  return copy
+}
+
+/// The first line of the first entry's text, or an empty text.
+export function firstChecklistLine(content: string): string {
+  const [first] = parseChecklist(content)
+  return first ? first.text.split('\n')[0] : ''
+}
+
+/// The label shown for a card: its title, a todo's first line, else "(제목 없음)".
+export function itemDisplayLabel(card: { title?: string | null; kind?: string | null; content?: string | null }): string {
+  const title = (card.title ?? '').trim()
+  if (title) return title
+  if (card.kind === 'todo') {
+    const first = firstChecklistLine(card.content ?? '')
+    if (first) return first
+  }
+  return '(제목 없음)'
+}
+
+/// True when there is at least one entry and every entry is checked.
+export function allChecked(entries: ChecklistEntry[]): boolean {
+  return entries.length > 0 && entries.every((entry) => entry.checked)
+}
+
+/// The text without completion comments; due and created comments stay.
+export function stripDoneComments(text: string): string {
+  return text.replace(DONE_COMMENT_ANY_RE, '')
+}
+
+/// Local YYYY-MM-DDTHH:MM:SS.
+export function formatChecklistCompletedAt(date: Date): string {
+  return `${formatDateIso(date)}T${formatTimeHm(date)}:${pad2(date.getSeconds())}`
+}
+
+/// HH:MM for a stamp of today, MM-DD HH:MM otherwise; a stamp of another form unchanged.
+export function formatChecklistCompletedLabel(stamp: string, now: Date = new Date()): string {
+  const match = /^(\d{4}-(\d{2}-\d{2}))T(\d{2}:\d{2})/.exec(stamp)
+  if (!match) return stamp
+  return match[1] === formatDateIso(now) ? match[3] : `${match[2]} ${match[3]}`
+}

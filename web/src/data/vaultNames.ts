@@ -1,0 +1,72 @@
+/// Paths, names and identifiers inside the vault.
+import { toHex } from './hex'
+
+export const UID_RE = /^[0-9a-f]{16}$/
+export const INBOX_PROJECT_UID = '0000000000000001'
+export const INBOX_FOLDER_TITLE = '할일'
+export const VIRTUAL_REL_PREFIX = '$'
+export const FOLDER_META_NAME = '_folder.md'
+export const SLUG_MAX = 50
+
+/// A new uid: 16 lowercase hexadecimal digits from 8 random bytes.
+export function newUid(): string {
+  return toHex(crypto.getRandomValues(new Uint8Array(8)))
+}
+
+/// The file-name form of a title: forbidden characters to spaces, white space runs to "-", 50 code points.
+export function slugForTitle(title: string): string {
+  const spaced = title.replace(/[/\\:*?"<>|\u0000-\u001f]/g, ' ')
+  const dashed = spaced.trim().replace(/\s+/gu, '-')
+  const cut = Array.from(dashed).slice(0, SLUG_MAX).join('')
+  const stripped = cut.replace(/^[.-]+/, '').replace(/[.-]+$/, '')
+  return stripped || 'untitled'
+}
+
+export function itemFileName(title: string, uid: string): string {
+  return `${slugForTitle(title)}.${uid}.md`
+}
+
+export function folderDirName(name: string, uid: string): string {
+  return `${slugForTitle(name)}.${uid}`
+}
+
+/// The uid at the end of a folder directory's name, or null.
+export function uidFromFolderDirName(name: string): string | null {
+  const match = /\.([0-9a-f]{16})$/.exec(name)
+  return match ? match[1] : null
+}
+
+export function tombstoneRel(uid: string): string {
+  return `.lumoranote/tombstones/${uid}.json`
+}
+
+export function cardsRel(uid: string): string {
+  return `.lumoranote/cards/${uid}.json`
+}
+
+export function summaryRel(uid: string): string {
+  return `.lumoranote/summaries/${uid}.json`
+}
+
+/// True for a copy made by an outside file-synchronisation tool.
+export function isConflictArtifact(rel: string): boolean {
+  const lower = rel.toLowerCase()
+  return lower.includes('.sync-conflict-') || lower.includes('(conflicted copy') || lower.includes(' conflicted copy)')
+}
+
+/// The path with the old prefix replaced when it is the prefix or lies below it.
+export function swapRelPrefix(oldPrefix: string, newPrefix: string, rel: string): string {
+  if (rel === oldPrefix) return newPrefix
+  if (rel.startsWith(oldPrefix + '/')) return newPrefix + rel.slice(oldPrefix.length)
+  return rel
+}
+
+/// The text with "\", "%" and "_" escaped for LIKE ... ESCAPE '\'.
+export function escapeLike(text: string): string {
+  return text.replace(/[\\%_]/g, (c) => '\\' + c)
+}
+
+/// Lowercase hexadecimal SHA-256 of the text's UTF-8 bytes.
+export async function sha256Hex(text: string): Promise<string> {
+  return toHex(new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text))))
+}
