@@ -25,7 +25,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
-#include "support/test_certificates.h"
+#include "support/test_authority.h"
 
 namespace orvane::testing {
 
@@ -45,14 +45,12 @@ public:
     };
     using Script = std::function<Reaction(std::string const& frame)>;
 
-    FakeRealtimeServer(TestCertificates const& certificates, Script script, unsigned refuse_status = 0)
-        : m_tls(boost::asio::ssl::context::tls_server)
+    FakeRealtimeServer(TestAuthority const& authority, Script script, unsigned refuse_status = 0)
+        : m_tls(shared_context(authority))
         , m_acceptor(m_io, { boost::asio::ip::make_address("127.0.0.1"), 0 })
         , m_script(std::move(script))
         , m_refuse_status(refuse_status)
     {
-        m_tls.use_certificate_chain(boost::asio::buffer(certificates.server_certificate_pem));
-        m_tls.use_private_key(boost::asio::buffer(certificates.server_key_pem), boost::asio::ssl::context::pem);
         boost::asio::co_spawn(m_io, accept_loop(), boost::asio::detached);
         m_thread = std::thread([this] { m_io.run(); });
     }
@@ -87,6 +85,13 @@ public:
 
 private:
     using Tls = boost::beast::ssl_stream<boost::beast::tcp_stream>;
+
+    // The asio context takes over one reference of the authority's own.
+    static SSL_CTX* shared_context(TestAuthority const& authority)
+    {
+        SSL_CTX_up_ref(authority.server_context());
+        return authority.server_context();
+    }
 
     void record(Received::Kind kind, std::string text = {})
     {

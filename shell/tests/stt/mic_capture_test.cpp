@@ -1,5 +1,4 @@
 #include <atomic>
-#include <fstream>
 #include <future>
 
 #include <gtest/gtest.h>
@@ -7,7 +6,7 @@
 #include "stt/mic_capture.h"
 #include "stt/resampler.h"
 #include "stt/wav_file_input.h"
-#include "stt/rt_test_support.h"
+#include "support/temp_folder.h"
 #include "support/wav_writer.h"
 
 namespace orvane::stt {
@@ -186,14 +185,14 @@ TEST(MicCapture, DroppingTheCaptureReleasesTheDevice)
 
 class WavFileInput : public ::testing::Test {
 protected:
-    std::filesystem::path m_folder { testing::make_temp_folder() };
+    testing::TempFolder m_folder;
 };
 
 TEST_F(WavFileInput, FormatsTheCaptureRefusesOrCannotRead)
 {
     testing::write_wav(m_folder / "int32.wav", 16000, 1, std::vector<int32_t>(160, 0));
     testing::write_wav(m_folder / "uint8.wav", 16000, 1, std::vector<uint8_t>(160, 128));
-    std::ofstream(m_folder / "text.wav") << "not audio";
+    m_folder.write("text.wav", "not audio");
     struct Case {
         char const* file;
         char const* error;

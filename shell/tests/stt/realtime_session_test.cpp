@@ -1,7 +1,5 @@
 #include <atomic>
 #include <cmath>
-#include <cstdlib>
-#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -16,7 +14,9 @@
 #include "stt/transcription_socket.h"
 #include "stt/fake_realtime_server.h"
 #include "stt/rt_test_support.h"
-#include "support/test_certificates.h"
+#include "support/scoped_environment.h"
+#include "support/temp_folder.h"
+#include "support/test_authority.h"
 #include "support/wav_writer.h"
 
 extern char** environ;
@@ -91,23 +91,31 @@ class RealtimeTranscription : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::ofstream(m_folder / "authority.pem") << m_certificates.authority_pem;
-        setenv("ORVANE_EXTRA_CA", (m_folder / "authority.pem").c_str(), 1);
-        unsetenv("ORVANE_CONNECT_TO");
-        unsetenv("ORVANE_AUDIO_INPUT");
+        trust(m_authority);
+        m_environment.remove("ORVANE_CONNECT_TO");
+        m_environment.remove("ORVANE_AUDIO_INPUT");
+        // The transcription socket never goes through a proxy, so one that does not exist is harmless.
+        m_environment.set("HTTPS_PROXY", "http://127.0.0.1:9");
+        m_environment.set("ALL_PROXY", "http://127.0.0.1:9");
+    }
+
+    void trust(testing::TestAuthority const& authority)
+    {
+        authority.write_ca_pem(m_folder / "authority.pem");
+        m_environment.set("ORVANE_EXTRA_CA", (m_folder / "authority.pem").string());
     }
 
     void route_to(unsigned short port)
     {
-        setenv("ORVANE_CONNECT_TO", ("api.openai.com:443:127.0.0.1:" + std::to_string(port)).c_str(), 1);
+        m_environment.set("ORVANE_CONNECT_TO", "api.openai.com:443:127.0.0.1:" + std::to_string(port));
     }
 
-    std::filesystem::path audio_file(std::string const& name, std::vector<int16_t> const& samples)
+    void use_audio(std::filesystem::path const& file) { m_environment.set("ORVANE_AUDIO_INPUT", file.string()); }
+
+    void use_audio(std::string const& name, std::vector<int16_t> const& samples)
     {
-        auto file = m_folder / name;
-        testing::write_wav(file, 48000, 1, samples);
-        setenv("ORVANE_AUDIO_INPUT", file.c_str(), 1);
-        return file;
+        testing::write_wav(m_folder / name, 48000, 1, samples);
+        use_audio(m_folder / name);
     }
 
     uint64_t start()
@@ -131,9 +139,10 @@ protected:
         EXPECT_EQ(*stopped, Json(nullptr));
     }
 
-    std::filesystem::path m_folder { testing::make_temp_folder() };
-    testing::TestCertificates m_certificates { testing::make_test_certificates("api.openai.com") };
-    App m_app { AppPaths { m_folder, m_folder, m_folder } };
+    testing::ScopedEnvironment m_environment;
+    testing::TempFolder m_folder;
+    testing::TestAuthority m_authority { { "api.openai.com" } };
+    App m_app { m_folder.app_paths() };
     testing::RtEventRecorder m_events { m_app };
     RtState m_state;
 };
@@ -145,8 +154,8 @@ TEST_F(RealtimeTranscription, SpokenUtteranceIsSentWithPreRollCommittedAndTransc
     auto speech = m_folder / "speech.wav";
     ASSERT_EQ(run_program({ "espeak-ng", "-v", "ko", "-w", spoken.string(), "안녕하세요 회의를 시작하겠습니다" }), 0);
     ASSERT_EQ(run_program({ "sox", spoken.string(), "-r", "48000", "-c", "2", "-e", "floating-point", "-b", "32", speech.string(), "pad", "0.6", "1.2" }), 0);
-    setenv("ORVANE_AUDIO_INPUT", speech.c_str(), 1);
-    FakeRealtimeServer server(m_certificates, transcribing_service());
+    use_audio(speech);
+    FakeRealtimeServer server(m_authority, transcribing_service());
     route_to(server.port());
 
     auto session = start();
@@ -206,8 +215,8 @@ TEST_F(RealtimeTranscription, SpokenUtteranceIsSentWithPreRollCommittedAndTransc
 
 TEST_F(RealtimeTranscription, StopDuringSpeechSendsTheRestCommitsAndCloses)
 {
-    audio_file("tone.wav", testing::joined({ testing::pcm_silence(0.3, 48000), testing::pcm_tone(5, 48000, 440, 8000) }));
-    FakeRealtimeServer server(m_certificates, {});
+    use_audio("tone.wav", testing::joined({ testing::pcm_silence(0.3, 48000), testing::pcm_tone(5, 48000, 440, 8000) }));
+    FakeRealtimeServer server(m_authority, {});
     route_to(server.port());
 
     auto session = start();
@@ -226,8 +235,8 @@ TEST_F(RealtimeTranscription, StopDuringSpeechSendsTheRestCommitsAndCloses)
 
 TEST_F(RealtimeTranscription, StopWhileQuietOnlyCloses)
 {
-    audio_file("quiet.wav", testing::pcm_silence(3, 48000));
-    FakeRealtimeServer server(m_certificates, {});
+    use_audio("quiet.wav", testing::pcm_silence(3, 48000));
+    FakeRealtimeServer server(m_authority, {});
     route_to(server.port());
 
     auto session = start();
@@ -248,8 +257,8 @@ TEST_F(RealtimeTranscription, StopWhileQuietOnlyCloses)
 
 TEST_F(RealtimeTranscription, ServerCloseEndsTheSessionButKeepsTheSlotUntilStopped)
 {
-    audio_file("quiet.wav", testing::pcm_silence(10, 48000));
-    FakeRealtimeServer server(m_certificates, [](std::string const&) { return FakeRealtimeServer::Reaction { .close = true }; });
+    use_audio("quiet.wav", testing::pcm_silence(10, 48000));
+    FakeRealtimeServer server(m_authority, [](std::string const&) { return FakeRealtimeServer::Reaction { .close = true }; });
     route_to(server.port());
 
     auto first = start();
@@ -269,7 +278,7 @@ TEST_F(RealtimeTranscription, ServerCloseEndsTheSessionButKeepsTheSlotUntilStopp
 
 TEST_F(RealtimeTranscription, RefusedUpgradesAnswerTheirTexts)
 {
-    audio_file("quiet.wav", testing::pcm_silence(1, 48000));
+    use_audio("quiet.wav", testing::pcm_silence(1, 48000));
     struct Case {
         unsigned status;
         char const* error;
@@ -280,7 +289,7 @@ TEST_F(RealtimeTranscription, RefusedUpgradesAnswerTheirTexts)
     };
     for (auto const& test : cases) {
         SCOPED_TRACE(test.status);
-        FakeRealtimeServer server(m_certificates, {}, test.status);
+        FakeRealtimeServer server(m_authority, {}, test.status);
         route_to(server.port());
         EXPECT_EQ(start_error(""), test.error);
         ASSERT_EQ(server.requests().size(), 1u);
@@ -292,7 +301,7 @@ TEST_F(RealtimeTranscription, RefusedUpgradesAnswerTheirTexts)
 
 TEST_F(RealtimeTranscription, KeyWithLineBreakIsRefusedBeforeConnecting)
 {
-    FakeRealtimeServer server(m_certificates, {});
+    FakeRealtimeServer server(m_authority, {});
     route_to(server.port());
     EXPECT_EQ(start_error("sk-abc\n"), "API 키에 쓸 수 없는 문자가 있습니다");
     EXPECT_EQ(start_error("sk-\rabc"), "API 키에 쓸 수 없는 문자가 있습니다");
@@ -301,8 +310,8 @@ TEST_F(RealtimeTranscription, KeyWithLineBreakIsRefusedBeforeConnecting)
 
 TEST_F(RealtimeTranscription, MissingMicrophoneDropsTheConnectionAndAllowsAnotherStart)
 {
-    setenv("ORVANE_AUDIO_INPUT", (m_folder / "no-such.wav").c_str(), 1);
-    FakeRealtimeServer server(m_certificates, {});
+    use_audio(m_folder / "no-such.wav");
+    FakeRealtimeServer server(m_authority, {});
     route_to(server.port());
 
     EXPECT_EQ(start_error(), "사용할 수 있는 마이크를 찾지 못했습니다");
@@ -310,7 +319,7 @@ TEST_F(RealtimeTranscription, MissingMicrophoneDropsTheConnectionAndAllowsAnothe
     EXPECT_EQ(server.received().back().kind, Kind::Dropped) << "dropped without a close frame";
     EXPECT_TRUE(m_state.session == nullptr);
 
-    audio_file("quiet.wav", testing::pcm_silence(3, 48000));
+    use_audio("quiet.wav", testing::pcm_silence(3, 48000));
     auto session = start();
     stop();
     ASSERT_TRUE(m_events.wait_until(testing::has_event(session, "closed")));
@@ -328,10 +337,10 @@ TEST_F(RealtimeTranscription, UntrustedServersAreRefused)
     };
     for (auto const& test : cases) {
         SCOPED_TRACE(test.name);
-        auto certificates = testing::make_test_certificates(test.server_name);
+        testing::TestAuthority authority({ test.server_name });
         if (test.authority_trusted)
-            std::ofstream(m_folder / "authority.pem") << certificates.authority_pem;
-        FakeRealtimeServer server(certificates, {});
+            trust(authority);
+        FakeRealtimeServer server(authority, {});
         route_to(server.port());
         auto error = start_error();
         EXPECT_EQ(error.rfind("실시간 전사 서버 연결 실패: TLS handshake: ", 0), 0u) << error;

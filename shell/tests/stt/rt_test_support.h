@@ -1,33 +1,22 @@
 #pragma once
 
-// What the realtime session tests share: a temporary folder, the "stt-rt" events the page would
-// see, and the audio inside append messages.
+// What the realtime session tests share: the "stt-rt" events the page would see, and the audio
+// inside append messages.
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include <openssl/evp.h>
-
 #include "host/app.h"
+#include "host/base64.h"
 #include "host/command.h"
 
 namespace orvane::testing {
-
-inline std::filesystem::path make_temp_folder()
-{
-    std::string pattern = (std::filesystem::temp_directory_path() / "orvane-stt-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
 
 // Records "stt-rt" payloads. The state is shared with the subscriber, so an emit racing with the
 // recorder's end is harmless.
@@ -96,13 +85,12 @@ inline auto has_event(uint64_t session, std::string kind)
 // The samples an append message carries.
 inline std::vector<int16_t> appended_samples(std::string const& message)
 {
-    auto audio = Json::parse(message).at("audio").get<std::string>();
-    std::string bytes(audio.size() / 4 * 3, '\0');
-    int size = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(bytes.data()), reinterpret_cast<unsigned char const*>(audio.data()), static_cast<int>(audio.size()));
-    size -= static_cast<int>(std::count(audio.end() - std::min<size_t>(2, audio.size()), audio.end(), '='));
-    std::vector<int16_t> samples(static_cast<size_t>(size) / 2);
+    auto bytes = decode_base64(Json::parse(message).at("audio").get<std::string>());
+    if (!bytes)
+        throw std::runtime_error(bytes.error().message);
+    std::vector<int16_t> samples(bytes->size() / 2);
     for (size_t index = 0; index < samples.size(); ++index)
-        samples[index] = static_cast<int16_t>(static_cast<unsigned char>(bytes[2 * index]) | (static_cast<unsigned char>(bytes[2 * index + 1]) << 8));
+        samples[index] = static_cast<int16_t>(static_cast<unsigned char>((*bytes)[2 * index]) | (static_cast<unsigned char>((*bytes)[2 * index + 1]) << 8));
     return samples;
 }
 

@@ -46,7 +46,7 @@ ConnectTarget apply_connect_rules(std::vector<ConnectRule> const& rules, std::st
     return { host, port };
 }
 
-ConnectTarget connect_target(std::string const& host, std::string const& port)
+ConnectTarget outbound_target(std::string const& host, std::string const& port)
 {
     char const* value = std::getenv("ORVANE_CONNECT_TO");
     if (!value || !*value)

@@ -32,7 +32,7 @@ ConnectTarget apply_connect_rules(std::vector<ConnectRule> const& rules, std::st
 
 // Where a connection to host:port really goes, after ORVANE_CONNECT_TO. The TLS server name and
 // certificate check keep using the original host.
-ConnectTarget connect_target(std::string const& host, std::string const& port);
+ConnectTarget outbound_target(std::string const& host, std::string const& port);
 
 // A client context that verifies servers against the system's trusted roots plus the authority in
 // ORVANE_EXTRA_CA. The server's name is checked per connection (verify_server_name).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "host/net/outbound_socket.h"
+#include "support/scoped_environment.h"
 
 namespace orvane::net {
 namespace {
@@ -31,9 +32,8 @@ TEST(ConnectRules, RedirectLikeCurlConnectTo)
 
 TEST(ClientTls, UnreadableExtraAuthorityIsAnError)
 {
-    setenv("ORVANE_EXTRA_CA", "/nonexistent/authority.pem", 1);
+    testing::ScopedEnvironment environment("ORVANE_EXTRA_CA", "/nonexistent/authority.pem");
     auto context = client_tls_context();
-    unsetenv("ORVANE_EXTRA_CA");
     ASSERT_FALSE(context);
     EXPECT_NE(context.error().message.find("ORVANE_EXTRA_CA"), std::string::npos);
 }
