@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
 #include "stt/mic_capture.h"
@@ -13,17 +12,14 @@ namespace orvane::stt {
 // it the same way as stop().
 class RealtimeSession {
 public:
-    RealtimeSession(uint64_t number, CaptureStopSender capture_stop, std::shared_ptr<SenderStop> sender_stop)
-        : m_number(number)
-        , m_capture_stop(std::move(capture_stop))
+    RealtimeSession(CaptureStopSender capture_stop, std::shared_ptr<SenderStop> sender_stop)
+        : m_capture_stop(std::move(capture_stop))
         , m_sender_stop(std::move(sender_stop))
     {
     }
     RealtimeSession(RealtimeSession const&) = delete;
     RealtimeSession& operator=(RealtimeSession const&) = delete;
     ~RealtimeSession() { stop(); }
-
-    uint64_t number() const { return m_number; }
 
     // Signals the capture thread and the sender task; waits for neither.
     void stop()
@@ -33,7 +29,6 @@ public:
     }
 
 private:
-    uint64_t m_number;
     CaptureStopSender m_capture_stop;
     std::shared_ptr<SenderStop> m_sender_stop;
 };

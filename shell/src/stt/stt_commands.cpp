@@ -45,7 +45,7 @@ Result<Json> stt_rt_start(App& app, RtState& state, std::string const& api_key, 
     asio::co_spawn(socket->executor(), stt_sender_task(app, number, socket, capture->buffer, sender_stop), asio::detached);
     asio::co_spawn(socket->executor(), stt_receiver_task(app, number, socket), asio::detached);
 
-    auto session = std::make_shared<RealtimeSession>(number, std::move(capture->stop), std::move(sender_stop));
+    auto session = std::make_shared<RealtimeSession>(std::move(capture->stop), std::move(sender_stop));
     {
         std::lock_guard lock(state.mutex);
         // Two overlapping starts both get here; the later one wins and the earlier one is released
