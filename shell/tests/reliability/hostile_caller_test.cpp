@@ -139,7 +139,7 @@ TEST_F(HostileCallers, ForeignRequestsAreRefused)
                 headers += variant->value + "\r\n";
         }
         headers += "Content-Type: " + pick(types) + "\r\n";
-        auto answer = exchange(shell.port(), request_text(target, headers, target.method == std::string("POST") ? body : ""));
+        auto answer = send_request(shell.port(), request_text(target, headers, target.method == std::string("POST") ? body : ""));
         SCOPED_TRACE(std::string(target.path) + ", " + token_variant.label + ", " + host_variant.label + ", " + origin_variant.label);
         EXPECT_EQ(answer.status, 403) << answer.text;
         EXPECT_EQ(answer.text.find(token), std::string::npos) << "the answer shows the token";
@@ -149,7 +149,7 @@ TEST_F(HostileCallers, ForeignRequestsAreRefused)
     accepted += std::filesystem::exists(intruder_note());
 
     // The same requests with everything right do reach their commands.
-    auto own = exchange(shell.port(), request_text(targets[0], good_headers(), body));
+    auto own = send_request(shell.port(), request_text(targets[0], good_headers(), body));
     EXPECT_EQ(own.status, 200) << own.text;
     EXPECT_TRUE(std::filesystem::exists(intruder_note()));
     print_figure("hostile_callers_foreign_requests_accepted", accepted, "requests");
@@ -159,6 +159,7 @@ TEST_F(HostileCallers, ForeignRequestsAreRefused)
 TEST_F(HostileCallers, HugeBodyOfAStrangerIsRefusedBeforeItArrives)
 {
     std::string const wrong = "X-Orvane-Token: " + std::string(64, '0') + "\r\n";
+    int accepted = 0;
     for (auto const* length : { "104857600", "9999999999" }) {
         SCOPED_TRACE(length);
         auto socket = connect_to(shell.port());
@@ -166,13 +167,16 @@ TEST_F(HostileCallers, HugeBodyOfAStrangerIsRefusedBeforeItArrives)
                 + "Content-Type: application/octet-stream\r\nContent-Length: " + length + "\r\n\r\n" + std::string(4096, 'x')));
         auto answer = read_answer(socket.get());
         EXPECT_EQ(answer.status, 403) << answer.text;
+        accepted += answer.status != 403;
     }
-    // The page's own huge body beyond the limit is cut off, never answered as a success.
+    // The page's own huge body beyond the limit is refused too, never taken in.
     auto socket = connect_to(shell.port());
     send_all(socket.get(), "POST /__ipc/save_attachment HTTP/1.1\r\n" + good_headers() + "rel-path: 2026-12/0123456789abcdef.png\r\n"
             + "Content-Length: 999999999999\r\n\r\n" + std::string(65536, 'x'));
     auto answer = read_answer(socket.get());
-    EXPECT_FALSE(answer.status >= 200 && answer.status < 300) << answer.text;
+    EXPECT_EQ(answer.status, 413) << answer.text;
+    accepted += answer.status != 413;
+    print_figure("hostile_callers_huge_bodies_accepted", accepted, "requests");
 }
 
 // Clients that never finish their request hold only their own connections.
@@ -190,10 +194,13 @@ TEST_F(HostileCallers, SlowClientsDoNotBlockOthers)
         ASSERT_TRUE(slow.back().is_open());
         send_all(slow.back().get(), halves[static_cast<size_t>(i) % halves.size()]);
     }
+    int blocked = 0;
     for (int i = 0; i < 3; ++i) {
-        auto answer = exchange(shell.port(), request_text({ "POST", "/__ipc/plugin:app%7Cversion", true, false }, good_headers(), ""));
+        auto answer = send_request(shell.port(), request_text({ "POST", "/__ipc/plugin:app%7Cversion", true, false }, good_headers(), ""));
         EXPECT_EQ(answer.status, 200) << answer.text;
+        blocked += answer.status != 200;
     }
+    print_figure("hostile_callers_requests_blocked_by_slow_clients", blocked, "requests");
 }
 
 // The program's token has at least 128 bits and appears nowhere but in the address it prints.
@@ -210,11 +217,12 @@ TEST(BrowserModeToken, HasAtLeast128BitsAndIsNeverLogged)
     auto token = line->substr(line->find("#token=") + 7);
     EXPECT_GE(token.size() * 4, 128u) << token.size();
     EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << "not hexadecimal";
+    print_figure("browser_token_bits", static_cast<long long>(token.size() * 4), "bits");
     auto port = static_cast<uint16_t>(std::stoi(line->substr(line->find("127.0.0.1:") + 10)));
 
     std::string const host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
     auto command = [&](std::string const& extra) {
-        return exchange(port, "POST /__ipc/vault_root HTTP/1.1\r\n" + host + extra + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+        return send_request(port, "POST /__ipc/vault_root HTTP/1.1\r\n" + host + extra + "Content-Length: 0\r\nConnection: close\r\n\r\n");
     };
     EXPECT_EQ(command("X-Orvane-Token: " + token + "\r\n").status, 200);
     EXPECT_EQ(command("X-Orvane-Token: " + token.substr(1) + "\r\n").status, 403);
@@ -229,8 +237,9 @@ TEST(BrowserModeToken, HasAtLeast128BitsAndIsNeverLogged)
     EXPECT_EQ(rest.find(token), std::string::npos) << rest;
     EXPECT_EQ(program.standard_error().find(token), std::string::npos) << program.standard_error();
     for (auto const& file : tree_of(folder.path())) {
-        if (std::filesystem::is_regular_file(folder.path() / file))
+        if (std::filesystem::is_regular_file(folder.path() / file)) {
             EXPECT_EQ(read_file(folder.path() / file).find(token), std::string::npos) << file << " holds the token";
+        }
     }
 }
 

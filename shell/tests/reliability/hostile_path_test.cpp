@@ -38,8 +38,41 @@ std::map<std::string, std::string> outside_world(std::filesystem::path const& ba
     return files;
 }
 
-std::string answer_text(Result<Json> const& result) { return result ? result->dump() : result.error().message; }
+std::string answer_text(Result<Json> const& result) { return result ? result->dump(-1, ' ', false, Json::error_handler_t::replace) : result.error().message; }
 std::string answer_text(Result<std::string> const& result) { return result ? *result : result.error().message; }
+
+// Trades a folder and a link to the outside under the same name, as fast as the system allows,
+// until it is destroyed.
+class LinkSwapper {
+public:
+    LinkSwapper(std::filesystem::path const& folder, std::filesystem::path const& outside)
+        : m_folder(folder)
+    {
+        std::filesystem::create_directories(folder);
+        std::filesystem::create_symlink(outside, with_suffix("-link"));
+        m_thread = std::thread([this] {
+            auto const name = m_folder.string(), parked = with_suffix("-folder").string(), link = with_suffix("-link").string();
+            while (!m_stop) {
+                ::rename(name.c_str(), parked.c_str());
+                ::rename(link.c_str(), name.c_str());
+                ::rename(name.c_str(), link.c_str());
+                ::rename(parked.c_str(), name.c_str());
+            }
+        });
+    }
+    ~LinkSwapper()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+
+private:
+    std::filesystem::path with_suffix(char const* suffix) const { return m_folder.string() + suffix; }
+
+    std::filesystem::path m_folder;
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
 
 // A vault beside files it must never reach: a sibling of the vault, the data folder, a folder outside.
 class HostilePaths : public ::testing::Test {
@@ -64,7 +97,7 @@ protected:
         auto check = [&](std::string const& what, std::string const& answer) {
             auto after = outside_world(app.base(), app.vault());
             bool escaped = after != before || answer.find(SECRET) != std::string::npos;
-            EXPECT_FALSE(escaped) << what << " with " << testing::PrintToString(rel) << " answered " << answer;
+            EXPECT_FALSE(escaped) << what << " with " << ::testing::PrintToString(rel) << " answered " << answer;
             escapes += escaped;
             before = std::move(after);
         };
@@ -116,7 +149,7 @@ TEST_F(HostilePaths, PathRuleKeepsGeneratedEscapesInsideTheRoot)
             continue;
         auto normal = resolved->lexically_normal();
         bool inside = normal.string().starts_with(root.string() + "/") && normal.native().find('\0') == std::string::npos;
-        EXPECT_TRUE(inside) << testing::PrintToString(rel) << " resolved to " << *resolved;
+        EXPECT_TRUE(inside) << ::testing::PrintToString(rel) << " resolved to " << *resolved;
         escapes += !inside;
     }
     print_figure("hostile_paths_rule_escapes", escapes, "paths");
@@ -160,18 +193,7 @@ TEST_F(HostilePaths, LinkSwappedInDuringOperationsLeadsNowhere)
     auto settings = reliability_runs(400);
     SCOPED_TRACE(settings.describe());
     auto const notes = app.vault() / "notes";
-    std::filesystem::create_directories(notes / "swap");
-    std::filesystem::create_symlink(outside(), notes / "swap-link");
-    std::atomic<bool> stop { false };
-    std::thread swapper([&] {
-        // Trades the folder and the link under the same name, as fast as the system allows.
-        while (!stop) {
-            ::rename((notes / "swap").c_str(), (notes / "swap-folder").c_str());
-            ::rename((notes / "swap-link").c_str(), (notes / "swap").c_str());
-            ::rename((notes / "swap").c_str(), (notes / "swap-link").c_str());
-            ::rename((notes / "swap-folder").c_str(), (notes / "swap").c_str());
-        }
-    });
+    LinkSwapper swapper(notes / "swap", outside());
     auto before = outside_world(app.base(), app.vault());
     int escapes = 0;
     auto& a = app.app();
@@ -197,8 +219,6 @@ TEST_F(HostilePaths, LinkSwappedInDuringOperationsLeadsNowhere)
             before = outside_world(app.base(), app.vault());
         }
     }
-    stop = true;
-    swapper.join();
     EXPECT_EQ(escapes, 0);
     print_figure("hostile_paths_swapped_link_escapes", escapes, "runs");
 }
@@ -238,6 +258,28 @@ TEST(HostileAssetPaths, AssetProtocolServesOnlyTheAllowedFolder)
         escapes += escaped;
     }
     print_figure("hostile_paths_asset_escapes", escapes, "requests");
+}
+
+// A folder of the scope swapped for a link to the outside between the check and the read never
+// serves the outside file.
+TEST(HostileAssetPaths, LinkSwappedInDuringALoadLeadsNowhere)
+{
+    auto settings = reliability_runs(400);
+    SCOPED_TRACE(settings.describe());
+    RouterHarness harness;
+    auto const allowed = harness.folder().path() / "attachments";
+    auto const outside = harness.folder().path() / "outside";
+    write_file(allowed / "swap" / "x.png", "picture");
+    write_file(outside / "x.png", SECRET);
+    ASSERT_TRUE(harness.app().asset_scope().allow_directory_recursive(allowed));
+    LinkSwapper swapper(allowed / "swap", outside);
+    int escapes = 0;
+    for (int run = 0; run < settings.runs; ++run) {
+        auto answer = harness.send(RouterHarness::page_request("GET", std::string(ASSET_PREFIX) + "%2F" + allowed.relative_path().string() + "%2Fswap%2Fx.png"));
+        escapes += answer.body.find(SECRET) != std::string::npos;
+    }
+    EXPECT_EQ(escapes, 0);
+    print_figure("hostile_paths_asset_swapped_link_escapes", escapes, "loads");
 }
 
 }

@@ -110,7 +110,7 @@ inline bool send_all(int socket, std::string_view bytes)
 }
 
 // One request on a fresh connection.
-inline RawAnswer exchange(uint16_t port, std::string const& request)
+inline RawAnswer send_request(uint16_t port, std::string const& request)
 {
     auto socket = connect_to(port);
     if (!socket.is_open() || !send_all(socket.get(), request))

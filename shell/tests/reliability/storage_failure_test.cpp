@@ -181,8 +181,9 @@ TEST(StorageFailures, FullDiskNeverLosesAFileOrAnswersASilentSuccess)
         disk.make_room();
         if (op == 1)
             std::filesystem::remove(vault / expected_rel);
-        if (op == 2 && ok)
+        if (op == 2 && ok) {
             ASSERT_TRUE(vault::vault_rename(app, expected_rel, rel));
+        }
     }
     EXPECT_GT(failures, 0) << "the disk never filled";
     print_figure("storage_failures_silent_successes", silent_successes, "answers");
