@@ -1,6 +1,7 @@
 import { createRoot } from 'react-dom/client'
 import { App } from './app/App'
 import { installLinkClicks } from './host/linkClicks'
+import './ui/styles/index.css'
 
 installLinkClicks()
 
