@@ -1,34 +1,20 @@
 /// The editor's live-preview switch; open editors follow it through the settings-changed signal.
-import { useEffect, useRef, useState } from 'react'
-import { dispatchSettingsChanged, onSettingsChanged } from '../../data/settings/settingsEvents'
-import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
+import { useState } from 'react'
+import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
+import { updateAppSettings } from '../../data/settings/settingsStore'
 import { errorText } from './errorText'
+import { useSettingsReload } from './useSettingsReload'
 
 export function FeatureSettings() {
   const [livePreview, setLivePreview] = useState(true)
   const [error, setError] = useState('')
-  // A load that started before a toggle must not flip the switch back.
-  const togglesRef = useRef(0)
-
-  useEffect(() => {
-    let alive = true
-    const load = () => {
-      const toggles = togglesRef.current
-      getAppSettings().then(
-        (settings) => alive && toggles === togglesRef.current && setLivePreview(settings.editor_live_preview !== '0'),
-        (failure: unknown) => alive && setError(errorText(failure)),
-      )
-    }
-    load()
-    const stop = onSettingsChanged(load)
-    return () => {
-      alive = false
-      stop()
-    }
-  }, [])
+  const changedHere = useSettingsReload(
+    (settings) => setLivePreview(settings.editor_live_preview !== '0'),
+    (failure) => setError(errorText(failure)),
+  )
 
   async function toggle() {
-    togglesRef.current++
+    changedHere()
     const next = !livePreview
     setLivePreview(next)
     setError('')

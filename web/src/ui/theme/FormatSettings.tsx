@@ -1,8 +1,7 @@
 /// Theme choice, the ten markdown colours with picker and hex field, a preview and "기본값 복원".
 import { useEffect, useRef, useState } from 'react'
 import { MD_COLOR_DEFS, type MdColorDef } from '../../data/settings/settingKeys'
-import { onSettingsChanged } from '../../data/settings/settingsEvents'
-import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
+import { updateAppSettings } from '../../data/settings/settingsStore'
 import { errorText } from './errorText'
 import { createSaveBatch, type SaveBatch } from './saveBatch'
 import {
@@ -14,6 +13,7 @@ import {
   resolveMdColor,
   type Theme,
 } from './theme'
+import { useSettingsReload } from './useSettingsReload'
 
 /// Quiet period after the last colour change before the changed keys are written together.
 export const FORMAT_SAVE_DELAY_MS = 300
@@ -36,37 +36,24 @@ export function FormatSettings() {
   const [colors, setColors] = useState<Record<string, string>>(() => mdColorDefaults(currentTheme()))
   const [drafts, setDrafts] = useState<Record<string, string>>({})
   const [error, setError] = useState('')
-  // A load that started before the user's last change must not undo it.
-  const editsRef = useRef(0)
   const batchRef = useRef<SaveBatch | null>(null)
   batchRef.current ??= createSaveBatch(updateAppSettings, FORMAT_SAVE_DELAY_MS, (failure) => setError(errorText(failure)))
   const batch = batchRef.current
 
-  useEffect(() => {
-    let alive = true
-    const load = () => {
-      const edits = editsRef.current
-      getAppSettings().then(
-        (settings) => {
-          if (!alive || edits !== editsRef.current) return
-          const shown = currentTheme()
-          setTheme(shown)
-          setColors(Object.fromEntries(MD_COLOR_DEFS.map((def) => [def.key, resolveMdColor(def, settings[def.key], shown)])))
-        },
-        (failure: unknown) => alive && setError(errorText(failure)),
-      )
-    }
-    load()
-    const stop = onSettingsChanged(load)
-    return () => {
-      alive = false
-      stop()
-      void batch.flush()
-    }
-  }, [batch])
+  // The theme shown is the one on the page, which the setting may not have reached yet.
+  const changedHere = useSettingsReload(
+    (settings) => {
+      const shown = currentTheme()
+      setTheme(shown)
+      setColors(Object.fromEntries(MD_COLOR_DEFS.map((def) => [def.key, resolveMdColor(def, settings[def.key], shown)])))
+    },
+    (failure) => setError(errorText(failure)),
+  )
+
+  useEffect(() => () => void batch.flush(), [batch])
 
   function takeColor(key: string, color: string) {
-    editsRef.current++
+    changedHere()
     const next = { ...colors, [key]: color }
     setColors(next)
     setError('')
@@ -87,7 +74,7 @@ export function FormatSettings() {
 
   function switchTheme(next: Theme) {
     if (next === theme) return
-    editsRef.current++
+    changedHere()
     const nextDefaults = mdColorDefaults(next)
     const nextColors = { ...colors }
     // Colours that only followed the old theme follow the new one, in the store too: "" there means
@@ -106,7 +93,7 @@ export function FormatSettings() {
   }
 
   function restoreDefaults() {
-    editsRef.current++
+    changedHere()
     const defaults = mdColorDefaults(theme)
     setColors(defaults)
     setDrafts({})
@@ -117,7 +104,7 @@ export function FormatSettings() {
 
   return (
     <div className="theme-creator">
-      <div className="theme-creator-mode" role="radiogroup" aria-label="테마">
+      <div className="theme-creator-mode task-settings-provider" role="radiogroup" aria-label="테마">
         <span className="theme-color-label">테마</span>
         {THEME_CHOICES.map(([value, label]) => (
           <label key={value}>
