@@ -1,8 +1,8 @@
 import { useEffect, useState } from 'react'
 import { openDialog } from '../../host/dialog'
-import { pauseBackgroundWork } from '../../data/backgroundWork'
+import { pauseVaultFollowers } from '../../data/ports/vaultFollowers'
 import { errorText } from '../../data/errorText'
-import { getAppSettings } from '../../data/settings/settingsStore'
+import { api } from '../../data/api'
 import {
   vaultChangeLocation,
   vaultInspectPath,
@@ -97,7 +97,7 @@ export function VaultSettings() {
     if (!target) return
     if (mode === 'switch') {
       try {
-        const settings = await getAppSettings()
+        const settings = await api.getAppSettings()
         if (settings.sync_enabled === '1') {
           setError('다른 저장 폴더로 전환하려면 먼저 동기화 탭에서 연결을 해제해주세요.')
           return
@@ -116,7 +116,7 @@ export function VaultSettings() {
     setError(null)
     let resume: (() => Promise<void>) | null = null
     try {
-      resume = await pauseBackgroundWork()
+      resume = await pauseVaultFollowers()
       // On success the shell restarts the application and this call never answers.
       await vaultChangeLocation(confirmation.target.path, confirmation.mode)
     } catch (failure) {
