@@ -1,8 +1,9 @@
-import { useEffect, useRef, useState } from 'react'
+import { useRef, useState } from 'react'
 import { api } from '../data/api'
 import { errorText } from '../data/errorText'
 import { IS_MOBILE } from '../data/runtime'
 import { getServerBase, normalizeServerBase } from '../data/settings/settingsStore'
+import { useLoadOnMount } from '../ui/useLoadOnMount'
 import { useSavedFlag } from '../ui/useSavedFlag'
 import '../ui/settings/dataSettings.css'
 
@@ -14,16 +15,7 @@ export function ServerSettings() {
   const [error, setError] = useState<string | null>(null)
   const savingNow = useRef(false)
 
-  useEffect(() => {
-    let mounted = true
-    getServerBase().then(
-      (base) => mounted && setInput(base),
-      () => mounted && setInput(''),
-    )
-    return () => {
-      mounted = false
-    }
-  }, [])
+  useLoadOnMount(getServerBase, setInput, () => setInput(''))
 
   async function save() {
     if (savingNow.current) return

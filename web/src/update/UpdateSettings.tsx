@@ -15,6 +15,7 @@ import {
   type UpdateInfo,
 } from './updateCommands'
 import { downloadPercent, formatMb } from './updateProgress'
+import { useLoadOnMount } from '../ui/useLoadOnMount'
 import '../ui/settings/dataSettings.css'
 import './update.css'
 
@@ -43,18 +44,14 @@ export function UpdateSettings() {
   const diagnosingNow = useRef(false)
   const unlistenProgress = useRef<UnlistenFn | null>(null)
 
-  useEffect(() => {
-    let mounted = true
-    appVersion().then(
-      (text) => mounted && setVersion(text),
-      () => mounted && setVersion('?'),
-    )
-    return () => {
-      mounted = false
+  useLoadOnMount(appVersion, setVersion, () => setVersion('?'))
+  useEffect(
+    () => () => {
       unlistenProgress.current?.()
       unlistenProgress.current = null
-    }
-  }, [])
+    },
+    [],
+  )
 
   async function check() {
     if (updateBusy.current) return

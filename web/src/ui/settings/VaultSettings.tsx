@@ -1,4 +1,4 @@
-import { useEffect, useState } from 'react'
+import { useState } from 'react'
 import { openDialog } from '../../host/dialog'
 import { pauseVaultFollowers } from '../../data/ports/vaultFollowers'
 import { errorText } from '../../data/errorText'
@@ -11,6 +11,7 @@ import {
   type VaultInspection,
   type VaultLocation,
 } from '../../data/vaultBridge'
+import { useLoadOnMount } from '../useLoadOnMount'
 import './dataSettings.css'
 
 type ChangeMode = 'move' | 'switch'
@@ -51,16 +52,7 @@ export function VaultSettings() {
   const [confirmation, setConfirmation] = useState<Confirmation | null>(null)
   const [busy, setBusy] = useState(false)
 
-  useEffect(() => {
-    let mounted = true
-    vaultLocationInfo().then(
-      (info) => mounted && setLocation(info),
-      (failure: unknown) => mounted && setError(errorText(failure)),
-    )
-    return () => {
-      mounted = false
-    }
-  }, [])
+  useLoadOnMount(vaultLocationInfo, setLocation, (failure) => setError(errorText(failure)))
 
   async function inspect(path: string) {
     setError(null)

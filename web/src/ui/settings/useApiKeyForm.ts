@@ -1,7 +1,8 @@
-import { useCallback, useEffect, useRef, useState } from 'react'
+import { useCallback, useState } from 'react'
 import { api } from '../../data/api'
 import { maskSettingValue } from '../../data/settings/settingsStore'
 import type { AppSettings } from '../../data/settings/settingKeys'
+import { useLoadOnMount } from '../useLoadOnMount'
 import { useSavedFlag } from '../useSavedFlag'
 import { API_KEY_FIELDS, type ApiKeyField } from './settingsTabs'
 
@@ -56,25 +57,16 @@ export function useApiKeyForm(onError: (error: unknown) => void, onBuiltinActive
   const [saved, showSaved] = useSavedFlag()
   const [sensitivity, setSensitivity] = useState<KeywordSensitivity>('normal')
   const [range, setRange] = useState<KeywordRange>('20')
-  // The callbacks of the first render serve the one read at opening.
-  const opening = useRef({ onError, onBuiltinActiveRead })
-
-  useEffect(() => {
-    let mounted = true
-    api.getAppSettings().then(
-      (settings) => {
-        if (!mounted) return
-        setMasked(maskedKeys(settings))
-        opening.current.onBuiltinActiveRead(settings.ai_builtin_active === '1')
-        setSensitivity(sensitivityOf(settings))
-        setRange(rangeOf(settings))
-      },
-      (error: unknown) => mounted && opening.current.onError(error),
-    )
-    return () => {
-      mounted = false
-    }
-  }, [])
+  useLoadOnMount(
+    api.getAppSettings,
+    (settings) => {
+      setMasked(maskedKeys(settings))
+      onBuiltinActiveRead(settings.ai_builtin_active === '1')
+      setSensitivity(sensitivityOf(settings))
+      setRange(rangeOf(settings))
+    },
+    onError,
+  )
 
   const enter = useCallback((key: KeyName, text: string) => setEntered((current) => ({ ...current, [key]: text })), [])
 
