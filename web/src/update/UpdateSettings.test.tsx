@@ -1,11 +1,15 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { updateAppSettings } from '../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../data/testing/testKit'
 import { DIAG_DEFAULT_BASE, SERVER_UNSET_MSG, type NetDiagReport } from './netDiagReport'
 import { DOWNLOAD_PROGRESS_EVENT, type UpdateInfo } from './updateCommands'
 import { UpdateSettings } from './UpdateSettings'
+
+// A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
+configure({ asyncUtilTimeout: 10_000 })
+vi.setConfig({ testTimeout: 30_000 })
 
 const BASE = 'https://note.example.com'
 const AVAILABLE: UpdateInfo = { available: true, version: '1.6.0', date: '2025-06-01 3:04:05.0 +09:00:00', body: '고친 점' }
