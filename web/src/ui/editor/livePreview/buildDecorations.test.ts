@@ -1,8 +1,8 @@
-import { ensureSyntaxTree } from '@codemirror/language'
 import { EditorSelection, EditorState } from '@codemirror/state'
 import type { DecorationSet } from '@codemirror/view'
 import { describe, expect, it } from 'vitest'
 import { noteMarkdown } from '../noteMarkdown'
+import { fullyParsed } from '../testing/fullyParsed'
 import { buildLivePreview } from './buildDecorations'
 import { setEditorFocus } from './editorFocus'
 import { markdownLivePreview } from './markdownLivePreview'
@@ -13,8 +13,7 @@ import { toggledTaskMarker } from './taskMarker'
 function stateOf(text: string): EditorState {
   const cursor = text.indexOf('¦')
   const doc = text.replace('¦', '')
-  let state = EditorState.create({ doc, extensions: [noteMarkdown(), markdownLivePreview()] })
-  ensureSyntaxTree(state, doc.length, 5000)
+  let state = fullyParsed(EditorState.create({ doc, extensions: [noteMarkdown(), markdownLivePreview()] }))
   if (cursor >= 0) {
     state = state.update({ selection: EditorSelection.cursor(cursor), effects: setEditorFocus.of(true) }).state
   }

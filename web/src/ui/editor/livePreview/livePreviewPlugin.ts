@@ -1,4 +1,5 @@
 /// The view side of live preview: rebuilds the decorations of the visible ranges.
+import { syntaxTree } from '@codemirror/language'
 import { RangeSet, type RangeValue } from '@codemirror/state'
 import { EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view'
 import { buildLivePreview } from './buildDecorations'
@@ -14,11 +15,13 @@ class LivePreviewView {
   }
 
   update(update: ViewUpdate): void {
+    // A parser that advanced in the background brings syntax the last pass did not see yet.
     const relevant =
       update.docChanged ||
       update.selectionSet ||
       update.viewportChanged ||
       update.focusChanged ||
+      syntaxTree(update.state) !== syntaxTree(update.startState) ||
       update.transactions.some((tr) => tr.effects.some((e) => e.is(setImageTextMode) || e.is(setEditorFocus)))
     if (relevant) this.decorations = this.rebuild()
   }

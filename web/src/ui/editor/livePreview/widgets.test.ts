@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
-import { ensureSyntaxTree } from '@codemirror/language'
 import { EditorSelection, EditorState } from '@codemirror/state'
 import { EditorView } from '@codemirror/view'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { installFakeBridge } from '../../../host/testing/fakeBridge'
 import { noteMarkdown } from '../noteMarkdown'
+import { fullyParsed } from '../testing/fullyParsed'
 import '../testing/mountEditor'
 import { setEditorFocus } from './editorFocus'
 import { imageDeleteHandlerFacet } from './imageDeleteHandler'
@@ -26,12 +26,13 @@ function viewOf(doc: string, onImageDelete = vi.fn()): EditorView {
   document.body.append(parent)
   const view = new EditorView({
     parent,
-    state: EditorState.create({
-      doc,
-      extensions: [noteMarkdown(), markdownLivePreview(), imageDeleteHandlerFacet.of(onImageDelete)],
-    }),
+    state: fullyParsed(
+      EditorState.create({
+        doc,
+        extensions: [noteMarkdown(), markdownLivePreview(), imageDeleteHandlerFacet.of(onImageDelete)],
+      }),
+    ),
   })
-  ensureSyntaxTree(view.state, doc.length, 5000)
   views.push(view)
   return view
 }
