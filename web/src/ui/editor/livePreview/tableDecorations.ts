@@ -6,12 +6,15 @@ import { blockTouched } from './buildDecorations'
 import { editorFocusField, focusChangeNotifier, setEditorFocus } from './editorFocus'
 import { TableWidget } from './widgets/TableWidget'
 
+// Tables are blocks, so only block containers need to be entered; inline syntax is skipped.
+const CONTAINERS = new Set(['Document', 'Blockquote', 'BulletList', 'OrderedList', 'ListItem'])
+
 /// Every table of the document that starts its line and is not touched, as a rendered widget.
 export function buildTableDecorations(state: EditorState): DecorationSet {
   const ranges: Range<Decoration>[] = []
   syntaxTree(state).iterate({
     enter(node) {
-      if (node.name !== 'Table') return
+      if (node.name !== 'Table') return CONTAINERS.has(node.name)
       const first = state.doc.lineAt(node.from)
       // Tables inside list items or quotes do not start their line and stay source.
       if (node.from === first.from && !blockTouched(state, node.from, node.to)) {
