@@ -1,7 +1,6 @@
 import { EditorSelection } from '@codemirror/state'
 import { EditorView, WidgetType } from '@codemirror/view'
 import { markdownToHtml } from '../../../markdown/markdownToHtml'
-import { toExternalHttpUrl } from '../externalLinks'
 
 /// The source line of a rendered table row: the header is the first line, body row k (from 1)
 /// lies after the delimiter line.
@@ -12,9 +11,7 @@ export function tableRowLine(firstLine: number, row: number, lastDocLine: number
 
 // Links and attachment images inside the table keep their own behaviour (browser, lightbox).
 function isPageTarget(target: Element): boolean {
-  const anchor = target.closest('a[href]')
-  if (anchor && toExternalHttpUrl(anchor.getAttribute('href') ?? '') !== null) return true
-  return target.closest('img.md-attachment') !== null
+  return target.closest('a[href], img.md-attachment') !== null
 }
 
 /// A table rendered as in every read-only view; a press on a row puts the cursor at the end of
