@@ -33,7 +33,7 @@ const lineText = (page: Page, n: number) => page.locator('#editor-host .cm-line'
 async function open(page: Page, app: { shell: RunningShell }, value: string): Promise<void> {
   await openEditor(page, app.shell.url, value)
   // Attachment pictures are 1 px; give them a size a pointer can hold.
-  await page.addStyleTag({ content: '#editor-host .cm-md-image { width: 80px; height: 60px }' })
+  await page.addStyleTag({ content: '#editor-host .cm-md-image { width: 160px; height: 100px }' })
 }
 
 // Client coordinates of document position `pos` (its right edge, middle of the line).
@@ -74,8 +74,9 @@ test('find and replace with the keyboard', async ({ page, app }) => {
   await search.fill('apple')
   const replace = page.getByPlaceholder('바꿀 내용')
   await replace.fill('pear')
+  // The current match is the second one, the first at or after where the selection was.
   await replace.press('Enter')
-  expect(await doc(page)).toBe('pear pie\napple tart\nbanana split')
+  expect(await doc(page)).toBe('apple pie\npear tart\nbanana split')
   await page.getByRole('button', { name: '모두' }).click()
   expect(await doc(page)).toBe('pear pie\npear tart\nbanana split')
   expect(await page.evaluate(() => window.editorHarness.record.text)).toBe('pear pie\npear tart\nbanana split')
@@ -87,7 +88,7 @@ test('find and replace with the keyboard', async ({ page, app }) => {
 })
 
 test('syntax shows on the line being edited only, and a task box ticks', async ({ page, app }) => {
-  await open(page, app, '# Title\n- [ ] buy milk\nlast line')
+  await open(page, app, '# Title\n- [ ] buy milk\n\nlast line')
   expect(await lineText(page, 1)).toBe('Title')
   await page.locator('#editor-host .cm-line').nth(2).click()
   await page.keyboard.press('End')
@@ -97,9 +98,10 @@ test('syntax shows on the line being edited only, and a task box ticks', async (
 
   await page.keyboard.press('Control+End')
   await page.locator('input.cm-md-task-checkbox').click()
-  expect(await doc(page)).toBe('# Title\n- [x] buy milk\nlast line')
+  expect(await doc(page)).toBe('# Title\n- [x] buy milk\n\nlast line')
   // The cursor stayed where it was.
-  expect(await selection(page)).toEqual([33, 33])
+  const end = (await doc(page)).length
+  expect(await selection(page)).toEqual([end, end])
 })
 
 test('a plain click on a link opens it in the browser; a Ctrl-click does not', async ({ page, app }) => {
@@ -139,7 +141,8 @@ test('dragging an image: 3 px is a click, a real drag moves its markdown', async
   const clicks = () => page.evaluate(() => (window as unknown as { imageClicks: number }).imageClicks)
   const image = page.locator('#editor-host img.cm-md-image')
   const box = (await image.boundingBox())!
-  const start = { x: box.x + box.width / 2, y: box.y + box.height / 2 }
+  // Low on the picture, clear of its buttons in the top corner.
+  const start = { x: box.x + box.width / 2, y: box.y + box.height - 10 }
 
   await page.mouse.move(start.x, start.y)
   await page.mouse.down()
