@@ -1,8 +1,10 @@
+import { TaskView } from '../ui/workspace/TaskView'
+
 /// Root view of the page.
 export function App() {
   return (
-    <main data-testid="app-root">
-      <h1>Orvane Note</h1>
+    <main data-testid="app-root" className="app">
+      <TaskView />
     </main>
   )
 }
