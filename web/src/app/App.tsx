@@ -1,10 +1,32 @@
+import { IS_MOBILE } from '../data/runtime'
+import { ExternalLinkHandler } from './ExternalLinkHandler'
+import { ImageLightbox } from './ImageLightbox'
 import { TaskView } from '../ui/workspace/TaskView'
+import { MobilePlaceholder } from './RootPlaceholders'
+import { StartupHold } from './StartupHold'
 
-/// Root view of the page.
+/// The root view: the desktop workspace, or the mobile shell on phones and with `ln_force_mobile`,
+/// beside the document-wide link and image handlers.
 export function App() {
+  if (IS_MOBILE) {
+    return (
+      <>
+        <StartupHold>
+          <MobilePlaceholder />
+        </StartupHold>
+        <ImageLightbox />
+        <ExternalLinkHandler />
+      </>
+    )
+  }
   return (
-    <main data-testid="app-root" className="app">
-      <TaskView />
-    </main>
+    <>
+      <StartupHold>
+        <TaskView />
+      </StartupHold>
+      <ImageLightbox />
+      {/* FIXME: The image description dialog (`ImageDescModal`) of the assistant joins here once it is built. */}
+      <ExternalLinkHandler />
+    </>
   )
 }
