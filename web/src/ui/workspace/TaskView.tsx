@@ -1,25 +1,52 @@
 import { KanbanSquare } from 'lucide-react'
-import { useCallback, useMemo, useRef, useState } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
+import { registerAppHost } from '../../ai/appHost'
 import { api } from '../../data/api'
+import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
+import { onRemoteChange } from '../onRemoteChange'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
+import { createBoardRequests, type BoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
 import { useConfirmStack } from './confirmStack'
 import { ErrorToast, useErrorToast } from './errorToast'
 import { FolderHeader } from './FolderHeader'
+import { createNoteHistory } from './noteHistory'
+import { useNoteNavigation } from './useNoteNavigation'
+import { useWindowFileDrops } from './useWindowFileDrops'
 import { useWorkspaceData } from './useWorkspaceData'
+import { useWorkspaceKeys } from './useWorkspaceKeys'
 import { WorkspaceHeader } from './WorkspaceHeader'
+import { navigateWorkspace, screenContext, type PageFlags, type WorkspaceMoves, type WorkspaceSnapshot } from './workspaceNavigation'
 import './workspace.css'
 
-export interface PageFlags {
-  settings: boolean
-  manual: boolean
-  shared: boolean
-  integration: boolean
+const NO_PAGES: PageFlags = { settings: false, manual: false, shared: false, integration: false }
+
+// FIXME: The company account (login, office network, built-in AI) fills this in once it is built;
+// until then the integration page and the account area stay closed.
+const COMPANY = { token: null, officeNetwork: false }
+
+/// Hooks a mounted board registers so that shortcuts and history can reach it.
+interface BoardHooks {
+  create: ((kind: 'memo' | 'todo') => void) | null
+  clipboardTodo: ((text: string) => void) | null
+  openItem: ((itemId: number) => boolean) | null
 }
 
-const NO_PAGES: PageFlags = { settings: false, manual: false, shared: false, integration: false }
+interface BoardSlotProps {
+  folderId: number
+  requests: BoardRequests
+  focusItemId: number | null
+  onFocusConsumed(): void
+  onActiveEditorChange(editor: { itemId: number; fullscreen: boolean } | null): void
+}
+
+/// FIXME: The board (TaskBoardView) takes this place, keyed by the folder id, with these props, the
+/// board data, the board hooks and the folder colours.
+function BoardSlot({ folderId }: BoardSlotProps) {
+  return <div className="task-board-slot" data-folder-id={folderId} />
+}
 
 /// The place of a page that is not built yet.
 function PageSlot({ title }: { title: string }) {
@@ -36,13 +63,21 @@ export function TaskView() {
   const { text: toast, showError } = useErrorToast()
   const confirmStack = useConfirmStack()
   const data = useWorkspaceData(showError)
-  const { folders, selectedId, select, reloadFolders } = data
+  const { folders, selectedId, select, reloadFolders, reloadBoard } = data
   const [homeShown, setHomeShown] = useState(true)
   const [pages, setPages] = useState<PageFlags>(NO_PAGES)
+  const [settingsTab, setSettingsTab] = useState('ai')
   const [panels, setPanels] = useState({ todo: false, todoInbox: false, notion: false })
+  const [inboxId, setInboxId] = useState<number | null>(null)
   const [titleEdit, setTitleEdit] = useState<{ folderId: number; pendingEmoji: string | null } | null>(null)
+  const [focusItemId, setFocusItemId] = useState<number | null>(null)
+  const [activeEditor, setActiveEditor] = useState<{ itemId: number; fullscreen: boolean } | null>(null)
+  const boardHooks = useRef<BoardHooks>({ create: null, clipboardTodo: null, openItem: null })
+  const history = useRef(createNoteHistory()).current
   const todoButton = useRef<HTMLButtonElement>(null)
   const notionButton = useRef<HTMLButtonElement>(null)
+
+  const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
 
   const closePages = useCallback(() => setPages(NO_PAGES), [])
   const openFolder = useCallback(
@@ -53,6 +88,118 @@ export function TaskView() {
     },
     [closePages, select],
   )
+  const openSettings = (tab?: string) => {
+    setPages((now) => ({ ...now, manual: false, settings: true }))
+    setSettingsTab(tab ?? 'ai')
+  }
+  const moves: WorkspaceMoves = {
+    closePages,
+    showHome: () => setHomeShown(true),
+    openManual: () => setPages((now) => ({ ...now, settings: false, manual: true })),
+    openSettings,
+    openIntegration: () => setPages((now) => ({ ...now, integration: true })),
+    openShared: () => setPages((now) => ({ ...now, shared: true })),
+    openFolder,
+    openCard(folderId, itemId) {
+      if (inboxId !== null && folderId === inboxId) {
+        setPanels({ todo: true, todoInbox: true, notion: false })
+        return
+      }
+      openFolder(folderId)
+      setFocusItemId(itemId)
+    },
+    openTodos: () => setPanels({ todo: true, todoInbox: false, notion: false }),
+    openNotion: () => setPanels((now) => ({ ...now, todo: false, notion: true })),
+  }
+
+  const snapshot: WorkspaceSnapshot = {
+    isShell: IS_SHELL,
+    pages,
+    settingsTab,
+    // FIXME: The settings page's tab list and the integration page's tab labels join once those pages land.
+    settingsTabs: [],
+    integrationTab: 'qors',
+    integrationTabs: {},
+    homeShown,
+    loading: data.loading,
+    folders,
+    selectedId,
+    inboxId,
+    board: data.board,
+    activeEditor,
+    company: COMPANY,
+  }
+  // The app host and the window handlers answer from the latest render.
+  const latest = useRef({ snapshot, moves, selectedFolder, board: data.board })
+  latest.current = { snapshot, moves, selectedFolder, board: data.board }
+
+  useEffect(
+    () =>
+      registerAppHost({
+        getScreenContext: () => screenContext(latest.current.snapshot),
+        navigate: (target) => navigateWorkspace(latest.current.snapshot, latest.current.moves, target),
+      }),
+    [],
+  )
+
+  useEffect(() => {
+    ensureInboxProject().then(
+      (inbox) => setInboxId(inbox.id),
+      () => undefined,
+    )
+  }, [])
+
+  useEffect(
+    () =>
+      onRemoteChange(() => {
+        void reloadFolders()
+        // FIXME: A stale folder summary of the selected folder is queued here once summaries are built.
+        void reloadBoard()
+      }),
+    [reloadFolders, reloadBoard],
+  )
+
+  // Editing the title ends whenever another folder is selected.
+  useEffect(() => setTitleEdit(null), [selectedId])
+
+  useWindowFileDrops()
+
+  useWorkspaceKeys({
+    pages,
+    confirmOpen: confirmStack.isOpen,
+    openManual: moves.openManual,
+    closeSettings: () => setPages((now) => ({ ...now, settings: false })),
+    closeIntegration: () => setPages((now) => ({ ...now, integration: false })),
+    // FIXME: The markdown editor's active-editor routing takes Ctrl/Cmd+A and F once it is on main.
+    selectAllInEditor: () => false,
+    findInEditor: () => false,
+    createCard: boardHooks.current.create,
+    clipboardTodo: boardHooks.current.clipboardTodo,
+  })
+
+  useNoteNavigation({
+    history,
+    selectedId,
+    board: data.board,
+    openItem: boardHooks.current.openItem,
+    focusItem: setFocusItemId,
+    openFolder,
+  })
+
+  const boardRequests = useMemo(
+    () =>
+      createBoardRequests({
+        folder: () => latest.current.selectedFolder,
+        board: () => latest.current.board,
+        setBoard: data.setBoard,
+        reloadBoard,
+        reloadFolders,
+        showError,
+        confirm: confirmStack.confirm,
+        history,
+      }),
+    [data.setBoard, reloadBoard, reloadFolders, showError, confirmStack.confirm, history],
+  )
 
   const sidebar: SidebarWorkspace = {
     folders,
@@ -60,7 +207,10 @@ export function TaskView() {
     homeShown,
     settingsOrManualOpen: pages.settings || pages.manual,
     cardDragHoverId: null,
-    treeKeysBlocked: () => pages.settings || pages.shared || pages.manual || confirmStack.isOpen(),
+    treeKeysBlocked: () => {
+      const now = latest.current.snapshot.pages
+      return now.settings || now.shared || now.manual || confirmStack.isOpen()
+    },
     setFolders: data.setFolders,
     reloadFolders,
     closePages,
@@ -72,8 +222,6 @@ export function TaskView() {
     removeKeptConfirm: confirmStack.removeKept,
     showError,
   }
-
-  const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
 
   const rename = async (id: number, name: string) => {
     try {
@@ -91,7 +239,7 @@ export function TaskView() {
     if (IS_SHELL && pages.settings) return <PageSlot title="설정" />
     if (pages.shared) return <PageSlot title="공유 메모" />
     if (homeShown) {
-      // FIXME: The home dashboard replaces this heading once it is built.
+      // FIXME: The home dashboard replaces this heading once it is built; it opens cards with moves.openCard.
       return (
         <div className="home-dashboard">
           <div className="home-dashboard-inner">
@@ -113,8 +261,17 @@ export function TaskView() {
             onEndEditing={() => setTitleEdit(null)}
             onRename={(name) => void rename(selectedFolder.id, name)}
           />
-          {/* FIXME: The board (TaskBoardView) of the selected folder mounts here, keyed by the folder id. */}
-          <div className="task-board-slot" data-folder-id={selectedFolder.id} />
+          <BoardSlot
+            key={selectedFolder.id}
+            folderId={selectedFolder.id}
+            requests={boardRequests}
+            focusItemId={focusItemId}
+            onFocusConsumed={() => setFocusItemId(null)}
+            onActiveEditorChange={(editor) => {
+              setActiveEditor(editor)
+              if (editor) history.noteActivated({ projectId: selectedFolder.id, itemId: editor.itemId })
+            }}
+          />
         </>
       )
     }
@@ -144,12 +301,14 @@ export function TaskView() {
         onShared={() => setPages(pages.shared ? NO_PAGES : { ...NO_PAGES, shared: true })}
         onNotion={() => setPanels((now) => ({ ...now, todo: false, notion: !now.notion }))}
         onHelp={() => setPages((now) => ({ ...now, settings: false, manual: !now.manual }))}
-        onSettings={() => setPages((now) => ({ ...now, manual: false, settings: IS_SHELL && !now.settings }))}
+        onSettings={() => (pages.settings ? setPages((now) => ({ ...now, settings: false })) : openSettings())}
       />
       <div className="task-view-body">
         <FolderSidebar workspace={sidebar} />
         <main className="task-main">{mainArea()}</main>
       </div>
+      {/* FIXME: The todo side panel, the Notion side panel, the chat widget and the link modals mount here,
+          opened by panels and the board's link requests. */}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
     </div>
