@@ -5,7 +5,10 @@ import { api } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { onRemoteChange } from '../onRemoteChange'
+import { SettingsPage } from '../settings/SettingsPage'
+import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
+import { applyMdColors, applyTheme } from '../theme'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
 import { createBoardRequests, type BoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
@@ -66,7 +69,10 @@ export function TaskView() {
   const { folders, selectedId, select, reloadFolders, reloadBoard } = data
   const [homeShown, setHomeShown] = useState(true)
   const [pages, setPages] = useState<PageFlags>(NO_PAGES)
-  const [settingsTab, setSettingsTab] = useState('ai')
+  const [settingsTab, setSettingsTab] = useState<SettingsTabId>('ai')
+  // Every opening mounts a fresh settings page, which reads the settings anew.
+  const [settingsOpening, setSettingsOpening] = useState(0)
+  const [builtinAiActive, setBuiltinAiActive] = useState(false)
   const [panels, setPanels] = useState({ todo: false, todoInbox: false, notion: false })
   const [inboxId, setInboxId] = useState<number | null>(null)
   const [titleEdit, setTitleEdit] = useState<{ folderId: number; pendingEmoji: string | null } | null>(null)
@@ -90,7 +96,8 @@ export function TaskView() {
   )
   const openSettings = (tab?: string) => {
     setPages((now) => ({ ...now, manual: false, settings: true }))
-    setSettingsTab(tab ?? 'ai')
+    setSettingsTab(SETTINGS_TABS.find((entry) => entry.id === tab)?.id ?? 'ai')
+    setSettingsOpening((count) => count + 1)
   }
   const moves: WorkspaceMoves = {
     closePages,
@@ -116,8 +123,8 @@ export function TaskView() {
     isShell: IS_SHELL,
     pages,
     settingsTab,
-    // FIXME: The settings page's tab list and the integration page's tab labels join once those pages land.
-    settingsTabs: [],
+    settingsTabs: SETTINGS_TABS,
+    // FIXME: The integration page's tab labels join once that page is built.
     integrationTab: 'qors',
     integrationTabs: {},
     homeShown,
@@ -143,6 +150,7 @@ export function TaskView() {
   )
 
   useEffect(() => {
+    api.getAppSettings().then(applyTheme, () => applyMdColors())
     ensureInboxProject().then(
       (inbox) => setInboxId(inbox.id),
       () => undefined,
@@ -234,9 +242,22 @@ export function TaskView() {
 
   const mainArea = () => {
     if (data.loading) return <div className="task-view-empty">불러오는 중...</div>
-    // FIXME: The help manual, the settings page and the shared-notes page replace these slots as they are built.
+    // FIXME: The help manual and the shared-notes page replace these slots as they are built.
     if (pages.manual) return <PageSlot title="도움말" />
-    if (IS_SHELL && pages.settings) return <PageSlot title="설정" />
+    if (IS_SHELL && pages.settings) {
+      return (
+        <SettingsPage
+          key={settingsOpening}
+          initialTab={settingsTab}
+          // FIXME: The company account offers built-in AI and its activation once it is built.
+          builtinAi={{ offered: false, active: builtinAiActive, activating: false, loginId: null, activate: () => undefined, deactivate: () => undefined }}
+          onBuiltinActiveRead={setBuiltinAiActive}
+          onError={showError}
+          onClose={() => setPages((now) => ({ ...now, settings: false }))}
+          onTabChange={setSettingsTab}
+        />
+      )
+    }
     if (pages.shared) return <PageSlot title="공유 메모" />
     if (homeShown) {
       // FIXME: The home dashboard replaces this heading once it is built; it opens cards with moves.openCard.

@@ -1,11 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
+import { errorText } from '../../data/errorText'
 
 const TOAST_MS = 3000
-
-/// The error's message, or its text form.
-export function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error)
-}
 
 /// The toast's text and the function that shows a failure for 3 s; a new failure restarts the time.
 export function useErrorToast(): { text: string | null; showError: (error: unknown) => void } {
