@@ -41,7 +41,7 @@ export function FolderRow(props: FolderRowProps) {
     nest && 'nest-target',
     props.cardDropOver && 'card-drop-over',
   ].filter(Boolean)
-  const style = { '--nest-color': color, paddingLeft: depth > 0 ? 10 + 16 * depth : undefined } as CSSProperties
+  const style = { '--nest-color': nest ? color : undefined, paddingLeft: depth > 0 ? 10 + 16 * depth : undefined } as CSSProperties
   const Icon = props.hasChildren && !props.collapsed ? FolderOpen : Folder
   return (
     <>

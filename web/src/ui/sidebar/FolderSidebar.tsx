@@ -31,6 +31,8 @@ function writeCollapsed(collapsed: boolean): void {
   }
 }
 
+const collapsedOf = (folders: readonly ProjectObject[]) => new Set(folders.filter((f) => f.collapsed).map((f) => f.id))
+
 function useWindowWidth(): number {
   const [width, setWidth] = useState(() => window.innerWidth)
   useEffect(() => {
@@ -49,23 +51,23 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
   const [preferredWidth, setPreferredWidth] = useState(() => readStoredSidebarWidth() ?? Number.NaN)
   const windowWidth = useWindowWidth()
   const width = clampSidebarWidth(preferredWidth, windowWidth)
-  const [collapsedIds, setCollapsedIds] = useState<Set<number>>(new Set())
+  // Rebuilt from the folders' flags whenever a new list arrives, during the render that shows it.
+  const [collapsedState, setCollapsedState] = useState(() => ({ folders, ids: collapsedOf(folders) }))
+  if (collapsedState.folders !== folders) setCollapsedState({ folders, ids: collapsedOf(folders) })
+  const collapsedIds = collapsedState.folders === folders ? collapsedState.ids : collapsedOf(folders)
   const [menu, setMenu] = useState<FolderMenuState | null>(null)
-
-  useEffect(() => {
-    setCollapsedIds(new Set(folders.filter((folder) => folder.collapsed).map((folder) => folder.id)))
-  }, [folders])
+  const closeMenu = useCallback(() => setMenu(null), [])
 
   const tree = useMemo(() => buildFolderTree(folders), [folders])
   const colors = useMemo(() => assignFolderColors(folders), [folders])
 
   const setFolderCollapsed = useCallback(
     async (id: number, collapsed: boolean) => {
-      setCollapsedIds((ids) => {
-        const next = new Set(ids)
-        if (collapsed) next.add(id)
-        else next.delete(id)
-        return next
+      setCollapsedState((state) => {
+        const ids = new Set(state.ids)
+        if (collapsed) ids.add(id)
+        else ids.delete(id)
+        return { ...state, ids }
       })
       try {
         await api.updateProject(id, { collapsed })
@@ -211,7 +213,7 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
       {menu && menuFolder && (
         <FolderContextMenu
           menu={menu}
-          onClose={() => setMenu(null)}
+          onClose={closeMenu}
           onAddSub={() => void addSubFolder(menuFolder.id)}
           onDelete={() => startDeletion(menuFolder)}
         />
