@@ -62,9 +62,14 @@ Result<boost::asio::ssl::context> client_tls_context()
     if (error)
         return make_error("system certificates: " + error.message());
     if (char const* extra = std::getenv("ORVANE_EXTRA_CA"); extra && *extra) {
-        context.load_verify_file(extra, error);
+        // A file of PEM certificates, or the PEM text itself.
+        std::string_view value(extra);
+        if (value.starts_with("-----BEGIN"))
+            context.add_certificate_authority(boost::asio::buffer(value.data(), value.size()), error);
+        else
+            context.load_verify_file(extra, error);
         if (error)
-            return make_error(std::string("ORVANE_EXTRA_CA ") + extra + ": " + error.message());
+            return make_error(std::string("ORVANE_EXTRA_CA: ") + error.message());
     }
     context.set_verify_mode(boost::asio::ssl::verify_peer);
     return context;
