@@ -129,17 +129,10 @@ test('attachment images load through the asset protocol; an escaping address get
   expect(await images.nth(1).getAttribute('src')).toBeNull()
 })
 
-test('dragging an image: 3 px is a click, a real drag moves its markdown', async ({ page, app }) => {
+test('dragging an image: 3 px is a click that opens the lightbox, a real drag moves its markdown', async ({ page, app }) => {
   await open(page, app, `first line\n${IMAGE}\nthird line`)
-  // Stands in for the lightbox, which opens on a click of an attachment image.
-  await page.evaluate(() => {
-    ;(window as unknown as { imageClicks: number }).imageClicks = 0
-    document.addEventListener('click', (event) => {
-      if ((event.target as Element).closest('img.md-attachment')) (window as unknown as { imageClicks: number }).imageClicks++
-    }, true)
-  })
-  const clicks = () => page.evaluate(() => (window as unknown as { imageClicks: number }).imageClicks)
   const image = page.locator('#editor-host img.cm-md-image')
+  const lightbox = page.locator('.image-lightbox')
   const box = (await image.boundingBox())!
   // Low on the picture, clear of its buttons in the top corner.
   const start = { x: box.x + box.width / 2, y: box.y + box.height - 10 }
@@ -148,8 +141,10 @@ test('dragging an image: 3 px is a click, a real drag moves its markdown', async
   await page.mouse.down()
   await page.mouse.move(start.x + 3, start.y, { steps: 3 })
   await page.mouse.up()
+  await expect(lightbox).toBeVisible()
   expect(await doc(page)).toBe(`first line\n${IMAGE}\nthird line`)
-  expect(await clicks()).toBe(1)
+  await page.keyboard.press('Escape')
+  await expect(lightbox).toHaveCount(0)
 
   const end = await pointAt(page, (await doc(page)).length)
   await page.mouse.move(start.x, start.y)
@@ -159,7 +154,8 @@ test('dragging an image: 3 px is a click, a real drag moves its markdown', async
   await page.mouse.up()
   await expect(page.locator('.cm-md-image-ghost')).toHaveCount(0)
   expect(await doc(page)).toBe(`first line\n\nthird line${IMAGE}`)
-  expect(await clicks()).toBe(1)
+  // The click that ended the drag opened nothing.
+  await expect(lightbox).toHaveCount(0)
 })
 
 test('a paste of text plus an image hands on only the image; plain text pastes', async ({ page, app }) => {

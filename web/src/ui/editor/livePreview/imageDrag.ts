@@ -1,13 +1,12 @@
 /// Moving an image's markdown by dragging its picture.
 import { EditorSelection } from '@codemirror/state'
 import type { EditorView } from '@codemirror/view'
+import { suppressLightbox } from '../../../app/lightboxSuppression'
 import { imageSpanAt } from './imageSpans'
 
 /// Below this distance a press and release is a click (the lightbox's), not a move.
 export const DRAG_THRESHOLD_PX = 4
 const GHOST_OFFSET_PX = 8
-/// How long the click that ends a drag is kept from the lightbox.
-const CLICK_SUPPRESS_MS = 200
 
 /// Moves the image markdown at `from..to` to `drop` in one change, the cursor after it. A drop
 /// inside the image's own markdown (ends included) changes nothing.
@@ -19,16 +18,6 @@ export function moveImage(view: EditorView, from: number, to: number, drop: numb
     { from: drop, insert: text },
   ])
   view.dispatch({ changes, selection: EditorSelection.cursor(changes.mapPos(drop, 1)), userEvent: 'move.drop' })
-}
-
-// The browser still sends a click when the pointer is released; it must not open the lightbox.
-function swallowNextClick(): void {
-  const swallow = (event: MouseEvent) => {
-    event.preventDefault()
-    event.stopPropagation()
-  }
-  window.addEventListener('click', swallow, { capture: true, once: true })
-  setTimeout(() => window.removeEventListener('click', swallow, { capture: true }), CLICK_SUPPRESS_MS)
 }
 
 /// Starts following a primary-button press on the image whose widget sits at `pos`; nothing moves
@@ -64,7 +53,8 @@ export function beginImageDrag(view: EditorView, image: HTMLImageElement, pos: n
     const dragged = ghost !== null
     finish()
     if (!dragged) return
-    swallowNextClick()
+    // The browser still sends a click for the release; it must not open the lightbox.
+    suppressLightbox()
     const drop = view.posAtCoords({ x: event.clientX, y: event.clientY })
     if (drop !== null) moveImage(view, span.from, span.to, drop)
   }
