@@ -43,6 +43,10 @@ interface BoardSlotProps {
   focusItemId: number | null
   onFocusConsumed(): void
   onActiveEditorChange(editor: { itemId: number; fullscreen: boolean } | null): void
+  onDragHoverProject(folderId: number | null): void
+  onRegisterCreate(create: BoardHooks['create']): void
+  onRegisterClipboardTodo(clipboardTodo: BoardHooks['clipboardTodo']): void
+  onRegisterOpenItem(openItem: BoardHooks['openItem']): void
 }
 
 /// FIXME: The board (TaskBoardView) takes this place, keyed by the folder id, with these props, the
@@ -78,6 +82,7 @@ export function TaskView() {
   const [titleEdit, setTitleEdit] = useState<{ folderId: number; pendingEmoji: string | null } | null>(null)
   const [focusItemId, setFocusItemId] = useState<number | null>(null)
   const [activeEditor, setActiveEditor] = useState<{ itemId: number; fullscreen: boolean } | null>(null)
+  const [cardDragHoverId, setCardDragHoverId] = useState<number | null>(null)
   const boardHooks = useRef<BoardHooks>({ create: null, clipboardTodo: null, openItem: null })
   const history = useRef(createNoteHistory()).current
   const todoButton = useRef<HTMLButtonElement>(null)
@@ -181,15 +186,19 @@ export function TaskView() {
     // FIXME: The markdown editor's active-editor routing takes Ctrl/Cmd+A and F once it is on main.
     selectAllInEditor: () => false,
     findInEditor: () => false,
-    createCard: boardHooks.current.create,
-    clipboardTodo: boardHooks.current.clipboardTodo,
+    createCard: (kind) => boardHooks.current.create?.(kind),
+    clipboardTodo: (text) => {
+      if (!boardHooks.current.clipboardTodo) return false
+      boardHooks.current.clipboardTodo(text)
+      return true
+    },
   })
 
   useNoteNavigation({
     history,
     selectedId,
     board: data.board,
-    openItem: boardHooks.current.openItem,
+    openItem: (itemId) => boardHooks.current.openItem?.(itemId) ?? false,
     focusItem: setFocusItemId,
     openFolder,
   })
@@ -205,6 +214,7 @@ export function TaskView() {
         showError,
         confirm: confirmStack.confirm,
         history,
+        clearCardDragHover: () => setCardDragHoverId(null),
       }),
     [data.setBoard, reloadBoard, reloadFolders, showError, confirmStack.confirm, history],
   )
@@ -214,7 +224,7 @@ export function TaskView() {
     selectedId,
     homeShown,
     settingsOrManualOpen: pages.settings || pages.manual,
-    cardDragHoverId: null,
+    cardDragHoverId,
     treeKeysBlocked: () => {
       const now = latest.current.snapshot.pages
       return now.settings || now.shared || now.manual || confirmStack.isOpen()
@@ -292,6 +302,10 @@ export function TaskView() {
               setActiveEditor(editor)
               if (editor) history.noteActivated({ projectId: selectedFolder.id, itemId: editor.itemId })
             }}
+            onDragHoverProject={setCardDragHoverId}
+            onRegisterCreate={(create) => (boardHooks.current.create = create)}
+            onRegisterClipboardTodo={(clipboardTodo) => (boardHooks.current.clipboardTodo = clipboardTodo)}
+            onRegisterOpenItem={(openItem) => (boardHooks.current.openItem = openItem)}
           />
         </>
       )

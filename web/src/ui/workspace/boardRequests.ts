@@ -15,6 +15,7 @@ export interface BoardRequestDeps {
   showError(error: unknown): void
   confirm: ConfirmFn
   history: NoteHistory
+  clearCardDragHover(): void
 }
 
 type Anchor = { x: number; y: number }
@@ -141,6 +142,7 @@ export function createBoardRequests(deps: BoardRequestDeps) {
       await reloadBoth()
     },
     async onMoveToProject(ids: number[], target: number) {
+      deps.clearCardDragHover()
       const folder = deps.folder()
       if (!folder || target === folder.id) return
       try {

@@ -9,8 +9,8 @@ export interface NoteNavigationContext {
   selectedId: number | null
   /// The loaded board data, tagged with its folder.
   board: { folderId: number; items: readonly { id: number; hidden: boolean }[] } | null
-  /// The board's hook that opens a card; answers whether it could.
-  openItem: ((itemId: number) => boolean) | null
+  /// The board's hook that opens a card; answers whether it could (false without a board).
+  openItem(itemId: number): boolean
   focusItem(itemId: number): void
   /// Closes the pages, leaves home and selects the folder.
   openFolder(folderId: number): void
@@ -28,7 +28,7 @@ export function stepNoteHistory(context: NoteNavigationContext, direction: 'back
     if (entry.projectId === context.selectedId) {
       const { board } = context
       if (board?.folderId === entry.projectId && !board.items.some((item) => item.id === entry.itemId && !item.hidden)) continue
-      if (!context.openItem?.(entry.itemId)) context.focusItem(entry.itemId)
+      if (!context.openItem(entry.itemId)) context.focusItem(entry.itemId)
       return
     }
     context.openFolder(entry.projectId)

@@ -30,18 +30,21 @@ export function useWorkspaceData(showError: (error: unknown) => void): Workspace
   const [board, setBoard] = useState<BoardData | null>(null)
   const selected = useRef<number | null>(null)
   selected.current = selectedId
+  // Read at failure time, so that a new function each render does not restart the loading.
+  const toast = useRef(showError)
+  toast.current = showError
 
   const reloadFolders = useCallback(async () => {
     let list: ProjectObject[] = []
     try {
       list = (await api.getProjects()).projects
     } catch (error) {
-      showError(error)
+      toast.current(error)
     }
     setFolders(list)
     setLoading(false)
     return list
-  }, [showError])
+  }, [])
 
   const loadBoard = useCallback(
     async (folderId: number) => {
@@ -49,10 +52,10 @@ export function useWorkspaceData(showError: (error: unknown) => void): Workspace
         const data = await api.getProjectItems(folderId)
         if (selected.current === folderId) setBoard({ ...data, folderId })
       } catch (error) {
-        if (selected.current === folderId) showError(error)
+        if (selected.current === folderId) toast.current(error)
       }
     },
-    [showError],
+    [],
   )
 
   const reloadBoard = useCallback(async () => {

@@ -15,9 +15,10 @@ export interface WorkspaceKeyContext {
   selectAllInEditor(): boolean
   /// Opens the find bar of the active editor; false when there is none.
   findInEditor(): boolean
-  /// The board's hooks, when a board registered them.
-  createCard: ((kind: 'memo' | 'todo') => void) | null
-  clipboardTodo: ((text: string) => void) | null
+  /// The board's create hook; nothing happens without a board.
+  createCard(kind: 'memo' | 'todo'): void
+  /// Hands clipboard text to the board's todo hook; false when the board registered none.
+  clipboardTodo(text: string): boolean
 }
 
 export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
@@ -54,13 +55,12 @@ export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
         // FIXME: With no active editor the search overlay opens here once search is built.
         now.findInEditor()
       } else if (key === 'n') {
-        now.createCard?.('memo')
+        now.createCard('memo')
       } else {
         void readClipboardText().then((text) => {
           const trimmed = text.trim()
           const { clipboardTodo, createCard } = latest.current
-          if (trimmed && clipboardTodo) clipboardTodo(trimmed)
-          else createCard?.('todo')
+          if (!trimmed || !clipboardTodo(trimmed)) createCard('todo')
         })
       }
     }
