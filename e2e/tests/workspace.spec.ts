@@ -61,7 +61,7 @@ test('folders are created, nested and reordered by dragging, and the tree surviv
   await createFolder(page, '업무')
   // The emoji goes in at the caret, and the input keeps the focus.
   await newFolderInput(page).fill('여행')
-  await page.getByRole('button', { name: '이모지 삽입' }).click()
+  await page.getByRole('button', { name: '이모지 삽입', exact: true }).click()
   await page.locator('.emoji-picker-cell', { hasText: '🚀' }).click()
   await expect(newFolderInput(page)).toBeFocused()
   await newFolderInput(page).press('Enter')
@@ -88,6 +88,9 @@ test('folders are created, nested and reordered by dragging, and the tree surviv
   await row(page, '업무').click()
   await expect.poll(() => treeText(page)).toBe('여행🚀\n업무 (접힘)\n  개인')
 
+  expect(errors).toEqual([])
+
+  // The old page loses its shell here; only the tree the new start shows counts.
   await shell.stop()
   const again = await startShell({}, shell.home)
   try {
@@ -96,7 +99,6 @@ test('folders are created, nested and reordered by dragging, and the tree surviv
   } finally {
     await again.stop()
   }
-  expect(errors).toEqual([])
 })
 
 test('a stored folder that no longer exists selects the first folder, and home shows first', async ({ page, shell }) => {

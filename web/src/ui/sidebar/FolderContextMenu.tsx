@@ -30,7 +30,7 @@ export function FolderContextMenu({ menu, onAddSub, onDelete, onClose }: FolderC
     action()
   }
   return (
-    <div ref={box} className="board-card-menu folder-context-menu" role="menu" style={{ left: menu.x, top: menu.y }}>
+    <div ref={box} className="folder-context-menu" role="menu" style={{ left: menu.x, top: menu.y }}>
       {menu.active && (
         <button type="button" role="menuitem" title="이 폴더 아래에 하위 폴더 추가" onClick={choose(onAddSub)}>
           새폴더

@@ -50,6 +50,9 @@ describe('start', () => {
     // The selected folder's row leaves home and shows its header.
     await act(async () => fireEvent.click(rowOf('하나')))
     expect(screen.getByTitle('클릭하여 이름 수정').textContent).toBe('하나')
+    // Another folder replaces the header rather than adding one.
+    await act(async () => fireEvent.click(rowOf('둘')))
+    expect(screen.getAllByTitle('클릭하여 이름 수정').map((node) => node.textContent)).toEqual(['둘'])
   })
 
   it('creates a folder from the input and selects it, ignoring Enter while composing', async () => {

@@ -1,5 +1,5 @@
 import { KanbanSquare } from 'lucide-react'
-import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
+import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
 import { api } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
@@ -281,10 +281,10 @@ export function TaskView() {
     }
     if (selectedFolder) {
       const editing = titleEdit?.folderId === selectedFolder.id
+      // Keyed by the folder: another folder gets a fresh header and a fresh board.
       return (
-        <>
+        <Fragment key={selectedFolder.id}>
           <FolderHeader
-            key={selectedFolder.id}
             folder={selectedFolder}
             editing={editing}
             pendingEmoji={editing ? titleEdit.pendingEmoji : null}
@@ -293,7 +293,6 @@ export function TaskView() {
             onRename={(name) => void rename(selectedFolder.id, name)}
           />
           <BoardSlot
-            key={selectedFolder.id}
             folderId={selectedFolder.id}
             requests={boardRequests}
             focusItemId={focusItemId}
@@ -307,7 +306,7 @@ export function TaskView() {
             onRegisterClipboardTodo={(clipboardTodo) => (boardHooks.current.clipboardTodo = clipboardTodo)}
             onRegisterOpenItem={(openItem) => (boardHooks.current.openItem = openItem)}
           />
-        </>
+        </Fragment>
       )
     }
     return (
