@@ -2,6 +2,7 @@
 import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api, type ProjectObject } from '../../data/api'
+import { setStartupStatus } from '../../app/startupStatus'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import { TaskView } from './TaskView'
 
@@ -14,6 +15,7 @@ let kit: TestKit
 beforeEach(() => {
   kit = installTestKit()
   localStorage.clear()
+  setStartupStatus({ phase: 'done' })
 })
 
 afterEach(() => {
@@ -53,6 +55,21 @@ describe('start', () => {
     // Another folder replaces the header rather than adding one.
     await act(async () => fireEvent.click(rowOf('둘')))
     expect(screen.getAllByTitle('클릭하여 이름 수정').map((node) => node.textContent)).toEqual(['둘'])
+  })
+
+  it('loads and selects nothing while the start-up chain holds the workspace', async () => {
+    setStartupStatus({ phase: 'holding' })
+    const folder = await api.createProject({ name: '나중에' })
+    render(<TaskView />)
+    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)))
+    expect(screen.getByText('불러오는 중...')).toBeTruthy()
+    expect(localStorage.getItem('task_selected_project')).toBeNull()
+    expect((kit.sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(1)
+    await act(async () => setStartupStatus({ phase: 'released' }))
+    await screen.findByRole('heading', { name: '홈' })
+    await waitFor(() => expect(localStorage.getItem('task_selected_project')).toBe(String(folder.id)))
+    // The inbox is created only now.
+    await waitFor(() => expect((kit.sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(2))
   })
 
   it('creates a folder from the input and selects it, ignoring Enter while composing', async () => {

@@ -1,6 +1,7 @@
 import { KanbanSquare } from 'lucide-react'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
+import { useStartupStatus } from '../../app/startupStatus'
 import { api } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
@@ -69,7 +70,9 @@ function PageSlot({ title }: { title: string }) {
 export function TaskView() {
   const { text: toast, showError } = useErrorToast()
   const confirmStack = useConfirmStack()
-  const data = useWorkspaceData(showError)
+  // The start-up chain holds the workspace while it resets and imports the vault.
+  const ready = useStartupStatus().phase !== 'holding'
+  const data = useWorkspaceData(showError, ready)
   const { folders, selectedId, select, reloadFolders, reloadBoard } = data
   const [homeShown, setHomeShown] = useState(true)
   const [pages, setPages] = useState<PageFlags>(NO_PAGES)
@@ -156,11 +159,16 @@ export function TaskView() {
 
   useEffect(() => {
     api.getAppSettings().then(applyTheme, () => applyMdColors())
+  }, [])
+
+  useEffect(() => {
+    // Creating the inbox is a write: it waits until the reconciliation may have imported one.
+    if (!ready) return
     ensureInboxProject().then(
       (inbox) => setInboxId(inbox.id),
       () => undefined,
     )
-  }, [])
+  }, [ready])
 
   useEffect(
     () =>

@@ -35,7 +35,7 @@ describe('workspace data', () => {
       slowAnswer = answer
       return answer
     })
-    const { result } = renderHook(() => useWorkspaceData(() => undefined))
+    const { result } = renderHook(() => useWorkspaceData(() => undefined, true))
     await waitFor(() => expect(result.current.board?.folderId).toBe(fast.id), { timeout: 10_000 })
     act(() => result.current.select(slow.id))
     act(() => result.current.select(fast.id))

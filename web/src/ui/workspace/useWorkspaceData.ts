@@ -23,7 +23,9 @@ export interface WorkspaceData {
   reloadBoard(): Promise<void>
 }
 
-export function useWorkspaceData(showError: (error: unknown) => void): WorkspaceData {
+/// Loads nothing until `ready`: before that the start-up chain may still reset or import the data,
+/// and a selection made on the old list would be stored.
+export function useWorkspaceData(showError: (error: unknown) => void, ready: boolean): WorkspaceData {
   const [folders, setFolders] = useState<ProjectObject[]>([])
   const [loading, setLoading] = useState(true)
   const [selectedId, setSelectedId] = useState<number | null>(null)
@@ -63,6 +65,7 @@ export function useWorkspaceData(showError: (error: unknown) => void): Workspace
   }, [loadBoard])
 
   useEffect(() => {
+    if (!ready) return
     let live = true
     void reloadFolders().then((list) => {
       if (!live) return
@@ -73,7 +76,7 @@ export function useWorkspaceData(showError: (error: unknown) => void): Workspace
     return () => {
       live = false
     }
-  }, [reloadFolders])
+  }, [ready, reloadFolders])
 
   useEffect(() => {
     if (selectedId === null) {
