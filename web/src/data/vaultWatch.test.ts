@@ -4,7 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from './api'
 import { installTestKit, type TestKit } from './testing/testKit'
 import { serializeFolderFile, serializeItemFile } from './vaultFiles'
-import { startVaultWatch, stopVaultWatch, vaultWatchIdle } from './vaultWatch'
+import { pauseVaultFollowers } from './ports/vaultFollowers'
+import { connectVaultWatchControl, startVaultWatch, stopVaultWatch, vaultWatchIdle } from './vaultWatch'
 
 let kit: TestKit
 beforeEach(async () => {
@@ -92,5 +93,28 @@ describe('vault watch', () => {
     await advance(1000)
     expect(reads()).toHaveLength(0)
     expect(titles()).toEqual([])
+  })
+  it('a location change pauses the watch, and resuming after a failed change listens once again', async () => {
+    const disconnect = connectVaultWatchControl()
+    try {
+      const resume = await pauseVaultFollowers()
+      await shellReports([putCard(1)])
+      await advance(1000)
+      expect(reads()).toHaveLength(0)
+
+      await resume()
+      // A second start (the start-up chain's, say) must not leave a listener that stop cannot end.
+      await startVaultWatch()
+      await shellReports([putCard(2)])
+      await advance(300)
+      expect(titles()).toEqual(['c2'])
+
+      stopVaultWatch()
+      await shellReports([putCard(3)])
+      await advance(1000)
+      expect(titles()).toEqual(['c2'])
+    } finally {
+      disconnect()
+    }
   })
 })

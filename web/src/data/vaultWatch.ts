@@ -1,6 +1,7 @@
 /// The page's watch over the vault: gathers the paths the shell reports as changed, drops the echoes
 /// of the page's own writes and imports the rest in short batches.
 import { listen, type UnlistenFn } from '../host/events'
+import { vaultWatchControl } from './ports/vaultFollowers'
 import { classifyRel } from './reconcile/fileClass'
 import { notifyUi, processRels } from './reconcile/processRels'
 import { readEntriesSkippingBad } from './reconcile/readEntries'
@@ -48,9 +49,15 @@ function flushWatched(): void {
   })
 }
 
-/// Subscribes to "vault-changed"; the answer ends the subscription.
+/// Subscribes to "vault-changed"; the answer ends the subscription. A watch already running is kept,
+/// so a second start never leaves a listener that stopVaultWatch cannot reach.
 export async function startVaultWatch(): Promise<UnlistenFn> {
+  if (watchUnlisten) return watchUnlisten
   const unlisten = await listen<unknown>('vault-changed', (event) => onVaultChanged(event.payload))
+  if (watchUnlisten) {
+    unlisten()
+    return watchUnlisten
+  }
   watchUnlisten = unlisten
   return unlisten
 }
@@ -63,6 +70,11 @@ export function stopVaultWatch(): void {
   watchTimer = null
   pendingRels.clear()
   watchFirstPendingAt = null
+}
+
+/// Hands the watch's start and stop to a change of the vault's location; called once at boot.
+export function connectVaultWatchControl(): () => void {
+  return vaultWatchControl.provide({ start: startVaultWatch, stop: stopVaultWatch })
 }
 
 /// Resolves when every batch handed over so far has run; for tests.
