@@ -8,6 +8,8 @@
 
 #include <unistd.h>
 
+#include "host/descriptors.h"
+
 namespace orvane {
 
 Error App::restart() { return restart_into("/proc/self/exe"); }
@@ -33,6 +35,9 @@ Error App::restart_into(std::filesystem::path const& executable)
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
+    // Sockets (the listening one above all), database files and pipes must not outlive this image:
+    // the new one would find its fixed port still taken by our inherited listener.
+    close_descriptors_on_exec();
     ::execv(executable.c_str(), argv.data());
     return make_error(std::string("restart failed: ") + std::strerror(errno));
 }

@@ -14,6 +14,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "host/descriptors.h"
+
 namespace orvane {
 
 namespace asio = boost::asio;
@@ -198,6 +200,7 @@ asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, Router& router, Event
         }
         // Small command answers must not wait for the peer's delayed acknowledgement.
         socket.set_option(tcp::no_delay(true), error);
+        set_close_on_exec(socket.native_handle());
         asio::co_spawn(acceptor.get_executor(), serve_connection(std::move(socket), router, events), asio::detached);
     }
 }
@@ -217,6 +220,9 @@ Result<uint16_t> BrowserServer::listen(uint16_t port)
     auto acceptor = std::make_unique<tcp::acceptor>(m_io);
     tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
     acceptor->open(endpoint.protocol(), error);
+    // Programs we start (the opener, git) must not keep our port open after we are gone.
+    if (!error)
+        set_close_on_exec(acceptor->native_handle());
     if (!error)
         acceptor->set_option(asio::socket_base::reuse_address(true), error);
     if (!error)
