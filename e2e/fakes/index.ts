@@ -7,6 +7,7 @@
 export { createTestCa, type ServerCertificate, type TestCa } from './testCa'
 export { startFakeServer, streamEvents, type FakeServer, type Handler, type LoggedRequest, type ScriptedAnswer } from './fakeServer'
 export { startSilentServer, type SilentServer } from './silentServer'
+export { makeTestRelease, type TestRelease } from './testRelease'
 
 import type { TestCa } from './testCa'
 

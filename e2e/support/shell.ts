@@ -1,6 +1,7 @@
 // Starts the real executable in browser mode with its own temporary folders, for one test.
 import { spawn, type ChildProcess } from 'node:child_process'
 import { mkdtempSync, rmSync } from 'node:fs'
+import { createServer, type AddressInfo } from 'node:net'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
@@ -11,6 +12,8 @@ export const EXECUTABLE = path.join(REPO, 'build/orvane-note')
 
 export interface ShellOptions {
   env?: Record<string, string>
+  /** Another build of the program to run (a test release); the built one by default. */
+  executable?: string
 }
 
 export interface RunningShell {
@@ -23,6 +26,8 @@ export interface RunningShell {
   dataDir: string
   configDir: string
   stderr: () => string
+  /** The address the nth start of this process printed (1 is `url`); a restart re-executes in place. */
+  printedUrl: (nth: number) => Promise<string>
   /** POSTs a command the way the bridge does. */
   invoke: (cmd: string, payload?: unknown) => Promise<{ status: number; body: unknown }>
   stop: () => Promise<void>
@@ -41,25 +46,34 @@ export async function startShell(options: ShellOptions = {}, home?: string): Pro
     ORVANE_BROWSER: '1',
     ...options.env,
   }
-  const child: ChildProcess = spawn(EXECUTABLE, [], { env, stdio: ['ignore', 'pipe', 'pipe'] })
+  const child: ChildProcess = spawn(options.executable ?? EXECUTABLE, [], { env, stdio: ['ignore', 'pipe', 'pipe'] })
   let stderr = ''
   child.stderr!.on('data', (chunk) => (stderr += chunk.toString()))
-  const url = await new Promise<string>((resolve, reject) => {
-    let stdout = ''
-    const timer = setTimeout(() => reject(new Error(`shell printed no address; stderr: ${stderr}`)), 20_000)
-    child.stdout!.on('data', (chunk) => {
-      stdout += chunk.toString()
-      const match = /ORVANE_URL=(\S+)/.exec(stdout)
-      if (match) {
-        clearTimeout(timer)
-        resolve(match[1])
-      }
-    })
-    child.on('exit', (code) => {
-      clearTimeout(timer)
-      reject(new Error(`shell exited with ${code}; stderr: ${stderr}`))
-    })
+  const printed: string[] = []
+  const waiting = new Map<number, () => void>()
+  let stdout = ''
+  child.stdout!.on('data', (chunk) => {
+    stdout += chunk.toString()
+    for (const match of stdout.matchAll(/ORVANE_URL=(\S+)\n/g)) printed.push(match[1])
+    stdout = stdout.replace(/[^]*ORVANE_URL=\S+\n/, '')
+    for (const [nth, wake] of waiting) if (printed.length >= nth) wake()
   })
+  const printedUrl = (nth: number) =>
+    new Promise<string>((resolve, reject) => {
+      if (printed.length >= nth) return resolve(printed[nth - 1])
+      const timer = setTimeout(() => finish(new Error(`start ${nth} printed no address; stderr: ${stderr}`)), 30_000)
+      const onExit = (code: number | null) => finish(new Error(`shell exited with ${code}; stderr: ${stderr}`))
+      const finish = (error?: Error) => {
+        clearTimeout(timer)
+        waiting.delete(nth)
+        child.off('exit', onExit)
+        if (error) reject(error)
+        else resolve(printed[nth - 1])
+      }
+      waiting.set(nth, () => finish())
+      child.once('exit', onExit)
+    })
+  const url = await printedUrl(1)
   const origin = new URL(url).origin
   const token = new URL(url).hash.replace(/^#token=/, '')
   const appFolder = 'com.lumora.orvanenote'
@@ -71,6 +85,7 @@ export async function startShell(options: ShellOptions = {}, home?: string): Pro
     dataDir: path.join(env.XDG_DATA_HOME, appFolder),
     configDir: path.join(env.XDG_CONFIG_HOME, appFolder),
     stderr: () => stderr,
+    printedUrl,
     invoke: async (cmd, payload) => {
       const response = await fetch(`${origin}/__ipc/${encodeURIComponent(cmd)}`, {
         method: 'POST',
@@ -87,6 +102,15 @@ export async function startShell(options: ShellOptions = {}, home?: string): Pro
         child.kill('SIGTERM')
       }),
   }
+}
+
+/** A port of 127.0.0.1 that was free a moment ago, for ORVANE_PORT. */
+export async function freePort(): Promise<number> {
+  const server = createServer()
+  await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve))
+  const { port } = server.address() as AddressInfo
+  await new Promise((resolve) => server.close(resolve))
+  return port
 }
 
 /** Collects console errors and uncaught page errors, for tests that expect none. */
