@@ -5,6 +5,7 @@ import { getAppSettings, updateAppSettings } from '../../data/settings/settingsS
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import type { BuiltinAiState } from './ApiKeySettings'
 import { SettingsPage, type SettingsPageProps } from './SettingsPage'
+import { SETTINGS_TABS, type SettingsTabId } from './settingsTabs'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
 configure({ asyncUtilTimeout: 10_000 })
@@ -75,9 +76,15 @@ describe('opening the settings page', () => {
     expect(screen.getByLabelText('OpenAI API Key')).toBeTruthy()
   })
 
-  it('shows the tab the app host asks for', async () => {
-    await open({ initialTab: 'vault' })
-    expect(await screen.findByText('노트 저장 위치')).toBeTruthy()
+  it.each<[SettingsTabId, string]>([
+    ['format', '테마'],
+    ['feature', '에디터'],
+    ['vault', '노트 저장 위치'],
+    ['update', '서버 주소'],
+  ])('shows the %s tab when the app host asks for it', async (tab, heading) => {
+    await open({ initialTab: tab })
+    expect(screen.getByRole('button', { current: 'page' }).textContent).toBe(SETTINGS_TABS.find((entry) => entry.id === tab)!.label)
+    expect((await screen.findAllByText(heading, { exact: true })).length).toBeGreaterThan(0)
   })
 
   it.each([

@@ -1,6 +1,7 @@
 import { useState } from 'react'
 import { ServerSettings } from '../../update/ServerSettings'
 import { UpdateSettings } from '../../update/UpdateSettings'
+import { FeatureSettings, FormatSettings } from '../theme'
 import { ApiKeySettings, type BuiltinAiState } from './ApiKeySettings'
 import { SETTINGS_TABS, type AiSubTab, type SettingsTabId } from './settingsTabs'
 import { useApiKeyForm } from './useApiKeyForm'
@@ -77,8 +78,9 @@ export function SettingsPage({ initialTab, builtinAi, onBuiltinActiveRead, onErr
                 {/* Slot: OrganizePresetSettings under "요약지침" joins with the organise presets. */}
               </>
             )}
-            {/* Slots: FormatSettings ("format") and FeatureSettings ("feature") join with the theme
-                settings, SyncSettings ("sync") with the sync settings panel. */}
+            {tab === 'format' && <FormatSettings />}
+            {tab === 'feature' && <FeatureSettings />}
+            {/* Slot: SyncSettings ("sync") joins with the sync settings panel. */}
             {tab === 'vault' && <VaultSettings />}
             {tab === 'update' && (
               <>
