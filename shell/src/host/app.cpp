@@ -10,8 +10,12 @@
 
 namespace orvane {
 
-Error App::restart()
+Error App::restart() { return restart_into("/proc/self/exe"); }
+
+Error App::restart_into(std::filesystem::path const& executable)
 {
+    if (m_restart_handler)
+        return m_restart_handler();
     // Re-read our own command line so the new process starts exactly as this one did.
     std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
     std::string raw((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
@@ -29,7 +33,7 @@ Error App::restart()
     for (auto& argument : arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    ::execv("/proc/self/exe", argv.data());
+    ::execv(executable.c_str(), argv.data());
     return make_error(std::string("restart failed: ") + std::strerror(errno));
 }
 

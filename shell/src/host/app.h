@@ -1,9 +1,13 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "host/asset_scope.h"
+#include "host/desktop_services.h"
 #include "host/event_hub.h"
 #include "host/paths.h"
 #include "host/result.h"
@@ -27,15 +31,29 @@ public:
 
     // Starts the program again with the same environment; returns only when that fails.
     Error restart();
+    // Replaces how restart starts the program again; tests use it so the test binary is not replaced.
+    void set_restart_handler(std::function<Error()> handler) { m_restart_handler = std::move(handler); }
+
+    // Keeps a background service (the vault watcher) until the application ends. Services go first,
+    // so none of them outlives the event hub it reports through.
+    void keep_service(std::shared_ptr<void> service) { m_services.push_back(std::move(service)); }
+    // The same, from the given executable: after an update has replaced the file, /proc/self/exe
+    // still names the old, deleted one.
+    Error restart_into(std::filesystem::path const& executable);
 
     // Set by the window transport; browser mode has no window to print.
     std::function<Result<void>()> print_page;
+    // Set by the window transport: the desktop's file chooser and clipboard. Browser mode has neither.
+    FileDialogHandler show_file_dialog;
+    ClipboardTextReader read_clipboard_text;
 
 private:
     AppPaths m_paths;
     EventHub m_events;
     AssetScope m_asset_scope;
     Runtime m_runtime;
+    std::function<Error()> m_restart_handler;
+    std::vector<std::shared_ptr<void>> m_services; // last, so destroyed first
 };
 
 }

@@ -51,6 +51,9 @@ Result<std::filesystem::path> AssetScope::resolve(std::filesystem::path const& r
 {
     if (!requested.is_absolute())
         return make_error("not an absolute path");
+    // The system would stop reading at a NUL, so the path checked would not be the path asked for.
+    if (requested.native().find('\0') != std::string::npos)
+        return make_error("no such file");
     std::error_code error;
     // Resolves "..", "." and every symbolic link, so a link inside the folder cannot lead out of it.
     auto canonical = std::filesystem::canonical(requested, error);

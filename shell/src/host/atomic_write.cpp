@@ -1,9 +1,11 @@
 #include "host/atomic_write.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvane {
@@ -12,20 +14,45 @@ namespace {
 
 std::string system_message(int error) { return std::strerror(error); }
 
+// Renames without ever replacing an existing target. File systems without RENAME_NOREPLACE get a
+// hard link instead, which refuses an existing name just the same.
+int rename_keeping_existing(char const* from, char const* to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from, to) != 0)
+        return errno;
+    ::unlink(from);
+    return 0;
 }
 
-std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, mode_t mode)
+}
+
+std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes)
 {
-    auto part = target;
-    part += ".part";
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);
+    return write_file_atomically(target, bytes, AtomicWriteOptions {});
+}
+
+std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, AtomicWriteOptions const& options)
+{
+    auto part = options.part;
+    if (part.empty()) {
+        part = target;
+        part += ".part";
+    }
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, options.mode.value_or(0644));
     if (fd < 0)
-        return AtomicWriteFailure { WriteStage::Create, system_message(errno) };
+        return AtomicWriteFailure { WriteStage::Create, system_message(errno), errno };
     auto fail = [&](WriteStage stage, int error) {
         ::close(fd);
         ::unlink(part.c_str());
-        return AtomicWriteFailure { stage, system_message(error) };
+        return AtomicWriteFailure { stage, system_message(error), error };
     };
+    // A left-over part file keeps its old mode through O_TRUNC.
+    if (options.mode && ::fchmod(fd, *options.mode) != 0)
+        return fail(WriteStage::Create, errno);
     size_t written = 0;
     while (written < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
@@ -34,6 +61,8 @@ std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path co
                 continue;
             return fail(WriteStage::Write, errno);
         }
+        if (n == 0)
+            return fail(WriteStage::Write, EIO);
         written += static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0)
@@ -41,12 +70,16 @@ std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path co
     if (::close(fd) != 0) {
         int error = errno;
         ::unlink(part.c_str());
-        return AtomicWriteFailure { WriteStage::Write, system_message(error) };
+        return AtomicWriteFailure { WriteStage::Write, system_message(error), error };
     }
-    if (::rename(part.c_str(), target.c_str()) != 0) {
-        int error = errno;
+    int rename_error = 0;
+    if (options.existing == ExistingTarget::Keep)
+        rename_error = rename_keeping_existing(part.c_str(), target.c_str());
+    else if (::rename(part.c_str(), target.c_str()) != 0)
+        rename_error = errno;
+    if (rename_error != 0) {
         ::unlink(part.c_str());
-        return AtomicWriteFailure { WriteStage::Rename, system_message(error) };
+        return AtomicWriteFailure { WriteStage::Rename, system_message(rename_error), rename_error };
     }
     // Make the rename itself durable.
     if (int dir = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {

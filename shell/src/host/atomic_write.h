@@ -14,11 +14,23 @@ enum class WriteStage { Create, Write, Rename };
 struct AtomicWriteFailure {
     WriteStage stage;
     std::string cause; // the system's message
+    int code { 0 };    // the system's error number
+};
+
+enum class ExistingTarget { Replace, Keep };
+
+struct AtomicWriteOptions {
+    // The temporary file; empty means "<target>.part".
+    std::filesystem::path part;
+    // Keep: a target that exists at the rename is never replaced; the rename stage fails with EEXIST.
+    ExistingTarget existing { ExistingTarget::Replace };
+    // Set for files that must not be readable by others, whatever the umask or a left-over part file says.
+    std::optional<mode_t> mode;
 };
 
 // Writes to "<target>.part", fsyncs it, then renames it over the target, so a crash leaves either the
-// old file or the new one whole. The ".part" file is removed when a step fails. The file is created
-// with `mode` (less the umask).
-std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, mode_t mode = 0644);
+// old file or the new one whole. The ".part" file is removed when a step fails.
+std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes);
+std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, AtomicWriteOptions const& options);
 
 }

@@ -77,16 +77,24 @@ Router::Router(App& app, AssetLookup const& assets, CommandAuthority authority, 
 {
 }
 
+bool Router::is_foreign_origin(HttpRequest const& request) const
+{
+    auto const* origin = request.header("origin");
+    return origin && *origin != m_guard.origin;
+}
+
 std::optional<HttpResponse> Router::refusal(HttpRequest const& request) const
 {
     auto const* host = request.header("host");
     if (!host || *host != m_guard.host)
         return forbidden("foreign host");
-    if (auto const* origin = request.header("origin"); origin && *origin != m_guard.origin)
-        return forbidden("foreign origin");
 
     std::string_view path = request.target;
     path = path.substr(0, path.find('?'));
+    // Commands from another origin are the authority's to refuse, with its own answer.
+    bool const is_command = starts_with(path, IPC_PREFIX) && path != BRIDGE_SCRIPT_PATH && path != EVENTS_PATH;
+    if (!is_command && is_foreign_origin(request))
+        return forbidden("foreign origin");
     // The page, its bundle and the bridge script are public; commands and local files are not.
     bool const needs_token = (starts_with(path, IPC_PREFIX) && path != BRIDGE_SCRIPT_PATH) || starts_with(path, ASSET_PREFIX);
     if (!needs_token || !m_guard.token)
@@ -138,6 +146,13 @@ void Router::serve_command(HttpRequest request, HttpReply reply)
     path = path.substr(0, path.find('?'));
     CommandRequest command;
     command.name = percent_decode(path.substr(std::string_view(IPC_PREFIX).size()));
+    CommandCaller caller;
+    caller.origin = is_foreign_origin(request) ? OriginKind::Remote : OriginKind::Local;
+    auto scope = m_authority.check(command.name, caller);
+    if (!scope) {
+        reply(to_http_response(CommandAnswer::not_allowed(command.name)));
+        return;
+    }
     auto const* type = request.header("content-type");
     if (type && starts_with(*type, "application/octet-stream")) {
         command.payload = Bytes { std::move(request.body) };
@@ -152,33 +167,42 @@ void Router::serve_command(HttpRequest request, HttpReply reply)
         command.payload = std::move(parsed);
     }
     command.headers = std::move(request.headers);
-    invoke(std::move(command), Responder([reply = std::move(reply)](CommandAnswer answer) { reply(to_http_response(answer)); }));
+    run(std::move(command), Responder([reply = std::move(reply)](CommandAnswer answer) { reply(to_http_response(answer)); }),
+        std::move(*scope));
 }
 
 void Router::invoke(CommandRequest request, Responder responder)
 {
+    auto scope = m_authority.check(request.name, CommandCaller {});
+    if (!scope) {
+        responder.answer(CommandAnswer::not_allowed(request.name));
+        return;
+    }
+    run(std::move(request), std::move(responder), std::move(*scope));
+}
+
+void Router::run(CommandRequest request, Responder responder, CommandScope scope)
+{
     if (starts_with(request.name, "plugin:")) {
         auto const* entry = m_plugins.find(request.name);
-        auto scope = m_authority.allowed(request.name);
-        if (!scope) {
-            responder.answer(CommandAnswer::not_allowed(request.name));
-            return;
-        }
+        // Granted, but nothing here serves it (menus, tray, window queries...): say so plainly.
         if (!entry) {
-            responder.answer(CommandAnswer::not_found(request.name));
+            responder.error("Command " + request.name + " is not supported on this platform");
             return;
         }
-        auto run = [handler = entry->handler, request = std::move(request), responder, scope = std::move(*scope)] {
+        auto work = [handler = entry->handler, request = std::move(request), responder, scope = std::move(scope)] {
             handler(request, responder, scope);
         };
         if (entry->runs == Runs::Pool)
-            m_app.runtime().run_on_pool(std::move(run));
+            m_app.runtime().run_on_pool(std::move(work));
         else
-            m_app.runtime().run_serial(std::move(run));
+            m_app.runtime().run_serial(std::move(work));
         return;
     }
-    if (!m_own_commands || !m_own_commands(request, responder))
-        responder.answer(CommandAnswer::not_found(request.name));
+    // The request moves on whole: a raw payload may be an attachment of many megabytes.
+    std::string name = request.name;
+    if (!m_own_commands || !m_own_commands(std::move(request), responder))
+        responder.answer(CommandAnswer::not_found(name));
 }
 
 HttpResponse Router::serve_local_file(std::string_view encoded_path) const

@@ -44,11 +44,14 @@ public:
     // Answers through reply exactly once; command answers may come later from another thread.
     void handle(HttpRequest request, HttpReply reply);
 
-    // Runs a command without HTTP around it (events plugin, tests).
+    // Runs a command without HTTP around it (events plugin, tests), as the main window's page.
     void invoke(CommandRequest request, Responder responder);
 
 private:
+    bool is_foreign_origin(HttpRequest const& request) const;
     void serve_command(HttpRequest request, HttpReply reply);
+    // Runs a command the authority has admitted, with its scope.
+    void run(CommandRequest request, Responder responder, CommandScope scope);
     HttpResponse serve_local_file(std::string_view encoded_path) const;
 
     App& m_app;

@@ -48,6 +48,17 @@ size_t utf8_sequence_length(std::string_view text)
 
 }
 
+bool is_valid_utf8(std::string_view text)
+{
+    while (!text.empty()) {
+        size_t length = utf8_sequence_length(text);
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
 std::string sanitize_utf8(std::string_view text)
 {
     std::string out;

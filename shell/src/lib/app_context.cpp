@@ -47,6 +47,9 @@ Result<AppContext> build_app_context(EmbeddedAssets const& assets)
 
         auto const& window = config.at("app").at("windows").at(0);
         context.main_window.label = window.at("label");
+        // The permission tables name the window by this label.
+        if (context.main_window.label != MAIN_WINDOW_LABEL)
+            return make_error("the window must be labelled " + std::string(MAIN_WINDOW_LABEL) + ": " + context.main_window.label);
         context.main_window.title = window.at("title");
         context.main_window.url = window.at("url");
         context.main_window.width = window.at("width");
@@ -68,7 +71,10 @@ Result<AppContext> build_app_context(EmbeddedAssets const& assets)
         if (context.window_icon_rgba.size() != WINDOW_ICON_BYTES)
             return make_error("window icon must be 32 x 32 RGBA");
         context.assets = std::make_unique<AssetLookup>(assets, context.csp);
-        context.authority = CommandAuthority::for_main_window();
+        auto authority = CommandAuthority::load_main_window();
+        if (!authority)
+            return authority.error();
+        context.authority = std::move(*authority);
         return context;
     } catch (Json::exception const& error) {
         return make_error(std::string("the compiled-in configuration is incomplete: ") + error.what());

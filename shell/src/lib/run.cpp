@@ -11,12 +11,18 @@
 #include "host/app.h"
 #include "host/browser/browser_server.h"
 #include "host/plugins/app_plugin.h"
+#include "host/plugins/clipboard_plugin.h"
+#include "host/plugins/credential_store_plugin.h"
+#include "host/plugins/dialog_plugin.h"
 #include "host/plugins/event_plugin.h"
 #include "host/plugins/http/http_plugin.h"
+#include "host/plugins/opener_plugin.h"
+#include "host/plugins/sql/sql_plugin.h"
 #include "host/router.h"
 #include "host/window/window_shell.h"
 #include "lib/app_context.h"
 #include "lib/dispatcher.h"
+#include "lib/migrations.h"
 #include "lib/setup.h"
 #include "netdiag/proxy_bootstrap.h"
 #include "stt/rt_state.h"
@@ -37,6 +43,12 @@ bool environment_is_set(char const* name)
 {
     char const* value = std::getenv(name);
     return value && *value;
+}
+
+std::string environment_value(char const* name)
+{
+    char const* value = std::getenv(name);
+    return value ? value : "";
 }
 
 bool use_browser_mode()
@@ -75,15 +87,23 @@ Result<uint16_t> requested_port()
     return make_error(std::string("ORVANE_PORT is not a port: ") + value);
 }
 
-// Plugins in their start order; each registers its commands on the router.
-void register_plugins(Router& router, App& app, AppContext const& context)
+// Plugins in their start order; each registers its commands on the router. A plugin that cannot
+// start fails the start.
+Result<void> register_plugins(Router& router, App& app, AppContext const& context, std::vector<sql::Migration> const& migrations)
 {
     register_event_plugin(router.plugins(), app);
     register_app_plugin(router.plugins(), context.product_name, context.version);
     register_http_plugin(router.plugins(), app, router.guard().origin);
+    if (auto sql = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config); !sql)
+        return sql;
+    register_opener_plugin(router.plugins());
+    register_dialog_plugin(router.plugins(), app, environment_value("ORVANE_DIALOG_SCRIPT"));
+    register_clipboard_plugin(router.plugins(), app);
+    register_credential_store_plugin(router.plugins(), app);
+    return {};
 }
 
-int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state)
+int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state, std::vector<sql::Migration> const& migrations)
 {
     auto port = requested_port();
     if (!port)
@@ -101,26 +121,28 @@ int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state)
         return fatal("running the application failed: " + bound.error().message);
     std::string host = "127.0.0.1:" + std::to_string(*bound);
     router.set_guard({ token, host, "http://" + host });
-    register_plugins(router, app, context);
+    if (auto started = register_plugins(router, app, context, migrations); !started)
+        return fatal("running the application failed: " + started.error().message);
     router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
         return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
     });
 
+    // Listen for the stop signals before anyone learns the address, so a quick stop ends cleanly.
+    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
+    signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     server.start();
     std::cout << "ORVANE_URL=http://" << host << "/#token=" << token << std::endl;
     setup_app(app);
-
-    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
     io.run();
     return 0;
 }
 
-int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state)
+int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state, std::vector<sql::Migration> const& migrations)
 {
     RequestGuard guard { std::nullopt, "localhost", PAGE_ORIGIN };
     Router router(app, *context.assets, context.authority, guard);
-    register_plugins(router, app, context);
+    if (auto started = register_plugins(router, app, context, migrations); !started)
+        return fatal("running the application failed: " + started.error().message);
     router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
         return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
     });
@@ -138,6 +160,7 @@ int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state)
 int run()
 {
     netdiag::apply_system_proxy_at_startup();
+    auto const migrations = app_migrations();
 
     auto paths = resolve_app_paths();
     if (!paths)
@@ -154,10 +177,10 @@ int run()
     }
 
     if (use_browser_mode())
-        return run_browser_mode(app, *context, rt_state);
+        return run_browser_mode(app, *context, rt_state, migrations);
     if (auto display = WindowShell::initialise(); !display)
         return fatal("running the application failed: " + display.error().message);
-    return run_window_mode(app, *context, rt_state);
+    return run_window_mode(app, *context, rt_state, migrations);
 }
 
 }

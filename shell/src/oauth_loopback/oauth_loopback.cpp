@@ -1,7 +1,16 @@
 #include "oauth_loopback/oauth_loopback.h"
 
+#include "oauth_loopback/loopback_listener.h"
+
 namespace orvane::oauth_loopback {
 
-Result<Json> oauth_loopback_start(App&) { return make_error("로그인 리디렉션 수신은 아직 구현되지 않았습니다"); }
+Result<Json> oauth_loopback_start(App& app)
+{
+    // The page does not hand over its state, so the first redirect carrying a code or an error counts.
+    auto port = start_loopback_listener(app, ListenerOptions {});
+    if (!port)
+        return port.error();
+    return Json(*port);
+}
 
 }

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "host/paths.h"
 
@@ -28,6 +31,14 @@ public:
     std::filesystem::path const& path() const { return m_path; }
     std::filesystem::path operator/(std::filesystem::path const& child) const { return m_path / child; }
 
+    // Writes a small fixture file into the folder and gives its path.
+    std::filesystem::path write(std::string const& name, std::string_view bytes) const
+    {
+        auto file = m_path / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
     // Application folders inside this folder, as the path resolver would give them.
     AppPaths app_paths() const
     {
@@ -37,5 +48,11 @@ public:
 private:
     std::filesystem::path m_path;
 };
+
+inline std::string read_whole_file(std::filesystem::path const& file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+}
 
 }

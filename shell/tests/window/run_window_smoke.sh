@@ -12,5 +12,5 @@ second=$(run)
 echo "first: $first"
 echo "second: $second"
 check() { node -e "const r = JSON.parse(process.argv[1]); process.exit($2 ? 0 : 1)" "$1" || { echo "failed: $2 on $1" >&2; exit 1; }; }
-check "$first" 'r.root && r.subtle && r.secure && r.version === "1.5.2" && r.previous === null'
+check "$first" 'r.root && r.subtle && r.secure && r.version === "1.5.2" && r.previous === null && r.raw.endsWith("the IPC call used a bytes payload")'
 check "$second" 'r.root && r.previous === "seen"'

@@ -10,6 +10,7 @@
 #include "host/router.h"
 #include "host/window/window_shell.h"
 #include "lib/app_context.h"
+#include "lib/dispatcher.h"
 
 using namespace orvane;
 
@@ -24,6 +25,10 @@ int main()
     App app(*paths);
     Router router(app, *context->assets, context->authority, RequestGuard { std::nullopt, "localhost", PAGE_ORIGIN });
     register_app_plugin(router.plugins(), context->product_name, context->version);
+    stt::RtState rt_state;
+    router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
+        return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
+    });
     WindowShell window(app, router,
         { context->main_window, context->window_icon_rgba, paths->data_dir / ".window-state.json", paths->local_data_dir / "webview" });
     int status = 1;
@@ -39,6 +44,7 @@ int main()
                 subtle: typeof crypto.subtle?.digest === 'function',
                 secure: window.isSecureContext,
                 version: await window.__ORVANE__.invoke('plugin:app|version'),
+                raw: await window.__ORVANE__.invoke('vault_read', new Uint8Array(1024)).catch((error) => error),
             };
         )",
             [&](Result<std::string> result) {

@@ -1,4 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
+import { shellBridge } from '../host'
+import { installFakeBridge, type FakeBridge } from '../host/testing/fakeBridge'
 
 const WINDOWS_UA = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36 Edg/124.0'
 const IPHONE_UA = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148'
@@ -13,10 +15,13 @@ interface Setting {
   forced?: string | 'throws'
 }
 
+let bridge: FakeBridge | undefined
+
 // The flags are computed when the module loads, so each setting loads it afresh.
 async function flagsFor(setting: Setting) {
   vi.resetModules()
-  vi.stubGlobal('window', setting.shell ? { __ORVANE__: { invoke: () => Promise.resolve(null) } } : {})
+  vi.stubGlobal('window', {})
+  if (setting.shell) bridge = installFakeBridge()
   vi.stubGlobal('navigator', {
     userAgent: setting.userAgent,
     platform: setting.platform ?? 'Win32',
@@ -33,6 +38,8 @@ async function flagsFor(setting: Setting) {
 }
 
 afterEach(() => {
+  bridge?.uninstall()
+  bridge = undefined
   vi.unstubAllGlobals()
 })
 
@@ -55,7 +62,9 @@ describe('runtime flags', () => {
 
   it('is no shell when the bridge has no invoke', async () => {
     vi.resetModules()
-    vi.stubGlobal('window', { __ORVANE__: {} })
+    vi.stubGlobal('window', {})
+    bridge = installFakeBridge()
+    Object.assign(shellBridge()!, { invoke: undefined })
     const { IS_SHELL } = await import('./runtime')
     expect(IS_SHELL).toBe(false)
   })

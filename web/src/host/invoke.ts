@@ -5,12 +5,24 @@ export interface InvokeOptions {
   headers?: Record<string, string>
 }
 
-interface ShellBridge {
+/// One event as the bridge hands it to a listener.
+export interface ShellEvent<T = unknown> {
+  event: string
+  id: number
+  payload: T
+}
+
+/// What the shell's bridge script (or the fake bridge of the tests) puts on `window.__ORVANE__`.
+export interface ShellBridge {
   invoke(cmd: string, payload?: InvokeArgs, options?: InvokeOptions): Promise<unknown>
-  listen(event: string, handler: (event: { event: string; id: number; payload: unknown }) => void): Promise<number>
+  /// Resolves to the listener's id once events can reach it.
+  listen(event: string, handler: (event: ShellEvent) => void): Promise<number>
   unlisten(event: string, id: number): Promise<void>
   convertFileSrc(path: string): string
 }
+
+/// The rejection of every bridge call made outside the shell.
+export const NO_BRIDGE = 'shell bridge is not available'
 
 declare global {
   interface Window {
@@ -27,6 +39,6 @@ export function shellBridge(): ShellBridge | undefined {
 /// raw answer; rejects with the shell's error string.
 export function invoke<T = unknown>(cmd: string, payload?: InvokeArgs, options?: InvokeOptions): Promise<T> {
   const bridge = shellBridge()
-  if (!bridge) return Promise.reject('shell bridge is not available')
+  if (!bridge) return Promise.reject(NO_BRIDGE)
   return bridge.invoke(cmd, payload, options) as Promise<T>
 }

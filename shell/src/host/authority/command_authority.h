@@ -1,34 +1,52 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "host/command.h"
+#include "host/authority/command_scope.h"
+#include "host/authority/permission_catalogue.h"
+#include "host/authority/resolved_tables.h"
+#include "host/result.h"
 
 namespace orvane {
 
-// The scope entries a granted plugin command runs with.
-struct CommandScope {
-    std::vector<Json> allow;
-    std::vector<Json> deny;
+// The program opens this one window; both transports serve its page.
+inline constexpr char const* MAIN_WINDOW_LABEL = "main";
+
+// Who sent a command: which kind of page, in which window.
+struct CommandCaller {
+    OriginKind origin { OriginKind::Local };
+    std::string window_label { MAIN_WINDOW_LABEL };
 };
 
-// Decides which plugin commands the main window's page may run.
+// Decides which commands a page may run, from the compiled-in catalogues and capabilities.
+// Refuses everything until built; the tables never change once built.
 class CommandAuthority {
 public:
-    // The main window's resolved table, built from the compiled-in permission catalogues.
+    CommandAuthority() = default;
+    CommandAuthority(CatalogueMap catalogues, ResolvedTables tables);
+
+    // The main window's tables from the compiled-in data; fails only on a fault in that data.
+    static Result<CommandAuthority> load_main_window();
+    // The same where failing is not an option: the tests hold the data valid, so a fault aborts.
     static CommandAuthority for_main_window();
 
-    // The command's scope when it is allowed, nothing when it is refused.
+    // The scope a command runs with (command scopes of its grants, then its plugin's global scope),
+    // or nothing when it must not run. The program's own commands run for local pages unchecked.
+    std::optional<CommandScope> check(std::string const& command, CommandCaller const& caller) const;
+    // check() for the main window's own page.
     std::optional<CommandScope> allowed(std::string const& plugin_command) const;
 
+    ResolvedTables const& tables() const;
+    CatalogueMap const& catalogues() const;
+
 private:
-    struct Entry {
-        std::string command;
-        CommandScope scope;
+    struct Data {
+        CatalogueMap catalogues;
+        ResolvedTables tables;
     };
-    std::vector<Entry> m_allowed;
+    std::shared_ptr<Data const> m_data;
 };
 
 }

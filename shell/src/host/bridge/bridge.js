@@ -26,6 +26,13 @@
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   }
 
+  // Chromium uploads a Blob markedly faster than the same bytes as a buffer. WebKitGTK 2.50 crashes
+  // reading a Blob body of a custom-scheme request (webkit_uri_scheme_request_get_http_body), so
+  // the window sends the buffer; use the Blob there too once WebKitGTK reads such bodies.
+  function rawBody(payload) {
+    return windowMode ? payload : new Blob([payload]);
+  }
+
   function invoke(cmd, payload, options) {
     var headers = {};
     var extra = (options && options.headers) || {};
@@ -33,7 +40,7 @@
     var body;
     if (isBytes(payload)) {
       headers['Content-Type'] = 'application/octet-stream';
-      body = payload;
+      body = rawBody(payload);
     } else {
       headers['Content-Type'] = 'application/json';
       body = JSON.stringify(payload === undefined ? {} : payload);
@@ -68,6 +75,19 @@
   }
 
   var streaming = false;
+  var streamConnected = false;
+  var readyWaiters = [];
+
+  // Settles once the shell has subscribed this page to its events, so that a listener registered
+  // afterwards hears every event emitted from then on.
+  function eventsReady() {
+    if (windowMode || streamConnected) return Promise.resolve();
+    return new Promise(function (resolve) {
+      readyWaiters.push(resolve);
+      streamEvents();
+    });
+  }
+
   // Browser mode reads events from one long response in event-stream framing.
   function streamEvents() {
     if (windowMode || streaming) return;
@@ -81,6 +101,13 @@
       function pump() {
         return reader.read().then(function (chunk) {
           if (chunk.done) throw new Error('event stream ended');
+          // The shell subscribes before it sends its first line.
+          if (!streamConnected) {
+            streamConnected = true;
+            var waiters = readyWaiters;
+            readyWaiters = [];
+            waiters.forEach(function (resolve) { resolve(); });
+          }
           buffered += decoder.decode(chunk.value, { stream: true });
           var end;
           while ((end = buffered.indexOf('\n\n')) >= 0) {
@@ -98,6 +125,7 @@
       return pump();
     }).catch(function (error) {
       streaming = false;
+      streamConnected = false;
       console.warn('[bridge] event stream lost, reconnecting', error);
       setTimeout(streamEvents, 1000);
     });
@@ -107,8 +135,12 @@
     var id = nextHandlerId++;
     if (!handlers.has(event)) handlers.set(event, new Map());
     handlers.get(event).set(id, handler);
-    streamEvents();
-    return invoke('plugin:event|listen', { event: event, handler: id }).then(function () { return id; });
+    return eventsReady()
+      .then(function () { return invoke('plugin:event|listen', { event: event, handler: id }); })
+      .then(function () { return id; }, function (error) {
+        handlers.get(event).delete(id);
+        throw error;
+      });
   }
 
   function unlisten(event, id) {

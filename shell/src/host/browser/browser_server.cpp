@@ -25,6 +25,7 @@ namespace {
 
 // Attachments of up to 50 MiB travel as raw bodies; leave room above that.
 constexpr size_t BODY_LIMIT = 128 * 1024 * 1024;
+constexpr size_t READ_CHUNK = 256 * 1024;
 constexpr auto EVENT_HEARTBEAT = std::chrono::seconds(15);
 
 using ResponseChannel = asio::experimental::channel<void(boost::system::error_code, HttpResponse)>;
@@ -111,6 +112,9 @@ asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, Event
 {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
+    // Beast reads no more than the buffer's free room, which starts at 512 bytes; large bodies
+    // (attachments) would otherwise arrive in thousands of tiny reads.
+    buffer.reserve(READ_CHUNK);
     auto executor = co_await asio::this_coro::executor;
     try {
         for (;;) {
@@ -164,6 +168,8 @@ asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, Router& router, Event
                 co_return;
             continue;
         }
+        // Small command answers must not wait for the peer's delayed acknowledgement.
+        socket.set_option(tcp::no_delay(true), error);
         asio::co_spawn(acceptor.get_executor(), serve_connection(std::move(socket), router, events), asio::detached);
     }
 }

@@ -5,6 +5,8 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/window/desktop_clipboard.h"
+#include "host/window/file_chooser.h"
 #include "host/window/gobject_ptr.h"
 #include "host/window/window_state.h"
 
@@ -188,6 +190,12 @@ void WindowShell::open()
             webkit_print_operation_run_dialog(operation.get(), GTK_WINDOW(m_window));
         });
         return {};
+    };
+    m_app.show_file_dialog = [this](FileDialogRequest request, FileDialogDone done) {
+        on_main_thread([this, request = std::move(request), done = std::move(done)] { run_file_chooser(GTK_WINDOW(m_window), request, done); });
+    };
+    m_app.read_clipboard_text = [](ClipboardTextDone done) {
+        on_main_thread([done = std::move(done)] { read_desktop_clipboard_text(done); });
     };
 
     std::string url = std::string(PAGE_ORIGIN) + "/" + config.url;

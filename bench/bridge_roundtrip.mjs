@@ -1,0 +1,78 @@
+// Round trip of one bridge call from the page, in browser mode: a small JSON command, and 1 MiB of
+// raw bytes each way. The reference is the plain fetch of a small static file from the same server.
+import { spawn } from 'node:child_process'
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
+import { createRequire } from 'node:module'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import { fileURLToPath } from 'node:url'
+
+const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
+const require = createRequire(path.join(repo, 'e2e/package.json'))
+const { chromium } = require('@playwright/test')
+
+const MEBIBYTE = 1024 * 1024
+const home = mkdtempSync(path.join(tmpdir(), 'orvane-bench-'))
+const dataDir = path.join(home, 'data/com.lumora.orvanenote')
+mkdirSync(path.join(dataDir, 'vault/bench'), { recursive: true })
+writeFileSync(path.join(dataDir, 'vault/bench/payload.bin'), Buffer.alloc(MEBIBYTE, 7))
+
+const child = spawn(path.join(repo, 'build/orvane-note'), [], {
+  env: { PATH: process.env.PATH, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`, ORVANE_BROWSER: '1' },
+  stdio: ['ignore', 'pipe', 'ignore'],
+})
+const url = await new Promise((resolve, reject) => {
+  let out = ''
+  child.stdout.on('data', (chunk) => {
+    out += chunk
+    const match = /ORVANE_URL=(\S+)/.exec(out)
+    if (match) resolve(match[1])
+  })
+  child.once('exit', (code) => reject(new Error(`shell exited with ${code}`)))
+})
+
+const browser = await chromium.launch({
+  executablePath: '/usr/bin/chromium',
+  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+    '--disable-component-update', '--disable-sync'],
+})
+const page = await browser.newPage()
+await page.goto(url)
+
+// Median milliseconds per call, measured in the page; each call waits for the previous answer.
+const figures = await page.evaluate(async (MEBIBYTE) => {
+  const bridge = window.__ORVANE__
+  async function median(runs, call) {
+    for (let i = 0; i < 10; i++) await call(i)
+    const times = []
+    for (let i = 0; i < runs; i++) {
+      const started = performance.now()
+      await call(i)
+      times.push(performance.now() - started)
+    }
+    times.sort((a, b) => a - b)
+    return times[Math.floor(runs / 2)]
+  }
+  const settle = (promise) => promise.then((value) => ({ value }), (error) => ({ error }))
+  const payload = new Uint8Array(MEBIBYTE).fill(7)
+  // Tells whether the shell answers vault files raw yet; until then there is nothing to time.
+  const rawOut = await settle(bridge.invoke('vault_read_bytes', { rel: 'bench/payload.bin' }))
+  return {
+    json: await median(300, () => settle(bridge.invoke('widget_update', { json: '{}' }))),
+    staticFile: await median(300, () => fetch('/favicon.svg', { cache: 'no-store' }).then((response) => response.text())),
+    rawIn: await median(40, (i) => settle(bridge.invoke('save_attachment', payload, { headers: { 'rel-path': `bench/${i}.bin` } }))),
+    rawOut: rawOut.value instanceof ArrayBuffer && rawOut.value.byteLength === MEBIBYTE
+      ? await median(40, () => bridge.invoke('vault_read_bytes', { rel: 'bench/payload.bin' }))
+      : null,
+  }
+}, MEBIBYTE)
+
+await browser.close()
+child.kill('SIGTERM')
+await new Promise((resolve) => child.once('exit', resolve))
+rmSync(home, { recursive: true, force: true })
+
+console.log(`bridge_json_roundtrip_median: ${(figures.json * 1000).toFixed(0)} us (reference static_file_fetch_median: ${(figures.staticFile * 1000).toFixed(0)} us)`)
+console.log(`bridge_raw_in_1mib_median: ${figures.rawIn.toFixed(2)} ms`)
+if (figures.rawOut === null) console.log('bridge_raw_out_1mib_median: skipped (vault_read_bytes does not answer bytes yet)')
+else console.log(`bridge_raw_out_1mib_median: ${figures.rawOut.toFixed(2)} ms`)

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <sqlite3.h>
+
+#include "host/result.h"
+
+namespace orvane::sql {
+
+struct StatementFinalizer {
+    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+};
+
+struct ConnectionCloser {
+    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
+};
+
+enum class StepResult { Row, Done };
+
+// One prepared statement; finalised when it goes.
+class Statement {
+public:
+    explicit Statement(sqlite3_stmt* handle)
+        : m_handle(handle)
+    {
+    }
+
+    sqlite3_stmt* handle() const { return m_handle.get(); }
+    // A row is ready, or the statement has run to its end; a failure carries SQLite's text.
+    Result<StepResult> step();
+
+private:
+    std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_handle;
+};
+
+// One open database file with foreign keys enforced and write-ahead logging.
+class Connection {
+public:
+    // Creates the file when it is missing; its folder must exist.
+    static Result<Connection> open(std::filesystem::path const& file);
+
+    sqlite3* handle() const { return m_handle.get(); }
+    std::string error_message() const { return sqlite3_errmsg(m_handle.get()); }
+
+    // Prepares the first statement of sql and drops its text from the front of sql. Nothing is
+    // prepared (and no failure returned) when only blanks or comments were left.
+    Result<std::optional<Statement>> prepare_next(std::string_view& sql);
+
+    // Runs every statement of a script, stopping at the first failure.
+    Result<void> execute_script(std::string const& script);
+
+    // While set, prepare_next refuses BEGIN, COMMIT, ROLLBACK, SAVEPOINT and RELEASE, so that a
+    // script wrapped in a savepoint of ours cannot end it.
+    void set_transaction_statements_refused(bool refused) { m_state->refuse_transaction_statements = refused; }
+
+    int64_t last_insert_id() const { return sqlite3_last_insert_rowid(m_handle.get()); }
+    int64_t changes() const { return sqlite3_changes64(m_handle.get()); }
+    int64_t total_changes() const { return sqlite3_total_changes64(m_handle.get()); }
+    bool in_transaction() const { return !sqlite3_get_autocommit(m_handle.get()); }
+
+private:
+    // Lives apart from the connection object, whose address changes on a move, because SQLite's
+    // authorizer keeps a pointer to it.
+    struct State {
+        bool refuse_transaction_statements { false };
+        bool refused_transaction_statement { false };
+    };
+
+    Connection(sqlite3* handle, std::unique_ptr<State> state);
+    static int authorize(void* state, int action, char const*, char const*, char const*, char const*);
+
+    std::unique_ptr<State> m_state;
+    std::unique_ptr<sqlite3, ConnectionCloser> m_handle;
+};
+
+}

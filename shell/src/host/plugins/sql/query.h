@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "host/command.h"
+#include "host/plugins/sql/connection.h"
+
+namespace orvane::sql {
+
+struct QueryOutcome {
+    Json rows = Json::array();
+    int64_t rows_affected { 0 };
+    int64_t last_insert_id { 0 };
+};
+
+enum class KeepRows { Yes, No };
+
+// Runs the statements of query with values bound to their parameters in order; each value must meet
+// exactly one parameter. A query of several statements runs inside a savepoint, so a failure in any
+// of them leaves none applied; a single statement is atomic in SQLite itself. Inside an open
+// transaction the transaction stays open.
+Result<QueryOutcome> run_query(Connection& connection, std::string_view query, Json const& values, KeepRows keep);
+
+}

@@ -1,0 +1,103 @@
+#include "host/plugins/sql/sql_plugin.h"
+
+#include <memory>
+
+#include "host/plugins/sql/databases.h"
+
+namespace orvane {
+
+namespace {
+
+using sql::Databases;
+using sql::KeepRows;
+
+std::string invalid_argument(CommandRequest const& request, char const* key, char const* problem)
+{
+    return std::string("invalid args `") + key + "` for command `" + request.name + "`: " + problem;
+}
+
+Result<std::string> string_argument(CommandRequest const& request, char const* key)
+{
+    auto const* payload = request.json();
+    if (!payload || !payload->is_object())
+        return make_error(invalid_argument(request, key, "expected a JSON object"));
+    auto it = payload->find(key);
+    if (it == payload->end() || !it->is_string())
+        return make_error(invalid_argument(request, key, "expected a string"));
+    return it->get<std::string>();
+}
+
+Result<Json> values_argument(CommandRequest const& request)
+{
+    auto const* payload = request.json();
+    auto it = payload->find("values");
+    if (it == payload->end() || it->is_null())
+        return Json::array();
+    if (!it->is_array())
+        return make_error(invalid_argument(request, "values", "expected an array"));
+    return *it;
+}
+
+// Text read back from the database need not be valid UTF-8; such bytes become U+FFFD.
+void answer_json(Responder const& responder, Json const& value)
+{
+    responder.answer({ CommandAnswer::Kind::Json, value.dump(-1, ' ', false, Json::error_handler_t::replace) });
+}
+
+void run(Databases& databases, CommandRequest const& request, Responder const& responder, KeepRows keep)
+{
+    auto db = string_argument(request, "db");
+    if (!db)
+        return responder.error(db.error().message);
+    auto query = string_argument(request, "query");
+    if (!query)
+        return responder.error(query.error().message);
+    auto values = values_argument(request);
+    if (!values)
+        return responder.error(values.error().message);
+    auto outcome = databases.run(*db, *query, *values, keep);
+    if (!outcome)
+        return responder.error(outcome.error().message);
+    if (keep == KeepRows::Yes)
+        return answer_json(responder, outcome->rows);
+    answer_json(responder, { { "rowsAffected", outcome->rows_affected }, { "lastInsertId", outcome->last_insert_id } });
+}
+
+}
+
+Result<void> register_sql_plugin(PluginRegistry& plugins, App& app, sql::MigrationLists migrations, Json const& plugin_config)
+{
+    auto databases = std::make_shared<Databases>(app.paths().config_dir, std::move(migrations));
+
+    auto preload = plugin_config.contains("sql") ? plugin_config["sql"].value("preload", Json::array()) : Json::array();
+    for (auto const& url : preload) {
+        if (!url.is_string())
+            return make_error("plugin sql failed to start: preload entries must be database URLs");
+        if (auto loaded = databases->load(url.get<std::string>()); !loaded)
+            return make_error("plugin sql failed to start: " + loaded.error().message);
+    }
+
+    plugins.add("plugin:sql|load", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
+        auto db = string_argument(request, "db");
+        if (!db)
+            return responder.error(db.error().message);
+        if (auto loaded = databases->load(*db); !loaded)
+            return responder.error(loaded.error().message);
+        responder.json(*db);
+    }, Runs::Serial);
+    plugins.add("plugin:sql|execute", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
+        run(*databases, request, responder, KeepRows::No);
+    }, Runs::Serial);
+    plugins.add("plugin:sql|select", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
+        run(*databases, request, responder, KeepRows::Yes);
+    }, Runs::Serial);
+    plugins.add("plugin:sql|close", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
+        auto db = string_argument(request, "db");
+        if (!db)
+            return responder.error(db.error().message);
+        responder.json(databases->close(*db));
+    }, Runs::Serial);
+    return {};
+}
+
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
+
+namespace orvane::vault {
+
+// Reads the whole file: 0, or the errno that stopped it. status, when given, receives the metadata
+// of the very file that was read. A FIFO placed in the vault cannot hang the read.
+int read_whole_file(std::filesystem::path const& file, std::string& bytes, struct stat* status = nullptr);
+
+}

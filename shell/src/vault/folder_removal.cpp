@@ -1,0 +1,109 @@
+#include "vault/folder_removal.h"
+
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "vault/directory.h"
+
+namespace orvane::vault {
+
+namespace {
+
+// Empties the open folder; stop_at_failure decides whether the first failure ends it.
+int remove_entries(Directory& folder, bool stop_at_failure)
+{
+    int first_failure = 0;
+    auto note = [&](int error) {
+        if (error && error != ENOENT && !first_failure)
+            first_failure = error;
+        return stop_at_failure && first_failure;
+    };
+    for (;;) {
+        int error = 0;
+        auto entry = folder.next(error);
+        if (!entry) {
+            note(error);
+            return first_failure;
+        }
+        if (entry->kind == EntryKind::Directory) {
+            auto child = folder.open_child(entry->name, error);
+            if (child) {
+                error = remove_entries(*child, stop_at_failure);
+                if (note(error))
+                    return first_failure;
+                if (::unlinkat(folder.fd(), entry->name.c_str(), AT_REMOVEDIR) != 0 && note(errno))
+                    return first_failure;
+                continue;
+            }
+            // Replaced by a link or a file since it was listed: remove whatever is there now.
+            if (error != ELOOP && error != ENOTDIR) {
+                if (note(error))
+                    return first_failure;
+                continue;
+            }
+        }
+        if (::unlinkat(folder.fd(), entry->name.c_str(), 0) != 0 && note(errno))
+            return first_failure;
+    }
+}
+
+uint32_t prune(Directory& folder)
+{
+    uint32_t removed = 0;
+    for (;;) {
+        int error = 0;
+        auto entry = folder.next(error);
+        if (!entry)
+            return removed;
+        if (entry->kind != EntryKind::Directory)
+            continue;
+        auto child = folder.open_child(entry->name, error);
+        if (!child)
+            continue;
+        removed += prune(*child);
+        // Only an empty folder can be removed; the system refuses the others.
+        if (::unlinkat(folder.fd(), entry->name.c_str(), AT_REMOVEDIR) == 0)
+            ++removed;
+    }
+}
+
+}
+
+int remove_folder_tree(std::filesystem::path const& folder)
+{
+    struct stat status;
+    if (::lstat(folder.c_str(), &status) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (S_ISLNK(status.st_mode))
+        return ::unlink(folder.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+    if (!S_ISDIR(status.st_mode))
+        return ENOTDIR;
+    int error = 0;
+    auto opened = Directory::open(folder, error, FollowLinks::No);
+    if (!opened)
+        return error == ENOENT ? 0 : error;
+    if (int failure = remove_entries(*opened, true))
+        return failure;
+    if (::rmdir(folder.c_str()) != 0 && errno != ENOENT)
+        return errno;
+    return 0;
+}
+
+void remove_folder_contents(std::filesystem::path const& folder)
+{
+    int error = 0;
+    if (auto opened = Directory::open(folder, error))
+        remove_entries(*opened, false);
+}
+
+uint32_t remove_empty_dirs_recursive(std::filesystem::path const& top)
+{
+    int error = 0;
+    auto opened = Directory::open(top, error);
+    return opened ? prune(*opened) : 0;
+}
+
+}

@@ -1,0 +1,220 @@
+#include <future>
+
+#include "host/app.h"
+#include "host/assets/asset_lookup.h"
+#include "host/plugins/sql/sql_plugin.h"
+#include "host/router.h"
+#include "sql/sql_fixture.h"
+
+namespace orvane::sql::testing {
+
+namespace {
+
+constexpr char const* DB = "sqlite:lumora-note.db";
+
+// The shell's router with the SQL plugin, as the page reaches it, over a temporary configuration folder.
+class SqlPlugin : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        auto config = Json::parse(R"({"sql": {"preload": ["sqlite:lumora-note.db"]}})");
+        auto registered = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, app_migrations() } }, config);
+        ASSERT_TRUE(registered) << registered.error().message;
+    }
+
+    CommandAnswer call(std::string const& name, Json payload)
+    {
+        std::promise<CommandAnswer> answered;
+        auto answer = answered.get_future();
+        CommandRequest request;
+        request.name = name;
+        request.payload = std::move(payload);
+        router.invoke(std::move(request), Responder([&answered](CommandAnswer a) { answered.set_value(std::move(a)); }));
+        return answer.get();
+    }
+
+    Json ok(std::string const& name, Json payload)
+    {
+        auto answer = call(name, std::move(payload));
+        EXPECT_EQ(answer.kind, CommandAnswer::Kind::Json) << answer.body;
+        return answer.kind == CommandAnswer::Kind::Json ? Json::parse(answer.body) : Json();
+    }
+
+    Json execute(std::string const& query, Json values = Json::array(), std::string const& db = DB)
+    {
+        return ok("plugin:sql|execute", { { "db", db }, { "query", query }, { "values", std::move(values) } });
+    }
+
+    Json select(std::string const& query, Json values = Json::array())
+    {
+        return ok("plugin:sql|select", { { "db", DB }, { "query", query }, { "values", std::move(values) } });
+    }
+
+    // The error text the page would see.
+    std::string failure(std::string const& name, Json payload)
+    {
+        auto answer = call(name, std::move(payload));
+        EXPECT_EQ(answer.kind, CommandAnswer::Kind::Error) << answer.body;
+        return answer.body;
+    }
+
+    std::string failed_execute(std::string const& query, Json values = Json::array())
+    {
+        return failure("plugin:sql|execute", { { "db", DB }, { "query", query }, { "values", std::move(values) } });
+    }
+
+    TempFolder folder;
+    App app { AppPaths { folder.path() / "data", folder.path() / "config" / APP_IDENTIFIER, folder.path() / "data" } };
+    AssetLookup assets { embedded_assets(), std::nullopt };
+    Router router { app, assets, CommandAuthority::for_main_window(), RequestGuard {} };
+};
+
+}
+
+TEST_F(SqlPlugin, StartCreatesTheMigratedDatabaseInTheConfigurationFolder)
+{
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "config" / APP_IDENTIFIER / "lumora-note.db"));
+    EXPECT_EQ(select("SELECT max(version) AS v FROM schema_migrations"), Json::parse(R"([{"v": 22}])"));
+    EXPECT_EQ(select("PRAGMA journal_mode"), Json::parse(R"([{"journal_mode": "wal"}])"));
+    EXPECT_EQ(select("PRAGMA foreign_keys"), Json::parse(R"([{"foreign_keys": 1}])"));
+    EXPECT_EQ(ok("plugin:sql|load", { { "db", DB } }), DB);
+}
+
+TEST_F(SqlPlugin, ValuesKeepTheirTypesBothWays)
+{
+    struct Case {
+        Json value;
+        Json stored;
+        char const* type;
+    };
+    Case const cases[] = {
+        { nullptr, nullptr, "null" },
+        { 42, 42, "integer" },
+        { -9007199254740993, -9007199254740993, "integer" }, // beyond what a double holds exactly
+        { 3.5, 3.5, "real" },
+        { "한글 'quoted' \"text\"", "한글 'quoted' \"text\"", "text" },
+        { true, 1, "integer" },
+        { false, 0, "integer" },
+        { Json::parse("[1, \"a\"]"), "[1,\"a\"]", "text" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.value.dump());
+        auto row = select("SELECT ?1 AS value, typeof(?1) AS type", Json::array({ c.value }));
+        ASSERT_EQ(row.size(), 1u);
+        EXPECT_EQ(row[0]["value"], c.stored);
+        // Equal numbers compare equal across integer and real, so the kind is checked apart.
+        EXPECT_EQ(row[0]["value"].is_number_float(), c.stored.is_number_float());
+        EXPECT_EQ(row[0]["type"], c.type);
+    }
+}
+
+TEST_F(SqlPlugin, ParametersAreDataNeverSql)
+{
+    std::string hostile = "x'); DROP TABLE projects; --";
+    execute("INSERT INTO app_settings (key, value) VALUES (?, ?)", { "hostile", hostile });
+    EXPECT_EQ(select("SELECT value FROM app_settings WHERE key = ?", { "hostile" }), Json::array({ Json { { "value", hostile } } }));
+    EXPECT_EQ(select("SELECT count(*) AS n FROM projects"), Json::parse(R"([{"n": 0}])"));
+}
+
+TEST_F(SqlPlugin, ExecuteAnswersRowsAffectedAndLastInsertId)
+{
+    EXPECT_EQ(execute("INSERT INTO projects (name, uid) VALUES (?, ?)", { "하나", "u1" }), Json::parse(R"({"rowsAffected": 1, "lastInsertId": 1})"));
+    EXPECT_EQ(execute("INSERT INTO projects (name, uid) VALUES (?, ?), (?, ?)", { "둘", "u2", "셋", "u3" }), Json::parse(R"({"rowsAffected": 2, "lastInsertId": 3})"));
+    EXPECT_EQ(execute("UPDATE projects SET collapsed = 1 WHERE id > ?", { 1 })["rowsAffected"], 2);
+    // A statement that changes no rows reports none, whatever the one before it did.
+    EXPECT_EQ(execute("CREATE TABLE scratch (x INTEGER)")["rowsAffected"], 0);
+    EXPECT_EQ(execute("PRAGMA foreign_keys = ON")["rowsAffected"], 0);
+}
+
+TEST_F(SqlPlugin, DeletingAFolderCascadesBecauseForeignKeysAreOn)
+{
+    execute("INSERT INTO projects (id, name, uid) VALUES (1, '폴더', 'p1')");
+    auto item = execute("INSERT INTO project_items (project_id, title, uid) VALUES (?, ?, ?)", { 1, "카드", "i1" });
+    execute("INSERT INTO attachments (id, item_id, display_path) VALUES (?, ?, ?)", { "00000000000000ab", item["lastInsertId"], "attachments/2025-01/00000000000000ab.png" });
+
+    // Only the folder row counts as affected; the cascade removes its card as well.
+    EXPECT_EQ(execute("DELETE FROM projects WHERE id = ?", { 1 })["rowsAffected"], 1);
+    EXPECT_EQ(select("SELECT count(*) AS n FROM project_items"), Json::parse(R"([{"n": 0}])"));
+    EXPECT_EQ(select("SELECT item_id FROM attachments"), Json::parse(R"([{"item_id": null}])"));
+}
+
+TEST_F(SqlPlugin, FailingStatementAnswersSqliteTextAndChangesNothing)
+{
+    execute("INSERT INTO app_settings (key, value) VALUES ('theme', 'dark')");
+    struct Case {
+        char const* query;
+        Json values;
+        char const* error;
+    };
+    Case const cases[] = {
+        { "SELECT * FROM nope", Json::array(), "no such table: nope" },
+        { "INSERT INTO app_settings (key) VALUES (?)", { "theme" }, "UNIQUE constraint failed: app_settings.key" },
+        { "INSERT INTO app_settings (key) VALUES (?)", Json::array(), "the query has 1 parameters but 0 values were given" },
+        { "INSERT INTO app_settings (key) VALUES (?)", { "a", "b" }, "the query has 1 parameters but 2 values were given" },
+        { "INSERT INTO app_settings (key, value) VALUES (?, 'new'); INSERT INTO nope VALUES (1)", { "a" }, "no such table: nope" },
+        { "INSERT INTO app_settings (key) VALUES (?); INSERT INTO app_settings (key) VALUES (?)", { "b", "theme" }, "UNIQUE constraint failed: app_settings.key" },
+        { "INSERT INTO app_settings (key) VALUES ('c'); COMMIT", Json::array(), "a transaction statement must be sent on its own, not inside a script of several statements" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(failed_execute(c.query, c.values), c.error);
+        EXPECT_EQ(select("SELECT key, value FROM app_settings"), Json::parse(R"([{"key": "theme", "value": "dark"}])"));
+    }
+}
+
+TEST_F(SqlPlugin, ScriptBindsValuesStatementByStatement)
+{
+    auto done = execute("INSERT INTO app_settings (key, value) VALUES (?, ?); UPDATE app_settings SET value = value || ? WHERE key = ?;",
+        { "a", "x", "y", "a" });
+    EXPECT_EQ(done["rowsAffected"], 2);
+    EXPECT_EQ(select("SELECT key, value FROM app_settings"), Json::parse(R"([{"key": "a", "value": "xy"}])"));
+}
+
+TEST_F(SqlPlugin, TransactionHoldsAcrossSeparateCalls)
+{
+    execute("BEGIN");
+    execute("INSERT INTO app_settings (key) VALUES ('a')");
+    EXPECT_EQ(failed_execute("INSERT INTO app_settings (key) VALUES ('b'); INSERT INTO nope VALUES (1)"), "no such table: nope");
+    EXPECT_EQ(select("SELECT key FROM app_settings"), Json::parse(R"([{"key": "a"}])"));
+    execute("ROLLBACK");
+    EXPECT_EQ(select("SELECT count(*) AS n FROM app_settings"), Json::parse(R"([{"n": 0}])"));
+
+    execute("BEGIN");
+    execute("INSERT INTO app_settings (key) VALUES ('kept')");
+    execute("COMMIT");
+    EXPECT_EQ(select("SELECT key FROM app_settings"), Json::parse(R"([{"key": "kept"}])"));
+}
+
+TEST_F(SqlPlugin, DatabaseNamesStayInsideTheConfigurationFolder)
+{
+    for (char const* url : { "sqlite:../outside.db", "sqlite:sub/inner.db", "sqlite:", "postgres://localhost/db" }) {
+        SCOPED_TRACE(url);
+        EXPECT_FALSE(failure("plugin:sql|load", { { "db", url } }).empty());
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "config" / "outside.db"));
+    EXPECT_EQ(failure("plugin:sql|execute", { { "db", "sqlite:other.db" }, { "query", "SELECT 1" } }), "database sqlite:other.db is not loaded");
+
+    EXPECT_EQ(ok("plugin:sql|load", { { "db", "sqlite:other.db" } }), "sqlite:other.db");
+    EXPECT_TRUE(std::filesystem::exists(folder.path() / "config" / APP_IDENTIFIER / "other.db"));
+}
+
+TEST_F(SqlPlugin, CloseEndsTheConnectionUntilTheNextLoad)
+{
+    execute("INSERT INTO app_settings (key) VALUES ('a')");
+    EXPECT_EQ(ok("plugin:sql|close", { { "db", DB } }), true);
+    EXPECT_EQ(failed_execute("SELECT 1"), "database sqlite:lumora-note.db is not loaded");
+    EXPECT_EQ(ok("plugin:sql|close", { { "db", DB } }), false);
+
+    ok("plugin:sql|load", { { "db", DB } });
+    EXPECT_EQ(select("SELECT key FROM app_settings"), Json::parse(R"([{"key": "a"}])"));
+}
+
+TEST_F(SqlPlugin, MissingArgumentsAreNamed)
+{
+    EXPECT_EQ(failure("plugin:sql|execute", { { "db", DB } }), "invalid args `query` for command `plugin:sql|execute`: expected a string");
+    EXPECT_EQ(failure("plugin:sql|select", { { "db", DB }, { "query", "SELECT 1" }, { "values", "x" } }),
+        "invalid args `values` for command `plugin:sql|select`: expected an array");
+    EXPECT_EQ(failure("plugin:sql|load", Json::array()), "invalid args `db` for command `plugin:sql|load`: expected a JSON object");
+}
+
+}

@@ -1,0 +1,11 @@
+/// The page's client of the shell. Everything outside `host/` imports from here; the typed wrappers
+/// of the shell's plugins (SQL, HTTP, dialog, clipboard, opener, app) are added beside these.
+export { invoke, shellBridge, NO_BRIDGE } from './invoke'
+export type { InvokeArgs, InvokeOptions, ShellBridge, ShellEvent } from './invoke'
+export { listen, unlisten, emit } from './events'
+export type { EventHandler, UnlistenFn } from './events'
+export { convertFileSrc } from './convertFileSrc'
+export { Database } from './sql'
+export type { QueryResult, SqlValue } from './sql'
+export { httpFetch, requestCancelledError } from './http'
+export type { ClientOptions, HttpRequestInit, ProxyConfig } from './http'

@@ -1,0 +1,41 @@
+/// Typed wrapper of the shell's SQL plugin. Queries take positional "?" parameters; values travel as
+/// JSON (booleans arrive in SQLite as 1 and 0) and never become part of the SQL text.
+
+import { invoke } from './invoke'
+
+/// A value bound to a "?" parameter. Arrays and objects are stored as their JSON text.
+export type SqlValue = null | boolean | number | string | readonly unknown[] | Record<string, unknown>
+
+/// What `execute` answers: the rows its statements changed and the rowid of the last insert.
+export interface QueryResult {
+  rowsAffected: number
+  lastInsertId: number
+}
+
+/// One database of the configuration folder, named like "sqlite:lumora-note.db".
+export class Database {
+  private constructor(readonly url: string) {}
+
+  /// Opens the database (the shell has already migrated the application's own). Rejects with the
+  /// shell's error text when the URL names no plain file of the configuration folder.
+  static async load(url: string): Promise<Database> {
+    return new Database(await invoke<string>('plugin:sql|load', { db: url }))
+  }
+
+  /// Runs a statement that changes data. A failing statement rejects with SQLite's error text and
+  /// leaves nothing of itself applied.
+  execute(query: string, values: readonly SqlValue[] = []): Promise<QueryResult> {
+    return invoke<QueryResult>('plugin:sql|execute', { db: this.url, query, values })
+  }
+
+  /// Runs a query and gives its rows as objects keyed by column name, with SQLite's own types
+  /// (integers, reals, text, null; blobs as arrays of bytes).
+  select<T = Record<string, unknown>>(query: string, values: readonly SqlValue[] = []): Promise<T[]> {
+    return invoke<T[]>('plugin:sql|select', { db: this.url, query, values })
+  }
+
+  /// Closes the shell's connection; resolves to whether it was open. A later `load` opens it again.
+  close(): Promise<boolean> {
+    return invoke<boolean>('plugin:sql|close', { db: this.url })
+  }
+}

@@ -1,0 +1,57 @@
+import { afterEach, describe, expect, it } from 'vitest'
+import { createFakeSql, type FakeSql } from './fakeSql'
+
+const DB = 'sqlite:lumora-note.db'
+
+describe('fake SQL plugin', () => {
+  let sql: FakeSql
+  afterEach(() => sql.dispose())
+
+  function execute(query: string, values: unknown[] = []) {
+    return sql.invoke('plugin:sql|execute', { db: DB, query, values })
+  }
+  function select(query: string, values: unknown[] = []) {
+    return sql.invoke('plugin:sql|select', { db: DB, query, values })
+  }
+
+  it('builds the application schema from the migration files', async () => {
+    sql = createFakeSql()
+    const tables = (await select(
+      "SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'",
+    )) as { n: number }[]
+    expect(tables).toEqual([{ n: 19 }])
+  })
+
+  it.each([
+    [true, 1, 'integer'],
+    [false, 0, 'integer'],
+    [42, 42, 'integer'],
+    [3.5, 3.5, 'real'],
+    [null, null, 'null'],
+    [[1, 'a'], '[1,"a"]', 'text'],
+  ])('binds %j as the shell does', async (value, stored, type) => {
+    sql = createFakeSql()
+    expect(await select('SELECT ? AS value, typeof(?) AS type', [value, value])).toEqual([{ value: stored, type }])
+  })
+
+  it('answers lastInsertId and cascades with foreign keys on', async () => {
+    sql = createFakeSql()
+    expect(await execute("INSERT INTO projects (name, uid) VALUES ('폴더', 'p1')")).toEqual({ rowsAffected: 1, lastInsertId: 1 })
+    await execute("INSERT INTO project_items (project_id, uid) VALUES (1, 'i1')")
+    await execute('DELETE FROM projects WHERE id = ?', [1])
+    expect(await select('SELECT count(*) AS n FROM project_items')).toEqual([{ n: 0 }])
+  })
+
+  it('rejects with the error text and keeps rows across close and load', async () => {
+    sql = createFakeSql()
+    await expect(select('SELECT * FROM nope')).rejects.toBe('no such table: nope')
+    await expect(sql.invoke('plugin:sql|load', { db: 'sqlite:../x.db' })).rejects.toBe(
+      'database name must be a plain file name: sqlite:../x.db',
+    )
+    await execute("INSERT INTO app_settings (key) VALUES ('a')")
+    expect(await sql.invoke('plugin:sql|close', { db: DB })).toBe(true)
+    await expect(select('SELECT 1')).rejects.toBe('database sqlite:lumora-note.db is not loaded')
+    expect(await sql.invoke('plugin:sql|load', { db: DB })).toBe(DB)
+    expect(await select('SELECT key FROM app_settings')).toEqual([{ key: 'a' }])
+  })
+})

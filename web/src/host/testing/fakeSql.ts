@@ -1,0 +1,137 @@
+/// The shell's SQL plugin for Node-side tests: the same four commands over better-sqlite3 in memory,
+/// with the application database built from the real migration files. Not for the page bundle.
+
+import { readdirSync, readFileSync } from 'node:fs'
+import BetterSqlite3 from 'better-sqlite3'
+
+/// The folder of the shell's migration texts, the same files the shell compiles in.
+export const MIGRATIONS_DIR = new URL('../../../../shell/config/migrations/', import.meta.url)
+
+const APP_DATABASE_URL = 'sqlite:lumora-note.db'
+const SCHEME = 'sqlite:'
+
+/// Applies every migration file in version order, each in a transaction of its own.
+export function applyAppMigrations(db: BetterSqlite3.Database): void {
+  const files = readdirSync(MIGRATIONS_DIR)
+    .filter((name) => /^\d+_.+\.sql$/.test(name))
+    .sort((a, b) => parseInt(a, 10) - parseInt(b, 10))
+  for (const file of files) {
+    const sql = readFileSync(new URL(file, MIGRATIONS_DIR), 'utf8')
+    db.transaction(() => db.exec(sql))()
+  }
+}
+
+/// The SQL plugin's commands, answering as the shell does: resolves with the JSON answer or rejects
+/// with the error text. Unlike the shell it runs one statement per call.
+export interface FakeSql {
+  handles(cmd: string): boolean
+  invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>
+  /// The database behind a URL, for a test's own checks; created (and migrated) on first use.
+  database(url?: string): BetterSqlite3.Database
+  dispose(): void
+}
+
+function databaseName(url: unknown): string {
+  if (typeof url !== 'string' || !url.startsWith(SCHEME)) throw `database URL must begin with "sqlite:": ${String(url)}`
+  const name = url.slice(SCHEME.length)
+  if (name === '' || name === '.' || name === '..' || /[/\\\0]/.test(name))
+    throw `database name must be a plain file name: ${url}`
+  return url
+}
+
+function bindable(value: unknown): unknown {
+  if (typeof value === 'boolean') return value ? 1n : 0n
+  // The shell reads a whole number from JSON as an integer; better-sqlite3 would bind a real.
+  if (typeof value === 'number' && Number.isSafeInteger(value)) return BigInt(value)
+  if (value !== null && typeof value === 'object') return JSON.stringify(value)
+  return value
+}
+
+function jsonRow(row: Record<string, unknown>): Record<string, unknown> {
+  const out: Record<string, unknown> = {}
+  for (const [column, value] of Object.entries(row)) out[column] = Buffer.isBuffer(value) ? [...value] : value
+  return out
+}
+
+function runQuery(db: BetterSqlite3.Database, query: string, values: unknown[], keepRows: boolean): unknown {
+  let statement: BetterSqlite3.Statement
+  try {
+    statement = db.prepare(query)
+  } catch (error) {
+    if (error instanceof RangeError && /more than one statement/.test(error.message))
+      throw 'the fake SQL plugin runs one statement per call'
+    throw error
+  }
+  if (keepRows && statement.reader) return (statement.all(values) as Record<string, unknown>[]).map(jsonRow)
+  const outcome = statement.run(values)
+  return keepRows ? [] : { rowsAffected: outcome.changes, lastInsertId: Number(outcome.lastInsertRowid) }
+}
+
+/// A fresh set of in-memory databases; "sqlite:lumora-note.db" is loaded and migrated as at a start.
+/// A closed database keeps its rows for the next load, as the shell's file does.
+export function createFakeSql(): FakeSql {
+  const databases = new Map<string, BetterSqlite3.Database>()
+  // The shell opens the application database at start.
+  const loaded = new Set<string>([APP_DATABASE_URL])
+
+  function database(url: string = APP_DATABASE_URL): BetterSqlite3.Database {
+    let db = databases.get(url)
+    if (!db) {
+      db = new BetterSqlite3(':memory:')
+      db.pragma('foreign_keys = ON')
+      if (url === APP_DATABASE_URL) applyAppMigrations(db)
+      databases.set(url, db)
+    }
+    return db
+  }
+
+  function loadedDatabase(args: Record<string, unknown>): BetterSqlite3.Database {
+    const url = databaseName(args.db)
+    if (!loaded.has(url)) throw `database ${url} is not loaded`
+    return database(url)
+  }
+
+  function queryArgs(cmd: string, args: Record<string, unknown>): [string, unknown[]] {
+    if (typeof args.query !== 'string') throw `invalid args \`query\` for command \`${cmd}\`: expected a string`
+    const values = args.values ?? []
+    if (!Array.isArray(values)) throw `invalid args \`values\` for command \`${cmd}\`: expected an array`
+    return [args.query, values.map(bindable)]
+  }
+
+  const commands: Record<string, (cmd: string, args: Record<string, unknown>) => unknown> = {
+    'plugin:sql|load': (_cmd, args) => {
+      const url = databaseName(args.db)
+      database(url)
+      loaded.add(url)
+      return url
+    },
+    'plugin:sql|execute': (cmd, args) => runQuery(loadedDatabase(args), ...queryArgs(cmd, args), false),
+    'plugin:sql|select': (cmd, args) => runQuery(loadedDatabase(args), ...queryArgs(cmd, args), true),
+    'plugin:sql|close': (_cmd, args) => {
+      const url = databaseName(args.db)
+      // Closing the shell's connection ends a transaction left open.
+      if (loaded.has(url) && database(url).inTransaction) database(url).exec('ROLLBACK')
+      return loaded.delete(url)
+    },
+  }
+
+  return {
+    handles: (cmd) => cmd in commands,
+    invoke: async (cmd, args) => {
+      const command = commands[cmd]
+      if (!command) throw `Command ${cmd} not found`
+      try {
+        return command(cmd, args)
+      } catch (error) {
+        // The shell answers every failure as its text.
+        throw error instanceof Error ? error.message : error
+      }
+    },
+    database,
+    dispose: () => {
+      for (const db of databases.values()) db.close()
+      databases.clear()
+      loaded.clear()
+    },
+  }
+}
