@@ -1,11 +1,3 @@
-import { createRoot } from 'react-dom/client'
-import { App } from './app/App'
-import { installLinkClicks } from './host/linkClicks'
+import { boot } from './app/boot'
 
-installLinkClicks()
-
-const container = document.getElementById('root')
-if (container) {
-  document.getElementById('boot-splash')?.remove()
-  createRoot(container).render(<App />)
-}
+void boot()

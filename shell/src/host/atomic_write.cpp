@@ -16,15 +16,15 @@ std::string system_message(int error) { return std::strerror(error); }
 
 // Renames without ever replacing an existing target. File systems without RENAME_NOREPLACE get a
 // hard link instead, which refuses an existing name just the same.
-int rename_keeping_existing(char const* from, char const* to)
+int rename_keeping_existing(int folder, char const* from, char const* to)
 {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    if (::link(from, to) != 0)
+    if (::linkat(folder, from, folder, to, 0) != 0)
         return errno;
-    ::unlink(from);
+    ::unlinkat(folder, from, 0);
     return 0;
 }
 
@@ -37,17 +37,24 @@ std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path co
 
 std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, AtomicWriteOptions const& options)
 {
-    auto part = options.part;
-    if (part.empty()) {
-        part = target;
-        part += ".part";
-    }
-    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, options.mode.value_or(0644));
+    auto parent = target.parent_path();
+    int folder = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0)
+        return AtomicWriteFailure { WriteStage::Create, system_message(errno), errno };
+    auto failure = write_file_atomically_at(folder, target.filename().string(), bytes, options);
+    ::close(folder);
+    return failure;
+}
+
+std::optional<AtomicWriteFailure> write_file_atomically_at(int folder, std::string const& name, std::string_view bytes, AtomicWriteOptions const& options)
+{
+    std::string const part = options.part.empty() ? name + ".part" : options.part.filename().string();
+    int fd = ::openat(folder, part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, options.mode.value_or(0644));
     if (fd < 0)
         return AtomicWriteFailure { WriteStage::Create, system_message(errno), errno };
     auto fail = [&](WriteStage stage, int error) {
         ::close(fd);
-        ::unlink(part.c_str());
+        ::unlinkat(folder, part.c_str(), 0);
         return AtomicWriteFailure { stage, system_message(error), error };
     };
     // A left-over part file keeps its old mode through O_TRUNC.
@@ -69,23 +76,20 @@ std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path co
         return fail(WriteStage::Write, errno);
     if (::close(fd) != 0) {
         int error = errno;
-        ::unlink(part.c_str());
+        ::unlinkat(folder, part.c_str(), 0);
         return AtomicWriteFailure { WriteStage::Write, system_message(error), error };
     }
     int rename_error = 0;
     if (options.existing == ExistingTarget::Keep)
-        rename_error = rename_keeping_existing(part.c_str(), target.c_str());
-    else if (::rename(part.c_str(), target.c_str()) != 0)
+        rename_error = rename_keeping_existing(folder, part.c_str(), name.c_str());
+    else if (::renameat(folder, part.c_str(), folder, name.c_str()) != 0)
         rename_error = errno;
     if (rename_error != 0) {
-        ::unlink(part.c_str());
+        ::unlinkat(folder, part.c_str(), 0);
         return AtomicWriteFailure { WriteStage::Rename, system_message(rename_error), rename_error };
     }
     // Make the rename itself durable.
-    if (int dir = ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
-    }
+    ::fsync(folder);
     return std::nullopt;
 }
 

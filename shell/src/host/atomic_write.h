@@ -20,7 +20,7 @@ struct AtomicWriteFailure {
 enum class ExistingTarget { Replace, Keep };
 
 struct AtomicWriteOptions {
-    // The temporary file; empty means "<target>.part".
+    // The temporary file, beside the target; empty means "<target>.part".
     std::filesystem::path part;
     // Keep: a target that exists at the rename is never replaced; the rename stage fails with EEXIST.
     ExistingTarget existing { ExistingTarget::Replace };
@@ -32,5 +32,7 @@ struct AtomicWriteOptions {
 // old file or the new one whole. The ".part" file is removed when a step fails.
 std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes);
 std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, AtomicWriteOptions const& options);
+// The same for the file name in the open folder, so no path is looked up again between the steps.
+std::optional<AtomicWriteFailure> write_file_atomically_at(int folder, std::string const& name, std::string_view bytes, AtomicWriteOptions const& options);
 
 }

@@ -1,8 +1,10 @@
 #include "host/router.h"
 
-#include <fstream>
-#include <iterator>
+#include <cerrno>
 
+#include <unistd.h>
+
+#include "host/asset_file.h"
 #include "host/assets/embedded_assets.h"
 #include "host/url_codec.h"
 
@@ -207,14 +209,23 @@ void Router::run(CommandRequest request, Responder responder, CommandScope scope
 
 HttpResponse Router::serve_local_file(std::string_view encoded_path) const
 {
-    auto resolved = m_app.asset_scope().resolve(percent_decode(encoded_path));
-    if (!resolved)
+    std::filesystem::path resolved;
+    auto file = open_in_scope(m_app.asset_scope(), percent_decode(encoded_path), resolved);
+    if (!file)
         return forbidden("outside the asset scope");
-    std::ifstream in(*resolved, std::ios::binary);
-    if (!in)
-        return forbidden("unreadable");
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto type = content_type_for(resolved->string(), bytes);
+    std::string bytes;
+    char buffer[64 * 1024];
+    for (;;) {
+        auto n = ::read(file->get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return forbidden("unreadable");
+        if (n == 0)
+            break;
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+    auto type = content_type_for(resolved.string(), bytes);
     // A local file is never a page of our origin.
     if (type == "text/html")
         type = "text/plain";

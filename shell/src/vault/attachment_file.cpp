@@ -3,6 +3,9 @@
 #include <array>
 #include <cerrno>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "host/atomic_write.h"
 #include "vault/vault_write.h"
 
@@ -66,14 +69,16 @@ Result<std::string> save_attachment_file(std::filesystem::path const& root, std:
     if (bytes.size() > MAX_ATTACHMENT_BYTES)
         return make_error("이미지가 너무 큽니다 (최대 50MB)");
     auto target = root / "attachments" / path;
-    if (auto created = create_parent_folders(target); !created)
+    VaultPlace place;
+    if (auto created = open_parent_folders(root, target, place); !created)
         return created.error();
-    std::error_code error;
     auto const exists_message = "동일한 이름의 첨부가 이미 존재합니다";
-    if (std::filesystem::exists(std::filesystem::symlink_status(target, error)))
+    struct stat status;
+    if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
         return make_error(exists_message);
     // Keep: a file that appears at the name meanwhile is not replaced either.
-    auto failure = write_file_atomically(target, bytes, AtomicWriteOptions { part_path_of(target), ExistingTarget::Keep, std::nullopt });
+    auto failure = write_file_atomically_at(place.folder.get(), place.name, bytes,
+        AtomicWriteOptions { part_path_of(target), ExistingTarget::Keep, std::nullopt });
     if (!failure)
         return path;
     if (failure->stage == WriteStage::Rename && failure->code == EEXIST)

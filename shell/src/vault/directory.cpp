@@ -49,7 +49,12 @@ std::optional<Directory> Directory::open(std::filesystem::path const& folder, in
 
 std::optional<Directory> Directory::open_child(std::string const& name, int& error) const
 {
-    return from_fd(::openat(fd(), name.c_str(), FOLDER_FLAGS | O_NOFOLLOW), error);
+    return open_child_of(fd(), name, error);
+}
+
+std::optional<Directory> Directory::open_child_of(int folder, std::string const& name, int& error)
+{
+    return from_fd(::openat(folder, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW), error);
 }
 
 int Directory::fd() const { return ::dirfd(m_dir.get()); }

@@ -25,6 +25,8 @@ public:
     static std::optional<Directory> open(std::filesystem::path const& folder, int& error, FollowLinks follow = FollowLinks::Yes);
     // A sub-folder by name; a link in its place is refused (ELOOP or ENOTDIR).
     std::optional<Directory> open_child(std::string const& name, int& error) const;
+    // The same in a folder open as a plain descriptor (or AT_FDCWD).
+    static std::optional<Directory> open_child_of(int folder, std::string const& name, int& error);
 
     // The next entry without "." and "..", or nothing at the end (error 0) or on a failure (errno).
     std::optional<DirectoryEntry> next(int& error);

@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <cstdio>
 
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include "vault/vault_entry.h"
 #include "vault/vault_location.h"
 #include "vault/vault_path.h"
+#include "vault/vault_place.h"
 #include "vault/vault_root.h"
 #include "vault/vault_scan.h"
 #include "vault/vault_write.h"
@@ -31,12 +31,21 @@ Result<std::filesystem::path> prepared_root(App& app)
     return root;
 }
 
-Result<std::filesystem::path> file_in_vault(App& app, std::string const& rel)
+// The root and the file that rel names below it, by the vault path rule.
+struct FileInVault {
+    std::filesystem::path root;
+    std::filesystem::path file;
+};
+
+Result<FileInVault> file_in_vault(App& app, std::string const& rel)
 {
     auto root = resolve_vault_root(app.paths());
     if (!root)
         return root.error();
-    return resolve_vault_rel(*root, rel);
+    auto file = resolve_vault_rel(*root, rel);
+    if (!file)
+        return file.error();
+    return FileInVault { *root, *file };
 }
 
 // Removes the folders a delete emptied, upwards, keeping the root and the folders directly in it.
@@ -67,7 +76,7 @@ Result<Json> vault_read(App& app, std::string const& rel)
     auto file = file_in_vault(app, rel);
     if (!file)
         return file.error();
-    auto read = read_text_entry(*file, rel);
+    auto read = read_text_entry(file->root, file->file, rel);
     if (!read)
         return read.error();
     if (!*read)
@@ -110,7 +119,7 @@ Result<Json> vault_read_entries(App& app, std::vector<std::string> const& rels)
         auto file = resolve_vault_rel(*root, rel);
         if (!file)
             return file.error();
-        auto read = read_text_entry(*file, rel);
+        auto read = read_text_entry(*root, *file, rel);
         if (!read)
             return read.error();
         list.push_back(*read ? to_json(**read) : Json(nullptr));
@@ -124,7 +133,7 @@ Result<std::string> vault_read_bytes(App& app, std::string const& rel)
     if (!file)
         return file.error();
     std::string bytes;
-    if (int error = read_whole_file(*file, bytes)) {
+    if (int error = read_vault_file(file->root, file->file, bytes)) {
         // The page's byte reader recognises this text and turns it into "no file".
         if (error == ENOENT)
             return make_error("파일이 없습니다: " + rel);
@@ -135,18 +144,18 @@ Result<std::string> vault_read_bytes(App& app, std::string const& rel)
 
 Result<Json> vault_delete(App& app, std::string const& rel)
 {
-    auto root = resolve_vault_root(app.paths());
-    if (!root)
-        return root.error();
-    auto file = resolve_vault_rel(*root, rel);
+    auto file = file_in_vault(app, rel);
     if (!file)
         return file.error();
-    if (::unlink(file->c_str()) != 0) {
-        if (errno == ENOENT)
-            return Json(nullptr);
-        return make_error("파일 삭제 실패(" + rel + "): " + system_text(errno));
-    }
-    remove_emptied_parents(*root, *file);
+    VaultPlace place;
+    int error = open_vault_place(file->root, file->file, CreateFolders::No, place);
+    if (!error && ::unlinkat(place.folder.get(), place.name.c_str(), 0) != 0)
+        error = errno;
+    if (error == ENOENT)
+        return Json(nullptr);
+    if (error)
+        return make_error("파일 삭제 실패(" + rel + "): " + system_text(error));
+    remove_emptied_parents(file->root, file->file);
     return Json(nullptr);
 }
 
@@ -155,7 +164,11 @@ Result<Json> vault_delete_dir(App& app, std::string const& rel)
     auto folder = file_in_vault(app, rel);
     if (!folder)
         return folder.error();
-    if (int error = remove_folder_tree(*folder))
+    VaultPlace place;
+    int error = open_vault_place(folder->root, folder->file, CreateFolders::No, place);
+    if (!error)
+        error = remove_folder_tree(place.folder.get(), place.name);
+    if (error && error != ENOENT)
         return make_error("폴더 삭제 실패(" + rel + "): " + system_text(error));
     return Json(nullptr);
 }
@@ -171,10 +184,18 @@ Result<Json> vault_rename(App& app, std::string const& from, std::string const& 
     auto target = resolve_vault_rel(*root, to);
     if (!target)
         return target.error();
-    if (auto created = create_parent_folders(*target); !created)
+    VaultPlace target_place;
+    if (auto created = open_parent_folders(*root, *target, target_place); !created)
         return created.error();
-    if (std::rename(source->c_str(), target->c_str()) != 0)
-        return make_error("이동 실패(" + from + " → " + to + "): " + system_text(errno));
+    VaultPlace source_place;
+    int error = open_vault_place(*root, *source, CreateFolders::No, source_place);
+    if (!error && ::renameat(source_place.folder.get(), source_place.name.c_str(), target_place.folder.get(), target_place.name.c_str()) != 0)
+        error = errno;
+    if (error)
+        return make_error("이동 실패(" + from + " → " + to + "): " + system_text(error));
+    // Both folders changed; make the move durable in each.
+    ::fsync(target_place.folder.get());
+    ::fsync(source_place.folder.get());
     return Json(nullptr);
 }
 

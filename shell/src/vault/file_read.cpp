@@ -5,11 +5,15 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "vault/vault_place.h"
+
 namespace orvane::vault {
 
-int read_whole_file(std::filesystem::path const& file, std::string& bytes, struct stat* status)
+namespace {
+
+int read_whole_file_at(int folder, char const* name, int extra_flags, std::string& bytes, struct stat* status)
 {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | extra_flags);
     if (fd < 0)
         return errno;
     struct Closer {
@@ -30,6 +34,21 @@ int read_whole_file(std::filesystem::path const& file, std::string& bytes, struc
             return 0;
         bytes.append(buffer, static_cast<size_t>(n));
     }
+}
+
+}
+
+int read_whole_file(std::filesystem::path const& file, std::string& bytes, struct stat* status)
+{
+    return read_whole_file_at(AT_FDCWD, file.c_str(), 0, bytes, status);
+}
+
+int read_vault_file(std::filesystem::path const& root, std::filesystem::path const& target, std::string& bytes, struct stat* status)
+{
+    VaultPlace place;
+    if (int error = open_vault_place(root, target, CreateFolders::No, place))
+        return error;
+    return read_whole_file_at(place.folder.get(), place.name.c_str(), O_NOFOLLOW, bytes, status);
 }
 
 }

@@ -74,20 +74,25 @@ uint32_t prune(Directory& folder)
 
 int remove_folder_tree(std::filesystem::path const& folder)
 {
+    return remove_folder_tree(AT_FDCWD, folder.string());
+}
+
+int remove_folder_tree(int parent, std::string const& name)
+{
     struct stat status;
-    if (::lstat(folder.c_str(), &status) != 0)
+    if (::fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? 0 : errno;
     if (S_ISLNK(status.st_mode))
-        return ::unlink(folder.c_str()) == 0 || errno == ENOENT ? 0 : errno;
+        return ::unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
     if (!S_ISDIR(status.st_mode))
         return ENOTDIR;
     int error = 0;
-    auto opened = Directory::open(folder, error, FollowLinks::No);
+    auto opened = Directory::open_child_of(parent, name, error);
     if (!opened)
         return error == ENOENT ? 0 : error;
     if (int failure = remove_entries(*opened, true))
         return failure;
-    if (::rmdir(folder.c_str()) != 0 && errno != ENOENT)
+    if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
         return errno;
     return 0;
 }

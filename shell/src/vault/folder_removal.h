@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string>
 
 namespace orvane::vault {
 
@@ -11,6 +12,8 @@ namespace orvane::vault {
 // Removes the folder and everything in it; a link in its place is removed alone. 0 when done or
 // when nothing is there, else errno (ENOTDIR for a file).
 int remove_folder_tree(std::filesystem::path const& folder);
+// The same for the entry name in the open folder parent.
+int remove_folder_tree(int parent, std::string const& name);
 
 // Removes everything inside the folder and keeps the folder; failures are skipped.
 void remove_folder_contents(std::filesystem::path const& folder);

@@ -2,6 +2,8 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
+
 #include "host/url_codec.h"
 #include "vault/file_read.h"
 #include "vault/system_text.h"
@@ -36,22 +38,22 @@ VaultEntry entry_of(std::string rel, struct stat const& status)
     return VaultEntry { std::move(rel), mtime_ms_of(status), static_cast<uint64_t>(status.st_size) };
 }
 
-Result<VaultEntry> file_meta_entry(std::filesystem::path const& file, std::string const& rel)
+Result<VaultEntry> file_meta_entry(int folder, std::string const& name, std::string const& rel)
 {
     struct stat status;
-    if (::stat(file.c_str(), &status) != 0) {
+    if (::fstatat(folder, name.c_str(), &status, 0) != 0) {
         int error = errno;
         return make_error("파일 정보 조회 실패(" + rel + "): " + system_text(error));
     }
     return entry_of(rel, status);
 }
 
-Result<std::optional<VaultFile>> read_text_entry(std::filesystem::path const& file, std::string const& rel)
+Result<std::optional<VaultFile>> read_text_entry(std::filesystem::path const& root, std::filesystem::path const& target, std::string const& rel)
 {
     auto fail = [&](std::string const& cause) { return make_error("파일 읽기 실패(" + rel + "): " + cause); };
     struct stat status {};
     std::string text;
-    if (int error = read_whole_file(file, text, &status)) {
+    if (int error = read_vault_file(root, target, text, &status)) {
         if (error == ENOENT)
             return std::optional<VaultFile> {};
         return fail(system_text(error));

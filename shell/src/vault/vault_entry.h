@@ -32,10 +32,11 @@ int64_t mtime_ms_of(struct stat const& status);
 VaultEntry entry_of(std::string rel, struct stat const& status);
 
 // The file's metadata; "파일 정보 조회 실패({}): {}" when it cannot be read.
-Result<VaultEntry> file_meta_entry(std::filesystem::path const& file, std::string const& rel);
+Result<VaultEntry> file_meta_entry(int folder, std::string const& name, std::string const& rel);
 
 // The file's text with the metadata of the same opened file; nothing when it does not exist.
 // Any other failure, content that is not UTF-8 included: "파일 읽기 실패({}): {}".
-Result<std::optional<VaultFile>> read_text_entry(std::filesystem::path const& file, std::string const& rel);
+// Reads target, a path the vault path rule gave below root, as read_vault_file does.
+Result<std::optional<VaultFile>> read_text_entry(std::filesystem::path const& root, std::filesystem::path const& target, std::string const& rel);
 
 }

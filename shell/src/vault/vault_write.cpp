@@ -1,7 +1,9 @@
 #include "vault/vault_write.h"
 
 #include "host/url_codec.h"
+#include "vault/system_text.h"
 #include "vault/vault_path.h"
+#include "vault/vault_place.h"
 
 namespace orvane::vault {
 
@@ -10,26 +12,23 @@ Result<VaultEntry> write_vault_file(std::filesystem::path const& root, std::stri
     auto target = resolve_vault_rel(root, rel);
     if (!target)
         return target.error();
-    if (auto created = create_parent_folders(*target); !created)
-        return created.error();
-    auto name = target->filename().string();
-    if (name.empty() || !is_valid_utf8(name))
+    VaultPlace place;
+    if (auto placed = open_parent_folders(root, *target, place); !placed)
+        return placed.error();
+    if (place.name.empty() || !is_valid_utf8(place.name))
         return make_error("잘못된 파일명입니다");
 
-    if (auto failure = write_file_atomically(*target, content))
+    if (auto failure = write_file_atomically_at(place.folder.get(), place.name, content, AtomicWriteOptions {}))
         return describe_write_failure(*failure);
-    return file_meta_entry(*target, rel);
+    return file_meta_entry(place.folder.get(), place.name, rel);
 }
 
-Result<void> create_parent_folders(std::filesystem::path const& target)
+Result<void> open_parent_folders(std::filesystem::path const& root, std::filesystem::path const& target, VaultPlace& place)
 {
-    auto parent = target.parent_path();
-    if (parent.empty())
+    if (target.parent_path().empty())
         return make_error("잘못된 저장 경로입니다");
-    std::error_code error;
-    std::filesystem::create_directories(parent, error);
-    if (error)
-        return make_error("폴더 생성 실패: " + error.message());
+    if (int error = open_vault_place(root, target, CreateFolders::Yes, place))
+        return make_error("폴더 생성 실패: " + system_text(error));
     return {};
 }
 

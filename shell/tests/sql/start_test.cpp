@@ -1,8 +1,11 @@
 #include "host/paths.h"
-#include "sql/child_process.h"
+#include "support/child_process.h"
 #include "sql/sql_fixture.h"
 
 namespace orvane::sql::testing {
+
+using orvane::testing::ChildProcess;
+using orvane::testing::program_path;
 
 namespace {
 

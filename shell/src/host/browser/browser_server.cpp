@@ -27,11 +27,14 @@ namespace {
 constexpr size_t BODY_LIMIT = 128 * 1024 * 1024;
 constexpr size_t READ_CHUNK = 256 * 1024;
 constexpr auto EVENT_HEARTBEAT = std::chrono::seconds(15);
+constexpr auto DRAIN_TIME = std::chrono::seconds(2);
+constexpr size_t DRAIN_LIMIT = 4 * 1024 * 1024;
 
 using ResponseChannel = asio::experimental::channel<void(boost::system::error_code, HttpResponse)>;
 using EventChannel = asio::experimental::channel<void(boost::system::error_code, std::string)>;
 
-HttpRequest to_request(http::request<http::string_body>& message)
+// The request without its body, which may not have arrived yet.
+HttpRequest head_of(http::request<http::string_body> const& message)
 {
     HttpRequest request;
     request.method = std::string(message.method_string());
@@ -42,7 +45,6 @@ HttpRequest to_request(http::request<http::string_body>& message)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         request.headers[name] = std::string(field.value());
     }
-    request.body = std::move(message.body());
     return request;
 }
 
@@ -108,6 +110,22 @@ asio::awaitable<void> stream_events(beast::tcp_stream& stream, EventHub& events)
     }
 }
 
+// Reads what the peer still sends for a moment after our last answer, so closing with unread bytes
+// does not reset the connection before the peer has read that answer.
+asio::awaitable<void> drain_before_close(beast::tcp_stream& stream, beast::flat_buffer& buffer)
+{
+    boost::system::error_code ignored;
+    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream.expires_after(DRAIN_TIME);
+    buffer.clear();
+    for (size_t drained = 0; drained < DRAIN_LIMIT;) {
+        auto [error, count] = co_await stream.async_read_some(buffer.prepare(READ_CHUNK), asio::as_tuple(asio::use_awaitable));
+        if (error)
+            break;
+        drained += count;
+    }
+}
+
 asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, EventHub& events)
 {
     beast::tcp_stream stream(std::move(socket));
@@ -119,20 +137,30 @@ asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, Event
     try {
         for (;;) {
             http::request_parser<http::string_body> parser;
-            parser.body_limit(BODY_LIMIT);
+            // The size is judged below, once the head shows who is sending.
+            parser.body_limit(boost::none);
             stream.expires_after(std::chrono::minutes(5));
+            co_await http::async_read_header(stream, buffer, parser, asio::use_awaitable);
+            HttpRequest request = head_of(parser.get());
+            unsigned const version = parser.get().version();
+            // A stranger is refused on the head alone, so no one without the token can make the
+            // server take in a body of many megabytes.
+            auto refused = router.refusal(request);
+            if (!refused && parser.content_length() && *parser.content_length() > BODY_LIMIT)
+                refused = HttpResponse { 413, "text/plain; charset=utf-8", {}, "request body too large" };
+            if (refused) {
+                auto reply = to_message(std::move(*refused), version, false);
+                co_await http::async_write(stream, reply, asio::use_awaitable);
+                co_await drain_before_close(stream, buffer);
+                break;
+            }
+            parser.body_limit(BODY_LIMIT);
             co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
             auto message = parser.release();
-            unsigned const version = message.version();
             bool const keep_alive = message.keep_alive();
-            HttpRequest request = to_request(message);
+            request.body = std::move(message.body());
 
             if (request.method == "GET" && request.target == EVENTS_PATH) {
-                if (auto refused = router.refusal(request)) {
-                    auto reply = to_message(std::move(*refused), version, false);
-                    co_await http::async_write(stream, reply, asio::use_awaitable);
-                    break;
-                }
                 co_await stream_events(stream, events);
                 break;
             }

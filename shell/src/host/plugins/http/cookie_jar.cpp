@@ -60,7 +60,7 @@ Result<void> CookieJar::save_if_changed()
         return {};
     std::error_code error;
     std::filesystem::create_directories(m_file.parent_path(), error);
-    if (auto failure = write_file_atomically(m_file, text, AtomicWriteOptions { .mode = 0600 }))
+    if (auto failure = write_file_atomically(m_file, text, AtomicWriteOptions { {}, ExistingTarget::Replace, 0600 }))
         return make_error("cannot save the cookies: " + failure->cause);
     m_saved_text = std::move(text);
     return {};

@@ -15,7 +15,7 @@
 
 extern char** environ;
 
-namespace orvane::sql::testing {
+namespace orvane::testing {
 
 // The program under test, built beside the test binary's build folder.
 inline std::filesystem::path program_path()
@@ -77,6 +77,13 @@ public:
     }
 
     bool started() const { return m_pid > 0; }
+
+    // Asks the program to end, as a user's stop request would; wait() then collects it.
+    void stop(int signal = SIGTERM)
+    {
+        if (m_pid > 0 && !m_status)
+            kill(m_pid, signal);
+    }
 
     // The next line of standard output, or nothing when the output ends or the wait runs out.
     std::optional<std::string> read_line(std::chrono::seconds limit)
