@@ -32,7 +32,10 @@ test('on a fresh profile the chain runs its steps one after another and releases
     // The desktop waits for the vault root before it renders.
     'start vault_root', 'end vault_root',
     'start vault_reset_pending', 'end vault_reset_pending',
+    // The first export of an empty database writes no file.
+    'start vault_migrate_attachments', 'end vault_migrate_attachments',
     'start vault_scan', 'end vault_scan',
+    'start vault_prune_empty_dirs', 'end vault_prune_empty_dirs',
   ])
   await expect(page.locator('.startup-content')).not.toHaveAttribute('inert')
   await expect(page.getByRole('alert')).toHaveCount(0)
@@ -70,6 +73,7 @@ test.describe('a vault folder that cannot be created', () => {
     expect(commands).toEqual([
       'start vault_root', 'end vault_root',
       'start vault_reset_pending', 'end vault_reset_pending',
+      'start vault_migrate_attachments', 'end vault_migrate_attachments',
       'start vault_scan', 'end vault_scan',
     ])
     expect(errors.filter((line) => line.startsWith('[vault] 동기화 초기화 실패:'))).toHaveLength(1)

@@ -1,3 +1,4 @@
+import './ui/styles/index.css'
 import { boot } from './app/boot'
 
 void boot()

@@ -341,7 +341,7 @@ describe('edges and links', () => {
 })
 
 describe('search cards', () => {
-  it('are appended, written to the side file and removed with the last one, without a tombstone', async () => {
+  it('are appended, written to the side file and removed with the last one, leaving a search-card tombstone', async () => {
     const folder = await api.createProject({ name: 'F' })
     const card = await api.createProjectItem(folder.id, { title: 'c' })
     const saved = await api.saveItemSearchCards(card.id, [
@@ -357,7 +357,7 @@ describe('search cards', () => {
 
     for (const { id } of saved.cards) await api.deleteItemSearchCard(card.id, id)
     expect(kit.vault.readText(cardsRel(card.uid))).toBeNull()
-    expect(kit.vault.readText(tombstoneRel(card.uid))).toBeNull()
+    expect(JSON.parse(kit.vault.readText(tombstoneRel(card.uid))!)).toMatchObject({ type: 'card' })
     await expect(api.deleteItemSearchCard(card.id, saved.cards[0].id)).rejects.toThrow(`Search card ${saved.cards[0].id} not found`)
     await expect(api.saveItemSearchCards(999, [])).rejects.toThrow('Item 999 not found')
   })

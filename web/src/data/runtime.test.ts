@@ -1,6 +1,5 @@
+import { windowWithBridge } from '../host/testing/bridgeGlobal'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { shellBridge } from '../host'
-import { installFakeBridge, type FakeBridge } from '../host/testing/fakeBridge'
 
 const WINDOWS_UA = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36 Edg/124.0'
 const IPHONE_UA = 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Mobile/15E148'
@@ -15,13 +14,10 @@ interface Setting {
   forced?: string | 'throws'
 }
 
-let bridge: FakeBridge | undefined
-
 // The flags are computed when the module loads, so each setting loads it afresh.
 async function flagsFor(setting: Setting) {
   vi.resetModules()
-  vi.stubGlobal('window', {})
-  if (setting.shell) bridge = installFakeBridge()
+  vi.stubGlobal('window', windowWithBridge(setting.shell ? { invoke: () => Promise.resolve(null) } : undefined))
   vi.stubGlobal('navigator', {
     userAgent: setting.userAgent,
     platform: setting.platform ?? 'Win32',
@@ -38,8 +34,6 @@ async function flagsFor(setting: Setting) {
 }
 
 afterEach(() => {
-  bridge?.uninstall()
-  bridge = undefined
   vi.unstubAllGlobals()
 })
 
@@ -62,9 +56,7 @@ describe('runtime flags', () => {
 
   it('is no shell when the bridge has no invoke', async () => {
     vi.resetModules()
-    vi.stubGlobal('window', {})
-    bridge = installFakeBridge()
-    Object.assign(shellBridge()!, { invoke: undefined })
+    vi.stubGlobal('window', windowWithBridge({}))
     const { IS_SHELL } = await import('./runtime')
     expect(IS_SHELL).toBe(false)
   })

@@ -2,7 +2,8 @@
 /// keeps `vault_index` in step and leaves tombstones for deletions.
 import { getDb } from './db'
 import { cardKind, numberOrNull, textOrNull, type Row } from './rows/rowMappers'
-import { buildLayout, serializeAttachmentSidecar, serializeItemCardsFile, serializeItemFile, serializeTombstone, sidecarRel,
+import { vaultRead } from './vaultBridge'
+import { buildLayout, parseTombstone, serializeAttachmentSidecar, serializeItemCardsFile, serializeItemFile, serializeTombstone, sidecarRel,
   storedSourcesList, type TombstoneType } from './vaultFiles'
 import { deleteIndexed, indexRelByUid, writeIndexed } from './vaultIndex'
 import { cardsRel, folderDirName, itemFileName, tombstoneRel } from './vaultNames'
@@ -130,9 +131,14 @@ export async function writeItemCards(itemId: number): Promise<void> {
   const cards = await db.select<Row>('SELECT * FROM project_item_search_cards WHERE item_id = ? ORDER BY id', [itemId])
   const rel = cardsRel(item.uid)
   if (cards.length === 0) {
-    await deleteIndexed(rel)
+    // The tombstone keeps a device that still has the file from writing it back.
+    if ((await indexRelByUid(item.uid, 'card')) !== null) {
+      await deleteIndexed(rel)
+      await writeTombstone(item.uid, 'card')
+    }
     return
   }
+  await clearCardsTombstone(item.uid)
   const text = serializeItemCardsFile(
     item.uid,
     cards.map((card) => ({
@@ -186,6 +192,12 @@ export async function writeTombstone(uid: string, type: TombstoneType): Promise<
 
 export async function clearTombstone(uid: string): Promise<void> {
   await deleteIndexed(tombstoneRel(uid))
+}
+
+/// Lifts a search-card tombstone of the card; a tombstone of the card itself stays.
+async function clearCardsTombstone(uid: string): Promise<void> {
+  const text = await vaultRead(tombstoneRel(uid))
+  if (text !== null && parseTombstone(text)?.type === 'card') await clearTombstone(uid)
 }
 
 /// Writes the card's file 300 ms after the last request for it, so that a drag of many cards writes
