@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { api } from '../api'
+import { api, type ItemInput } from '../api'
 import { ensureInboxProject } from '../facade/inboxProject'
 import type { ItemObject } from '../rows/rowMappers'
 import { installTestKit, type TestKit } from '../testing/testKit'
@@ -124,7 +124,7 @@ describe('todo lists', () => {
 })
 
 describe('calendar todos', () => {
-  async function calendarTodo(due: string | null, extra: Partial<ItemObject> = {}) {
+  async function calendarTodo(due: string | null, extra: ItemInput = {}) {
     const inbox = await ensureInboxProject()
     return api.createProjectItem(inbox.id, { kind: 'todo', title: '', content: '- [ ] first line\nmore', due_date: due, show_on_calendar: true, ...extra })
   }
