@@ -83,6 +83,8 @@ test('inbox todos and a folder of todo cards are worked through in the panel and
 
     await shell.stop()
     shell = await startShell({ env }, home)
+    // Same origin, new token: only a full load (not a fragment change) reaches the new shell.
+    await page.goto('about:blank')
     await openWorkspace(page, shell.url)
     await page.locator('.task-header-todo').click()
     await expect(panel(page).locator('.task-todo-folder-select')).toHaveText('업무')
