@@ -9,14 +9,11 @@ import { shareSync } from '../../data/ports/shareSync'
 import { syncPush } from '../../data/ports/syncPush'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import { settle as settleOnce } from '../testing/mount'
-import { attachImage } from './attachmentFlow'
+import { attachImage } from '../../data/attachments/attachImage'
 import { BoardItemEditor, CLOSE_SAVE_FAILED, STORED_CHANGE_MERGED, STORED_CHANGE_WON, type BoardItemEditorProps } from './BoardItemEditor'
 
-vi.mock('./attachmentFlow', () => ({
-  attachImage: vi.fn(),
-  isSupportedImage: (type: string) => type === 'image/png',
-  deleteAttachmentIfUnreferenced: vi.fn(async () => false),
-}))
+// Storing the image itself is the attachment store's concern; here it answers when the test says.
+vi.mock('../../data/attachments/attachImage', () => ({ attachImage: vi.fn() }))
 
 // jsdom has no layout; the note editor measures ranges, which only need to answer.
 Range.prototype.getClientRects ??= () => Object.assign([], { item: () => null }) as unknown as DOMRectList
@@ -217,7 +214,7 @@ describe('changes made elsewhere', () => {
     await typeTitle('Typed')
     await api.updateProjectItem(card.item.id, outside)
     await wait(800)
-    await card.sent(outside.title ? 0 : 1)
+    await card.sent('title' in outside ? 0 : 1)
     await until(() => noticeLine() !== '')
     expect(await stored(card.item.id)).toMatchObject(expected)
     expect(titleField().value).toBe(expected.title)
@@ -273,5 +270,149 @@ describe('fresh cards', () => {
     await card.sent(1)
     expect(card.closes).toEqual([])
     expect((await stored(card.item.id)).title).toBe('Idea')
+  })
+})
+
+describe('images in a memo', () => {
+  function pasteEvent(file: File): Event {
+    const event = new Event('paste', { bubbles: true, cancelable: true })
+    const clipboardData = { items: [{ kind: 'file', type: file.type, getAsFile: () => file }], files: [file], types: ['Files'], getData: () => '' }
+    Object.defineProperty(event, 'clipboardData', { value: clipboardData })
+    return event
+  }
+  const png = () => new File(['png'], 'shot.png', { type: 'image/png' })
+  const LINK = '![shot.png](attachments/2026-12/a.png)'
+  const PLACEHOLDER = /\[이미지 업로드 중… [0-9a-z]{6}\]/
+
+  function uploadAnswers() {
+    let answer: { resolve(link: string): void; reject(error: unknown): void } = { resolve: () => undefined, reject: () => undefined }
+    vi.mocked(attachImage).mockImplementation(() => new Promise<string>((resolve, reject) => void (answer = { resolve, reject })))
+    return {
+      resolve: async (link: string) => act(async () => answer.resolve(link)),
+      reject: async (error: unknown) => act(async () => answer.reject(error)),
+    }
+  }
+  async function pasteInto(target: Element, file = png()) {
+    await act(async () => void target.dispatchEvent(pasteEvent(file)))
+  }
+
+  it('never saves the placeholder, and closing waits for the upload', async () => {
+    const upload = uploadAnswers()
+    const card = await open({ kind: 'memo', title: 'Shot', content: 'text' })
+    await pasteInto(bodyView().contentDOM)
+    expect(bodyView().state.doc.toString()).toMatch(PLACEHOLDER)
+    await typeTitle('Shot 2')
+    await wait(800)
+    await card.sent(1)
+    expect((await stored(card.item.id)).content).toBe('text')
+    await pressClose()
+    expect(card.closes).toEqual([])
+    await upload.resolve(LINK)
+    await until(() => card.closes.length > 0)
+    expect(card.closes).toEqual([[card.item.id, false]])
+    expect((await stored(card.item.id)).content).toBe(`${LINK}text`)
+  })
+
+  it('stores the link when the folder is left during the upload', async () => {
+    const upload = uploadAnswers()
+    const card = await open({ kind: 'memo', title: 'Shot', content: '' })
+    await pasteInto(bodyView().contentDOM)
+    card.unmount()
+    await upload.resolve(LINK)
+    await card.sent(1)
+    expect((await stored(card.item.id)).content).toBe(LINK)
+  })
+
+  it.each([
+    [new Error('용량 초과'), '용량 초과'],
+    ['', '이미지 첨부에 실패했습니다'],
+  ])('a failed upload leaves neither placeholder nor a triple blank line (%s)', async (failure, message) => {
+    const upload = uploadAnswers()
+    await open({ kind: 'memo', title: 'Shot', content: 'intro\n\n' })
+    const view = bodyView()
+    await act(async () => view.dispatch({ selection: { anchor: view.state.doc.length } }))
+    await pasteInto(view.contentDOM)
+    await act(async () => view.dispatch({ changes: { from: view.state.doc.length, insert: '\n\nmore' } }))
+    await upload.reject(failure)
+    await until(() => errorLine() !== '')
+    expect(bodyView().state.doc.toString()).toBe('intro\n\nmore')
+    expect(errorLine()).toBe(message)
+  })
+
+  it('ignores an image pasted into a todo', async () => {
+    const card = await open({ kind: 'todo', title: 'List', content: '- [ ] a' })
+    await pasteInto(document.querySelector('.board-editor-add')!)
+    await wait(800)
+    expect(attachImage).not.toHaveBeenCalled()
+    expect(card.patches).toEqual([])
+  })
+})
+
+describe('checklist', () => {
+  const addField = () => document.querySelector<HTMLTextAreaElement>('.board-editor-add')!
+  const rowTexts = () => [...document.querySelectorAll<HTMLTextAreaElement>('.board-editor-check-text')].map((area) => area.value)
+
+  async function add(text: string) {
+    await act(async () => fireEvent.change(addField(), { target: { value: text } }))
+    await act(async () => fireEvent.keyDown(addField(), { key: 'Enter' }))
+  }
+
+  it.each([
+    ['a plain text', 'milk', ['milk', 'bread']],
+    ['padded lines with blank lines between', '  eggs  \n\n   and ham \n', ['eggs\nand ham', 'bread']],
+    ['only blanks', '  \n \n', ['bread']],
+  ])('the add field with %s', async (_case, typed, expected) => {
+    const card = await open({ kind: 'todo', title: 'Shop', content: '- [ ] bread' })
+    await add(typed)
+    expect(rowTexts()).toEqual(expected)
+    await wait(800)
+    await card.sent(expected.length > 1 ? 1 : 0)
+    const content = (await stored(card.item.id)).content
+    expect(content.split('\n- ').length).toBe(expected.length)
+    expect(addField().value).toBe(expected.length > 1 ? '' : typed)
+  })
+
+  it('a completed todo closed with text in the add field gets it as its first entry and reopens', async () => {
+    const card = await open({ kind: 'todo', title: 'Done', content: '- [x] old', completed: true })
+    await act(async () => fireEvent.change(addField(), { target: { value: 'new one' } }))
+    await pressClose()
+    await until(() => card.closes.length > 0)
+    const saved = await stored(card.item.id)
+    expect(saved.content).toMatch(/^- \[ \] new one <!--created:[^>]+-->\n- \[x\] old$/)
+    expect(saved.completed).toBe(false)
+  })
+
+  it.each([
+    ['entry 0 to just below entry 1', 0, 50, ['b', 'a', 'c']],
+    ['entry 0 onto itself', 0, 20, ['a', 'b', 'c']],
+    ['entry 0 right below itself', 0, 40, ['a', 'b', 'c']],
+    ['entry 0 past the end', 0, 200, ['b', 'c', 'a']],
+    ['entry 2 to the top', 2, 0, ['c', 'a', 'b']],
+  ])('dragging the grip of %s', async (_case, from, pointerY, expected) => {
+    const card = await open({ kind: 'todo', title: 'Order', content: '- [ ] a\n- [ ] b\n- [ ] c' })
+    const rows = [...document.querySelectorAll<HTMLElement>('.board-editor-check-row')]
+    // Rows of 30 pixels: their middles are at 15, 45 and 75.
+    rows.forEach((row, index) => (row.getBoundingClientRect = () => new DOMRect(0, index * 30, 300, 30)))
+    const grip = rows[from].querySelector<HTMLElement>('.board-editor-check-grip')!
+    await act(async () => fireEvent.pointerDown(grip, { button: 0, pointerId: 1, clientY: from * 30 + 15 }))
+    await act(async () => fireEvent.pointerMove(grip, { pointerId: 1, clientY: pointerY }))
+    await act(async () => fireEvent.pointerUp(grip, { pointerId: 1, clientY: pointerY }))
+    expect(rowTexts()).toEqual(expected)
+    await wait(800)
+    await card.sent(expected.join() === 'a,b,c' ? 0 : 1)
+    expect((await stored(card.item.id)).content).toBe(expected.map((text) => `- [ ] ${text}`).join('\n'))
+  })
+
+  it('writes a due date per entry and ticks the card done when every entry is', async () => {
+    const card = await open({ kind: 'todo', title: 'Due', content: '- [ ] a\n- [x] b' })
+    const due = document.querySelectorAll<HTMLInputElement>('.board-editor-check-due')[0]
+    await act(async () => fireEvent.change(due, { target: { value: '2027-01-05' } }))
+    await act(async () => fireEvent.click(document.querySelectorAll<HTMLInputElement>('.board-editor-check-row input[type=checkbox]')[0]))
+    expect(card.patches[0]).toEqual({ completed: true })
+    await wait(800)
+    await card.sent(2)
+    const saved = await stored(card.item.id)
+    expect(saved.completed).toBe(true)
+    expect(saved.content).toMatch(/^- \[x\] a <!--due:2027-01-05--> <!--done:[^>]+-->\n- \[x\] b$/)
   })
 })

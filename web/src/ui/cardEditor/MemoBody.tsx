@@ -4,7 +4,8 @@ import type { DragEvent, MouseEvent, RefObject } from 'react'
 import type { SearchCardObject } from '../../data/api'
 import { MarkdownEditor, type MarkdownEditorHandle } from '../editor/MarkdownEditor'
 import { termCandidates } from '../editor/savedTermHighlight'
-import { deleteAttachmentIfUnreferenced, isSupportedImage } from './attachmentFlow'
+import { isSupportedImage } from '../../data/attachments/attachmentNames'
+import { deleteAttachmentIfUnreferenced } from '../../data/attachments/attachmentRemoval'
 import { SavedTermPopover, type PopoverPlace } from './SavedTermPopover'
 
 export interface MemoBodyProps {

@@ -3,7 +3,7 @@
 import { useRef, type RefObject } from 'react'
 import { errorText } from '../../data/errorText'
 import type { MarkdownEditorHandle } from '../editor/MarkdownEditor'
-import { attachImage } from './attachmentFlow'
+import { attachImage } from '../../data/attachments/attachImage'
 import { ATTACH_IMG_W } from './editorGeometry'
 import { appendBlock, removePlaceholder, uploadPlaceholder } from './imagePlaceholders'
 
