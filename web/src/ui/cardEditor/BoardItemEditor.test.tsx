@@ -7,6 +7,8 @@ import { api, type ItemInput, type ItemObject } from '../../data/api'
 import { itemIndex } from '../../data/ports/assistantServices'
 import { shareSync } from '../../data/ports/shareSync'
 import { syncPush } from '../../data/ports/syncPush'
+import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
+import { updateAppSettings } from '../../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import { settle as settleOnce } from '../testing/mount'
 import { attachImage } from '../../data/attachments/attachImage'
@@ -414,5 +416,36 @@ describe('checklist', () => {
     const saved = await stored(card.item.id)
     expect(saved.completed).toBe(true)
     expect(saved.content).toMatch(/^- \[x\] a <!--due:2027-01-05--> <!--done:[^>]+-->\n- \[x\] b$/)
+  })
+})
+
+describe('memo body', () => {
+  it('follows the live-preview setting when it changes elsewhere', async () => {
+    await open({ kind: 'memo', title: 'Look', content: '# Head' })
+    expect(document.querySelector('.cm-md-h1')).not.toBeNull()
+    await updateAppSettings({ editor_live_preview: '0' })
+    await act(async () => dispatchSettingsChanged(['editor_live_preview']))
+    await until(() => document.querySelector('.cm-md-h1') === null)
+    expect(document.querySelector('.cm-md-h1')).toBeNull()
+  })
+
+  it('opens a saved search card from its highlight, and lists one whose keyword left the text as a chip', async () => {
+    const item = await api.createProjectItem(folderId, { kind: 'memo', title: 'Trip', content: 'Visit Busan in May' })
+    await api.saveItemSearchCards(item.id, [
+      { keyword: 'Busan', title: '부산 여행', summary: '바다', sources: [{ title: '안내', url: 'https://example.com/busan' }] },
+      { keyword: 'Jeju', summary: '섬' },
+    ])
+    const withCards = await api.getProjectItem(item.id)
+    render(<BoardItemEditor item={withCards} rect={{ x: 0, y: 0, w: 448, h: 504 }} onPatchItem={async () => null} onClose={() => undefined} />)
+    await until(() => document.querySelector('mark.saved-term') !== null)
+    expect([...document.querySelectorAll('.saved-term-chip')].map((chip) => chip.textContent)).toEqual(['Jeju'])
+    await act(async () => fireEvent.click(document.querySelector('mark.saved-term')!))
+    const popover = () => document.querySelector('.board-memo-popover')
+    expect(popover()?.textContent).toContain('부산 여행')
+    expect(popover()?.querySelector('a')?.getAttribute('href')).toBe('https://example.com/busan')
+    await act(async () => fireEvent.keyDown(titleField(), { key: 'Escape' }))
+    expect(popover()).toBeNull()
+    await act(async () => fireEvent.click(document.querySelector('.saved-term-chip')!))
+    expect(popover()?.textContent).toContain('Jeju')
   })
 })
