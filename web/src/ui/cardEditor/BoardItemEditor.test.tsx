@@ -251,6 +251,16 @@ describe('failed saves', () => {
     expect(card.closes).toEqual([[card.item.id, false]])
     expect((await stored(card.item.id)).title).toBe('Keep me')
   })
+
+  it('closes an editor whose card was deleted elsewhere', async () => {
+    const card = await open({ kind: 'memo', title: '' })
+    await typeTitle('Too late')
+    await api.deleteProjectItem(card.item.id)
+    await pressClose()
+    await until(() => card.closes.length > 0)
+    expect(card.closes).toEqual([[card.item.id, false]])
+    expect(card.patches).toEqual([])
+  })
 })
 
 describe('fresh cards', () => {

@@ -4,6 +4,7 @@ import { Star, X } from 'lucide-react'
 import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react'
 import { api, type ItemInput, type ItemObject, type SearchCardObject } from '../../data/api'
 import { allChecked, parseChecklist, serializeChecklist } from '../../data/checklist'
+import { errorText } from '../../data/errorText'
 import { shareSync } from '../../data/ports/shareSync'
 import { syncPush } from '../../data/ports/syncPush'
 import type { MarkdownEditorHandle } from '../editor/MarkdownEditor'
@@ -107,7 +108,11 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
     createCardSaver(item, {
       current: () => ({ title: texts.current.title, content: texts.current.content }),
       patch: (pair) => latest.current.onPatchItem(id, pair),
-      loadStored: () => api.getProjectItem(id),
+      loadStored: () =>
+        api.getProjectItem(id).catch((failure: unknown) => {
+          if (errorText(failure) === `Item ${id} not found`) return null
+          throw failure
+        }),
       busy: () => uploads.running(),
       adoptStored(fields, overrode) {
         adopt(fields)
