@@ -13,11 +13,16 @@ async function openWorkspace(page: Page, url: string) {
   await expect(page.getByRole('heading', { name: '홈' })).toBeVisible()
 }
 
-async function openFolderWithNewMemo(page: Page, folder: string) {
+/// Creates the folder, a memo in it, and types the memo's title and first text.
+async function writeNewMemo(page: Page, url: string, folder: string, title: string, text: string) {
+  await openWorkspace(page, url)
   await page.getByPlaceholder('새 폴더...').fill(folder)
   await page.getByPlaceholder('새 폴더...').press('Enter')
   await page.getByTitle('새 메모 카드 추가').click()
   await expect(editor(page).locator('.task-detail-title')).toBeFocused()
+  await editor(page).locator('.task-detail-title').fill(title)
+  await body(page).click()
+  await page.keyboard.type(text)
 }
 
 async function storedCard(shell: RunningShell): Promise<{ title: string; content: string; uid: string } | undefined> {
@@ -53,11 +58,7 @@ async function pasteScreenshot(page: Page) {
 
 test('a memo with a pasted screenshot, closed and reopened after a restart, and typing that was never closed', async ({ page, shell }) => {
   const errors = collectPageErrors(page)
-  await openWorkspace(page, shell.url)
-  await openFolderWithNewMemo(page, '여행')
-  await editor(page).locator('.task-detail-title').fill('부산 여행')
-  await body(page).click()
-  await page.keyboard.type('첫 줄')
+  await writeNewMemo(page, shell.url, '여행', '부산 여행', '첫 줄')
   await pasteScreenshot(page)
   await expect(body(page)).not.toContainText('이미지 업로드 중')
   await expect.poll(async () => (await storedCard(shell))?.content ?? '', { timeout: 5000 }).toMatch(/^첫 줄!\[.*\]\(.+\)$/)
@@ -91,11 +92,7 @@ test('a memo with a pasted screenshot, closed and reopened after a restart, and 
 
 test('an outside edit of the card file while its editor is open is shown and not overwritten', async ({ page, shell }) => {
   const errors = collectPageErrors(page)
-  await openWorkspace(page, shell.url)
-  await openFolderWithNewMemo(page, '공유')
-  await editor(page).locator('.task-detail-title').fill('회의')
-  await body(page).click()
-  await page.keyboard.type('내가 쓴 내용')
+  await writeNewMemo(page, shell.url, '공유', '회의', '내가 쓴 내용')
   await expect.poll(async () => (await storedCard(shell))?.content, { timeout: 5000 }).toBe('내가 쓴 내용')
 
   const { uid } = (await storedCard(shell))!
@@ -115,5 +112,39 @@ test('an outside edit of the card file while its editor is open is shown and not
   await editor(page).getByTitle('닫기').click()
   await expect(editor(page)).toHaveCount(0)
   expect((await storedCard(shell))?.content).toBe('밖에서 고친 내용')
+  expect(errors).toEqual([])
+})
+
+test('a todo\'s entries are added, reordered by their grips and given due dates', async ({ page, shell }) => {
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+  await page.getByPlaceholder('새 폴더...').fill('할 일')
+  await page.getByPlaceholder('새 폴더...').press('Enter')
+  await page.getByTitle('새 할 일 카드 추가').click()
+  await editor(page).locator('.task-detail-title').fill('장보기')
+  const add = editor(page).getByPlaceholder('할 일 추가... (Enter: 추가, Shift+Enter: 줄바꿈)')
+  for (const text of ['우유', '빵', '달걀']) {
+    await add.fill(text)
+    await add.press('Enter')
+  }
+  const texts = () => editor(page).locator('.board-editor-check-text').evaluateAll((areas) => areas.map((area) => (area as HTMLTextAreaElement).value))
+  await expect.poll(texts).toEqual(['달걀', '빵', '우유'])
+
+  const rows = editor(page).locator('.board-editor-check-row')
+  const grip = (await rows.nth(0).locator('.board-editor-check-grip').boundingBox())!
+  const last = (await rows.nth(2).boundingBox())!
+  await page.mouse.move(grip.x + grip.width / 2, grip.y + grip.height / 2)
+  await page.mouse.down()
+  await page.mouse.move(grip.x + grip.width / 2, last.y + last.height - 2, { steps: 5 })
+  await page.mouse.up()
+  await expect.poll(texts).toEqual(['빵', '우유', '달걀'])
+
+  await rows.nth(1).locator('.board-editor-check-due').fill('2027-03-02')
+  await rows.nth(0).locator('input[type=checkbox]').check()
+  await editor(page).getByTitle('닫기').click()
+  await expect(editor(page)).toHaveCount(0)
+  const stored = (await storedCard(shell))!
+  expect(stored.title).toBe('장보기')
+  expect(stored.content).toMatch(/^- \[x\] 빵 <!--created:[^>]+--> <!--done:[^>]+-->\n- \[ \] 우유 <!--due:2027-03-02--> <!--created:[^>]+-->\n- \[ \] 달걀 <!--created:[^>]+-->$/)
   expect(errors).toEqual([])
 })

@@ -459,3 +459,19 @@ describe('memo body', () => {
     expect(popover()?.textContent).toContain('Jeju')
   })
 })
+
+describe('frame', () => {
+  it.each([
+    ['the head moves the frame on the grid', '.board-editor-head', [[1, 10, 5]]],
+    ['a checklist grip moves only its row', '.board-editor-check-grip', []],
+    ['the title field is for typing', '.task-detail-title', []],
+  ])('a press on %s', async (_case, selector, expected) => {
+    const moves: number[][] = []
+    const card = await open({ kind: 'todo', title: 'T', content: '- [ ] a' }, { onFrameMove: (id, x, y) => void moves.push([id, x, y]) })
+    const target = document.querySelector<HTMLElement>(selector)!
+    await act(async () => fireEvent.pointerDown(target, { button: 0, pointerId: 1, clientX: 100, clientY: 100 }))
+    await act(async () => fireEvent.pointerMove(card.frame()!, { pointerId: 1, clientX: 112, clientY: 103 }))
+    await act(async () => fireEvent.pointerUp(card.frame()!, { pointerId: 1 }))
+    expect(moves).toEqual(expected.map(([, x, y]) => [card.item.id, x, y]))
+  })
+})

@@ -30,7 +30,9 @@ export function ChecklistEditor({ entries, onEntriesChange, addText, onAddTextCh
 
   const startDrag = (event: PointerEvent<HTMLElement>, source: number) => {
     if (event.button !== 0) return
+    // The pointer is the grip's, not the frame's: the editor does not move while a row does.
     event.preventDefault()
+    event.stopPropagation()
     event.currentTarget.setPointerCapture?.(event.pointerId)
     setDrag({ source, insert: source })
   }
