@@ -460,6 +460,38 @@ describe('memo body', () => {
   })
 })
 
+describe('keys and deleting', () => {
+  it.each([
+    ['closes the editor', false, true, 0],
+    ['leaves list mode in list mode', true, false, 1],
+  ])('Escape %s', async (_case, fullscreen, closes, exits) => {
+    let exited = 0
+    const card = await open({ kind: 'memo', title: 'Esc' }, { fullscreen, onExitFullscreen: () => void exited++ })
+    await act(async () => fireEvent.keyDown(titleField(), { key: 'Escape' }))
+    await until(() => card.closes.length > 0 || exited > 0)
+    expect(card.closes).toEqual(closes ? [[card.item.id, false]] : [])
+    expect(exited).toBe(exits)
+  })
+
+  it('drops the unsaved edit of a card the user deleted', async () => {
+    const anchors: unknown[] = []
+    const card = await open({ kind: 'memo', title: 'Gone' }, {
+      onDeleteItem: async (item, anchor) => {
+        anchors.push(anchor)
+        await api.deleteProjectItem(item.id)
+        return true
+      },
+    })
+    await typeTitle('Gone 2')
+    await act(async () => fireEvent.click(document.querySelector<HTMLElement>('.board-editor-delete')!))
+    await until(() => card.closes.length > 0)
+    await wait(1000)
+    expect(card.closes).toEqual([[card.item.id, undefined]])
+    expect(anchors).toHaveLength(1)
+    expect(card.patches).toEqual([])
+  })
+})
+
 describe('frame', () => {
   it.each([
     ['the head moves the frame on the grid', '.board-editor-head', [[1, 10, 5]]],
