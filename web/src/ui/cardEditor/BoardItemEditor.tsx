@@ -18,7 +18,6 @@ import { useFrameDrag, type FrameRect } from './useFrameDrag'
 import { useImageUploads } from './useImageUploads'
 import { useTimedMessage } from './useTimedMessage'
 import { useWheelIsolation } from './useWheelIsolation'
-import './cardEditor.css'
 
 export const CLOSE_SAVE_FAILED = '저장하지 못했습니다. 입력한 내용은 그대로 있으니 다시 닫아 저장해 보세요.'
 export const STORED_CHANGE_WON = '다른 곳에서 이 카드가 바뀌어 그 내용을 불러왔습니다. 방금 입력한 내용은 저장되지 않았습니다.'
