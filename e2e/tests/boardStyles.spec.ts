@@ -163,7 +163,11 @@ test('a card being dragged rides above the card it passes, with the lifted shado
   expect(await topCardAt(centre)).toBe(String(dragged))
   const shadow = await page.locator(card(dragged)).evaluate((element) => getComputedStyle(element).boxShadow)
   expect(shadow).toMatch(/0px 4px 14px/)
+  // Nothing on the page, the folder names included, can be selected while the card is in hand.
+  const sidebarSelect = () => page.locator('.task-sidebar').evaluate((element) => getComputedStyle(element).userSelect)
+  expect(await sidebarSelect()).toBe('none')
   await page.mouse.up()
+  expect(await sidebarSelect()).not.toBe('none')
 })
 
 // The chat and the AI dialogs come with later work; their classes are mounted as the sheet names them.
