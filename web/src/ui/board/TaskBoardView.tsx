@@ -36,7 +36,7 @@ export interface TaskBoardViewProps {
   color: string | null
   onMoveItem(id: number, x: number, y: number): unknown
   onBulkMove(positions: PositionEntry[], asUser: boolean): unknown
-  onPatchItem(id: number, patch: ItemInput): Promise<unknown>
+  onPatchItem(id: number, patch: ItemInput): Promise<ItemObject | null>
   onResizeItem(id: number, patch: ItemInput): unknown
   onSetFolderCardSize(size: SizePatch): unknown
   onDateBlur(item: ItemObject, field: 'due_date', value: string): unknown

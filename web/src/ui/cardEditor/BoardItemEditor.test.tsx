@@ -251,6 +251,16 @@ describe('failed saves', () => {
     expect(card.closes).toEqual([[card.item.id, false]])
     expect((await stored(card.item.id)).title).toBe('Keep me')
   })
+
+  it('closes an editor whose card was deleted elsewhere', async () => {
+    const card = await open({ kind: 'memo', title: '' })
+    await typeTitle('Too late')
+    await api.deleteProjectItem(card.item.id)
+    await pressClose()
+    await until(() => card.closes.length > 0)
+    expect(card.closes).toEqual([[card.item.id, false]])
+    expect(card.patches).toEqual([])
+  })
 })
 
 describe('fresh cards', () => {
@@ -447,5 +457,53 @@ describe('memo body', () => {
     expect(popover()).toBeNull()
     await act(async () => fireEvent.click(document.querySelector('.saved-term-chip')!))
     expect(popover()?.textContent).toContain('Jeju')
+  })
+})
+
+describe('keys and deleting', () => {
+  it.each([
+    ['closes the editor', false, true, 0],
+    ['leaves list mode in list mode', true, false, 1],
+  ])('Escape %s', async (_case, fullscreen, closes, exits) => {
+    let exited = 0
+    const card = await open({ kind: 'memo', title: 'Esc' }, { fullscreen, onExitFullscreen: () => void exited++ })
+    await act(async () => fireEvent.keyDown(titleField(), { key: 'Escape' }))
+    await until(() => card.closes.length > 0 || exited > 0)
+    expect(card.closes).toEqual(closes ? [[card.item.id, false]] : [])
+    expect(exited).toBe(exits)
+  })
+
+  it('drops the unsaved edit of a card the user deleted', async () => {
+    const anchors: unknown[] = []
+    const card = await open({ kind: 'memo', title: 'Gone' }, {
+      onDeleteItem: async (item, anchor) => {
+        anchors.push(anchor)
+        await api.deleteProjectItem(item.id)
+        return true
+      },
+    })
+    await typeTitle('Gone 2')
+    await act(async () => fireEvent.click(document.querySelector<HTMLElement>('.board-editor-delete')!))
+    await until(() => card.closes.length > 0)
+    await wait(1000)
+    expect(card.closes).toEqual([[card.item.id, undefined]])
+    expect(anchors).toHaveLength(1)
+    expect(card.patches).toEqual([])
+  })
+})
+
+describe('frame', () => {
+  it.each([
+    ['the head moves the frame on the grid', '.board-editor-head', [[1, 10, 5]]],
+    ['a checklist grip moves only its row', '.board-editor-check-grip', []],
+    ['the title field is for typing', '.task-detail-title', []],
+  ])('a press on %s', async (_case, selector, expected) => {
+    const moves: number[][] = []
+    const card = await open({ kind: 'todo', title: 'T', content: '- [ ] a' }, { onFrameMove: (id, x, y) => void moves.push([id, x, y]) })
+    const target = document.querySelector<HTMLElement>(selector)!
+    await act(async () => fireEvent.pointerDown(target, { button: 0, pointerId: 1, clientX: 100, clientY: 100 }))
+    await act(async () => fireEvent.pointerMove(card.frame()!, { pointerId: 1, clientX: 112, clientY: 103 }))
+    await act(async () => fireEvent.pointerUp(card.frame()!, { pointerId: 1 }))
+    expect(moves).toEqual(expected.map(([, x, y]) => [card.item.id, x, y]))
   })
 })

@@ -4,8 +4,10 @@ import { Star, X } from 'lucide-react'
 import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react'
 import { api, type ItemInput, type ItemObject, type SearchCardObject } from '../../data/api'
 import { allChecked, parseChecklist, serializeChecklist } from '../../data/checklist'
+import { errorText } from '../../data/errorText'
 import { shareSync } from '../../data/ports/shareSync'
 import { syncPush } from '../../data/ports/syncPush'
+import type { Point, Rect } from '../board/boardGeometry'
 import type { MarkdownEditorHandle } from '../editor/MarkdownEditor'
 import { useSettingsReload } from '../theme/useSettingsReload'
 import { useLoadOnMount } from '../useLoadOnMount'
@@ -14,7 +16,7 @@ import { ChecklistEditor } from './ChecklistEditor'
 import { addEntryOnTop, keyEntries, unkeyed, type KeyedEntry } from './checklistEdits'
 import { MemoBody } from './MemoBody'
 import type { PopoverPlace } from './SavedTermPopover'
-import { useFrameDrag, type FrameRect } from './useFrameDrag'
+import { useFrameDrag } from './useFrameDrag'
 import { useImageUploads } from './useImageUploads'
 import { useTimedMessage } from './useTimedMessage'
 import { useWheelIsolation } from './useWheelIsolation'
@@ -25,13 +27,14 @@ export const STORED_CHANGE_MERGED = '다른 곳에서 바뀐 내용을 불러왔
 
 export interface BoardItemEditorProps {
   item: ItemObject
-  rect: FrameRect
+  /// x, y in canvas units; w, h in screen pixels.
+  rect: Rect
   isFresh?: boolean
   zoom?: number
   accent?: string | null
   onPatchItem(id: number, patch: ItemInput): Promise<ItemObject | null>
   onDateBlur?(item: ItemObject, field: 'due_date', value: string): void
-  onDeleteItem?(item: ItemObject, anchor: { x: number; y: number }): Promise<boolean>
+  onDeleteItem?(item: ItemObject, anchor: Point): Promise<boolean>
   onFrameMove?(id: number, x: number, y: number): void
   onFrameResize?(id: number, w: number, h: number): void
   onResizeEnd?(id: number): void
@@ -106,7 +109,11 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
     createCardSaver(item, {
       current: () => ({ title: texts.current.title, content: texts.current.content }),
       patch: (pair) => latest.current.onPatchItem(id, pair),
-      loadStored: () => api.getProjectItem(id),
+      loadStored: () =>
+        api.getProjectItem(id).catch((failure: unknown) => {
+          if (errorText(failure) === `Item ${id} not found`) return null
+          throw failure
+        }),
       busy: () => uploads.running(),
       adoptStored(fields, overrode) {
         adopt(fields)
@@ -261,6 +268,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
     <div
       ref={frame}
       className={`board-card-editor ${isTodo ? 'todo' : 'memo'}${fullscreen ? ' fullscreen' : ''}`}
+      data-item-id={id}
       style={style}
       onKeyDown={onKeyDown}
       onPointerDownCapture={() => latest.current.onBringToFront?.(id)}

@@ -30,7 +30,9 @@ export function ChecklistEditor({ entries, onEntriesChange, addText, onAddTextCh
 
   const startDrag = (event: PointerEvent<HTMLElement>, source: number) => {
     if (event.button !== 0) return
+    // The pointer is the grip's, not the frame's: the editor does not move while a row does.
     event.preventDefault()
+    event.stopPropagation()
     event.currentTarget.setPointerCapture?.(event.pointerId)
     setDrag({ source, insert: source })
   }
@@ -53,7 +55,7 @@ export function ChecklistEditor({ entries, onEntriesChange, addText, onAddTextCh
   const markAt = drag && movesEntry(drag.source, drag.insert) ? drag.insert : -1
 
   return (
-    <div className="board-editor-checklist">
+    <div className={`board-editor-checklist${drag ? ' reordering' : ''}`}>
       <GrowingTextarea
         className="board-editor-add"
         placeholder="할 일 추가... (Enter: 추가, Shift+Enter: 줄바꿈)"
@@ -74,7 +76,7 @@ export function ChecklistEditor({ entries, onEntriesChange, addText, onAddTextCh
               if (row) rows.current.set(entry.key, row)
               else rows.current.delete(entry.key)
             }}
-            className={`board-editor-check-row${entry.checked ? ' done' : ''}${mark}`}
+            className={`board-editor-check-row${entry.checked ? ' done' : ''}${drag?.source === index ? ' dragging' : ''}${mark}`}
           >
             <span
               className="board-editor-check-grip"

@@ -2,10 +2,10 @@
 /// and chips for saved search cards whose keyword left the text.
 import type { DragEvent, MouseEvent, RefObject } from 'react'
 import type { SearchCardObject } from '../../data/api'
-import { MarkdownEditor, type MarkdownEditorHandle } from '../editor/MarkdownEditor'
-import { termCandidates } from '../editor/savedTermHighlight'
 import { isSupportedImage } from '../../data/attachments/attachmentNames'
 import { deleteAttachmentIfUnreferenced } from '../../data/attachments/attachmentRemoval'
+import { MarkdownEditor, type MarkdownEditorHandle } from '../editor/MarkdownEditor'
+import { termCandidates } from '../editor/savedTermHighlight'
 import { SavedTermPopover, type PopoverPlace } from './SavedTermPopover'
 
 export interface MemoBodyProps {

@@ -15,8 +15,8 @@ export interface CardSaverDeps {
   current(): TextPair
   /// Sends the pair; resolves to the stored card, or null when the host could not save it.
   patch(pair: TextPair): Promise<ItemObject | null>
-  /// The card as stored now.
-  loadStored(): Promise<ItemObject>
+  /// The card as stored now, or null when it is gone (deleted elsewhere: nothing is left to save).
+  loadStored(): Promise<ItemObject | null>
   /// Work that will still change the text (an image upload) is running.
   busy(): boolean
   /// Another writer changed these fields meanwhile; the editor shows them. `overrode` is true when
@@ -79,7 +79,8 @@ export function createCardSaver(initial: ItemObject, deps: CardSaverDeps): CardS
     const wanted = storable(deps.current())
     if (samePair(wanted, lastSaved)) return true
     let send = wanted
-    const stored = await deps.loadStored().catch(() => null)
+    const stored = await deps.loadStored().catch(() => undefined)
+    if (stored === null) return true
     if (stored && stored.updated_at !== baseStamp) {
       const { merged, adopted, overrode } = mergeStored(wanted, stored)
       if (Object.keys(adopted).length > 0) deps.adoptStored(adopted, overrode)

@@ -1,16 +1,10 @@
 /// Dragging the card editor's frame across the board and resizing it by its handle.
 import { useRef, type PointerEvent } from 'react'
+import type { Rect } from '../board/boardGeometry'
 import { movedFrame, resizedFrame } from './editorGeometry'
 
-export interface FrameRect {
-  x: number
-  y: number
-  w: number
-  h: number
-}
-
 export interface FrameDragDeps {
-  rect: FrameRect
+  rect: Rect
   zoom: number
   enabled: boolean
   onMove?: (x: number, y: number) => void
@@ -23,7 +17,7 @@ const OWN_PRESS_SELECTOR =
   'input, textarea, button, a, label, mark.saved-term, .md-preview, .md-live, .board-memo-view, .saved-term-chip, .board-memo-popover'
 
 export function useFrameDrag(deps: FrameDragDeps) {
-  const press = useRef<{ kind: 'move' | 'resize'; sx: number; sy: number; start: FrameRect } | null>(null)
+  const press = useRef<{ kind: 'move' | 'resize'; sx: number; sy: number; start: Rect } | null>(null)
   const latest = useRef(deps)
   latest.current = deps
 

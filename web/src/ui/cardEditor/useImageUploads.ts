@@ -1,9 +1,9 @@
 /// Image uploads into a memo, one at a time, each behind a placeholder that the stored image's
 /// link replaces, or that goes again when the upload fails.
 import { useRef, type RefObject } from 'react'
+import { attachImage } from '../../data/attachments/attachImage'
 import { errorText } from '../../data/errorText'
 import type { MarkdownEditorHandle } from '../editor/MarkdownEditor'
-import { attachImage } from '../../data/attachments/attachImage'
 import { ATTACH_IMG_W } from './editorGeometry'
 import { appendBlock, removePlaceholder, uploadPlaceholder } from './imagePlaceholders'
 
