@@ -2,16 +2,18 @@ import { KanbanSquare } from 'lucide-react'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
 import { useStartupStatus } from '../../app/startupStatus'
-import { api } from '../../data/api'
+import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
+import { TaskBoardView } from '../board/TaskBoardView'
 import { onRemoteChange } from '../onRemoteChange'
 import { SettingsPage } from '../settings/SettingsPage'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
+import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
 import { applyMdColors, applyTheme } from '../theme'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
-import { createBoardRequests, type BoardRequests } from './boardRequests'
+import { createBoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
 import { useConfirmStack } from './confirmStack'
 import { ErrorToast, useErrorToast } from './errorToast'
@@ -26,6 +28,8 @@ import { navigateWorkspace, screenContext, type PageFlags, type WorkspaceMoves, 
 import './workspace.css'
 
 const NO_PAGES: PageFlags = { settings: false, manual: false, shared: false, integration: false }
+const NO_ITEMS: ItemObject[] = []
+const NO_DEPS: DepObject[] = []
 
 // FIXME: The company account (login, office network, built-in AI) fills this in once it is built;
 // until then the integration page and the account area stay closed.
@@ -36,24 +40,6 @@ interface BoardHooks {
   create: ((kind: 'memo' | 'todo') => void) | null
   clipboardTodo: ((text: string) => void) | null
   openItem: ((itemId: number) => boolean) | null
-}
-
-interface BoardSlotProps {
-  folderId: number
-  requests: BoardRequests
-  focusItemId: number | null
-  onFocusConsumed(): void
-  onActiveEditorChange(editor: { itemId: number; fullscreen: boolean } | null): void
-  onDragHoverProject(folderId: number | null): void
-  onRegisterCreate(create: BoardHooks['create']): void
-  onRegisterClipboardTodo(clipboardTodo: BoardHooks['clipboardTodo']): void
-  onRegisterOpenItem(openItem: BoardHooks['openItem']): void
-}
-
-/// FIXME: The board (TaskBoardView) takes this place, keyed by the folder id, with these props, the
-/// board data, the board hooks and the folder colours.
-function BoardSlot({ folderId }: BoardSlotProps) {
-  return <div className="task-board-slot" data-folder-id={folderId} />
 }
 
 /// The place of a page that is not built yet.
@@ -94,6 +80,7 @@ export function TaskView() {
   const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
 
   const closePages = useCallback(() => setPages(NO_PAGES), [])
+  const closeTodoPanel = useCallback(() => setPanels((now) => ({ ...now, todo: false, todoInbox: false })), [])
   const openFolder = useCallback(
     (id: number) => {
       closePages()
@@ -300,9 +287,14 @@ export function TaskView() {
             onEndEditing={() => setTitleEdit(null)}
             onRename={(name) => void rename(selectedFolder.id, name)}
           />
-          <BoardSlot
-            folderId={selectedFolder.id}
-            requests={boardRequests}
+          <TaskBoardView
+            {...boardRequests}
+            items={data.board?.folderId === selectedFolder.id ? data.board.items : NO_ITEMS}
+            deps={data.board?.folderId === selectedFolder.id ? data.board.deps : NO_DEPS}
+            projectId={selectedFolder.id}
+            itemsLoaded={data.board?.folderId === selectedFolder.id}
+            color={selectedFolder.color}
+            onConfirm={(message, kind) => confirmStack.confirm(message, kind)}
             focusItemId={focusItemId}
             onFocusConsumed={() => setFocusItemId(null)}
             onActiveEditorChange={(editor) => {
@@ -349,8 +341,17 @@ export function TaskView() {
         <FolderSidebar workspace={sidebar} />
         <main className="task-main">{mainArea()}</main>
       </div>
-      {/* FIXME: The todo side panel, the Notion side panel, the chat widget and the link modals mount here,
-          opened by panels and the board's link requests. */}
+      <TodoSidePanel
+        open={panels.todo}
+        forceInbox={panels.todoInbox}
+        ignoreCloseRef={todoButton}
+        onClose={closeTodoPanel}
+        onItemsChanged={(folderId) => {
+          if (!homeShown && folderId === selectedId) void reloadBoard()
+        }}
+      />
+      {/* FIXME: The Notion side panel, the chat widget and the link modals mount here, opened by panels and
+          the board's link requests. */}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
     </div>
