@@ -31,7 +31,7 @@ export function BoardMinimap({ cards, scrollRef, zoom, onDragChange }: MinimapPr
   }
 
   return (
-    <div className="board-minimap" style={{ position: 'absolute' }}>
+    <div className="board-minimap">
       <svg
         width={MAP_W}
         height={MAP_H}
