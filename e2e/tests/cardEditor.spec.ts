@@ -25,6 +25,12 @@ async function writeNewMemo(page: Page, url: string, folder: string, title: stri
   await page.keyboard.type(text)
 }
 
+async function cardCount(shell: RunningShell): Promise<number> {
+  await shell.invoke('plugin:sql|load', { db: DB })
+  const { body: rows } = await shell.invoke('plugin:sql|select', { db: DB, query: 'SELECT COUNT(*) AS n FROM project_items', values: [] })
+  return (rows as { n: number }[])[0].n
+}
+
 async function storedCard(shell: RunningShell): Promise<{ title: string; content: string; uid: string } | undefined> {
   await shell.invoke('plugin:sql|load', { db: DB })
   const { body: rows } = await shell.invoke('plugin:sql|select', {
@@ -99,7 +105,7 @@ test('an outside edit of the card file while its editor is open is shown and not
   const file = filesUnder(path.join(shell.dataDir, 'vault', 'notes')).find((name) => name.endsWith(`.${uid}.md`))!
   await expect.poll(() => readFileSync(file, 'utf8')).toContain('내가 쓴 내용')
   // The page ignores changes of a file it wrote itself for a few seconds; an outside edit comes later.
-  await page.waitForTimeout(3500)
+  await page.waitForTimeout(4500)
   const newer = new Date(Date.now() + 60_000).toISOString().replace('Z', '+00:00')
   writeFileSync(file, readFileSync(file, 'utf8').replace(/^updated: .*$/m, `updated: ${newer}`).replace('내가 쓴 내용', '밖에서 고친 내용'))
 
@@ -146,5 +152,24 @@ test('a todo\'s entries are added, reordered by their grips and given due dates'
   const stored = (await storedCard(shell))!
   expect(stored.title).toBe('장보기')
   expect(stored.content).toMatch(/^- \[x\] 빵 <!--created:[^>]+--> <!--done:[^>]+-->\n- \[ \] 우유 <!--due:2027-03-02--> <!--created:[^>]+-->\n- \[ \] 달걀 <!--created:[^>]+-->$/)
+  expect(errors).toEqual([])
+})
+
+test('a new card left blank is gone once its folder is left', async ({ page, shell }) => {
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+  for (const name of ['하나', '둘']) {
+    await page.getByPlaceholder('새 폴더...').fill(name)
+    await page.getByPlaceholder('새 폴더...').press('Enter')
+    await expect(page.locator('.task-project-row', { hasText: name })).toHaveClass(/selected/)
+  }
+  await page.locator('.task-project-row', { hasText: '하나' }).click()
+  await page.getByTitle('새 메모 카드 추가').click()
+  await expect(editor(page)).toHaveCount(1)
+  await expect.poll(() => cardCount(shell)).toBe(1)
+  await page.locator('.task-project-row', { hasText: '둘' }).click()
+  await expect.poll(() => cardCount(shell)).toBe(0)
+  await page.locator('.task-project-row', { hasText: '하나' }).click()
+  await expect(page.locator('.board-card')).toHaveCount(0)
   expect(errors).toEqual([])
 })
