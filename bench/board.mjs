@@ -3,36 +3,17 @@
 // screen, and the positions stored through the facade). Reference: the same cards as bare divs.
 // Usage: node bench/board.mjs
 
-import path from 'node:path'
-import { fileURLToPath } from 'node:url'
-
-// The production builds of React, as the page ships them.
-process.env.NODE_ENV = 'production'
+import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
 
 const CARDS = 1_000
 const GROUP = 50
 const DRAG_FRAMES = 30
-const WEB = fileURLToPath(new URL('../web/', import.meta.url))
-const { JSDOM } = await import(path.join(WEB, 'node_modules/jsdom/lib/api.js'))
-const { createServer } = await import(path.join(WEB, 'node_modules/vite/dist/node/index.js'))
 
-const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/', pretendToBeVisual: true })
-for (const key of Object.getOwnPropertyNames(dom.window)) {
-  if (!(key in globalThis)) globalThis[key] = dom.window[key]
-}
-globalThis.window = dom.window
-globalThis.document = dom.window.document
+await installJsdom()
+const { createElement, useState, createRoot, flushSync } = await loadReact()
 // jsdom lays nothing out: the board and its canvas cover a large window from its top-left corner.
 window.Element.prototype.getBoundingClientRect = () => ({ left: 0, top: 0, right: 4000, bottom: 3000, width: 4000, height: 3000, x: 0, y: 0 })
-
-const server = await createServer({
-  root: WEB,
-  configFile: false,
-  logLevel: 'silent',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false },
-  optimizeDeps: { noDiscovery: true, include: [] },
-})
+const server = await startModuleServer()
 
 const ms = (value) => `${value.toFixed(1)} ms`
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
@@ -56,9 +37,6 @@ function insertCards(db, projectId) {
 }
 
 try {
-  const { createElement, useState } = (await import(path.join(WEB, 'node_modules/react/index.js'))).default
-  const { createRoot } = await import(path.join(WEB, 'node_modules/react-dom/client.js'))
-  const { flushSync } = (await import(path.join(WEB, 'node_modules/react-dom/index.js'))).default
   const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { api } = await server.ssrLoadModule('/src/data/api.ts')
   const { TaskBoardView } = await server.ssrLoadModule('/src/ui/board/TaskBoardView.tsx')
