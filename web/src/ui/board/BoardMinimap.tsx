@@ -10,7 +10,7 @@ interface MinimapProps {
   zoom: number
   /// Changes on every scroll, so the view rectangle follows.
   scrollTick: number
-  onDragChange?(dragging: boolean): void
+  onDragChange(dragging: boolean): void
 }
 
 export function BoardMinimap({ cards, scrollRef, zoom, onDragChange }: MinimapProps) {
@@ -31,7 +31,7 @@ export function BoardMinimap({ cards, scrollRef, zoom, onDragChange }: MinimapPr
   }
 
   return (
-    <div className="board-minimap" style={{ position: 'absolute' }}>
+    <div className="board-minimap">
       <svg
         width={MAP_W}
         height={MAP_H}
@@ -39,13 +39,13 @@ export function BoardMinimap({ cards, scrollRef, zoom, onDragChange }: MinimapPr
         onPointerDown={(event) => {
           event.currentTarget.setPointerCapture?.(event.pointerId)
           dragging.current = true
-          onDragChange?.(true)
+          onDragChange(true)
           centreAt(event)
         }}
         onPointerMove={(event) => dragging.current && centreAt(event)}
         onPointerUp={() => {
           dragging.current = false
-          onDragChange?.(false)
+          onDragChange(false)
         }}
       >
         {cards.map(({ item, rect, accent }) => (

@@ -22,7 +22,7 @@ export interface BoardTopBarProps {
 export function BoardTopBar(props: BoardTopBarProps) {
   const sortButton = (key: SortKey | 'user') => (props.sortKey === key ? 'active' : undefined)
   return (
-    <div className="board-topbar" ref={props.ref} style={{ position: 'absolute' }}>
+    <div className="board-topbar" ref={props.ref}>
       {props.hiddenCount > 0 && (
         <button
           type="button"

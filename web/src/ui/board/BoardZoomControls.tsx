@@ -3,7 +3,7 @@ import { Minus, Plus } from 'lucide-react'
 
 export function BoardZoomControls({ zoom, onZoom }: { zoom: number; onZoom(next: number): void }) {
   return (
-    <div className="board-zoom-controls" style={{ position: 'absolute' }}>
+    <div className="board-zoom-controls">
       <button type="button" title="축소" onClick={() => onZoom(zoom - 0.1)}>
         <Minus size={13} />
       </button>

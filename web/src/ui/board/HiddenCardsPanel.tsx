@@ -37,14 +37,16 @@ export function HiddenCardsPanel({ items, selectedId, onSelect, onRestore, onDel
 
   return (
     <>
-      <div className="board-hidden-panel" ref={panel} style={{ position: 'absolute' }}>
+      <div className="board-hidden-panel" ref={panel}>
         {items.map((item) => (
           <div
             key={item.id}
             className={item.id === selectedId ? 'board-hidden-row selected' : 'board-hidden-row'}
             onClick={() => onSelect(item.id === selectedId ? null : item.id)}
           >
-            {item.kind === 'todo' ? <CheckSquare size={12} /> : <StickyNote size={12} />}
+            <span className={`board-hidden-kind ${item.kind}`}>
+              {item.kind === 'todo' ? <CheckSquare size={12} /> : <StickyNote size={12} />}
+            </span>
             <span className="board-hidden-title">{itemDisplayLabel(item)}</span>
             <button
               type="button"
@@ -63,13 +65,13 @@ export function HiddenCardsPanel({ items, selectedId, onSelect, onRestore, onDel
         <div
           className="board-hidden-detail"
           ref={detail}
-          style={{ position: 'absolute', overflow: 'auto' }}
           onWheel={(event) => event.stopPropagation()}
         >
           <div className="board-hidden-detail-head">
             <span className="board-hidden-detail-title">{itemDisplayLabel(selected)}</span>
             <button
               type="button"
+              className="board-hidden-detail-delete"
               title="삭제"
               onClick={(event) => {
                 const box = event.currentTarget.getBoundingClientRect()

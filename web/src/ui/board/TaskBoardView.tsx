@@ -98,6 +98,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     title: null,
   })
   const [scrollTick, setScrollTick] = useState(0)
+  const [minimapDragging, setMinimapDragging] = useState(false)
   const notice = useBoardNotice()
   const hideToast = useBoardNotice(HIDE_TOAST_MS)
   const closers = useRef(new Map<number, () => void>())
@@ -440,7 +441,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
 
   const editing = new Set(editors.map((entry) => entry.id))
   const selectedVisible = visible.filter((item) => selection.has(item.id) && !editing.has(item.id))
-  const minimapShown = pan.panReady || pan.panning
+  const minimapShown = pan.panReady || pan.panning || minimapDragging
   const scrollClasses = ['board-scroll']
   if (pan.panReady) scrollClasses.push('pan-ready')
   if (pan.panning) scrollClasses.push('panning')
@@ -495,6 +496,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           scrollRef={scrollRef}
           zoom={zoom}
           scrollTick={scrollTick}
+          onDragChange={setMinimapDragging}
         />
       )}
       <div

@@ -153,6 +153,8 @@ export function useCardPointer(latest: () => PointerBoard) {
   }
 
   const cardPointerUp = (event: ReactPointerEvent<HTMLElement>, item: ItemObject) => {
+    // The browser may fold the last moves into the release; the release's point is the final one.
+    cardPointerMove(event, item)
     const current = drag.current
     if (!current || current.id !== item.id || current.pointerId !== event.pointerId) return
     const board = latest()
@@ -247,7 +249,8 @@ export function useCardPointer(latest: () => PointerBoard) {
     return current
   }
 
-  const canvasPointerUp = () => {
+  const canvasPointerUp = (event: ReactPointerEvent<HTMLDivElement>) => {
+    canvasPointerMove(event)
     const current = endBand()
     if (current && !current.moved) clearBoard()
   }

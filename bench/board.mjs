@@ -1,0 +1,144 @@
+// A board of 1,000 cards rendered by React into jsdom over the test kit's real facade: opening the
+// board, the frame time of dragging a group of 50 cards, and arranging all cards by date (on
+// screen, and the positions stored through the facade). Reference: the same cards as bare divs.
+// Usage: node bench/board.mjs
+
+import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
+
+const CARDS = 1_000
+const GROUP = 50
+const DRAG_FRAMES = 30
+
+await installJsdom()
+const { createElement, useState, createRoot, flushSync } = await loadReact()
+// jsdom lays nothing out: the board and its canvas cover a large window from its top-left corner.
+window.Element.prototype.getBoundingClientRect = () => ({ left: 0, top: 0, right: 4000, bottom: 3000, width: 4000, height: 3000, x: 0, y: 0 })
+const server = await startModuleServer()
+
+const ms = (value) => `${value.toFixed(1)} ms`
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
+const pointer = (type, x, y, shiftKey = false) =>
+  new window.MouseEvent(type, { bubbles: true, cancelable: true, button: 0, clientX: x, clientY: y, shiftKey })
+
+// Memos and todos over the canvas, created over a month in both stored time forms.
+function insertCards(db, projectId) {
+  const insert = db.prepare(
+    'INSERT INTO project_items (uid, project_id, kind, title, content, sort_order, pos_x, pos_y, created_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)',
+  )
+  for (let i = 0; i < CARDS; i++) {
+    const todo = i % 3 === 0
+    const content = todo ? `- [x] 첫 일 ${i}\n- [ ] 둘째 일\n- [ ] 셋째 일` : `## 메모 ${i}\n\n본문 **굵게** 와 [링크](https://example.com) ${i}`
+    const day = String(1 + (i % 28)).padStart(2, '0')
+    const time = `${String(i % 24).padStart(2, '0')}:${String(i % 60).padStart(2, '0')}:00`
+    const created = i % 2 ? `2024-05-${day} ${time}` : `2024-05-${day}T${time}`
+    insert.run(`card${String(i).padStart(12, '0')}`, projectId, todo ? 'todo' : 'memo', `카드 ${i}`, content, i,
+      (i % 10) * 290, Math.floor(i / 10) * 19, created)
+  }
+}
+
+try {
+  const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
+  const { api } = await server.ssrLoadModule('/src/data/api.ts')
+  const { TaskBoardView } = await server.ssrLoadModule('/src/ui/board/TaskBoardView.tsx')
+  const kit = installTestKit()
+  try {
+    const folder = await api.createProject({ name: '벤치' })
+    insertCards(kit.sql.database(), folder.id)
+    const { items, deps } = await api.getProjectItems(folder.id)
+    const saves = []
+
+    function Harness() {
+      const [list, setList] = useState(items)
+      const move = (positions) =>
+        setList((now) => now.map((item) => {
+          const p = positions.find((entry) => entry.item_id === item.id)
+          return p ? { ...item, pos_x: p.pos_x, pos_y: p.pos_y } : item
+        }))
+      return createElement(TaskBoardView, {
+        items: list, deps, projectId: folder.id, itemsLoaded: true, color: null,
+        onMoveItem() {},
+        onBulkMove(positions, asUser) {
+          move(positions)
+          saves.push(api.updateProjectItemPositions(folder.id, positions, asUser))
+        },
+        onPatchItem: async () => null, onResizeItem() {}, onSetFolderCardSize() {}, onDateBlur() {},
+        onCreateItem: async () => null, onDeleteItem: async () => false, onDeleteItems: async () => false,
+        onDiscardItem() {}, onMoveToProject() {}, onDragHoverProject() {}, onConfirm: async () => true,
+        focusItemId: null, onFocusConsumed() {}, onRegisterCreate() {}, onRegisterOpenItem() {},
+        onRegisterClipboardTodo() {}, onActiveEditorChange() {},
+      })
+    }
+
+    const opens = []
+    for (let run = 0; run < 5; run++) {
+      const container = document.createElement('div')
+      document.body.append(container)
+      const root = createRoot(container)
+      const started = performance.now()
+      flushSync(() => root.render(createElement(Harness)))
+      opens.push(performance.now() - started)
+      if (container.querySelectorAll('.board-card').length !== CARDS) throw new Error('not every card rendered')
+      root.unmount()
+      container.remove()
+    }
+    console.log(`board_open_1000_first: ${ms(opens[0])}`)
+    console.log(`board_open_1000_median: ${ms(median(opens.slice(1)))}`)
+
+    // Reference: the same cards as bare absolutely placed divs with their titles.
+    const refContainer = document.createElement('div')
+    const refRoot = createRoot(refContainer)
+    const refStarted = performance.now()
+    flushSync(() =>
+      refRoot.render(items.map((item) =>
+        createElement('div', { key: item.id, style: { position: 'absolute', left: item.pos_x, top: item.pos_y } }, item.title))),
+    )
+    console.log(`reference_bare_cards_render_1000: ${ms(performance.now() - refStarted)}`)
+    refRoot.unmount()
+
+    const container = document.createElement('div')
+    document.body.append(container)
+    const root = createRoot(container)
+    flushSync(() => root.render(createElement(Harness)))
+    const cardOf = (item) => container.querySelector(`.board-card[data-item-id="${item.id}"]`)
+    const group = items.slice(0, GROUP)
+    for (const item of group) flushSync(() => {
+      cardOf(item).dispatchEvent(pointer('pointerdown', item.pos_x + 10, item.pos_y + 10, true))
+    })
+    if (container.querySelectorAll('.board-card.selected').length !== GROUP) throw new Error('the group is not selected')
+    const grabbed = cardOf(group[0])
+    const start = { x: group[0].pos_x + 10, y: group[0].pos_y + 10 }
+    flushSync(() => grabbed.dispatchEvent(pointer('pointerdown', start.x, start.y)))
+    const frames = []
+    // Moves are continuous events, which React renders on its scheduler: a frame ends when the
+    // grabbed card stands at its new snapped place.
+    const tick = () => new Promise((resolve) => setImmediate(resolve))
+    for (let frame = 1; frame <= DRAG_FRAMES; frame++) {
+      const left = `${Math.round((group[0].pos_x + frame * 7) / 5) * 5}px`
+      const began = performance.now()
+      grabbed.dispatchEvent(pointer('pointermove', start.x + frame * 7, start.y + frame * 5))
+      while (grabbed.style.left !== left) await tick()
+      frames.push(performance.now() - began)
+    }
+    flushSync(() => grabbed.dispatchEvent(pointer('pointerup', start.x + DRAG_FRAMES * 7, start.y + DRAG_FRAMES * 5)))
+    if (saves.length !== 1) throw new Error('the group move was not saved')
+    await Promise.all(saves.splice(0))
+    console.log(`board_group_drag_50_frame_median: ${ms(median(frames))}`)
+    console.log(`board_group_drag_50_frame_max: ${ms(Math.max(...frames))}`)
+
+    const dateButton = [...container.querySelectorAll('.board-sort-group button')].find((button) => button.textContent === '날짜')
+    const arranged = performance.now()
+    flushSync(() => dateButton.click())
+    console.log(`board_arrange_by_date_1000_to_screen: ${ms(performance.now() - arranged)}`)
+    await Promise.all(saves.splice(0))
+    console.log(`board_arrange_by_date_1000_to_stored: ${ms(performance.now() - arranged)}`)
+    const stored = (await api.getProjectItems(folder.id)).items
+    if (stored.every((item) => item.pos_y === items.find((old) => old.id === item.id).pos_y)) throw new Error('the arrangement was not stored')
+    root.unmount()
+    // The vault writes of the moved cards follow 300 ms later; let them finish before the kit goes.
+    await new Promise((resolve) => setTimeout(resolve, 3000))
+  } finally {
+    kit.dispose()
+  }
+} finally {
+  await server.close()
+}

@@ -1,0 +1,159 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import type { ItemObject } from '../../data/api'
+import { TaskBoardView, type TaskBoardViewProps } from './TaskBoardView'
+
+// Every memo card renders its content through Markdown, so its renders count the card's renders.
+const renders = vi.hoisted(() => new Map<string, number>())
+vi.mock('../markdown/Markdown', () => ({
+  Markdown: ({ text }: { text: string }) => {
+    renders.set(text, (renders.get(text) ?? 0) + 1)
+    return <div>{text}</div>
+  },
+}))
+
+function makeItem(id: number, fields: Partial<ItemObject> = {}): ItemObject {
+  return {
+    id, project_id: 1, uid: `uid${id}`, kind: 'memo', title: `카드 ${id}`, content: `content-${id}`, completed: false,
+    completed_at: null, hidden: false, favorite: false, start_date: null, due_date: null, show_on_calendar: false,
+    sort_order: id, pos_x: id * 300, pos_y: 100, user_pos_x: null, user_pos_y: null, card_w: null, card_h: null,
+    editor_w: null, editor_h: null, search_card_count: 0, created_at: '2024-05-01 09:00:00', updated_at: null,
+    ...fields,
+  }
+}
+
+function boardProps(items: ItemObject[], deps: TaskBoardViewProps['deps'] = []): TaskBoardViewProps {
+  return {
+    items, deps, projectId: 1, itemsLoaded: true, color: null,
+    onMoveItem: vi.fn(), onBulkMove: vi.fn(), onPatchItem: vi.fn(async () => null), onResizeItem: vi.fn(),
+    onSetFolderCardSize: vi.fn(), onDateBlur: vi.fn(), onCreateItem: vi.fn(async () => null),
+    onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(),
+    onMoveToProject: vi.fn(), onDragHoverProject: vi.fn(), onConfirm: vi.fn(async () => true),
+    focusItemId: null, onFocusConsumed: vi.fn(), onRegisterCreate: vi.fn(), onRegisterOpenItem: vi.fn(),
+    onRegisterClipboardTodo: vi.fn(), onActiveEditorChange: vi.fn(),
+  }
+}
+
+const cardOf = (id: number) => document.querySelector<HTMLElement>(`.board-card[data-item-id="${id}"]`)!
+
+// jsdom lays nothing out: the board and its canvas cover the window from the top-left corner.
+beforeEach(() => {
+  renders.clear()
+  localStorage.clear()
+  vi.spyOn(Element.prototype, 'getBoundingClientRect').mockReturnValue({
+    left: 0, top: 0, right: 3000, bottom: 2000, width: 3000, height: 2000, x: 0, y: 0, toJSON: () => ({}),
+  } as DOMRect)
+})
+
+afterEach(() => {
+  cleanup()
+  vi.restoreAllMocks()
+})
+
+async function drag(card: HTMLElement, from: { x: number; y: number }, to: { x: number; y: number }, shiftKey = false) {
+  await act(async () => {
+    fireEvent.pointerDown(card, { button: 0, pointerId: 1, clientX: from.x, clientY: from.y, shiftKey })
+    fireEvent.pointerMove(card, { pointerId: 1, clientX: to.x, clientY: to.y })
+    fireEvent.pointerUp(card, { pointerId: 1, clientX: to.x, clientY: to.y })
+  })
+}
+
+describe('moving cards', () => {
+  it('re-renders only the moved card and saves it as a hand move on the grid', async () => {
+    const props = boardProps([makeItem(1), makeItem(2), makeItem(3)])
+    render(<TaskBoardView {...props} />)
+    const before = new Map(renders)
+    await drag(cardOf(2), { x: 610, y: 110 }, { x: 733, y: 158 })
+    expect(props.onMoveItem).toHaveBeenCalledWith(2, 725, 150)
+    expect(cardOf(2).style.left).toBe('725px')
+    expect(renders.get('content-1')).toBe(before.get('content-1'))
+    expect(renders.get('content-3')).toBe(before.get('content-3'))
+    expect(renders.get('content-2')!).toBeGreaterThan(before.get('content-2')!)
+  })
+
+  it('opens the editor on a release within 3 px and moves the card at 4 px', async () => {
+    const props = boardProps([makeItem(1)])
+    render(<TaskBoardView {...props} />)
+    await drag(cardOf(1), { x: 310, y: 110 }, { x: 313, y: 110 })
+    expect(props.onMoveItem).not.toHaveBeenCalled()
+    expect(document.querySelector('.board-card-editor')).not.toBeNull()
+    expect(cardOf(1)).toBeNull()
+    // The open card is remembered as the folder's last view; the next board opens it again.
+    cleanup()
+    render(<TaskBoardView {...props} />)
+    expect(document.querySelector('.board-card-editor')).not.toBeNull()
+    cleanup()
+    localStorage.clear()
+    const again = boardProps([makeItem(1)])
+    render(<TaskBoardView {...again} />)
+    await drag(cardOf(1), { x: 310, y: 110 }, { x: 314, y: 110 })
+    expect(document.querySelector('.board-card-editor')).toBeNull()
+    expect(again.onMoveItem).toHaveBeenCalledWith(1, 305, 100)
+  })
+
+  it('drags a Shift-selected group together through the batch path, and a press on another card drops the group', async () => {
+    const props = boardProps([makeItem(1), makeItem(2), makeItem(3)])
+    render(<TaskBoardView {...props} />)
+    await drag(cardOf(1), { x: 310, y: 110 }, { x: 310, y: 110 }, true)
+    await drag(cardOf(2), { x: 610, y: 110 }, { x: 610, y: 110 }, true)
+    expect([...document.querySelectorAll('.board-card.selected')].map((node) => node.getAttribute('data-item-id'))).toEqual(['1', '2'])
+    await drag(cardOf(1), { x: 310, y: 110 }, { x: 350, y: 130 })
+    expect(props.onBulkMove).toHaveBeenCalledWith(
+      [
+        { item_id: 1, pos_x: 340, pos_y: 120 },
+        { item_id: 2, pos_x: 640, pos_y: 120 },
+      ],
+      true,
+    )
+    await drag(cardOf(3), { x: 910, y: 110 }, { x: 950, y: 110 })
+    expect(props.onMoveItem).toHaveBeenCalledWith(3, 940, 100)
+    expect(document.querySelectorAll('.board-card.selected')).toHaveLength(0)
+  })
+})
+
+describe('rubber band', () => {
+  it('selects exactly the cards the band overlaps, and a click on the canvas clears the selection', async () => {
+    const at = (id: number, x: number, y: number) => makeItem(id, { pos_x: x, pos_y: y })
+    render(<TaskBoardView {...boardProps([at(1, 100, 120), at(2, 128, 148), at(3, 156, 176), at(4, 900, 900)])} />)
+    const canvas = document.querySelector<HTMLElement>('.board-canvas')!
+    await drag(canvas, { x: 60, y: 90 }, { x: 200, y: 200 })
+    const selected = () => [...document.querySelectorAll('.board-card.selected')].map((node) => node.getAttribute('data-item-id'))
+    expect(selected()).toEqual(['1', '2', '3'])
+    await drag(canvas, { x: 1500, y: 1500 }, { x: 1500, y: 1500 })
+    expect(selected()).toEqual([])
+  })
+})
+
+describe('card actions', () => {
+  it.each([
+    ['ticking the last open entry completes the todo', '- [x] a\n- [ ] b', false, 1, true],
+    ['unticking an entry of a completed todo reopens it', '- [x] a\n- [x] b', true, 0, false],
+    ['ticking one of several leaves completed alone', '- [ ] a\n- [ ] b', false, 0, undefined],
+  ])('%s, in the same patch as the content', async (_case, content, completed, index, expected) => {
+    const props = boardProps([makeItem(1, { kind: 'todo', content, completed })])
+    render(<TaskBoardView {...props} />)
+    await act(async () => fireEvent.click(cardOf(1).querySelectorAll<HTMLInputElement>('.board-card-check input')[index]))
+    const [id, patch] = vi.mocked(props.onPatchItem).mock.calls[0]
+    expect(id).toBe(1)
+    expect(patch.completed).toBe(expected)
+    expect(patch.content?.split('\n')[index]).toMatch(completed && !expected ? /^- \[ \] / : /^- \[x\] .*<!--done:/)
+  })
+
+  it('hides a card with the cards it leads to, over a cycle, and reports the count', async () => {
+    const items = [makeItem(1, { title: '회의' }), makeItem(2, { kind: 'todo' }), makeItem(3, { hidden: true })]
+    const props = boardProps(items, [
+      { id: 1, from_item_id: 1, to_item_id: 2 },
+      { id: 2, from_item_id: 2, to_item_id: 1 },
+      { id: 3, from_item_id: 2, to_item_id: 3 },
+    ])
+    render(<TaskBoardView {...props} />)
+    await act(async () => fireEvent.click(cardOf(1).querySelector('.board-card-menu-btn')!))
+    await act(async () => fireEvent.click(document.querySelector('[title="카드 숨기기 (연결된 메모 포함)"]')!))
+    expect(vi.mocked(props.onPatchItem).mock.calls).toEqual([
+      [1, { hidden: true }],
+      [2, { hidden: true }],
+    ])
+    expect(document.querySelector('.board-hide-toast')!.textContent).toBe("'회의' 카드가 숨김 처리되었습니다 (연결된 하위 카드 1개 포함)")
+  })
+})
