@@ -67,7 +67,7 @@ protected:
 // stream and local files alike, and no refused write reaches the vault.
 TEST_F(HostileCallers, ForeignRequestsAreRefused)
 {
-    auto settings = reliability_runs(300);
+    auto settings = reliability_runs(300, 10);
     SCOPED_TRACE(settings.describe());
     std::string const token = LoopbackShell::TOKEN;
     std::string const port = std::to_string(shell.port());
