@@ -28,6 +28,7 @@ test-shell:
 	cd $(CMAKE_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-web:
+	node scripts/style-report.mjs
 	cd web && TZ=Asia/Seoul npx vitest run && TZ=America/New_York npx vitest run
 
 test-e2e:

@@ -44,3 +44,25 @@ test('a new-window mailto link goes to the system opener; a middle click does no
   // The page stayed where it was.
   await expect(page.getByTestId('app-root')).toBeVisible()
 })
+
+test('web links open once through the system opener, whichever link handler would take them', async ({ page, opened }) => {
+  await page.goto(opened.shell.url)
+  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
+  await page.evaluate(() => {
+    document.body.insertAdjacentHTML(
+      'beforeend',
+      `<a id="plain" href="www.example.com/plain">plain</a>
+       <a id="blank" href="https://example.com/blank" target="_blank">blank</a>
+       <section data-own-links><a id="own" href="https://example.com/own">own</a></section>`,
+    )
+    // The panel's own handler keeps the web view where it is.
+    document.getElementById('own')!.addEventListener('click', (event) => event.preventDefault())
+  })
+
+  await page.click('#own')
+  await page.click('#plain')
+  await page.click('#blank', { modifiers: ['Control'] })
+  await expect.poll(opened.lines).toContain('https://example.com/blank')
+  expect(opened.lines()).toEqual(['https://www.example.com/plain', 'https://example.com/blank'])
+  await expect(page.getByTestId('app-root')).toBeVisible()
+})

@@ -1,11 +1,4 @@
-import { createRoot } from 'react-dom/client'
-import { App } from './app/App'
-import { installLinkClicks } from './host/linkClicks'
+import './ui/styles/index.css'
+import { boot } from './app/boot'
 
-installLinkClicks()
-
-const container = document.getElementById('root')
-if (container) {
-  document.getElementById('boot-splash')?.remove()
-  createRoot(container).render(<App />)
-}
+void boot()

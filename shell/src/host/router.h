@@ -35,6 +35,7 @@ public:
     void set_own_commands(OwnCommandHandler handler) { m_own_commands = std::move(handler); }
     // Browser mode learns its host only once the port is bound.
     void set_guard(RequestGuard guard) { m_guard = std::move(guard); }
+    RequestGuard const& guard() const { return m_guard; }
     PluginRegistry& plugins() { return m_plugins; }
 
     // A 403 answer when the request must not run, nothing when it may.

@@ -15,6 +15,7 @@
 #include "host/plugins/credential_store_plugin.h"
 #include "host/plugins/dialog_plugin.h"
 #include "host/plugins/event_plugin.h"
+#include "host/plugins/http/http_plugin.h"
 #include "host/plugins/opener_plugin.h"
 #include "host/plugins/sql/sql_plugin.h"
 #include "host/router.h"
@@ -92,6 +93,7 @@ Result<void> register_plugins(Router& router, App& app, AppContext const& contex
 {
     register_event_plugin(router.plugins(), app);
     register_app_plugin(router.plugins(), context.product_name, context.version);
+    register_http_plugin(router.plugins(), app, router.guard().origin);
     if (auto sql = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config); !sql)
         return sql;
     register_opener_plugin(router.plugins());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -7,10 +8,13 @@ namespace orvane::stt {
 
 class RealtimeSession;
 
-// The slot of the one realtime transcription session.
+// The slot of the one realtime transcription session. The lock is held only briefly, never
+// while connecting or opening the microphone.
 struct RtState {
     std::mutex mutex;
     std::shared_ptr<RealtimeSession> session;
+    // Numbers every "stt-rt" event, so the page can ignore a late event of an earlier session.
+    uint64_t next_session_number { 1 };
 };
 
 }

@@ -8,8 +8,12 @@
 
 namespace orvane::stt {
 
-// Blocking: runs on the pool. Starts the microphone and the realtime transcription session.
+// Blocking: runs on the pool. Connects and configures the transcription session, opens the
+// microphone and leaves the sender and receiver tasks running. Answers the session's number,
+// which every "stt-rt" event of the session carries as "session".
 Result<Json> stt_rt_start(App& app, RtState& state, std::string const& api_key, std::string const& model);
+
+// Signals the running session to finish and empties the slot; no session is no error.
 Result<Json> stt_rt_stop(RtState& state);
 
 }

@@ -1,5 +1,5 @@
 #include "vault/attachment_file.h"
-#include "vault/base64.h"
+#include "host/base64.h"
 #include "vault/vault_commands.h"
 #include "vault/vault_root.h"
 

@@ -27,11 +27,15 @@ std::string module_key(std::string const& html)
     return match[1];
 }
 
-std::string inline_script(std::string const& html)
+// The hash sources of the page's inline scripts, in document order, each after a space.
+std::string inline_script_hashes(std::string const& html)
 {
-    std::smatch match;
-    EXPECT_TRUE(std::regex_search(html, match, std::regex(R"(<script>([\s\S]*?)</script>)")));
-    return match[1];
+    std::regex inline_script(R"(<script>([\s\S]*?)</script>)");
+    std::string hashes;
+    for (std::sregex_iterator it(html.begin(), html.end(), inline_script), end; it != end; ++it)
+        hashes += " " + sha256_source((*it)[1]);
+    EXPECT_FALSE(hashes.empty());
+    return hashes;
 }
 
 class EmbeddedPage : public ::testing::Test {
@@ -94,7 +98,7 @@ TEST_F(EmbeddedPage, ContentTypesFollowTheFile)
     EXPECT_EQ(content_type_for("/page", "  <html>"), "text/html");
 }
 
-TEST_F(EmbeddedPage, PolicyGoesWithPagesOnlyAndCarriesBothScriptHashes)
+TEST_F(EmbeddedPage, PolicyGoesWithPagesOnlyAndCarriesEveryScriptHash)
 {
     auto page = lookup().serve("/");
     ASSERT_TRUE(page.csp);
@@ -102,8 +106,8 @@ TEST_F(EmbeddedPage, PolicyGoesWithPagesOnlyAndCarriesBothScriptHashes)
     EXPECT_FALSE(module.csp);
     EXPECT_FALSE(lookup().serve("/favicon.svg").csp);
 
-    // The hashes are recomputed from the bytes actually served: module first, then the inline script.
-    std::string script_src = "script-src 'self' " + sha256_source(module.bytes) + " " + sha256_source(inline_script(page.bytes));
+    // The hashes are recomputed from the bytes actually served: module first, then the inline scripts.
+    std::string script_src = "script-src 'self' " + sha256_source(module.bytes) + inline_script_hashes(page.bytes);
     EXPECT_NE(page.csp->find(script_src + ";"), std::string::npos) << *page.csp;
     EXPECT_NE(page.csp->find("style-src 'self' 'unsafe-inline'"), std::string::npos);
     EXPECT_EQ(page.csp->find("style-src 'self' 'unsafe-inline' "), std::string::npos) << "style-src must stay as configured";

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "vault/attachment_file.h"
-#include "vault/base64.h"
 #include "support/temp_app.h"
 #include "vault/vault_commands.h"
 
@@ -59,31 +58,6 @@ TEST(AttachmentPath, FollowsTheNamingRule)
         EXPECT_EQ(is_attachment_path(path), accepted) << path;
 }
 
-TEST(AttachmentBase64, DecodesOnlyCanonicalStandardBase64)
-{
-    std::pair<char const*, std::optional<std::string>> const cases[] = {
-        { "", std::string() },
-        { "aGk=", std::string("hi") },
-        { "aGkh", std::string("hi!") },
-        { "AA==", std::string(1, '\0') },
-        { "aGk", std::nullopt },
-        { "aGk==", std::nullopt },
-        { "aG=k", std::nullopt },
-        { "aGl=", std::nullopt },
-        { "a-k_", std::nullopt },
-        { "aGk =", std::nullopt },
-        { "====", std::nullopt },
-    };
-    for (auto const& [text, expected] : cases) {
-        SCOPED_TRACE(text);
-        auto decoded = decode_base64(text);
-        ASSERT_EQ(decoded.has_value(), expected.has_value());
-        if (expected) {
-            EXPECT_EQ(*decoded, *expected);
-        }
-    }
-}
-
 class SaveAttachment : public ::testing::Test {
 protected:
     App& app() { return m_temp.app(); }
@@ -131,7 +105,7 @@ TEST_F(SaveAttachment, RefusesBadPayloadsBeforeWritingAnything)
         { json_request({ { "rel_path", 5 }, { "data_base64", "aGk=" } }), "rel_path가 없습니다" },
         { json_request(Json::array({ "x" })), "rel_path가 없습니다" },
         { json_request({ { "rel_path", good } }), "data_base64가 없습니다" },
-        { json_request({ { "rel_path", good }, { "data_base64", "aGk" } }), "base64 해석 실패: invalid input length 3" },
+        { json_request({ { "rel_path", good }, { "data_base64", "aGk" } }), "base64 해석 실패: Invalid padding" },
         { json_request({ { "rel_path", "../escape.png" }, { "data_base64", "aGk=" } }), "잘못된 첨부 경로입니다: ../escape.png" },
     };
     for (auto const& item : cases) {

@@ -13,4 +13,6 @@ echo "first: $first"
 echo "second: $second"
 check() { node -e "const r = JSON.parse(process.argv[1]); process.exit($2 ? 0 : 1)" "$1" || { echo "failed: $2 on $1" >&2; exit 1; }; }
 check "$first" 'r.root && r.subtle && r.secure && r.version === "1.5.2" && r.previous === null && r.raw.endsWith("the IPC call used a bytes payload")'
+# The light page background #fefdf0 comes out of color-mix(); --excerpt-spin is an @property.
+check "$first" 'r.colorMix && [254, 253, 240, 255].every((c, i) => Math.abs(r.background[i] - c) <= 1) && r.registered === "0deg"'
 check "$second" 'r.root && r.previous === "seen"'

@@ -1,5 +1,6 @@
 // Opens the real page in a real WebKit window and prints what the page reports about itself,
-// so the runner script can check a command, storage across runs and Web Crypto.
+// so the runner script can check a command, storage across runs, Web Crypto and the CSS features
+// the style sheet is built on (color-mix() and registered custom properties).
 
 #include <iostream>
 
@@ -38,11 +39,21 @@ int main()
                 await new Promise((resolve) => setTimeout(resolve, 50));
             const previous = localStorage.getItem('smoke-run');
             localStorage.setItem('smoke-run', 'seen');
+            // The page background is a color-mix() of the light palette; paint it to read it back.
+            const canvas = document.createElement('canvas');
+            canvas.width = canvas.height = 1;
+            const context = canvas.getContext('2d');
+            context.fillStyle = getComputedStyle(document.body).backgroundColor;
+            context.fillRect(0, 0, 1, 1);
             return {
                 root: !!document.querySelector('[data-testid=app-root]'),
                 previous,
                 subtle: typeof crypto.subtle?.digest === 'function',
                 secure: window.isSecureContext,
+                colorMix: CSS.supports('color', 'color-mix(in srgb, #fbf8cc 30%, white)'),
+                background: [...context.getImageData(0, 0, 1, 1).data],
+                // Registered by the style sheet with an initial value; an unregistered one reads empty.
+                registered: getComputedStyle(document.documentElement).getPropertyValue('--excerpt-spin').trim(),
                 version: await window.__ORVANE__.invoke('plugin:app|version'),
                 raw: await window.__ORVANE__.invoke('vault_read', new Uint8Array(1024)).catch((error) => error),
             };

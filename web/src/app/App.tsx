@@ -1,8 +1,31 @@
-/// Root view of the page.
+import { IS_MOBILE } from '../data/runtime'
+import { ExternalLinkHandler } from './ExternalLinkHandler'
+import { ImageLightbox } from './ImageLightbox'
+import { MobilePlaceholder, WorkspacePlaceholder } from './RootPlaceholders'
+import { StartupHold } from './StartupHold'
+
+/// The root view: the desktop workspace, or the mobile shell on phones and with `ln_force_mobile`,
+/// beside the document-wide link and image handlers.
 export function App() {
+  if (IS_MOBILE) {
+    return (
+      <>
+        <StartupHold>
+          <MobilePlaceholder />
+        </StartupHold>
+        <ImageLightbox />
+        <ExternalLinkHandler />
+      </>
+    )
+  }
   return (
-    <main data-testid="app-root">
-      <h1>Orvane Note</h1>
-    </main>
+    <>
+      <StartupHold>
+        <WorkspacePlaceholder />
+      </StartupHold>
+      <ImageLightbox />
+      {/* FIXME: The image description dialog (`ImageDescModal`) of the assistant joins here once it is built. */}
+      <ExternalLinkHandler />
+    </>
   )
 }

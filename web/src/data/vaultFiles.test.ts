@@ -3,10 +3,14 @@ import {
   parseFolderFile,
   parseItemFile,
   parseTombstone,
+  serializeAttachmentSidecar,
   serializeFolderFile,
+  serializeItemCardsFile,
   serializeItemFile,
   serializeTombstone,
+  sidecarRel,
   splitFrontmatter,
+  storedSourcesList,
   type ItemFrontmatter,
 } from './vaultFiles'
 
@@ -118,4 +122,33 @@ describe('tombstones', () => {
     expect(parseTombstone('{"type":"folder","deleted_at":"x"}')).toBeNull()
     expect(parseTombstone('not json')).toBeNull()
   })
+})
+
+describe('side files', () => {
+  it('search-card file lists the cards in order with every member', () => {
+    const text = serializeItemCardsFile(UID, [
+      { keyword: 'k', title: 't', summary: 's', query: 'q', sources: [{ title: 'a', url: 'u' }], created: null },
+    ])
+    expect(text).toBe(JSON.stringify({ item: UID, cards: [{ keyword: 'k', title: 't', summary: 's', query: 'q', sources: [{ title: 'a', url: 'u' }], created: null }] }, null, 2))
+  })
+
+  it.each([
+    ['[{"title":"a","url":"u"}]', [{ title: 'a', url: 'u' }]],
+    ['not json', []],
+    ['{"title":"a"}', []],
+    [null, []],
+  ])('stored sources %s', (stored, expected) => expect(storedSourcesList(stored)).toEqual(expected))
+
+  it('sidecar writes every member in order, absent ones as null', () => {
+    const sidecar = JSON.parse(serializeAttachmentSidecar({ id: UID, mime: 'image/png', width: 3 }))
+    expect(Object.entries(sidecar).filter(([, value]) => value !== null)).toEqual([['id', UID], ['mime', 'image/png'], ['width', 3]])
+    expect(Object.keys(sidecar)[13]).toBe('created')
+  })
+
+  it.each([
+    ['attachments/2025-01/a.png', 'attachments/2025-01/a.json'],
+    ['attachments/2025-01/a.tar.webp', 'attachments/2025-01/a.tar.json'],
+    ['attachments/2025-01/a', null],
+    ['attachments/2025-01/a.json', null],
+  ])('sidecar of %s', (display, expected) => expect(sidecarRel(display)).toBe(expected))
 })

@@ -247,3 +247,50 @@ export function parseTombstone(textValue: string): Tombstone | null {
   }
   return null
 }
+
+/// One search card as its file stores it; times already in vault form.
+export interface SearchCardFileEntry {
+  keyword: string
+  title: string
+  summary: string
+  query: string
+  sources: unknown[]
+  created: string | null
+}
+
+/// The stored `sources` text as a list; anything that is not a JSON list gives an empty list.
+export function storedSourcesList(stored: unknown): unknown[] {
+  if (Array.isArray(stored)) return stored
+  if (typeof stored !== 'string') return []
+  try {
+    const parsed: unknown = JSON.parse(stored)
+    return Array.isArray(parsed) ? parsed : []
+  } catch {
+    return []
+  }
+}
+
+/// The search-card file of one card: its uid and its cards in stored order, indented by two spaces.
+export function serializeItemCardsFile(itemUid: string, cards: SearchCardFileEntry[]): string {
+  const entries = cards.map(({ keyword, title, summary, query, sources, created }) => ({ keyword, title, summary, query, sources, created }))
+  return JSON.stringify({ item: itemUid, cards: entries }, null, 2)
+}
+
+const SIDECAR_KEYS = ['id', 'item', 'original_name', 'mime', 'size_bytes', 'width', 'height', 'display_path',
+  'original_path', 'display_size_bytes', 'display_width', 'display_height', 'description', 'created'] as const
+
+/// An attachment's metadata as its sidecar stores it; `created` in vault form.
+export type AttachmentSidecar = Partial<Record<(typeof SIDECAR_KEYS)[number], string | number | null>>
+
+/// The sidecar text: every member in fixed order, absent ones as null, indented by two spaces.
+export function serializeAttachmentSidecar(sidecar: AttachmentSidecar): string {
+  return JSON.stringify(Object.fromEntries(SIDECAR_KEYS.map((key) => [key, sidecar[key] ?? null])), null, 2)
+}
+
+/// The sidecar path of a display path: its final extension replaced by ".json". Null when the path
+/// has no extension or already ends in ".json", since the sidecar would then overwrite the image.
+export function sidecarRel(displayPath: string): string | null {
+  const match = /\.([A-Za-z0-9]+)$/.exec(displayPath)
+  if (!match || match[1].toLowerCase() === 'json') return null
+  return displayPath.slice(0, match.index) + '.json'
+}

@@ -5,3 +5,9 @@ import { invoke } from './invoke'
 export function readShellClipboardText(): Promise<string> {
   return invoke<string>('plugin:clipboard-manager|read_text')
 }
+
+/// Puts text on the system clipboard through the shell; the fallback where the browser clipboard
+/// refuses. Rejects when the shell refuses (the main window is not granted clipboard writes).
+export async function writeShellClipboardText(text: string): Promise<void> {
+  await invoke('plugin:clipboard-manager|write_text', { text })
+}

@@ -2,10 +2,13 @@
 /// with the application database built from the real migration files. Not for the page bundle.
 
 import { readdirSync, readFileSync } from 'node:fs'
+import path from 'node:path'
+import { fileURLToPath } from 'node:url'
 import BetterSqlite3 from 'better-sqlite3'
 
-/// The folder of the shell's migration texts, the same files the shell compiles in.
-export const MIGRATIONS_DIR = new URL('../../../../shell/config/migrations/', import.meta.url)
+/// The folder of the shell's migration texts, the same files the shell compiles in. Built from a path:
+/// Vite rewrites `new URL(..., import.meta.url)` into a page address in browser-like test environments.
+export const MIGRATIONS_DIR = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../../../shell/config/migrations')
 
 const APP_DATABASE_URL = 'sqlite:lumora-note.db'
 const SCHEME = 'sqlite:'
@@ -16,7 +19,7 @@ export function applyAppMigrations(db: BetterSqlite3.Database): void {
     .filter((name) => /^\d+_.+\.sql$/.test(name))
     .sort((a, b) => parseInt(a, 10) - parseInt(b, 10))
   for (const file of files) {
-    const sql = readFileSync(new URL(file, MIGRATIONS_DIR), 'utf8')
+    const sql = readFileSync(path.join(MIGRATIONS_DIR, file), 'utf8')
     db.transaction(() => db.exec(sql))()
   }
 }

@@ -1,0 +1,20 @@
+// Fake outside services for end-to-end tests. A typical HTTPS fake:
+//   const ca = createTestCa()
+//   const sync = await startFakeServer({ hostname: 'sync.orvane.test', ca })
+//   sync.on('GET', '/sync/v1/changes', { status: 200, body: '[]' })
+//   const shell = await startShell({ env: outboundEnv(ca, [sync]) })
+// The shell then reaches https://sync.orvane.test on the fake and trusts its certificate.
+export { createTestCa, type ServerCertificate, type TestCa } from './testCa'
+export { startFakeServer, streamEvents, type FakeServer, type Handler, type LoggedRequest, type ScriptedAnswer } from './fakeServer'
+export { startSilentServer, type SilentServer } from './silentServer'
+
+import type { TestCa } from './testCa'
+
+/** The shell's environment for reaching fakes: the test CA trusted and each host name redirected. */
+export function outboundEnv(ca: TestCa | undefined, targets: { connectTo: string }[]): Record<string, string> {
+  const env: Record<string, string> = {}
+  if (ca) env.ORVANE_EXTRA_CA = ca.certPath
+  const connectTo = targets.map((target) => target.connectTo).filter(Boolean)
+  if (connectTo.length > 0) env.ORVANE_CONNECT_TO = connectTo.join(',')
+  return env
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+
+#include "host/net/connect_to.h"
+#include "host/result.h"
+
+namespace orvane::net {
+
+// The rules every outbound client of the shell follows (HTTP plugin, update, diagnosis, speech):
+// - proxies come from the environment (HTTPS_PROXY, https_proxy, http_proxy, ALL_PROXY, NO_PROXY),
+// - server certificates are always verified, against the system store plus ORVANE_EXTRA_CA,
+// - ORVANE_CONNECT_TO=host:port:to-host:to-port[,...] sends connections elsewhere, like curl's --connect-to.
+// ORVANE_EXTRA_CA names a PEM file of one or more certificates (PEM text itself is taken too).
+
+struct CurlEasyCleanup {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;
+
+// A fresh easy handle for http and https with the rules above applied. The caller adds the URL, the
+// method, its callbacks and anything else of its own; it must not replace CURLOPT_CONNECT_TO or
+// CURLOPT_SSL_CTX_FUNCTION.
+Result<CurlEasy> new_outbound_handle();
+
+// For clients that open their own connections (Beast WebSocket): where host:port really goes.
+Endpoint connect_target(std::string_view host, uint16_t port);
+
+// For clients with their own TLS context: trusts the system store and ORVANE_EXTRA_CA's authorities.
+// Peer verification itself stays the caller's (SSL_VERIFY_PEER and the host name check).
+Result<void> trust_outbound_authorities(SSL_CTX* context);
+
+}

@@ -1,0 +1,41 @@
+/// The page's boot: runs once per page load, after every other module has been evaluated.
+import { StrictMode } from 'react'
+import { createRoot } from 'react-dom/client'
+import { IS_MOBILE } from '../data/runtime'
+import { vaultRoot } from '../data/vaultBridge'
+import { installLinkClicks } from '../host/linkClicks'
+import { App } from './App'
+import { applyAndroidEdge } from './androidEdge'
+import { holdInputWhileStarting } from './inputHold'
+import { runStartupChain } from './startupChain'
+import { STARTUP_STEPS } from './startupSteps'
+import { setStartupStatus } from './startupStatus'
+
+// FIXME: The markdown renderer's attachment mapping takes this place once it is built; until then
+// the boot only asks for the vault root it will map attachment links with. Never rejects.
+async function initAttachmentRendering(): Promise<void> {
+  await vaultRoot().catch(() => undefined)
+}
+
+/// Puts the root view on the screen, then starts the start-up chain without waiting for the first
+/// render. The theme was already applied by the page's inline script, before the first paint.
+export async function boot(): Promise<void> {
+  applyAndroidEdge()
+  installLinkClicks()
+  const attachments = initAttachmentRendering()
+  // Phones show the root at once; the desktop waits for the vault root so links render mapped.
+  if (!IS_MOBILE) {
+    await attachments
+    // On phones the mobile splash screen removes it as soon as it mounts.
+    document.getElementById('boot-splash')?.remove()
+  }
+  const container = document.getElementById('root')
+  if (!container) throw new Error('the page has no #root element')
+  holdInputWhileStarting()
+  createRoot(container).render(
+    <StrictMode>
+      <App />
+    </StrictMode>,
+  )
+  void runStartupChain(STARTUP_STEPS, setStartupStatus)
+}

@@ -1,0 +1,84 @@
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { runStartupChain, type StartupStatus, type StartupSteps } from './startupChain'
+
+type StepName = keyof StartupSteps
+
+/// Steps that record their calls in `log` and the statuses reported between them; `failing` rejects.
+function recordingSteps(options: { resetPending?: boolean; failing?: StepName } = {}) {
+  const log: string[] = []
+  const step =
+    <T>(name: StepName, value: T) =>
+    async () => {
+      // A tick between call and answer, so that an unawaited step would let the next one start first.
+      log.push(name)
+      await new Promise((resolve) => setTimeout(resolve, 1))
+      log.push(`${name} done`)
+      if (name === options.failing) throw `${name} broke`
+      return value
+    }
+  const steps: StartupSteps = {
+    vaultResetPending: step('vaultResetPending', options.resetPending ?? false),
+    resetDerivedTables: step('resetDerivedTables', undefined),
+    vaultClearResetFlag: step('vaultClearResetFlag', undefined),
+    ensureVaultExported: step('ensureVaultExported', true),
+    reconcileVault: step('reconcileVault', undefined),
+    resumePendingFolderSummaries: step('resumePendingFolderSummaries', undefined),
+    startVaultWatch: step('startVaultWatch', undefined),
+    startSync: step('startSync', undefined),
+    startQorUserSyncReporting: () => {
+      log.push('startQorUserSyncReporting')
+      if (options.failing === 'startQorUserSyncReporting') throw 'report broke'
+      return () => undefined
+    },
+  }
+  const report = (status: StartupStatus) => log.push(`status ${status.phase}${'error' in status ? `: ${status.error}` : ''}`)
+  return { steps, report, log }
+}
+
+const calls = (log: string[]) => log.filter((entry) => !entry.endsWith(' done') && !entry.startsWith('status'))
+
+afterEach(() => vi.restoreAllMocks())
+
+describe('runStartupChain', () => {
+  it('awaits every step before the next and releases the hold right after the reconciliation', async () => {
+    const { steps, report, log } = recordingSteps()
+    await runStartupChain(steps, report)
+    expect(log).toEqual([
+      'vaultResetPending', 'vaultResetPending done',
+      'ensureVaultExported', 'ensureVaultExported done',
+      'reconcileVault', 'reconcileVault done',
+      'status released',
+      'resumePendingFolderSummaries', 'resumePendingFolderSummaries done',
+      'startVaultWatch', 'startVaultWatch done',
+      'startSync', 'startSync done',
+      'startQorUserSyncReporting',
+      'status done',
+    ])
+  })
+
+  it('a pending reset empties the tables before the flag is cleared, then goes on', async () => {
+    const { steps, report, log } = recordingSteps({ resetPending: true })
+    await runStartupChain(steps, report)
+    expect(calls(log).slice(0, 5)).toEqual([
+      'vaultResetPending', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported', 'reconcileVault',
+    ])
+  })
+
+  it.each<[StepName, string[]]>([
+    ['vaultResetPending', ['vaultResetPending']],
+    // The flag stays set, so the reset repeats at the next start.
+    ['resetDerivedTables', ['vaultResetPending', 'resetDerivedTables']],
+    ['reconcileVault', ['vaultResetPending', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported', 'reconcileVault']],
+    ['startVaultWatch', ['vaultResetPending', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported', 'reconcileVault',
+      'resumePendingFolderSummaries', 'startVaultWatch']],
+  ])('a failing %s ends the chain there, logged once', async (failing, called) => {
+    const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const { steps, report, log } = recordingSteps({ resetPending: true, failing })
+    await expect(runStartupChain(steps, report)).resolves.toBeUndefined()
+    expect(calls(log)).toEqual(called)
+    expect(log.at(-1)).toBe(`status failed: ${failing} broke`)
+    // The hold lifts only once the reconciliation has passed, or with the failure.
+    expect(log.includes('status released')).toBe(called.includes('resumePendingFolderSummaries'))
+    expect(logged.mock.calls).toEqual([['[vault] 동기화 초기화 실패:', `${failing} broke`]])
+  })
+})

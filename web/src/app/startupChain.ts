@@ -1,0 +1,51 @@
+/// The start-up chain that brings vault, database, vault watch and sync into step after the root view
+/// is on the screen.
+
+/// One operation per step, in the order the chain runs them.
+export interface StartupSteps {
+  vaultResetPending(): Promise<boolean>
+  resetDerivedTables(): Promise<void>
+  vaultClearResetFlag(): Promise<void>
+  ensureVaultExported(): Promise<unknown>
+  reconcileVault(): Promise<void>
+  resumePendingFolderSummaries(): Promise<void>
+  startVaultWatch(): Promise<void>
+  startSync(): Promise<void>
+  /// Runs its reports in the background; its unsubscribe function is not kept.
+  startQorUserSyncReporting(): unknown
+}
+
+/// Where the chain stands. The workspace stays held while "holding", so that no edit of the user
+/// races the reset and the reconciliation.
+export type StartupStatus =
+  | { phase: 'holding' }
+  | { phase: 'released' }
+  | { phase: 'done' }
+  | { phase: 'failed'; error: string }
+
+function errorText(error: unknown): string {
+  return error instanceof Error ? error.message : String(error)
+}
+
+/// Runs the steps strictly one after another. The first failure is logged, reported as "failed" and
+/// ends the chain; the later steps do not run in this page load. Never rejects.
+export async function runStartupChain(steps: StartupSteps, report: (status: StartupStatus) => void): Promise<void> {
+  try {
+    if (await steps.vaultResetPending()) {
+      await steps.resetDerivedTables()
+      // Cleared only now, so that a reset interrupted half-way repeats at the next start.
+      await steps.vaultClearResetFlag()
+    }
+    await steps.ensureVaultExported()
+    await steps.reconcileVault()
+    report({ phase: 'released' })
+    await steps.resumePendingFolderSummaries()
+    await steps.startVaultWatch()
+    await steps.startSync()
+    steps.startQorUserSyncReporting()
+    report({ phase: 'done' })
+  } catch (error) {
+    console.error('[vault] 동기화 초기화 실패:', error)
+    report({ phase: 'failed', error: errorText(error) })
+  }
+}

@@ -1,0 +1,36 @@
+/// The start-up chain's steps as this build has them. Steps whose subsystem is not built yet stand in
+/// below, each saying what it does meanwhile.
+import { ensureVaultExported } from '../data/reconcile/firstExport'
+import { reconcileVault } from '../data/reconcile/reconcileVault'
+import { resetDerivedTables } from '../data/reconcile/resetDerived'
+import { vaultClearResetFlag, vaultResetPending } from '../data/vaultBridge'
+import { startVaultWatch as startWatch } from '../data/vaultWatch'
+import type { StartupSteps } from './startupChain'
+
+// FIXME: Folder summaries are not built yet; there are no pending jobs to resume.
+async function resumePendingFolderSummaries(): Promise<void> {}
+
+/// The chain only needs the watch running; its unsubscribe function stays with the watch.
+async function startVaultWatch(): Promise<void> {
+  await startWatch()
+}
+
+// FIXME: Sync is not built yet; it stays off.
+async function startSync(): Promise<void> {}
+
+// FIXME: The company account's user report is not built yet.
+function startQorUserSyncReporting(): () => void {
+  return () => undefined
+}
+
+export const STARTUP_STEPS: StartupSteps = {
+  vaultResetPending,
+  resetDerivedTables,
+  vaultClearResetFlag,
+  ensureVaultExported,
+  reconcileVault,
+  resumePendingFolderSummaries,
+  startVaultWatch,
+  startSync,
+  startQorUserSyncReporting,
+}

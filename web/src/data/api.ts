@@ -1,0 +1,55 @@
+/// The data facade: the front end's one entry for reading and changing folders, cards, their links,
+/// search cards and settings. Each change lands in the database first and is then written through
+/// to the vault; a failed file write is logged and never undoes the change.
+import { addCrossLink, addProjectDep, removeCrossLink, removeProjectDep, upsertCrossLinkPosition } from './facade/linkOps'
+import { createProjectItem, deleteProjectItem, getProjectItem, getProjectItems, moveProjectItems, updateProjectItem,
+  updateProjectItemPositions } from './facade/itemOps'
+import { countProjectItemsDeep, createProject, deleteProject, getProjects, updateProject } from './facade/projectOps'
+import { deleteItemSearchCard, getItemSearchCards, saveItemSearchCards } from './facade/searchCardOps'
+import { itemIndex, itemSearch, meetingSearch, noteGeneration, type SearchRequest } from './ports/assistantServices'
+import { workIntegrations } from './ports/workIntegrations'
+import { getAppSettings, updateAppSettings } from './settings/settingsStore'
+
+export type { ItemInput, PositionEntry, ProjectItems } from './facade/itemOps'
+export type { ProjectInput } from './facade/projectOps'
+export type { SearchCardInput } from './facade/searchCardOps'
+export type { SearchRequest, SearchResult } from './ports/assistantServices'
+export type { DepObject, ItemObject, ProjectObject, SearchCardObject } from './rows/rowMappers'
+
+/// Integrity errors are English ("Item 5 not found"); refusals meant for the user are Korean.
+export const api = {
+  getProjectItem,
+  getProjects,
+  createProject,
+  updateProject,
+  deleteProject,
+  countProjectItemsDeep,
+  searchProjectItems: (request: SearchRequest) => itemSearch.current.searchProjectItems(request),
+  getProjectItems,
+  createProjectItem,
+  updateProjectItem,
+  updateProjectItemPositions,
+  moveProjectItems,
+  deleteProjectItem,
+  addProjectDep,
+  removeProjectDep,
+  addCrossLink,
+  removeCrossLink,
+  upsertCrossLinkPosition,
+  getItemSearchCards,
+  saveItemSearchCards,
+  deleteItemSearchCard,
+  searchMeetingKeywords: (text: unknown, onCard?: unknown, onProgress?: unknown) =>
+    meetingSearch.current.runMeetingSearch(text, onCard, onProgress),
+  searchMeetingDetail: (request: { keyword: unknown; query: unknown }) =>
+    meetingSearch.current.runMeetingSearchDetail(request.keyword, request.query),
+  organizeMeetingNotes: (...args: unknown[]) => noteGeneration.current.organizeMeetingNotes(...args),
+  generateTodoChecklist: (text: string) => noteGeneration.current.generateTodoChecklist(text),
+  generateNoteTitle: (text: string) => noteGeneration.current.generateNoteTitle(text),
+  composeDailyReport: (instructions: unknown) => workIntegrations.current.composeDailyReport(instructions),
+  queueItemReindex: async (itemId: number) => itemIndex.current.queueItemReindex(itemId),
+  getAppSettings,
+  updateAppSettings,
+}
+
+export type Api = typeof api

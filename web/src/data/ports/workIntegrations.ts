@@ -1,0 +1,13 @@
+/// What the data facade forwards to the work integrations; refused until they are connected.
+import { createPort, unavailable } from './port'
+
+export interface DailyReport {
+  report: string
+  failures: { source: string; message: string }[]
+}
+
+export interface WorkIntegrationServices {
+  composeDailyReport(instructions: unknown): Promise<DailyReport>
+}
+
+export const workIntegrations = createPort<WorkIntegrationServices>({ composeDailyReport: unavailable('일일업무보고') })

@@ -1,0 +1,55 @@
+/// Brings each folder's parent in the database and its directory's place in the vault together.
+import { getDb } from '../db'
+import { vaultRead } from '../vaultBridge'
+import { parseFolderFile } from '../vaultFiles'
+import { writeFolderMeta } from '../vaultFolderWriter'
+import { dbTimeToMs, folderHealDirection, rfc3339ToMs } from '../vaultTime'
+import { safeVault } from '../vaultWriter'
+import { ensureAncestorChain, folderAncestorDirs, wouldCycle } from './folderChain'
+
+interface IndexedFolder {
+  rel_path: string
+  id: number
+  parent_id: number | null
+  updated_at: string | null
+}
+
+async function folderFileMs(rel: string): Promise<number> {
+  try {
+    const text = await vaultRead(rel)
+    return text === null ? 0 : (rfc3339ToMs(parseFolderFile(text).updated) ?? 0)
+  } catch {
+    return 0
+  }
+}
+
+/// True when a folder's parent in the database was changed to the one its path gives.
+export async function healFolderParents(): Promise<boolean> {
+  const db = await getDb()
+  const folders = await db.select<IndexedFolder>(
+    `SELECT v.rel_path, p.id, p.parent_id, p.updated_at FROM vault_index v JOIN projects p ON p.uid = v.uid
+     WHERE v.entity_type = 'project'
+     ORDER BY LENGTH(v.rel_path) - LENGTH(REPLACE(v.rel_path, '/', '')), v.rel_path`,
+  )
+  let pathToDb = 0
+  let dbToPath = 0
+  for (const folder of folders) {
+    const ancestors = folderAncestorDirs(folder.rel_path)
+    const pathParent = ancestors.length === 0 ? null : await ensureAncestorChain(ancestors)
+    if (pathParent === folder.parent_id) continue
+    const rowMs = dbTimeToMs(folder.updated_at) ?? 0
+    if (folderHealDirection(rowMs, await folderFileMs(folder.rel_path)) === 'db') {
+      await safeVault(() => writeFolderMeta(folder.id))
+      dbToPath++
+      continue
+    }
+    if (pathParent !== null && (await wouldCycle(folder.id, pathParent))) {
+      console.warn('[vault] 부모 교정 건너뜀(순환): ' + folder.rel_path)
+      continue
+    }
+    await db.execute('UPDATE projects SET parent_id = ? WHERE id = ?', [pathParent, folder.id])
+    pathToDb++
+  }
+  if (pathToDb + dbToPath > 0) console.info(`[vault] 폴더 계층 치유: 경로→DB ${pathToDb}건, DB→경로 ${dbToPath}건`)
+  return pathToDb > 0
+}

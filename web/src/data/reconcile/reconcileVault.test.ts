@@ -1,0 +1,213 @@
+import fs from 'node:fs'
+import path from 'node:path'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { api } from '../api'
+import { installTestKit, type TestKit } from '../testing/testKit'
+import { indexLines, vaultFileList } from '../testing/vaultListing'
+import { parseItemFile, serializeFolderFile, serializeItemFile, serializeTombstone } from '../vaultFiles'
+import { cardsRel, tombstoneRel } from '../vaultNames'
+import { dbTimeToMs, msToRfc3339 } from '../vaultTime'
+import { EPOCH_DB_TIME } from './fileClass'
+import { ensureVaultExported } from './firstExport'
+import { resetPendingLinksForTests } from './pendingLinks'
+import { reconcileVault } from './reconcileVault'
+import { resetDerivedTables } from './resetDerived'
+
+let kit: TestKit
+beforeEach(() => {
+  kit = installTestKit()
+  resetPendingLinksForTests()
+})
+afterEach(() => {
+  vi.restoreAllMocks()
+  kit.dispose()
+})
+
+const FOLDER_UID = 'aaaaaaaaaaaaaaa1'
+const CARD_UID = 'bbbbbbbbbbbbbbb1'
+const OTHER_UID = 'bbbbbbbbbbbbbbb2'
+const UPDATED = '2026-03-01T10:00:00.000+09:00'
+
+function put(rel: string, content: string | Buffer): void {
+  const file = path.join(kit.vault.root, ...rel.split('/'))
+  fs.mkdirSync(path.dirname(file), { recursive: true })
+  fs.writeFileSync(file, content)
+}
+const remove = (rel: string) => fs.rmSync(path.join(kit.vault.root, ...rel.split('/')))
+const row = (sql: string, ...values: unknown[]) => kit.sql.database().prepare(sql).get(...values) as Record<string, unknown> | undefined
+const rows = (sql: string, ...values: unknown[]) => kit.sql.database().prepare(sql).all(...values) as Record<string, unknown>[]
+const dataChanged = () =>
+  kit.bridge.calls.filter((call) => call.cmd === 'plugin:event|emit' && (call.payload as { event: string }).event === 'data-changed')
+
+const folderDir = `notes/Work.${FOLDER_UID}`
+const cardRel = (uid = CARD_UID, title = 'note') => `${folderDir}/${title}.${uid}.md`
+
+function folderText(updated = UPDATED): string {
+  return serializeFolderFile({ id: FOLDER_UID, title: 'Work', status: 'active', created: updated, updated })
+}
+function cardText(options: { uid?: string; title?: string; updated?: string; deps?: string[] } = {}): string {
+  const updated = options.updated ?? UPDATED
+  return serializeItemFile({ id: options.uid ?? CARD_UID, kind: 'memo', title: options.title ?? 'note', completed: false,
+    hidden: false, favorite: false, created: updated, updated, deps: options.deps }, 'body')
+}
+
+/// A folder with one card, imported from files into the database.
+async function importedCard(): Promise<number> {
+  put(`${folderDir}/_folder.md`, folderText())
+  put(cardRel(), cardText())
+  await reconcileVault()
+  return Number(row('SELECT id FROM project_items WHERE uid = ?', CARD_UID)?.id)
+}
+const shiftedUpdate = (deltaMs: number) => {
+  const stored = String(row('SELECT updated_at FROM project_items WHERE uid = ?', CARD_UID)?.updated_at)
+  return msToRfc3339((dbTimeToMs(stored) ?? 0) + deltaMs)
+}
+
+describe('reconcileVault', () => {
+  it.each([
+    { name: 'a newer file is imported', delta: 1000, title: 'outside' },
+    { name: 'a tie goes to the file', delta: 0, title: 'outside' },
+    { name: 'an older file is written back from the row', delta: -1000, title: 'note' },
+  ])('$name', async ({ delta, title }) => {
+    await importedCard()
+    put(cardRel(), cardText({ title: 'outside', updated: shiftedUpdate(delta) }))
+    await reconcileVault()
+    expect(row('SELECT title FROM project_items WHERE uid = ?', CARD_UID)?.title).toBe(title)
+    const onDisk = vaultFileList(kit).filter((rel) => rel.endsWith(`.${CARD_UID}.md`))
+    expect(onDisk).toHaveLength(1)
+    expect(parseItemFile(kit.vault.readText(onDisk[0]) ?? '').front.title).toBe(title)
+  })
+
+  it.each([
+    { name: 'with its tombstone the card is deleted', tombstone: true, survives: false },
+    { name: 'without a tombstone the file is written again', tombstone: false, survives: true },
+  ])('a vanished card file: $name', async ({ tombstone, survives }) => {
+    await importedCard()
+    remove(cardRel())
+    if (tombstone) put(tombstoneRel(CARD_UID), serializeTombstone({ type: 'item', deleted_at: shiftedUpdate(1000) }))
+    await reconcileVault()
+    expect(Boolean(row('SELECT id FROM project_items WHERE uid = ?', CARD_UID))).toBe(survives)
+    expect(vaultFileList(kit).includes(cardRel())).toBe(survives)
+  })
+
+  it('a tombstone older than the row is dropped and the row keeps its file', async () => {
+    await importedCard()
+    put(tombstoneRel(CARD_UID), serializeTombstone({ type: 'item', deleted_at: shiftedUpdate(-1000) }))
+    await reconcileVault()
+    expect(row('SELECT id FROM project_items WHERE uid = ?', CARD_UID)).toBeDefined()
+    expect(vaultFileList(kit)).not.toContain(tombstoneRel(CARD_UID))
+    expect(vaultFileList(kit)).toContain(cardRel())
+  })
+
+  it('exports rows that have no file', async () => {
+    const project = await api.createProject({ name: 'Rows' })
+    const item = await api.createProjectItem(project.id, { title: 'lonely' })
+    kit.sql.database().prepare('DELETE FROM vault_index').run()
+    fs.rmSync(path.join(kit.vault.root, 'notes'), { recursive: true })
+    await reconcileVault()
+    expect(vaultFileList(kit)).toEqual(expect.arrayContaining([`notes/Rows.${project.uid}/_folder.md`,
+      `notes/Rows.${project.uid}/lonely.${item.uid}.md`]))
+  })
+
+  it('a card whose folder file is missing gets a placeholder folder that its folder file fills in later', async () => {
+    put(cardRel(), cardText())
+    await reconcileVault()
+    const placeholder = row('SELECT id, name, created_at, updated_at FROM projects WHERE uid = ?', FOLDER_UID)
+    expect(placeholder).toMatchObject({ name: 'Work', created_at: EPOCH_DB_TIME, updated_at: EPOCH_DB_TIME })
+    expect(row('SELECT project_id FROM project_items WHERE uid = ?', CARD_UID)?.project_id).toBe(placeholder?.id)
+    expect(vaultFileList(kit)).not.toContain(`${folderDir}/_folder.md`)
+
+    put(`${folderDir}/_folder.md`, folderText())
+    await reconcileVault()
+    expect(row('SELECT updated_at FROM projects WHERE uid = ?', FOLDER_UID)?.updated_at).not.toBe(EPOCH_DB_TIME)
+  })
+
+  it('a dependency on a card that arrives later is restored when it does', async () => {
+    put(`${folderDir}/_folder.md`, folderText())
+    put(cardRel(), cardText({ deps: [OTHER_UID] }))
+    await reconcileVault()
+    expect(rows('SELECT * FROM project_item_deps')).toEqual([])
+    expect(row("SELECT value FROM app_settings WHERE key = 'vault_pending_links'")?.value).toContain(OTHER_UID)
+
+    put(cardRel(OTHER_UID, 'source'), cardText({ uid: OTHER_UID, title: 'source' }))
+    await reconcileVault()
+    expect(rows(`SELECT f.uid AS from_uid, t.uid AS to_uid FROM project_item_deps d JOIN project_items f ON f.id = d.from_item_id
+      JOIN project_items t ON t.id = d.to_item_id`)).toEqual([{ from_uid: OTHER_UID, to_uid: CARD_UID }])
+    expect(row("SELECT value FROM app_settings WHERE key = 'vault_pending_links'")?.value).toBe('[]')
+  })
+
+  it.each([
+    { name: 'not UTF-8', content: Buffer.from([0x2d, 0x2d, 0x2d, 0x0a, 0xff, 0xfe, 0x0a]) },
+    { name: 'without front matter', content: 'just text' },
+  ])('a bad file ($name) is skipped and reported while the others are imported', async ({ content }) => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+    put(`${folderDir}/_folder.md`, folderText())
+    put(cardRel(OTHER_UID, 'bad'), content)
+    put(cardRel(), cardText())
+    await reconcileVault()
+    expect(row('SELECT title FROM project_items WHERE uid = ?', CARD_UID)?.title).toBe('note')
+    expect(row('SELECT id FROM project_items WHERE uid = ?', OTHER_UID)).toBeUndefined()
+    expect(warn.mock.calls.some((call) => String(call[0]).includes(cardRel(OTHER_UID, 'bad')))).toBe(true)
+    expect(indexLines(kit)).not.toContain(`item ${cardRel(OTHER_UID, 'bad')}`)
+  })
+
+  it('an unchanged vault changes nothing, emits nothing and logs nothing', async () => {
+    await importedCard()
+    const before = rows('SELECT * FROM project_items')
+    const emittedBefore = dataChanged().length
+    const info = vi.spyOn(console, 'info')
+    await reconcileVault()
+    expect(rows('SELECT * FROM project_items')).toEqual(before)
+    expect(dataChanged()).toHaveLength(emittedBefore)
+    expect(info).not.toHaveBeenCalled()
+  })
+
+  it('announces an import with "data-changed"', async () => {
+    await importedCard()
+    expect(dataChanged().map((call) => (call.payload as { payload: unknown }).payload)).toEqual(['vault'])
+  })
+
+  it('deleting the last search card leaves a tombstone that another device follows instead of restoring the file', async () => {
+    const itemId = await importedCard()
+    const { cards } = await api.saveItemSearchCards(itemId, [{ keyword: 'k', title: 't' }])
+    await api.deleteItemSearchCard(itemId, cards[0].id)
+    const tombstone = kit.vault.readText(tombstoneRel(CARD_UID)) ?? ''
+    expect(JSON.parse(tombstone)).toMatchObject({ type: 'card' })
+
+    // Another device: it still has the search card and its file when the file vanishes and the tombstone arrives.
+    await api.saveItemSearchCards(itemId, [{ keyword: 'k', title: 't' }])
+    remove(cardsRel(CARD_UID))
+    put(tombstoneRel(CARD_UID), tombstone)
+    await reconcileVault()
+    expect(vaultFileList(kit)).not.toContain(cardsRel(CARD_UID))
+    expect(rows('SELECT * FROM project_item_search_cards')).toEqual([])
+    expect(row('SELECT id FROM project_items WHERE uid = ?', CARD_UID)).toBeDefined()
+
+    // New search cards later lift the tombstone again.
+    await api.saveItemSearchCards(itemId, [{ keyword: 'again' }])
+    expect(vaultFileList(kit)).not.toContain(tombstoneRel(CARD_UID))
+  })
+})
+
+describe('start-up steps', () => {
+  it('the first export writes every row of a database without vault index, once', async () => {
+    const project = await api.createProject({ name: 'Old' })
+    await api.createProjectItem(project.id, { title: 'kept' })
+    kit.sql.database().prepare('DELETE FROM vault_index').run()
+    fs.rmSync(path.join(kit.vault.root, 'notes'), { recursive: true })
+    expect(await ensureVaultExported()).toBe(true)
+    expect(vaultFileList(kit).filter((rel) => rel.startsWith('notes/'))).toHaveLength(2)
+    expect(await ensureVaultExported()).toBe(false)
+  })
+
+  it('the reset empties the derived tables and keeps the settings', async () => {
+    await importedCard()
+    kit.sql.database().prepare("INSERT INTO app_settings (key, value) VALUES ('theme', 'dark')").run()
+    await resetDerivedTables()
+    expect(rows('SELECT * FROM projects')).toEqual([])
+    expect(rows('SELECT * FROM vault_index')).toEqual([])
+    expect(row("SELECT value FROM app_settings WHERE key = 'theme'")?.value).toBe('dark')
+    await reconcileVault()
+    expect(row('SELECT title FROM project_items WHERE uid = ?', CARD_UID)?.title).toBe('note')
+  })
+})

@@ -1,0 +1,109 @@
+/// The generic insert and update of the facade. Column names come only from the fixed lists below;
+/// every value travels as a bound parameter.
+import type { SqlValue } from '../../host/sql'
+import { getDb } from '../db'
+
+/// A table the generic statements may write, with the columns they may name.
+export interface WritableTable {
+  name: 'projects' | 'project_items'
+  /// Every column an insert or update may set.
+  columns: ReadonlySet<string>
+  /// The columns a caller's input may carry (folder or card input).
+  input: readonly string[]
+  /// The input columns a patch may set to null.
+  nullable: ReadonlySet<string>
+}
+
+export const PROJECT_NULLABLE: ReadonlySet<string> = new Set(['description', 'color', 'parent_id', 'default_card_w', 'default_card_h'])
+export const ITEM_NULLABLE: ReadonlySet<string> = new Set(['start_date', 'due_date', 'card_w', 'card_h', 'editor_w', 'editor_h'])
+
+const PROJECT_INPUT = ['name', 'description', 'status', 'color', 'parent_id', 'sort_order', 'collapsed', 'default_card_w',
+  'default_card_h'] as const
+const ITEM_INPUT = ['kind', 'title', 'content', 'completed', 'hidden', 'favorite', 'summary', 'start_date', 'due_date',
+  'show_on_calendar', 'sort_order', 'pos_x', 'pos_y', 'user_pos_x', 'user_pos_y', 'card_w', 'card_h', 'editor_w',
+  'editor_h'] as const
+
+export const PROJECTS: WritableTable = {
+  name: 'projects',
+  columns: new Set([...PROJECT_INPUT, 'uid', 'system', 'created_at', 'updated_at']),
+  input: PROJECT_INPUT,
+  nullable: PROJECT_NULLABLE,
+}
+
+export const PROJECT_ITEMS: WritableTable = {
+  name: 'project_items',
+  columns: new Set([...ITEM_INPUT, 'uid', 'project_id', 'completed_at', 'created_at', 'updated_at', 'content_updated_at']),
+  input: ITEM_INPUT,
+  nullable: ITEM_NULLABLE,
+}
+
+export type ColumnValues = Record<string, SqlValue>
+
+/// A value a column can hold; objects, arrays and functions from outside input are not.
+function isScalar(value: unknown): value is string | number | boolean | null {
+  return value === null || typeof value === 'string' || typeof value === 'boolean' || (typeof value === 'number' && Number.isFinite(value))
+}
+
+/// The input columns of the table that the patch sets: undefined skipped, null kept only for
+/// nullable columns. Members that are no input column, and values that are not plain scalars, are
+/// ignored.
+export function pickUpdates(patch: object | null | undefined, table: WritableTable): ColumnValues {
+  const out: ColumnValues = {}
+  if (!patch) return out
+  for (const column of table.input) {
+    if (!Object.hasOwn(patch, column)) continue
+    const value: unknown = (patch as Record<string, unknown>)[column]
+    if (value === undefined || !isScalar(value)) continue
+    if (value === null && !table.nullable.has(column)) continue
+    out[column] = value
+  }
+  return out
+}
+
+/// The input columns of a new row: every member that holds a plain scalar other than null. A
+/// `created_at` in the input is taken too, so that an imported row keeps its creation time.
+export function pickInsertValues(input: object | null | undefined, table: WritableTable): ColumnValues {
+  const out: ColumnValues = {}
+  if (!input) return out
+  for (const column of [...table.input, 'created_at']) {
+    if (!Object.hasOwn(input, column)) continue
+    const value: unknown = (input as Record<string, unknown>)[column]
+    if (value !== null && value !== undefined && isScalar(value)) out[column] = value
+  }
+  return out
+}
+
+/// Booleans become 1 and 0; every other value is written unchanged.
+export function toSql(value: SqlValue): SqlValue {
+  return typeof value === 'boolean' ? (value ? 1 : 0) : value
+}
+
+function checkedColumns(table: WritableTable, values: ColumnValues): string[] {
+  const columns = Object.keys(values)
+  for (const column of columns) {
+    if (!table.columns.has(column)) throw new RangeError(`Column ${column} is not writable in ${table.name}`)
+  }
+  return columns
+}
+
+/// Inserts exactly the given columns; gives the new row's id (0 when the plugin gives none).
+export async function insertRow(table: WritableTable, values: ColumnValues): Promise<number> {
+  const columns = checkedColumns(table, values)
+  const db = await getDb()
+  const sql = columns.length
+    ? `INSERT INTO ${table.name} (${columns.join(', ')}) VALUES (${columns.map(() => '?').join(', ')})`
+    : `INSERT INTO ${table.name} DEFAULT VALUES`
+  const result = await db.execute(sql, columns.map((column) => toSql(values[column])))
+  return result.lastInsertId ?? 0
+}
+
+/// Sets exactly the given columns of the row with that id, in the order given.
+export async function updateRow(table: WritableTable, id: number, values: ColumnValues): Promise<void> {
+  const columns = checkedColumns(table, values)
+  if (columns.length === 0) throw new RangeError('updateRow needs at least one column')
+  const db = await getDb()
+  await db.execute(
+    `UPDATE ${table.name} SET ${columns.map((column) => `${column} = ?`).join(', ')} WHERE id = ?`,
+    [...columns.map((column) => toSql(values[column])), id],
+  )
+}

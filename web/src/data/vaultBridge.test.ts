@@ -1,0 +1,49 @@
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { installTestKit, type TestKit } from './testing/testKit'
+import { isSelfWriteEcho, markSelfWrite, vaultReadBytes, vaultReadEntries, vaultRoot, vaultWrite } from './vaultBridge'
+
+let kit: TestKit
+beforeEach(() => {
+  kit = installTestKit()
+})
+afterEach(() => kit.dispose())
+
+describe('self-write marks', () => {
+  it('cover the path and everything below a marked folder, for 3 s', () => {
+    markSelfWrite('notes/a.0000000000000002', 1000)
+    expect(isSelfWriteEcho('notes/a.0000000000000002/x.md', 2000)).toBe(true)
+    expect(isSelfWriteEcho('notes/a.0000000000000002x/x.md', 2000)).toBe(false)
+    expect(isSelfWriteEcho('notes/a.0000000000000002', 4000)).toBe(true)
+    expect(isSelfWriteEcho('notes/a.0000000000000002', 4001)).toBe(false)
+  })
+
+  it('refresh on a second mark', () => {
+    markSelfWrite('n.md', 0)
+    markSelfWrite('n.md', 2500)
+    expect(isSelfWriteEcho('n.md', 5000)).toBe(true)
+  })
+})
+
+describe('vault wrappers', () => {
+  it('write marks the path before the shell answers and reads back', async () => {
+    const entry = await vaultWrite('notes/a.md', '가나다')
+    expect(entry).toMatchObject({ rel: 'notes/a.md', size: 9 })
+    expect(isSelfWriteEcho('notes/a.md')).toBe(true)
+    expect(kit.vault.readText('notes/a.md')).toBe('가나다')
+    expect(kit.bridge.calls.some((call) => call.cmd === 'plugin:event|emit')).toBe(false)
+  })
+
+  it('read entries of nothing asks nothing; bytes of a missing file are null; a bad path fails', async () => {
+    const before = kit.bridge.calls.length
+    expect(await vaultReadEntries([])).toEqual([])
+    expect(kit.bridge.calls.length).toBe(before)
+    expect(await vaultReadBytes('notes/none.png')).toBeNull()
+    await expect(vaultReadBytes('../x')).rejects.toBe('잘못된 vault 경로입니다: ../x')
+  })
+
+  it('caches the root', async () => {
+    expect(await vaultRoot()).toBe(kit.vault.root)
+    await vaultRoot()
+    expect(kit.bridge.calls.filter((call) => call.cmd === 'vault_root')).toHaveLength(1)
+  })
+})

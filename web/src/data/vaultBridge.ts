@@ -1,0 +1,160 @@
+/// The page's only door to the vault: one wrapper per shell vault command and the self-write marks
+/// that let the page recognise the watcher's echo of its own writes.
+import { emit } from '../host/events'
+import { invoke } from '../host/invoke'
+import { IS_MOBILE } from './runtime'
+
+export const SELF_WRITE_TTL_MS = 3000
+
+export interface VaultEntry {
+  rel: string
+  mtime_ms: number
+  size: number
+}
+
+export interface VaultFile extends VaultEntry {
+  text: string
+}
+
+export interface VaultInspection {
+  path: string
+  exists: boolean
+  writable: boolean
+  empty: boolean
+  is_orvane_vault: boolean
+  note_count: number
+  same_as_current: boolean
+  overlaps_current: boolean
+}
+
+export interface VaultLocation {
+  path: string
+  default_path: string
+  is_default: boolean
+}
+
+const selfWrites = new Map<string, number>()
+let cachedRoot: Promise<string> | null = null
+
+/// Records (or refreshes) the mark of a path the page is about to write.
+export function markSelfWrite(rel: string, now: number = Date.now()): void {
+  selfWrites.delete(rel)
+  selfWrites.set(rel, now)
+}
+
+/// True when a mark younger than 3 s covers the path itself or a folder above it. Expired marks met
+/// on the way are removed.
+export function isSelfWriteEcho(rel: string, now: number = Date.now()): boolean {
+  for (const [marked, at] of selfWrites) {
+    if (now - at > SELF_WRITE_TTL_MS) {
+      selfWrites.delete(marked)
+      continue
+    }
+    if (rel === marked || rel.startsWith(marked + '/')) return true
+  }
+  return false
+}
+
+/// Emits "vault-changed" for the paths, without waiting; failures are ignored.
+export function emitVaultChanged(rels: string[]): void {
+  if (rels.length === 0) return
+  emit('vault-changed', rels).catch(() => undefined)
+}
+
+/// Mobile shells have no watcher, so the page announces its own changes there.
+export function emitVaultChangedOnMobile(rels: string[]): void {
+  if (IS_MOBILE) emitVaultChanged(rels)
+}
+
+export function vaultRoot(): Promise<string> {
+  cachedRoot ??= invoke<string>('vault_root')
+  return cachedRoot
+}
+
+export async function vaultWrite(rel: string, content: string): Promise<VaultEntry> {
+  markSelfWrite(rel)
+  const entry = await invoke<VaultEntry>('vault_write', { rel, content })
+  emitVaultChangedOnMobile([rel])
+  return entry
+}
+
+export function vaultRead(rel: string): Promise<string | null> {
+  return invoke<string | null>('vault_read', { rel })
+}
+
+/// The file's bytes, or null when it does not exist.
+export async function vaultReadBytes(rel: string): Promise<Uint8Array | null> {
+  try {
+    return new Uint8Array(await invoke<ArrayBuffer>('vault_read_bytes', { rel }))
+  } catch (error) {
+    if (String(error).includes('파일이 없습니다')) return null
+    throw error
+  }
+}
+
+export function vaultScan(): Promise<VaultEntry[]> {
+  return invoke<VaultEntry[]>('vault_scan')
+}
+
+export async function vaultReadEntries(rels: string[]): Promise<(VaultFile | null)[]> {
+  if (rels.length === 0) return []
+  return invoke<(VaultFile | null)[]>('vault_read_entries', { rels })
+}
+
+export async function vaultDelete(rel: string): Promise<void> {
+  markSelfWrite(rel)
+  await invoke('vault_delete', { rel })
+  emitVaultChangedOnMobile([rel])
+}
+
+export async function vaultDeleteDir(rel: string): Promise<void> {
+  markSelfWrite(rel)
+  await invoke('vault_delete_dir', { rel })
+  emitVaultChangedOnMobile([rel])
+}
+
+export async function vaultRename(from: string, to: string): Promise<void> {
+  markSelfWrite(from)
+  markSelfWrite(to)
+  await invoke('vault_rename', { from, to })
+  emitVaultChangedOnMobile([from, to])
+}
+
+export function vaultPruneEmptyDirs(): Promise<number> {
+  return invoke<number>('vault_prune_empty_dirs')
+}
+
+export async function vaultOpenFolder(): Promise<void> {
+  await invoke('vault_open_folder')
+}
+
+export function vaultMigrateAttachments(): Promise<boolean> {
+  return invoke<boolean>('vault_migrate_attachments')
+}
+
+export function vaultInspectPath(path: string): Promise<VaultInspection> {
+  return invoke<VaultInspection>('vault_inspect_path', { path })
+}
+
+export function vaultLocationInfo(): Promise<VaultLocation> {
+  return invoke<VaultLocation>('vault_location_info')
+}
+
+/// Does not come back on success: the application restarts.
+export async function vaultChangeLocation(path: string, mode: 'move' | 'switch'): Promise<void> {
+  await invoke('vault_change_location', { path, mode })
+}
+
+export function vaultResetPending(): Promise<boolean> {
+  return invoke<boolean>('vault_reset_pending')
+}
+
+export async function vaultClearResetFlag(): Promise<void> {
+  await invoke('vault_clear_reset_flag')
+}
+
+/// Forgets marks and the cached root; for tests.
+export function resetVaultBridgeForTests(): void {
+  selfWrites.clear()
+  cachedRoot = null
+}

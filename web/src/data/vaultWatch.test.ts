@@ -1,0 +1,96 @@
+import fs from 'node:fs'
+import path from 'node:path'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { api } from './api'
+import { installTestKit, type TestKit } from './testing/testKit'
+import { serializeFolderFile, serializeItemFile } from './vaultFiles'
+import { startVaultWatch, stopVaultWatch, vaultWatchIdle } from './vaultWatch'
+
+let kit: TestKit
+beforeEach(async () => {
+  kit = installTestKit()
+  vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] })
+  await startVaultWatch()
+})
+afterEach(() => {
+  stopVaultWatch()
+  vi.useRealTimers()
+  vi.restoreAllMocks()
+  kit.dispose()
+})
+
+const FOLDER_UID = 'aaaaaaaaaaaaaaa1'
+const dir = `notes/Work.${FOLDER_UID}`
+const UPDATED = '2026-03-01T10:00:00.000+09:00'
+
+function put(rel: string, content: string): void {
+  const file = path.join(kit.vault.root, ...rel.split('/'))
+  fs.mkdirSync(path.dirname(file), { recursive: true })
+  fs.writeFileSync(file, content)
+}
+function putCard(index: number): string {
+  const uid = `bbbbbbbbbbbbbbb${index}`
+  const rel = `${dir}/c${index}.${uid}.md`
+  put(rel, serializeItemFile({ id: uid, kind: 'memo', title: `c${index}`, completed: false, hidden: false, favorite: false,
+    created: UPDATED, updated: UPDATED }, ''))
+  return rel
+}
+const reads = () => kit.bridge.calls.filter((call) => call.cmd === 'vault_read_entries')
+const titles = () => (kit.sql.database().prepare('SELECT title FROM project_items ORDER BY title').all() as { title: string }[]).map((r) => r.title)
+const dataChanged = () =>
+  kit.bridge.calls.filter((call) => call.cmd === 'plugin:event|emit' && (call.payload as { event: string }).event === 'data-changed')
+
+async function shellReports(rels: string[]): Promise<void> {
+  kit.bridge.emitFromShell('vault-changed', rels)
+  // The fake bridge delivers on a zero timer.
+  await vi.advanceTimersByTimeAsync(0)
+  await kit.bridge.settle()
+}
+async function advance(ms: number): Promise<void> {
+  await vi.advanceTimersByTimeAsync(ms)
+  await vaultWatchIdle()
+}
+
+describe('vault watch', () => {
+  it('imports one event 300 ms later and announces it', async () => {
+    put(`${dir}/_folder.md`, serializeFolderFile({ id: FOLDER_UID, title: 'Work', status: 'active', created: UPDATED, updated: UPDATED }))
+    await shellReports([`${dir}/_folder.md`, putCard(1)])
+    await advance(299)
+    expect(reads()).toHaveLength(0)
+    await advance(1)
+    await vi.waitFor(() => expect(titles()).toEqual(['c1']))
+    expect(dataChanged()).toHaveLength(1)
+  })
+
+  it('a steady stream is processed once, 1 s after it began', async () => {
+    for (let index = 1; index <= 5; index++) {
+      await shellReports([putCard(index)])
+      await advance(index < 5 ? 200 : 0)
+    }
+    await advance(199)
+    expect(reads()).toHaveLength(0)
+    await advance(1)
+    await vi.waitFor(() => expect(titles()).toEqual(['c1', 'c2', 'c3', 'c4', 'c5']))
+  })
+
+  it.each([
+    { name: 'echoes of the page\'s own writes', rels: async () => {
+      const project = await api.createProject({ name: 'Mine' })
+      return [`notes/Mine.${project.uid}/_folder.md`]
+    } },
+    { name: 'image files', rels: async () => ['attachments/2026-03/cccccccccccccccc.webp', 'notes/x.png'] },
+  ])('drops $name without reading anything', async ({ rels }) => {
+    await shellReports(await rels())
+    await advance(1000)
+    expect(reads()).toHaveLength(0)
+  })
+
+  it('after stopVaultWatch, events are ignored and a pending batch is discarded', async () => {
+    await shellReports([putCard(1)])
+    stopVaultWatch()
+    await shellReports([putCard(2)])
+    await advance(1000)
+    expect(reads()).toHaveLength(0)
+    expect(titles()).toEqual([])
+  })
+})

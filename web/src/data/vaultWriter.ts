@@ -1,0 +1,215 @@
+/// Writes folder, card, search-card and attachment rows through to the vault the moment they change,
+/// keeps `vault_index` in step and leaves tombstones for deletions.
+import { getDb } from './db'
+import { cardKind, numberOrNull, textOrNull, type Row } from './rows/rowMappers'
+import { vaultRead } from './vaultBridge'
+import { buildLayout, parseTombstone, serializeAttachmentSidecar, serializeItemCardsFile, serializeItemFile, serializeTombstone, sidecarRel,
+  storedSourcesList, type TombstoneType } from './vaultFiles'
+import { deleteIndexed, indexRelByUid, writeIndexed } from './vaultIndex'
+import { cardsRel, folderDirName, itemFileName, tombstoneRel } from './vaultNames'
+import { dbTimeToRfc3339, msToRfc3339 } from './vaultTime'
+
+export const QUEUE_DELAY_MS = 300
+
+const pendingItemWrites = new Map<number, ReturnType<typeof setTimeout>>()
+
+/// Runs one write-through step; a failure is logged and swallowed, since the database change it
+/// follows stands and the next reconciliation repairs the file.
+export async function safeVault(step: () => Promise<unknown>): Promise<void> {
+  try {
+    await step()
+  } catch (error) {
+    console.warn('[vault] write-through failed:', error)
+  }
+}
+
+
+interface FolderLink {
+  uid: string
+  name: string | null
+  parent_id: number | null
+}
+
+/// "notes/" and the directory names of the folder's chain from the top folder down.
+export async function projectDirRel(projectId: number): Promise<string> {
+  const db = await getDb()
+  const names: string[] = []
+  const seen = new Set<number>()
+  let id: number | null = projectId
+  while (id !== null) {
+    if (seen.has(id)) throw new Error(`Project ${id} is its own ancestor`)
+    seen.add(id)
+    const rows: FolderLink[] = await db.select<FolderLink>('SELECT uid, name, parent_id FROM projects WHERE id = ?', [id])
+    const row = rows[0]
+    if (!row) throw new Error(`Project ${id} not found`)
+    names.unshift(folderDirName(row.name ?? '', row.uid))
+    id = row.parent_id
+  }
+  return 'notes/' + names.join('/')
+}
+
+async function linkSourceUids(table: 'project_item_deps' | 'cross_project_links', itemId: number): Promise<string[]> {
+  const db = await getDb()
+  const rows = await db.select<{ uid: string | null }>(
+    `SELECT i.uid FROM ${table} l JOIN project_items i ON i.id = l.from_item_id WHERE l.to_item_id = ? ORDER BY l.id`,
+    [itemId],
+  )
+  return rows.flatMap((row) => (row.uid ? [row.uid] : []))
+}
+
+function itemFileText(row: Row, deps: string[], xlinks: string[]): string {
+  const completed = Boolean(row.completed)
+  const front = {
+    id: String(row.uid),
+    kind: cardKind(row.kind),
+    title: String(row.title ?? ''),
+    completed,
+    completed_at: completed ? dbTimeToRfc3339(textOrNull(row.completed_at)) : null,
+    hidden: Boolean(row.hidden),
+    favorite: Boolean(row.favorite),
+    summary: textOrNull(row.summary),
+    start: textOrNull(row.start_date),
+    due: textOrNull(row.due_date),
+    calendar: row.show_on_calendar ? (true as const) : undefined,
+    deps,
+    xlinks,
+    created: dbTimeToRfc3339(textOrNull(row.created_at)),
+    updated: dbTimeToRfc3339(textOrNull(row.updated_at)),
+    layout: buildLayout({
+      sort: numberOrNull(row.sort_order),
+      x: numberOrNull(row.pos_x),
+      y: numberOrNull(row.pos_y),
+      ux: numberOrNull(row.user_pos_x),
+      uy: numberOrNull(row.user_pos_y),
+      w: numberOrNull(row.card_w),
+      h: numberOrNull(row.card_h),
+      ew: numberOrNull(row.editor_w),
+      eh: numberOrNull(row.editor_h),
+    }),
+  }
+  return serializeItemFile(front, String(row.content ?? ''))
+}
+
+/// Writes the card's file and removes its previous file when the path changed; nothing for a card
+/// that no longer exists.
+export async function writeItemFile(itemId: number): Promise<void> {
+  const db = await getDb()
+  const [row] = await db.select<Row>('SELECT * FROM project_items WHERE id = ?', [itemId])
+  if (!row) return
+  const uid = String(row.uid ?? '')
+  if (!uid) throw new Error(`Item ${itemId} has no uid`)
+  const deps = await linkSourceUids('project_item_deps', itemId)
+  const xlinks = await linkSourceUids('cross_project_links', itemId)
+  const rel = `${await projectDirRel(Number(row.project_id))}/${itemFileName(String(row.title ?? ''), uid)}`
+  const previous = await indexRelByUid(uid, 'item')
+  await writeIndexed(rel, uid, 'item', itemFileText(row, deps, xlinks))
+  if (previous === null) {
+    // A card created (again) under a uid that some device may have deleted before.
+    await clearTombstone(uid)
+  } else if (previous !== rel) {
+    await deleteIndexed(previous)
+  }
+}
+
+/// Removes the card's file and its search-card file and writes the card's tombstone.
+export async function deleteItemFiles(uid: string): Promise<void> {
+  const db = await getDb()
+  const rows = await db.select<{ rel_path: string }>(
+    "SELECT rel_path FROM vault_index WHERE uid = ? AND entity_type = 'item' ORDER BY rel_path",
+    [uid],
+  )
+  for (const { rel_path: rel } of rows) await deleteIndexed(rel)
+  await deleteIndexed(cardsRel(uid))
+  await writeTombstone(uid, 'item')
+}
+
+/// Writes the card's search-card file, or removes it when the card has no search cards left.
+export async function writeItemCards(itemId: number): Promise<void> {
+  const db = await getDb()
+  const [item] = await db.select<{ uid: string | null }>('SELECT uid FROM project_items WHERE id = ?', [itemId])
+  if (!item?.uid) return
+  const cards = await db.select<Row>('SELECT * FROM project_item_search_cards WHERE item_id = ? ORDER BY id', [itemId])
+  const rel = cardsRel(item.uid)
+  if (cards.length === 0) {
+    // The tombstone keeps a device that still has the file from writing it back.
+    if ((await indexRelByUid(item.uid, 'card')) !== null) {
+      await deleteIndexed(rel)
+      await writeTombstone(item.uid, 'card')
+    }
+    return
+  }
+  await clearCardsTombstone(item.uid)
+  const text = serializeItemCardsFile(
+    item.uid,
+    cards.map((card) => ({
+      keyword: String(card.keyword ?? ''),
+      title: String(card.title ?? ''),
+      summary: String(card.summary ?? ''),
+      query: String(card.query ?? ''),
+      sources: storedSourcesList(card.sources),
+      created: dbTimeToRfc3339(textOrNull(card.created_at)),
+    })),
+  )
+  await writeIndexed(rel, item.uid, 'card', text)
+}
+
+/// Writes the attachment's sidecar next to its display image; nothing for a display path outside
+/// "attachments/" or one whose sidecar name would be the image's own.
+export async function writeAttachmentSidecar(attachmentId: string): Promise<void> {
+  const db = await getDb()
+  const [row] = await db.select<Row>('SELECT * FROM attachments WHERE id = ?', [attachmentId])
+  if (!row) return
+  const rel = sidecarRel(String(row.display_path ?? ''))
+  if (rel === null || !rel.startsWith('attachments/')) return
+  let itemUid: string | null = null
+  if (row.item_id !== null && row.item_id !== undefined) {
+    const [item] = await db.select<{ uid: string | null }>('SELECT uid FROM project_items WHERE id = ?', [row.item_id as number])
+    itemUid = item?.uid ?? null
+  }
+  const text = serializeAttachmentSidecar({
+    id: String(row.id),
+    item: itemUid,
+    original_name: textOrNull(row.original_name),
+    mime: textOrNull(row.mime),
+    size_bytes: numberOrNull(row.size_bytes),
+    width: numberOrNull(row.width),
+    height: numberOrNull(row.height),
+    display_path: textOrNull(row.display_path),
+    original_path: textOrNull(row.original_path),
+    display_size_bytes: numberOrNull(row.display_size_bytes),
+    display_width: numberOrNull(row.display_width),
+    display_height: numberOrNull(row.display_height),
+    description: textOrNull(row.description),
+    created: dbTimeToRfc3339(textOrNull(row.created_at)),
+  })
+  await writeIndexed(rel, String(row.id), 'attachment', text)
+}
+
+/// Writes the tombstone that tells every device the uid was deleted now.
+export async function writeTombstone(uid: string, type: TombstoneType): Promise<void> {
+  await writeIndexed(tombstoneRel(uid), uid, 'tombstone', serializeTombstone({ type, deleted_at: msToRfc3339(Date.now()) }))
+}
+
+export async function clearTombstone(uid: string): Promise<void> {
+  await deleteIndexed(tombstoneRel(uid))
+}
+
+/// Lifts a search-card tombstone of the card; a tombstone of the card itself stays.
+async function clearCardsTombstone(uid: string): Promise<void> {
+  const text = await vaultRead(tombstoneRel(uid))
+  if (text !== null && parseTombstone(text)?.type === 'card') await clearTombstone(uid)
+}
+
+/// Writes the card's file 300 ms after the last request for it, so that a drag of many cards writes
+/// each file once.
+export function queueItemWrite(itemId: number): void {
+  const pending = pendingItemWrites.get(itemId)
+  if (pending !== undefined) clearTimeout(pending)
+  pendingItemWrites.set(
+    itemId,
+    setTimeout(() => {
+      pendingItemWrites.delete(itemId)
+      writeItemFile(itemId).catch((error: unknown) => console.warn('[vault] queued item write failed:', error))
+    }, QUEUE_DELAY_MS),
+  )
+}

@@ -1,0 +1,207 @@
+/// The shell's vault commands over a temporary folder, with the shell's path rule and error texts,
+/// for Node-side tests.
+import fs from 'node:fs'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+
+export interface FakeVault {
+  /// The vault root (a temporary folder).
+  root: string
+  handles(cmd: string): boolean
+  invoke(cmd: string, payload: unknown, headers: Record<string, string>): Promise<unknown>
+  /// The file's text below the root, or null; for a test's own checks.
+  readText(rel: string): string | null
+  dispose(): void
+}
+
+const SUBFOLDERS = ['notes', 'attachments', '.lumoranote/tombstones', '.lumoranote/cards']
+const ATTACHMENT_RE = /^\d{4}-\d{2}\/[0-9a-f]{16}(?:\.orig)?\.(?:jpeg|webp|png|jpg|gif|svg)$/
+
+/// The path below the root that `rel` names, or the shell's refusal.
+export function resolveVaultRel(root: string, rel: string): string {
+  const refuse = () => {
+    throw `잘못된 vault 경로입니다: ${rel}`
+  }
+  if (rel === '' || rel.startsWith('/') || /^[A-Za-z]:/.test(rel) || /[\\\0]/.test(rel)) refuse()
+  const parts: string[] = []
+  rel.split('/').forEach((part, index) => {
+    if (part === '..') refuse()
+    if (part === '.') {
+      if (index === 0) refuse()
+      return
+    }
+    if (part !== '') parts.push(part)
+  })
+  return path.join(root, ...parts)
+}
+
+function entryOf(root: string, file: string) {
+  const status = fs.statSync(file)
+  return { rel: path.relative(root, file).split(path.sep).join('/'), mtime_ms: Math.floor(status.mtimeMs), size: status.size }
+}
+
+function readUtf8(file: string, rel: string): string | null {
+  let bytes: Buffer
+  try {
+    bytes = fs.readFileSync(file)
+  } catch (error) {
+    if ((error as NodeJS.ErrnoException).code === 'ENOENT') return null
+    throw `파일 읽기 실패(${rel}): ${(error as Error).message}`
+  }
+  try {
+    return new TextDecoder('utf-8', { fatal: true }).decode(bytes)
+  } catch {
+    throw `파일 읽기 실패(${rel}): stream did not contain valid UTF-8`
+  }
+}
+
+function listFiles(root: string, folder: string, out: string[]): void {
+  for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
+    const full = path.join(folder, entry.name)
+    if (entry.isDirectory()) listFiles(root, full, out)
+    else if (entry.isFile() && !entry.name.endsWith('.part')) out.push(full)
+  }
+}
+
+function removeEmptyParents(root: string, file: string): void {
+  let folder = path.dirname(file)
+  while (folder.startsWith(root + path.sep)) {
+    try {
+      fs.rmdirSync(folder)
+    } catch {
+      return
+    }
+    folder = path.dirname(folder)
+  }
+}
+
+function args(payload: unknown): Record<string, unknown> {
+  return payload !== null && typeof payload === 'object' && !(payload instanceof ArrayBuffer) ? (payload as Record<string, unknown>) : {}
+}
+
+function text(payload: unknown, key: string, cmd: string): string {
+  const value = args(payload)[key]
+  if (value === undefined) throw `invalid args \`${key}\` for command \`${cmd}\`: command ${cmd} missing required key ${key}`
+  if (typeof value !== 'string') throw `invalid args \`${key}\` for command \`${cmd}\`: invalid type: expected a string`
+  return value
+}
+
+/// A fresh vault in a temporary folder.
+export function createFakeVault(): FakeVault {
+  const base = fs.mkdtempSync(path.join(tmpdir(), 'orvane-fake-vault-'))
+  const root = path.join(base, 'vault')
+  const resetFlag = path.join(base, 'vault-reset.flag')
+  const ensureRoot = () => SUBFOLDERS.forEach((folder) => fs.mkdirSync(path.join(root, folder), { recursive: true }))
+
+  const commands: Record<string, (payload: unknown, headers: Record<string, string>) => unknown> = {
+    vault_root: () => {
+      ensureRoot()
+      return root
+    },
+    vault_read: (payload) => {
+      const rel = text(payload, 'rel', 'vault_read')
+      return readUtf8(resolveVaultRel(root, rel), rel)
+    },
+    vault_scan: () => {
+      ensureRoot()
+      const files: string[] = []
+      listFiles(root, root, files)
+      return files.sort().map((file) => entryOf(root, file))
+    },
+    vault_write: (payload) => {
+      const rel = text(payload, 'rel', 'vault_write')
+      const content = text(payload, 'content', 'vault_write')
+      const target = resolveVaultRel(root, rel)
+      fs.mkdirSync(path.dirname(target), { recursive: true })
+      fs.writeFileSync(target + '.part', content)
+      fs.renameSync(target + '.part', target)
+      return entryOf(root, target)
+    },
+    vault_rename: (payload) => {
+      const from = text(payload, 'from', 'vault_rename')
+      const to = text(payload, 'to', 'vault_rename')
+      const source = resolveVaultRel(root, from)
+      const target = resolveVaultRel(root, to)
+      fs.mkdirSync(path.dirname(target), { recursive: true })
+      try {
+        fs.renameSync(source, target)
+      } catch (error) {
+        throw `이동 실패(${from} → ${to}): ${(error as Error).message}`
+      }
+      return null
+    },
+    vault_delete: (payload) => {
+      const rel = text(payload, 'rel', 'vault_delete')
+      const target = resolveVaultRel(root, rel)
+      if (!fs.existsSync(target)) return null
+      fs.unlinkSync(target)
+      removeEmptyParents(root, target)
+      return null
+    },
+    vault_delete_dir: (payload) => {
+      const rel = text(payload, 'rel', 'vault_delete_dir')
+      fs.rmSync(resolveVaultRel(root, rel), { recursive: true, force: true })
+      return null
+    },
+    vault_read_entries: (payload) => {
+      const rels = args(payload).rels
+      if (!Array.isArray(rels) || rels.some((rel) => typeof rel !== 'string'))
+        throw 'invalid args `rels` for command `vault_read_entries`: invalid type: expected a sequence of strings'
+      return (rels as string[]).map((rel) => {
+        const file = resolveVaultRel(root, rel)
+        const content = readUtf8(file, rel)
+        return content === null ? null : { ...entryOf(root, file), text: content }
+      })
+    },
+    vault_read_bytes: (payload) => {
+      const rel = text(payload, 'rel', 'vault_read_bytes')
+      const file = resolveVaultRel(root, rel)
+      if (!fs.existsSync(file)) throw `파일이 없습니다: ${rel}`
+      const bytes = fs.readFileSync(file)
+      return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)
+    },
+    vault_prune_empty_dirs: () => 0,
+    vault_reset_pending: () => fs.existsSync(resetFlag),
+    vault_clear_reset_flag: () => {
+      fs.rmSync(resetFlag, { force: true })
+      return null
+    },
+    vault_migrate_attachments: () => false,
+    save_attachment: (payload, headers) => {
+      let rel: string
+      let bytes: Buffer
+      if (payload instanceof ArrayBuffer) {
+        const header = headers['rel-path']
+        if (!header) throw 'rel-path 헤더가 없습니다'
+        rel = header
+        bytes = Buffer.from(payload)
+      } else {
+        rel = String(args(payload).rel_path ?? '')
+        bytes = Buffer.from(String(args(payload).data_base64 ?? ''), 'base64')
+      }
+      if (!ATTACHMENT_RE.test(rel)) throw `잘못된 첨부 경로입니다: ${rel}`
+      if (bytes.length === 0) throw '빈 파일은 저장할 수 없습니다'
+      const target = path.join(root, 'attachments', rel)
+      if (fs.existsSync(target)) throw '동일한 이름의 첨부가 이미 존재합니다'
+      fs.mkdirSync(path.dirname(target), { recursive: true })
+      fs.writeFileSync(target, bytes, { flag: 'wx' })
+      return rel
+    },
+  }
+
+  return {
+    root,
+    handles: (cmd) => cmd in commands,
+    invoke: async (cmd, payload, headers) => {
+      const command = commands[cmd]
+      if (!command) throw `Command ${cmd} not found`
+      try {
+        return command(payload, headers)
+      } catch (error) {
+        throw typeof error === 'string' ? error : (error as Error).message
+      }
+    },
+    readText: (rel) => readUtf8(resolveVaultRel(root, rel), rel),
+    dispose: () => fs.rmSync(base, { recursive: true, force: true }),
+  }
+}
