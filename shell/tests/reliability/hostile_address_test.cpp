@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cctype>
 #include <random>
 #include <set>
 #include <string>
@@ -19,6 +21,8 @@ namespace {
 // The only host names a plain-http request of the page may reach (https goes anywhere).
 bool is_allowed_plain_host(std::string host)
 {
+    // Host names compare without regard to case.
+    std::transform(host.begin(), host.end(), host.begin(), [](unsigned char c) { return std::tolower(c); });
     if (auto colon = host.rfind(':'); colon != std::string::npos && host.find(']') == std::string::npos)
         host.erase(colon);
     return host == "127.0.0.1" || host == "localhost";
