@@ -28,7 +28,7 @@ test('on a fresh profile the chain runs its steps one after another and releases
   await page.goto(shell.url)
 
   await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
-  expect(commands).toEqual([
+  const chain = [
     // The desktop waits for the vault root before it renders.
     'start vault_root', 'end vault_root',
     'start vault_reset_pending', 'end vault_reset_pending',
@@ -36,7 +36,10 @@ test('on a fresh profile the chain runs its steps one after another and releases
     'start vault_migrate_attachments', 'end vault_migrate_attachments',
     'start vault_scan', 'end vault_scan',
     'start vault_prune_empty_dirs', 'end vault_prune_empty_dirs',
-  ])
+  ]
+  expect(commands.slice(0, chain.length)).toEqual(chain)
+  // Once released, the workspace writes its inbox folder; nothing else touches the vault.
+  expect(commands.slice(chain.length).filter((line) => !line.endsWith(' vault_write'))).toEqual([])
   await expect(page.locator('.startup-content')).not.toHaveAttribute('inert')
   await expect(page.getByRole('alert')).toHaveCount(0)
   await expect(page.locator('#boot-splash')).toHaveCount(0)
@@ -92,9 +95,9 @@ interface ParseState {
 }
 
 const ROOT_CASES: { name: string; storage: Record<string, string>; userAgent?: string; parsed: ParseState; root: string }[] = [
-  { name: 'desktop', storage: {}, parsed: { theme: null, splash: 'none' }, root: '.workspace-placeholder' },
-  { name: 'dark theme mirror', storage: { app_theme: 'dark' }, parsed: { theme: 'dark', splash: 'none' }, root: '.workspace-placeholder' },
-  { name: 'other theme value', storage: { app_theme: 'Dark' }, parsed: { theme: null, splash: 'none' }, root: '.workspace-placeholder' },
+  { name: 'desktop', storage: {}, parsed: { theme: null, splash: 'none' }, root: '.task-view' },
+  { name: 'dark theme mirror', storage: { app_theme: 'dark' }, parsed: { theme: 'dark', splash: 'none' }, root: '.task-view' },
+  { name: 'other theme value', storage: { app_theme: 'Dark' }, parsed: { theme: null, splash: 'none' }, root: '.task-view' },
   { name: 'forced mobile', storage: { ln_force_mobile: '1' }, parsed: { theme: null, splash: 'none' }, root: '.mobile-placeholder' },
   { name: 'Android shell', storage: {}, userAgent: ANDROID, parsed: { theme: null, splash: 'flex' }, root: '.mobile-placeholder' },
 ]

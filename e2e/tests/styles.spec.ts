@@ -58,6 +58,10 @@ const PALETTE: [string, Colour, Colour][] = [
 async function openPage(page: Page, url: string) {
   await page.goto(url)
   await expect(page.getByTestId('app-root')).toBeVisible()
+  // The workspace puts the stored theme and markdown colours on the root at start; the probes
+  // begin from the bare sheet once it has.
+  await expect.poll(() => page.evaluate(() => document.documentElement.style.getPropertyValue('--md-h1-color'))).not.toBe('')
+  await page.evaluate(() => document.documentElement.removeAttribute('style'))
 }
 
 async function setTheme(page: Page, theme: 'light' | 'dark') {
@@ -288,7 +292,7 @@ test('header tooltips wait 0.3 s on hover; a bar continuing into the next week i
   await page.evaluate(() => {
     document.body.insertAdjacentHTML(
       'beforeend',
-      `<button class="hdr-tip" data-tip="설정" style="position:fixed;top:100px;left:100px">설정</button>
+      `<button class="hdr-tip" id="tip" data-tip="설정" style="position:fixed;top:100px;left:100px">설정</button>
        <div class="home-calendar-week-bars" style="position:fixed;top:300px;left:0;width:700px;height:40px">
          <button class="home-calendar-bar clip-right" id="bar">회의</button>
        </div>`,
@@ -296,11 +300,11 @@ test('header tooltips wait 0.3 s on hover; a bar continuing into the next week i
   })
   const tip = () =>
     page.evaluate(() => {
-      const after = getComputedStyle(document.querySelector('.hdr-tip')!, '::after')
+      const after = getComputedStyle(document.getElementById('tip')!, '::after')
       return { delay: after.transitionDelay.split(',')[0].trim(), content: after.content }
     })
   expect(await tip()).toEqual({ delay: '0s', content: '"설정"' })
-  await page.hover('.hdr-tip')
+  await page.hover('#tip')
   expect((await tip()).delay).toBe('0.3s')
 
   const corners = await page.evaluate(() => {

@@ -43,10 +43,14 @@ asio::awaitable<void> stt_sender_task(App& app, uint64_t session, std::shared_pt
 {
     auto const commit = audio_commit_message();
     SpeechGate gate;
-    // The first tick fires at once; late ticks catch up rather than drift.
+    // The first tick fires at once, the others keep their 100 ms rhythm.
     auto next_tick = std::chrono::steady_clock::now();
     while (!co_await stop->wait_until(next_tick)) {
         next_tick += TICK;
+        // After a stall (a slow send) carry on from now rather than fire the missed ticks at once:
+        // they would find the buffer empty and count as silence, cutting an utterance in two.
+        if (auto now = std::chrono::steady_clock::now(); next_tick < now)
+            next_tick = now + TICK;
         auto tick = gate.tick(buffer->take());
         emit_rt_event(app, session, level_event(tick.level));
         if (tick.append && !co_await socket->send_text(audio_append_message(*tick.append)))

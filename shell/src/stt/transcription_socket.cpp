@@ -6,7 +6,7 @@ namespace orvane::stt {
 
 namespace {
 
-net::WebSocketAddress const ENDPOINT { "api.openai.com", "443", "/v1/realtime?intent=transcription" };
+net::WebSocketAddress const ENDPOINT { "api.openai.com", 443, "/v1/realtime?intent=transcription" };
 constexpr unsigned UNAUTHORIZED = 401;
 
 }

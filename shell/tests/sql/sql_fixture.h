@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -11,31 +10,11 @@
 #include "host/plugins/sql/migration_runner.h"
 #include "host/plugins/sql/query.h"
 #include "lib/migrations.h"
+#include "support/temp_folder.h"
 
 namespace orvane::sql::testing {
 
-// A fresh folder below the system's temporary folder, removed with everything in it.
-class TempFolder {
-public:
-    TempFolder()
-    {
-        std::random_device random;
-        m_path = std::filesystem::temp_directory_path() / ("orvane-sql-" + std::to_string(random()) + std::to_string(random()));
-        std::filesystem::create_directories(m_path);
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(TempFolder const&) = delete;
-    TempFolder& operator=(TempFolder const&) = delete;
-
-    std::filesystem::path const& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
+using orvane::testing::TempFolder;
 
 inline Connection open_database(std::filesystem::path const& file)
 {

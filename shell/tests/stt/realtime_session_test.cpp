@@ -348,6 +348,19 @@ TEST_F(RealtimeTranscription, UntrustedServersAreRefused)
     }
 }
 
+TEST_F(RealtimeTranscription, AuthorityMayBeGivenAsPemText)
+{
+    m_environment.set("ORVANE_EXTRA_CA", testing::read_whole_file(m_folder / "authority.pem"));
+    use_audio("quiet.wav", testing::pcm_silence(3, 48000));
+    FakeRealtimeServer server(m_authority, {});
+    route_to(server.port());
+
+    auto session = start();
+    stop();
+    ASSERT_TRUE(m_events.wait_until(testing::has_event(session, "closed")));
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
 TEST_F(RealtimeTranscription, SilentServerRunsIntoTheTimeLimit)
 {
     boost::asio::io_context io;

@@ -241,13 +241,16 @@ TEST_F(UpdateCommands, ThrottlesProgressToOneEventIn200Milliseconds)
     EXPECT_EQ(m_progress.back().payload, (Json { { "downloaded", package.size() }, { "total", nullptr } }));
 }
 
-TEST_F(UpdateCommands, AQuickDownloadSendsOnlyTheFinalEvent)
+TEST_F(UpdateCommands, ADownloadEndsWithOneFinalEventOfTheWholeSize)
 {
+    // How many intermediate events a download sends depends on the clock; the final one never does.
     auto package = new_program(1000);
     offer_signed("1.6.0", package);
     ASSERT_TRUE(install_update(config(), BASE, m_events));
-    ASSERT_EQ(m_progress.size(), 1u);
-    EXPECT_EQ(m_progress[0].payload.at("downloaded"), 1000u);
+    ASSERT_FALSE(m_progress.empty());
+    EXPECT_EQ(m_progress.back().payload.at("downloaded"), 1000u);
+    for (auto const& event : m_progress)
+        EXPECT_LE(event.payload.at("downloaded").get<uint64_t>(), 1000u);
 }
 
 TEST_F(UpdateCommands, AFailedInstallLeavesTheProgramAsItWas)

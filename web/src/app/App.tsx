@@ -1,7 +1,8 @@
 import { IS_MOBILE } from '../data/runtime'
 import { ExternalLinkHandler } from './ExternalLinkHandler'
 import { ImageLightbox } from './ImageLightbox'
-import { MobilePlaceholder, WorkspacePlaceholder } from './RootPlaceholders'
+import { TaskView } from '../ui/workspace/TaskView'
+import { MobilePlaceholder } from './RootPlaceholders'
 import { StartupHold } from './StartupHold'
 
 /// The root view: the desktop workspace, or the mobile shell on phones and with `ln_force_mobile`,
@@ -21,7 +22,7 @@ export function App() {
   return (
     <>
       <StartupHold>
-        <WorkspacePlaceholder />
+        <TaskView />
       </StartupHold>
       <ImageLightbox />
       {/* FIXME: The image description dialog (`ImageDescModal`) of the assistant joins here once it is built. */}

@@ -1,5 +1,4 @@
-/// Stand-ins for the desktop workspace and the mobile shell until those views are built: each shows
-/// the folder list of the database.
+/// Stand-in for the mobile shell until it is built: it shows the folder list of the database.
 import { useEffect, useState } from 'react'
 import { api, type ProjectObject } from '../data/api'
 
@@ -27,16 +26,6 @@ function FolderList() {
         <li key={folder.id}>{folder.name}</li>
       ))}
     </ul>
-  )
-}
-
-/// FIXME: The desktop workspace (`TaskView`) takes this place once it is built.
-export function WorkspacePlaceholder() {
-  return (
-    <main className="workspace-placeholder">
-      <h1>Orvane Note</h1>
-      <FolderList />
-    </main>
   )
 }
 

@@ -1,3 +1,4 @@
+import { windowWithBridge } from '../host/testing/bridgeGlobal'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { appFetch } from './appFetch'
 
@@ -18,7 +19,7 @@ function installFakeShell(): FakeShell {
     if (!handler) throw `Command ${cmd} not found`
     return handler(payload)
   }
-  vi.stubGlobal('window', { __ORVANE__: { invoke } })
+  vi.stubGlobal('window', windowWithBridge({ invoke }))
   return {
     calls,
     handle: (cmd, handler) => handlers.set(cmd, handler),

@@ -2,20 +2,14 @@
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import { IS_MOBILE } from '../data/runtime'
-import { vaultRoot } from '../data/vaultBridge'
 import { installLinkClicks } from '../host/linkClicks'
+import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { App } from './App'
 import { applyAndroidEdge } from './androidEdge'
 import { holdInputWhileStarting } from './inputHold'
 import { runStartupChain } from './startupChain'
 import { STARTUP_STEPS } from './startupSteps'
 import { setStartupStatus } from './startupStatus'
-
-// FIXME: The markdown renderer's attachment mapping takes this place once it is built; until then
-// the boot only asks for the vault root it will map attachment links with. Never rejects.
-async function initAttachmentRendering(): Promise<void> {
-  await vaultRoot().catch(() => undefined)
-}
 
 /// Puts the root view on the screen, then starts the start-up chain without waiting for the first
 /// render. The theme was already applied by the page's inline script, before the first paint.

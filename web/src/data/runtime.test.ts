@@ -1,3 +1,4 @@
+import { windowWithBridge } from '../host/testing/bridgeGlobal'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 
 const WINDOWS_UA = 'Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/124.0 Safari/537.36 Edg/124.0'
@@ -16,7 +17,7 @@ interface Setting {
 // The flags are computed when the module loads, so each setting loads it afresh.
 async function flagsFor(setting: Setting) {
   vi.resetModules()
-  vi.stubGlobal('window', setting.shell ? { __ORVANE__: { invoke: () => Promise.resolve(null) } } : {})
+  vi.stubGlobal('window', windowWithBridge(setting.shell ? { invoke: () => Promise.resolve(null) } : undefined))
   vi.stubGlobal('navigator', {
     userAgent: setting.userAgent,
     platform: setting.platform ?? 'Win32',
@@ -55,7 +56,7 @@ describe('runtime flags', () => {
 
   it('is no shell when the bridge has no invoke', async () => {
     vi.resetModules()
-    vi.stubGlobal('window', { __ORVANE__: {} })
+    vi.stubGlobal('window', windowWithBridge({}))
     const { IS_SHELL } = await import('./runtime')
     expect(IS_SHELL).toBe(false)
   })

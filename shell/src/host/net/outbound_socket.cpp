@@ -7,51 +7,10 @@
 
 namespace orvane::net {
 
-namespace {
-
-std::vector<std::string_view> split(std::string_view text, char separator)
+Endpoint outbound_target(std::string_view host, uint16_t port)
 {
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    for (;;) {
-        size_t end = text.find(separator, start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos)
-            return parts;
-        start = end + 1;
-    }
-}
-
-}
-
-std::vector<ConnectRule> parse_connect_rules(std::string_view text)
-{
-    std::vector<ConnectRule> rules;
-    for (auto entry : split(text, ',')) {
-        auto fields = split(entry, ':');
-        // Entries that are not four fields are skipped rather than guessed at.
-        if (fields.size() != 4)
-            continue;
-        rules.push_back({ std::string(fields[0]), std::string(fields[1]), std::string(fields[2]), std::string(fields[3]) });
-    }
-    return rules;
-}
-
-ConnectTarget apply_connect_rules(std::vector<ConnectRule> const& rules, std::string const& host, std::string const& port)
-{
-    for (auto const& rule : rules) {
-        if ((rule.host.empty() || rule.host == host) && (rule.port.empty() || rule.port == port))
-            return { rule.to_host.empty() ? host : rule.to_host, rule.to_port.empty() ? port : rule.to_port };
-    }
-    return { host, port };
-}
-
-ConnectTarget outbound_target(std::string const& host, std::string const& port)
-{
-    char const* value = std::getenv("ORVANE_CONNECT_TO");
-    if (!value || !*value)
-        return { host, port };
-    return apply_connect_rules(parse_connect_rules(value), host, port);
+    char const* rules = std::getenv("ORVANE_CONNECT_TO");
+    return apply_connect_to(parse_connect_to(rules ? rules : ""), host, port);
 }
 
 Result<boost::asio::ssl::context> client_tls_context()
@@ -62,9 +21,13 @@ Result<boost::asio::ssl::context> client_tls_context()
     if (error)
         return make_error("system certificates: " + error.message());
     if (char const* extra = std::getenv("ORVANE_EXTRA_CA"); extra && *extra) {
-        context.load_verify_file(extra, error);
+        std::string_view value(extra);
+        if (value.find("-----BEGIN") != std::string_view::npos)
+            context.add_certificate_authority(boost::asio::buffer(value.data(), value.size()), error);
+        else
+            context.load_verify_file(extra, error);
         if (error)
-            return make_error(std::string("ORVANE_EXTRA_CA ") + extra + ": " + error.message());
+            return make_error(std::string("ORVANE_EXTRA_CA: ") + error.message());
     }
     context.set_verify_mode(boost::asio::ssl::verify_peer);
     return context;

@@ -65,7 +65,7 @@ asio::awaitable<std::optional<WebSocketOpenError>> perform_opening(std::shared_p
     auto& impl = *opened;
     auto target = outbound_target(address.host, address.port);
     tcp::resolver resolver(co_await asio::this_coro::executor);
-    auto [resolve_error, endpoints] = co_await resolver.async_resolve(target.host, target.port, use_tuple);
+    auto [resolve_error, endpoints] = co_await resolver.async_resolve(target.host, std::to_string(target.port), use_tuple);
     if (resolve_error)
         co_return failure("resolve", resolve_error);
 

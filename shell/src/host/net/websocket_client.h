@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +19,7 @@ namespace orvane::net {
 
 struct WebSocketAddress {
     std::string host;
-    std::string port;
+    uint16_t port { 443 };
     std::string target;
 };
 

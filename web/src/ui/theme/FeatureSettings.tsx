@@ -2,7 +2,7 @@
 import { useState } from 'react'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import { updateAppSettings } from '../../data/settings/settingsStore'
-import { errorText } from './errorText'
+import { errorText } from '../../data/errorText'
 import { useSettingsReload } from './useSettingsReload'
 
 export function FeatureSettings() {

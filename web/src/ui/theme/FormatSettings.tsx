@@ -2,7 +2,7 @@
 import { useEffect, useRef, useState } from 'react'
 import { MD_COLOR_DEFS, type MdColorDef } from '../../data/settings/settingKeys'
 import { updateAppSettings } from '../../data/settings/settingsStore'
-import { errorText } from './errorText'
+import { errorText } from '../../data/errorText'
 import { createSaveBatch, type SaveBatch } from './saveBatch'
 import {
   applyMdColors,

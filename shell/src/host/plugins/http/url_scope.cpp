@@ -6,6 +6,8 @@
 
 #include <curl/curl.h>
 
+#include "host/authority/glob_pattern.h"
+
 namespace orvane::http {
 
 namespace {
@@ -19,30 +21,6 @@ std::string lower(std::string_view text)
     std::string result(text);
     std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
     return result;
-}
-
-// "*" matches any run of characters, everything else itself.
-bool glob_matches(std::string_view pattern, std::string_view text)
-{
-    size_t p = 0, t = 0;
-    size_t star = std::string_view::npos, resume = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            resume = t;
-        } else if (p < pattern.size() && pattern[p] == text[t]) {
-            ++p;
-            ++t;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            t = ++resume;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*')
-        ++p;
-    return p == pattern.size();
 }
 
 struct CurlUrlFree {

@@ -1,0 +1,139 @@
+import type { Locator, Page } from '@playwright/test'
+import { collectPageErrors, expect, startShell, test } from '../support/shell'
+
+const sidebar = (page: Page) => page.locator('.task-sidebar')
+const row = (page: Page, name: string) => sidebar(page).locator('.task-project-row', { hasText: name })
+const newFolderInput = (page: Page) => page.getByPlaceholder('새 폴더...')
+
+/// The tree as the sidebar shows it: one name per row, indented by depth, "(접힘)" after a collapsed folder.
+async function treeText(page: Page): Promise<string> {
+  return sidebar(page).evaluate((aside) => {
+    const lines: string[] = []
+    const walk = (list: Element, depth: number) => {
+      for (const child of list.children) {
+        if (child.classList.contains('task-project-row')) {
+          const name = child.querySelector('.task-project-name')!.textContent
+          const next = child.nextElementSibling
+          const folded = next?.classList.contains('task-subfolder-collapse') && next.classList.contains('collapsed')
+          lines.push(`${'  '.repeat(depth)}${name}${folded ? ' (접힘)' : ''}`)
+        } else if (child.classList.contains('task-subfolder-collapse')) {
+          walk(child.querySelector('.task-subfolder-list')!, depth + 1)
+        }
+      }
+    }
+    walk(aside.querySelector('.task-project-list')!, 0)
+    return lines.join('\n')
+  })
+}
+
+async function openWorkspace(page: Page, url: string) {
+  await page.goto(url)
+  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
+  await expect(page.getByRole('heading', { name: '홈' })).toBeVisible()
+}
+
+async function createFolder(page: Page, name: string) {
+  await newFolderInput(page).fill(name)
+  await newFolderInput(page).press('Enter')
+  await expect(row(page, name)).toHaveClass(/selected/)
+}
+
+/// Drags one row over another with the browser's drag and drop, resting there for `restMs` first.
+async function dragRow(page: Page, source: Locator, target: Locator, part: 'upper' | 'lower', restMs = 0) {
+  const from = (await source.boundingBox())!
+  const to = (await target.boundingBox())!
+  const y = part === 'upper' ? to.y + 3 : to.y + to.height - 3
+  await page.mouse.move(from.x + 20, from.y + from.height / 2)
+  await page.mouse.down()
+  await page.mouse.move(from.x + 24, from.y + from.height / 2 + 4, { steps: 2 })
+  await page.mouse.move(to.x + 30, y, { steps: 5 })
+  if (restMs > 0) {
+    await page.waitForTimeout(restMs)
+    await page.mouse.move(to.x + 32, y)
+  }
+  await page.mouse.up()
+}
+
+test('folders are created, nested and reordered by dragging, and the tree survives a restart', async ({ page, shell }) => {
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+
+  await createFolder(page, '업무')
+  // The emoji goes in at the caret, and the input keeps the focus.
+  await newFolderInput(page).fill('여행')
+  await page.getByRole('button', { name: '이모지 삽입', exact: true }).click()
+  await page.locator('.emoji-picker-cell', { hasText: '🚀' }).click()
+  await expect(newFolderInput(page)).toBeFocused()
+  await newFolderInput(page).press('Enter')
+  await expect(row(page, '여행🚀')).toHaveClass(/selected/)
+  await expect(row(page, '여행🚀').locator('.emoji-in-text')).toHaveText('🚀')
+  await page.keyboard.press('Escape')
+  await createFolder(page, '개인')
+  expect(await treeText(page)).toBe('업무\n여행🚀\n개인')
+
+  // Resting over a row for a second makes it a nest target.
+  await dragRow(page, row(page, '개인'), row(page, '업무'), 'upper', 1300)
+  await expect.poll(() => treeText(page)).toBe('업무\n  개인\n여행🚀')
+
+  // A drop in the upper half of a row puts the folder before it.
+  await dragRow(page, row(page, '여행🚀'), row(page, '업무'), 'upper')
+  await expect.poll(() => treeText(page)).toBe('여행🚀\n업무\n  개인')
+
+  // A folder cannot be dropped into its own subtree.
+  await dragRow(page, row(page, '업무'), row(page, '개인'), 'lower', 1300)
+  await expect.poll(() => treeText(page)).toBe('여행🚀\n업무\n  개인')
+
+  // Clicking the selected parent folds it.
+  await row(page, '업무').click()
+  await row(page, '업무').click()
+  await expect.poll(() => treeText(page)).toBe('여행🚀\n업무 (접힘)\n  개인')
+
+  expect(errors).toEqual([])
+
+  // The old page loses its shell here; only the tree the new start shows counts.
+  await shell.stop()
+  const again = await startShell({}, shell.home)
+  try {
+    await openWorkspace(page, again.url)
+    await expect.poll(() => treeText(page)).toBe('여행🚀\n업무 (접힘)\n  개인')
+  } finally {
+    await again.stop()
+  }
+})
+
+test('a stored folder that no longer exists selects the first folder, and home shows first', async ({ page, shell }) => {
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+  await createFolder(page, '첫째')
+  await createFolder(page, '둘째')
+  await page.evaluate(() => localStorage.setItem('task_selected_project', '4242'))
+  await openWorkspace(page, shell.url.replace(/#.*/, ''))
+  await expect(row(page, '첫째')).toHaveClass(/selected/)
+  const firstId = await row(page, '첫째').getAttribute('data-project-id')
+  expect(await page.evaluate(() => localStorage.getItem('task_selected_project'))).toBe(firstId)
+  await row(page, '첫째').click()
+  await expect(page.getByTitle('클릭하여 이름 수정')).toHaveText('첫째')
+  expect(errors).toEqual([])
+})
+
+test('Enter while a Korean syllable is being composed does not create a folder', async ({ page, shell }) => {
+  await openWorkspace(page, shell.url)
+  const input = newFolderInput(page)
+  await input.click()
+  await input.evaluate((field: HTMLInputElement) => {
+    field.dispatchEvent(new CompositionEvent('compositionstart', { bubbles: true }))
+  })
+  await page.keyboard.insertText('회의')
+  await input.evaluate((field: HTMLInputElement) => {
+    field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', isComposing: true, bubbles: true, cancelable: true }))
+  })
+  await page.waitForTimeout(300)
+  await expect(sidebar(page).locator('.task-project-row')).toHaveCount(0)
+  await expect(input).toHaveValue('회의')
+  await input.evaluate((field: HTMLInputElement) => {
+    field.dispatchEvent(new CompositionEvent('compositionend', { bubbles: true, data: '의' }))
+  })
+  await input.press('Enter')
+  await expect(row(page, '회의')).toHaveClass(/selected/)
+  await expect(input).toHaveValue('')
+})

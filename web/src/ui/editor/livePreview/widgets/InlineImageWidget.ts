@@ -1,0 +1,75 @@
+import { EditorView, WidgetType } from '@codemirror/view'
+import { deleteImageAt, showImageSource } from '../imageActions'
+import { beginImageDrag } from '../imageDrag'
+
+function actionButton(label: string, title: string, action: () => void): HTMLButtonElement {
+  const button = document.createElement('button')
+  button.type = 'button'
+  button.textContent = label
+  button.title = title
+  // Presses and clicks on the buttons never reach the editor.
+  const keep = (event: Event) => {
+    event.preventDefault()
+    event.stopPropagation()
+  }
+  button.addEventListener('pointerdown', keep)
+  button.addEventListener('mousedown', keep)
+  button.addEventListener('click', (event) => {
+    keep(event)
+    action()
+  })
+  return button
+}
+
+/// An image drawn in place of its markdown, with delete and show-source buttons; dragging the
+/// picture moves the markdown.
+export class InlineImageWidget extends WidgetType {
+  constructor(
+    readonly display: string,
+    readonly original: string,
+    readonly alt: string,
+    readonly address: string,
+  ) {
+    super()
+  }
+
+  eq(other: InlineImageWidget): boolean {
+    return other.display === this.display && other.original === this.original && other.address === this.address
+  }
+
+  toDOM(view: EditorView): HTMLElement {
+    const wrap = document.createElement('span')
+    wrap.className = 'cm-md-image-wrap'
+    const image = document.createElement('img')
+    // An address that leads out of the attachments folder resolves to nothing to load.
+    if (this.display) {
+      image.src = this.display
+      image.className = 'md-attachment cm-md-image'
+      image.setAttribute('data-original', this.original)
+    } else {
+      image.className = 'cm-md-image'
+    }
+    image.alt = this.alt
+    image.loading = 'lazy'
+    image.draggable = false
+    image.addEventListener('pointerdown', (event) => {
+      if (event.button !== 0) return
+      event.preventDefault()
+      event.stopPropagation()
+      beginImageDrag(view, image, view.posAtDOM(wrap), event)
+    })
+
+    const actions = document.createElement('span')
+    actions.className = 'cm-md-image-actions'
+    actions.append(
+      actionButton('×', '이미지 삭제', () => deleteImageAt(view, view.posAtDOM(wrap), this.address)),
+      actionButton('텍스트로 보기', '마크다운 원문 보기', () => showImageSource(view, view.posAtDOM(wrap), this.address)),
+    )
+    wrap.append(image, actions)
+    return wrap
+  }
+
+  ignoreEvent(): boolean {
+    return true
+  }
+}

@@ -1,0 +1,358 @@
+import { KanbanSquare } from 'lucide-react'
+import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
+import { registerAppHost } from '../../ai/appHost'
+import { useStartupStatus } from '../../app/startupStatus'
+import { api } from '../../data/api'
+import { ensureInboxProject } from '../../data/facade/inboxProject'
+import { IS_SHELL } from '../../data/runtime'
+import { onRemoteChange } from '../onRemoteChange'
+import { SettingsPage } from '../settings/SettingsPage'
+import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
+import { FolderSidebar } from '../sidebar/FolderSidebar'
+import { applyMdColors, applyTheme } from '../theme'
+import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
+import { createBoardRequests, type BoardRequests } from './boardRequests'
+import { ConfirmDialogs } from './ConfirmDialogs'
+import { useConfirmStack } from './confirmStack'
+import { ErrorToast, useErrorToast } from './errorToast'
+import { FolderHeader } from './FolderHeader'
+import { createNoteHistory } from './noteHistory'
+import { useNoteNavigation } from './useNoteNavigation'
+import { useWindowFileDrops } from './useWindowFileDrops'
+import { useWorkspaceData } from './useWorkspaceData'
+import { useWorkspaceKeys } from './useWorkspaceKeys'
+import { WorkspaceHeader } from './WorkspaceHeader'
+import { navigateWorkspace, screenContext, type PageFlags, type WorkspaceMoves, type WorkspaceSnapshot } from './workspaceNavigation'
+import './workspace.css'
+
+const NO_PAGES: PageFlags = { settings: false, manual: false, shared: false, integration: false }
+
+// FIXME: The company account (login, office network, built-in AI) fills this in once it is built;
+// until then the integration page and the account area stay closed.
+const COMPANY = { token: null, officeNetwork: false }
+
+/// Hooks a mounted board registers so that shortcuts and history can reach it.
+interface BoardHooks {
+  create: ((kind: 'memo' | 'todo') => void) | null
+  clipboardTodo: ((text: string) => void) | null
+  openItem: ((itemId: number) => boolean) | null
+}
+
+interface BoardSlotProps {
+  folderId: number
+  requests: BoardRequests
+  focusItemId: number | null
+  onFocusConsumed(): void
+  onActiveEditorChange(editor: { itemId: number; fullscreen: boolean } | null): void
+  onDragHoverProject(folderId: number | null): void
+  onRegisterCreate(create: BoardHooks['create']): void
+  onRegisterClipboardTodo(clipboardTodo: BoardHooks['clipboardTodo']): void
+  onRegisterOpenItem(openItem: BoardHooks['openItem']): void
+}
+
+/// FIXME: The board (TaskBoardView) takes this place, keyed by the folder id, with these props, the
+/// board data, the board hooks and the folder colours.
+function BoardSlot({ folderId }: BoardSlotProps) {
+  return <div className="task-board-slot" data-folder-id={folderId} />
+}
+
+/// The place of a page that is not built yet.
+function PageSlot({ title }: { title: string }) {
+  return (
+    <section className="task-page-slot">
+      <h2>{title}</h2>
+    </section>
+  )
+}
+
+/// The desktop workspace: header, folder sidebar and the main area, with the confirmation dialogs
+/// and the error toast that every view inside uses.
+export function TaskView() {
+  const { text: toast, showError } = useErrorToast()
+  const confirmStack = useConfirmStack()
+  // The start-up chain holds the workspace while it resets and imports the vault.
+  const ready = useStartupStatus().phase !== 'holding'
+  const data = useWorkspaceData(showError, ready)
+  const { folders, selectedId, select, reloadFolders, reloadBoard } = data
+  const [homeShown, setHomeShown] = useState(true)
+  const [pages, setPages] = useState<PageFlags>(NO_PAGES)
+  const [settingsTab, setSettingsTab] = useState<SettingsTabId>('ai')
+  // Every opening mounts a fresh settings page, which reads the settings anew.
+  const [settingsOpening, setSettingsOpening] = useState(0)
+  const [builtinAiActive, setBuiltinAiActive] = useState(false)
+  const [panels, setPanels] = useState({ todo: false, todoInbox: false, notion: false })
+  const [inboxId, setInboxId] = useState<number | null>(null)
+  const [titleEdit, setTitleEdit] = useState<{ folderId: number; pendingEmoji: string | null } | null>(null)
+  const [focusItemId, setFocusItemId] = useState<number | null>(null)
+  const [activeEditor, setActiveEditor] = useState<{ itemId: number; fullscreen: boolean } | null>(null)
+  const [cardDragHoverId, setCardDragHoverId] = useState<number | null>(null)
+  const boardHooks = useRef<BoardHooks>({ create: null, clipboardTodo: null, openItem: null })
+  const history = useRef(createNoteHistory()).current
+  const todoButton = useRef<HTMLButtonElement>(null)
+  const notionButton = useRef<HTMLButtonElement>(null)
+
+  const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
+
+  const closePages = useCallback(() => setPages(NO_PAGES), [])
+  const openFolder = useCallback(
+    (id: number) => {
+      closePages()
+      setHomeShown(false)
+      select(id)
+    },
+    [closePages, select],
+  )
+  const openSettings = (tab?: string) => {
+    setPages((now) => ({ ...now, manual: false, settings: true }))
+    setSettingsTab(SETTINGS_TABS.find((entry) => entry.id === tab)?.id ?? 'ai')
+    setSettingsOpening((count) => count + 1)
+  }
+  const moves: WorkspaceMoves = {
+    closePages,
+    showHome: () => setHomeShown(true),
+    openManual: () => setPages((now) => ({ ...now, settings: false, manual: true })),
+    openSettings,
+    openIntegration: () => setPages((now) => ({ ...now, integration: true })),
+    openShared: () => setPages((now) => ({ ...now, shared: true })),
+    openFolder,
+    openCard(folderId, itemId) {
+      if (inboxId !== null && folderId === inboxId) {
+        setPanels({ todo: true, todoInbox: true, notion: false })
+        return
+      }
+      openFolder(folderId)
+      setFocusItemId(itemId)
+    },
+    openTodos: () => setPanels({ todo: true, todoInbox: false, notion: false }),
+    openNotion: () => setPanels((now) => ({ ...now, todo: false, notion: true })),
+  }
+
+  const snapshot: WorkspaceSnapshot = {
+    isShell: IS_SHELL,
+    pages,
+    settingsTab,
+    settingsTabs: SETTINGS_TABS,
+    // FIXME: The integration page's tab labels join once that page is built.
+    integrationTab: 'qors',
+    integrationTabs: {},
+    homeShown,
+    loading: data.loading,
+    folders,
+    selectedId,
+    inboxId,
+    board: data.board,
+    activeEditor,
+    company: COMPANY,
+  }
+  // The app host and the window handlers answer from the latest render.
+  const latest = useRef({ snapshot, moves, selectedFolder, board: data.board })
+  latest.current = { snapshot, moves, selectedFolder, board: data.board }
+
+  useEffect(
+    () =>
+      registerAppHost({
+        getScreenContext: () => screenContext(latest.current.snapshot),
+        navigate: (target) => navigateWorkspace(latest.current.snapshot, latest.current.moves, target),
+      }),
+    [],
+  )
+
+  useEffect(() => {
+    api.getAppSettings().then(applyTheme, () => applyMdColors())
+  }, [])
+
+  useEffect(() => {
+    // Creating the inbox is a write: it waits until the reconciliation may have imported one.
+    if (!ready) return
+    ensureInboxProject().then(
+      (inbox) => setInboxId(inbox.id),
+      () => undefined,
+    )
+  }, [ready])
+
+  useEffect(
+    () =>
+      onRemoteChange(() => {
+        void reloadFolders()
+        // FIXME: A stale folder summary of the selected folder is queued here once summaries are built.
+        void reloadBoard()
+      }),
+    [reloadFolders, reloadBoard],
+  )
+
+  // Editing the title ends whenever another folder is selected.
+  useEffect(() => setTitleEdit(null), [selectedId])
+
+  useWindowFileDrops()
+
+  useWorkspaceKeys({
+    pages,
+    confirmOpen: confirmStack.isOpen,
+    openManual: moves.openManual,
+    closeSettings: () => setPages((now) => ({ ...now, settings: false })),
+    closeIntegration: () => setPages((now) => ({ ...now, integration: false })),
+    // FIXME: The markdown editor's active-editor routing takes Ctrl/Cmd+A and F once it is on main.
+    selectAllInEditor: () => false,
+    findInEditor: () => false,
+    createCard: (kind) => boardHooks.current.create?.(kind),
+    clipboardTodo: (text) => {
+      if (!boardHooks.current.clipboardTodo) return false
+      boardHooks.current.clipboardTodo(text)
+      return true
+    },
+  })
+
+  useNoteNavigation({
+    history,
+    selectedId,
+    board: data.board,
+    openItem: (itemId) => boardHooks.current.openItem?.(itemId) ?? false,
+    focusItem: setFocusItemId,
+    openFolder,
+  })
+
+  const boardRequests = useMemo(
+    () =>
+      createBoardRequests({
+        folder: () => latest.current.selectedFolder,
+        board: () => latest.current.board,
+        setBoard: data.setBoard,
+        reloadBoard,
+        reloadFolders,
+        showError,
+        confirm: confirmStack.confirm,
+        history,
+        clearCardDragHover: () => setCardDragHoverId(null),
+      }),
+    [data.setBoard, reloadBoard, reloadFolders, showError, confirmStack.confirm, history],
+  )
+
+  const sidebar: SidebarWorkspace = {
+    folders,
+    selectedId,
+    homeShown,
+    settingsOrManualOpen: pages.settings || pages.manual,
+    cardDragHoverId,
+    treeKeysBlocked: () => {
+      const now = latest.current.snapshot.pages
+      return now.settings || now.shared || now.manual || confirmStack.isOpen()
+    },
+    setFolders: data.setFolders,
+    reloadFolders,
+    closePages,
+    showHome: () => setHomeShown(true),
+    leaveHome: () => setHomeShown(false),
+    openFolder,
+    select,
+    confirm: confirmStack.confirm,
+    removeKeptConfirm: confirmStack.removeKept,
+    showError,
+  }
+
+  const rename = async (id: number, name: string) => {
+    try {
+      await api.updateProject(id, { name })
+      await reloadFolders()
+    } catch (error) {
+      showError(error)
+    }
+  }
+
+  const mainArea = () => {
+    if (data.loading) return <div className="task-view-empty">불러오는 중...</div>
+    // FIXME: The help manual and the shared-notes page replace these slots as they are built.
+    if (pages.manual) return <PageSlot title="도움말" />
+    if (IS_SHELL && pages.settings) {
+      return (
+        <SettingsPage
+          key={settingsOpening}
+          initialTab={settingsTab}
+          // FIXME: The company account offers built-in AI and its activation once it is built.
+          builtinAi={{ offered: false, active: builtinAiActive, activating: false, loginId: null, activate: () => undefined, deactivate: () => undefined }}
+          onBuiltinActiveRead={setBuiltinAiActive}
+          onError={showError}
+          onClose={() => setPages((now) => ({ ...now, settings: false }))}
+          onTabChange={setSettingsTab}
+        />
+      )
+    }
+    if (pages.shared) return <PageSlot title="공유 메모" />
+    if (homeShown) {
+      // FIXME: The home dashboard replaces this heading once it is built; it opens cards with moves.openCard.
+      return (
+        <div className="home-dashboard">
+          <div className="home-dashboard-inner">
+            <h2 className="home-header">홈</h2>
+          </div>
+        </div>
+      )
+    }
+    if (selectedFolder) {
+      const editing = titleEdit?.folderId === selectedFolder.id
+      // Keyed by the folder: another folder gets a fresh header and a fresh board.
+      return (
+        <Fragment key={selectedFolder.id}>
+          <FolderHeader
+            folder={selectedFolder}
+            editing={editing}
+            pendingEmoji={editing ? titleEdit.pendingEmoji : null}
+            onStartEditing={(pendingEmoji) => setTitleEdit({ folderId: selectedFolder.id, pendingEmoji })}
+            onEndEditing={() => setTitleEdit(null)}
+            onRename={(name) => void rename(selectedFolder.id, name)}
+          />
+          <BoardSlot
+            folderId={selectedFolder.id}
+            requests={boardRequests}
+            focusItemId={focusItemId}
+            onFocusConsumed={() => setFocusItemId(null)}
+            onActiveEditorChange={(editor) => {
+              setActiveEditor(editor)
+              if (editor) history.noteActivated({ projectId: selectedFolder.id, itemId: editor.itemId })
+            }}
+            onDragHoverProject={setCardDragHoverId}
+            onRegisterCreate={(create) => (boardHooks.current.create = create)}
+            onRegisterClipboardTodo={(clipboardTodo) => (boardHooks.current.clipboardTodo = clipboardTodo)}
+            onRegisterOpenItem={(openItem) => (boardHooks.current.openItem = openItem)}
+          />
+        </Fragment>
+      )
+    }
+    return (
+      <div className="task-view-empty">
+        <KanbanSquare size={40} />
+        <div>아직 폴더가 없습니다</div>
+        <div className="task-view-empty-hint">왼쪽 사이드바에서 새 폴더를 만들어 시작하세요.</div>
+      </div>
+    )
+  }
+
+  return (
+    <div className="task-view">
+      <WorkspaceHeader
+        todoOpen={panels.todo}
+        sharedOpen={pages.shared}
+        notionOpen={panels.notion}
+        settingsOpen={pages.settings}
+        todoButton={todoButton}
+        notionButton={notionButton}
+        onHome={() => {
+          closePages()
+          setHomeShown(true)
+        }}
+        onTodo={() => setPanels((now) => ({ todo: !now.todo, todoInbox: false, notion: false }))}
+        onShared={() => setPages(pages.shared ? NO_PAGES : { ...NO_PAGES, shared: true })}
+        onNotion={() => setPanels((now) => ({ ...now, todo: false, notion: !now.notion }))}
+        onHelp={() => setPages((now) => ({ ...now, settings: false, manual: !now.manual }))}
+        onSettings={() => (pages.settings ? setPages((now) => ({ ...now, settings: false })) : openSettings())}
+      />
+      <div className="task-view-body">
+        <FolderSidebar workspace={sidebar} />
+        <main className="task-main">{mainArea()}</main>
+      </div>
+      {/* FIXME: The todo side panel, the Notion side panel, the chat widget and the link modals mount here,
+          opened by panels and the board's link requests. */}
+      <ConfirmDialogs stack={confirmStack} />
+      <ErrorToast text={toast} />
+    </div>
+  )
+}

@@ -1,0 +1,70 @@
+/// The workspace's keyboard shortcuts: F1, Escape over the pages, Ctrl/Cmd+A, F, N and T.
+import { useEffect, useRef } from 'react'
+import { isEditableTarget } from './editableTarget'
+import { readClipboardText } from './readClipboardText'
+import type { PageFlags } from './workspaceNavigation'
+
+export interface WorkspaceKeyContext {
+  pages: PageFlags
+  confirmOpen(): boolean
+  /// Closes the settings page and opens the manual.
+  openManual(): void
+  closeSettings(): void
+  closeIntegration(): void
+  /// Selects all in the editor that has the focus; false when there is none.
+  selectAllInEditor(): boolean
+  /// Opens the find bar of the active editor; false when there is none.
+  findInEditor(): boolean
+  /// The board's create hook; nothing happens without a board.
+  createCard(kind: 'memo' | 'todo'): void
+  /// Hands clipboard text to the board's todo hook; false when the board registered none.
+  clipboardTodo(text: string): boolean
+}
+
+export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
+  const latest = useRef(context)
+  latest.current = context
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      const now = latest.current
+      const { pages } = now
+      if (event.key === 'F1') {
+        if (now.confirmOpen()) return
+        event.preventDefault()
+        now.openManual()
+        return
+      }
+      if (event.key === 'Escape') {
+        // FIXME: The search overlay, the feedback form and the login dialog also keep Escape here once built.
+        if (pages.manual || now.confirmOpen()) return
+        if (pages.settings) now.closeSettings()
+        else if (pages.integration) now.closeIntegration()
+        return
+      }
+      if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return
+      const key = event.key.toLowerCase()
+      if (key === 'a') {
+        if (pages.settings || pages.shared || pages.manual || now.confirmOpen() || isEditableTarget(event.target)) return
+        if (now.selectAllInEditor()) event.preventDefault()
+        return
+      }
+      if (key !== 'f' && key !== 'n' && key !== 't') return
+      if (pages.settings || pages.shared || now.confirmOpen()) return
+      event.preventDefault()
+      if (key === 'f') {
+        // FIXME: With no active editor the search overlay opens here once search is built.
+        now.findInEditor()
+      } else if (key === 'n') {
+        now.createCard('memo')
+      } else {
+        void readClipboardText().then((text) => {
+          const trimmed = text.trim()
+          const { clipboardTodo, createCard } = latest.current
+          if (!trimmed || !clipboardTodo(trimmed)) createCard('todo')
+        })
+      }
+    }
+    window.addEventListener('keydown', onKey)
+    return () => window.removeEventListener('keydown', onKey)
+  }, [])
+}
