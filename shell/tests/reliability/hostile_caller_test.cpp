@@ -67,7 +67,7 @@ protected:
 // stream and local files alike, and no refused write reaches the vault.
 TEST_F(HostileCallers, ForeignRequestsAreRefused)
 {
-    auto settings = reliability_runs(300);
+    auto settings = reliability_runs(300, 10);
     SCOPED_TRACE(settings.describe());
     std::string const token = LoopbackShell::TOKEN;
     std::string const port = std::to_string(shell.port());
@@ -203,42 +203,92 @@ TEST_F(HostileCallers, SlowClientsDoNotBlockOthers)
     print_figure("hostile_callers_requests_blocked_by_slow_clients", blocked, "requests");
 }
 
-// The program's token has at least 128 bits and appears nowhere but in the address it prints.
-TEST(BrowserModeToken, HasAtLeast128BitsAndIsNeverLogged)
+namespace {
+
+// One run of the program in browser mode, on the folder's data and configuration.
+struct BrowserRun {
+    explicit BrowserRun(TempFolder const& folder)
+        : program(program_path(),
+              { { "ORVANE_BROWSER", "1" }, { "ORVANE_PORT", "" }, { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" },
+                  { "HOME", folder.path().string() }, { "XDG_CONFIG_HOME", (folder.path() / "config").string() },
+                  { "XDG_DATA_HOME", (folder.path() / "data").string() } })
+    {
+        auto line = program.read_line(std::chrono::seconds(60));
+        if (!line || !line->starts_with("ORVANE_URL=http://127.0.0.1:") || line->find("#token=") == std::string::npos) {
+            ADD_FAILURE() << (line ? *line : "no address") << program.standard_error();
+            return;
+        }
+        token = line->substr(line->find("#token=") + 7);
+        port = static_cast<uint16_t>(std::stoi(line->substr(line->find("127.0.0.1:") + 10)));
+    }
+
+    int status(std::string const& extra_headers) const
+    {
+        return send_request(port,
+            "POST /__ipc/vault_root HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) + "\r\n" + extra_headers
+                + "Content-Length: 0\r\nConnection: close\r\n\r\n")
+            .status;
+    }
+
+    // Stops the program and answers everything it wrote.
+    std::string stop()
+    {
+        program.stop();
+        std::string output;
+        while (auto more = program.read_line(std::chrono::seconds(30)))
+            output += *more + "\n";
+        program.wait();
+        return output + program.standard_error();
+    }
+
+    ChildProcess program;
+    std::string token;
+    uint16_t port { 0 };
+};
+
+}
+
+// The program's token has at least 128 bits, is new in every run, and appears nowhere but in the
+// address it prints: not in its output, its logs or any file it keeps.
+TEST(BrowserModeToken, HasAtLeast128BitsIsFreshEachRunAndIsNeverLogged)
 {
     ASSERT_TRUE(std::filesystem::exists(program_path())) << program_path() << " is not built";
     TempFolder folder;
-    ChildProcess program(program_path(),
-        { { "ORVANE_BROWSER", "1" }, { "ORVANE_PORT", "" }, { "DISPLAY", "" }, { "WAYLAND_DISPLAY", "" },
-            { "HOME", folder.path().string() }, { "XDG_CONFIG_HOME", (folder.path() / "config").string() },
-            { "XDG_DATA_HOME", (folder.path() / "data").string() } });
-    auto line = program.read_line(std::chrono::seconds(60));
-    ASSERT_TRUE(line && line->starts_with("ORVANE_URL=http://127.0.0.1:")) << (line ? *line : "") << program.standard_error();
-    auto token = line->substr(line->find("#token=") + 7);
-    EXPECT_GE(token.size() * 4, 128u) << token.size();
-    EXPECT_EQ(token.find_first_not_of("0123456789abcdef"), std::string::npos) << "not hexadecimal";
-    print_figure("browser_token_bits", static_cast<long long>(token.size() * 4), "bits");
-    auto port = static_cast<uint16_t>(std::stoi(line->substr(line->find("127.0.0.1:") + 10)));
+    BrowserRun first(folder);
+    ASSERT_FALSE(first.token.empty());
+    EXPECT_GE(first.token.size() * 4, 128u) << first.token.size();
+    EXPECT_EQ(first.token.find_first_not_of("0123456789abcdef"), std::string::npos) << "not hexadecimal";
+    print_figure("browser_token_bits", static_cast<long long>(first.token.size() * 4), "bits");
+    EXPECT_EQ(first.status("X-Orvane-Token: " + first.token + "\r\n"), 200);
+    auto first_output = first.stop();
 
-    std::string const host = "Host: 127.0.0.1:" + std::to_string(port) + "\r\n";
-    auto command = [&](std::string const& extra) {
-        return send_request(port, "POST /__ipc/vault_root HTTP/1.1\r\n" + host + extra + "Content-Length: 0\r\nConnection: close\r\n\r\n");
+    // The next run on the same folders refuses the old token and the mixes that carry its own wrongly.
+    BrowserRun second(folder);
+    ASSERT_FALSE(second.token.empty());
+    EXPECT_NE(second.token, first.token);
+    struct Case {
+        char const* what;
+        std::string headers;
+        int status;
     };
-    EXPECT_EQ(command("X-Orvane-Token: " + token + "\r\n").status, 200);
-    EXPECT_EQ(command("X-Orvane-Token: " + token.substr(1) + "\r\n").status, 403);
-    EXPECT_EQ(command("Origin: https://evil.example\r\nX-Orvane-Token: " + token + "\r\n").status, 403);
-    EXPECT_EQ(command("Cookie: orvane_token=" + token + "\r\n").status, 403);
+    Case const cases[] = {
+        { "own token", "X-Orvane-Token: " + second.token + "\r\n", 200 },
+        { "the previous run's token", "X-Orvane-Token: " + first.token + "\r\n", 403 },
+        { "token cut short", "X-Orvane-Token: " + second.token.substr(1) + "\r\n", 403 },
+        { "foreign origin", "Origin: https://evil.example\r\nX-Orvane-Token: " + second.token + "\r\n", 403 },
+        { "token only in the cookie", "Cookie: orvane_token=" + second.token + "\r\n", 403 },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(second.status(c.headers), c.status) << c.what;
+    auto second_output = second.stop();
 
-    program.stop();
-    std::string rest;
-    while (auto more = program.read_line(std::chrono::seconds(30)))
-        rest += *more + "\n";
-    program.wait();
-    EXPECT_EQ(rest.find(token), std::string::npos) << rest;
-    EXPECT_EQ(program.standard_error().find(token), std::string::npos) << program.standard_error();
-    for (auto const& file : tree_of(folder.path())) {
-        if (std::filesystem::is_regular_file(folder.path() / file)) {
-            EXPECT_EQ(read_file(folder.path() / file).find(token), std::string::npos) << file << " holds the token";
+    for (auto const& token : { first.token, second.token }) {
+        EXPECT_EQ(first_output.find(token), std::string::npos) << first_output;
+        EXPECT_EQ(second_output.find(token), std::string::npos) << second_output;
+        for (auto const& file : tree_of(folder.path())) {
+            if (std::filesystem::is_regular_file(folder.path() / file)) {
+                EXPECT_EQ(read_file(folder.path() / file).find(token), std::string::npos) << file << " holds a token";
+            }
         }
     }
 }

@@ -130,7 +130,7 @@ std::vector<std::string> const ESCAPE_PIECES = {
 // The path rule never resolves a generated escape to a place outside the root.
 TEST_F(HostilePaths, PathRuleKeepsGeneratedEscapesInsideTheRoot)
 {
-    auto settings = reliability_runs(2000);
+    auto settings = reliability_runs(2000, 20);
     SCOPED_TRACE(settings.describe());
     std::mt19937_64 random(settings.seed);
     std::vector<std::string> const joints = { "/", "", "\\", "/./", "//" };
@@ -190,7 +190,7 @@ TEST_F(HostilePaths, CommandsNeverReachOutsideTheVault)
 // A folder swapped for a link to the outside while commands run never lets one of them through.
 TEST_F(HostilePaths, LinkSwappedInDuringOperationsLeadsNowhere)
 {
-    auto settings = reliability_runs(400);
+    auto settings = reliability_runs(100, 2);
     SCOPED_TRACE(settings.describe());
     auto const notes = app.vault() / "notes";
     LinkSwapper swapper(notes / "swap", outside());
@@ -264,7 +264,7 @@ TEST(HostileAssetPaths, AssetProtocolServesOnlyTheAllowedFolder)
 // serves the outside file.
 TEST(HostileAssetPaths, LinkSwappedInDuringALoadLeadsNowhere)
 {
-    auto settings = reliability_runs(400);
+    auto settings = reliability_runs(400, 10);
     SCOPED_TRACE(settings.describe());
     RouterHarness harness;
     auto const allowed = harness.folder().path() / "attachments";

@@ -7,9 +7,10 @@
 
 namespace orvane::testing {
 
-// How long a reliability test runs: a few runs in the everyday test pass, as many as
-// ORVANE_RELIABILITY_RUNS asks for in the long one. The seed comes from ORVANE_RELIABILITY_SEED,
-// so a failing long run can be repeated exactly.
+// How long a reliability test runs: its everyday count of runs in the everyday test pass; in the
+// long one, ORVANE_RELIABILITY_RUNS times per_long_run, the runs a test makes of one long-run unit
+// (one kill, one disk filled, ten requests...). The seed comes from ORVANE_RELIABILITY_SEED, so a
+// failing long run can be repeated exactly.
 struct ReliabilityRuns {
     uint32_t seed;
     int runs;
@@ -17,17 +18,19 @@ struct ReliabilityRuns {
     std::string describe() const { return "seed " + std::to_string(seed) + ", " + std::to_string(runs) + " runs"; }
 };
 
-inline ReliabilityRuns reliability_runs(int everyday_runs)
+inline ReliabilityRuns reliability_runs(int everyday, int per_long_run = 1)
 {
-    auto number = [](char const* name, long fallback) {
+    auto number = [](char const* name) -> long {
         char const* text = std::getenv(name);
         if (!text || !*text)
-            return fallback;
+            return 0;
         char* end = nullptr;
         long value = std::strtol(text, &end, 10);
-        return *end == '\0' && value > 0 ? value : fallback;
+        return *end == '\0' && value > 0 ? value : 0;
     };
-    return { static_cast<uint32_t>(number("ORVANE_RELIABILITY_SEED", 24)), static_cast<int>(number("ORVANE_RELIABILITY_RUNS", everyday_runs)) };
+    long const seed = number("ORVANE_RELIABILITY_SEED");
+    long const long_runs = number("ORVANE_RELIABILITY_RUNS");
+    return { static_cast<uint32_t>(seed ? seed : 24), static_cast<int>(long_runs ? long_runs * per_long_run : everyday) };
 }
 
 // The one figure a reliability test reports, as "name: value unit".
