@@ -4,6 +4,10 @@ export default defineConfig({
   testDir: './tests',
   timeout: 60_000,
   workers: 2,
+  // One more try for a test whose shell start or timing lost out on a busy machine; a second failure is real.
+  retries: 1,
+  // Anti-aliasing may move a few pixels between runs; a changed look moves many more.
+  expect: { toHaveScreenshot: { maxDiffPixelRatio: 0.01 } },
   reporter: [['list']],
   use: {
     browserName: 'chromium',

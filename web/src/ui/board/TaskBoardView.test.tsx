@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { ItemObject } from '../../data/api'
+import '../testing/jsdomLayout'
 import { TaskBoardView, type TaskBoardViewProps } from './TaskBoardView'
 
 // Every memo card renders its content through Markdown, so its renders count the card's renders.

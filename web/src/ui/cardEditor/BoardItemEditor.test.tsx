@@ -10,16 +10,13 @@ import { syncPush } from '../../data/ports/syncPush'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import '../testing/jsdomLayout'
 import { settle as settleOnce } from '../testing/mount'
 import { attachImage } from '../../data/attachments/attachImage'
 import { BoardItemEditor, CLOSE_SAVE_FAILED, STORED_CHANGE_MERGED, STORED_CHANGE_WON, type BoardItemEditorProps } from './BoardItemEditor'
 
 // Storing the image itself is the attachment store's concern; here it answers when the test says.
 vi.mock('../../data/attachments/attachImage', () => ({ attachImage: vi.fn() }))
-
-// jsdom has no layout; the note editor measures ranges, which only need to answer.
-Range.prototype.getClientRects ??= () => Object.assign([], { item: () => null }) as unknown as DOMRectList
-Range.prototype.getBoundingClientRect ??= () => new DOMRect()
 
 vi.setConfig({ testTimeout: 30_000 })
 

@@ -3,12 +3,9 @@ import { EditorView } from '@codemirror/view'
 import { act, createRef } from 'react'
 import { createRoot } from 'react-dom/client'
 import { vi } from 'vitest'
+import '../../testing/jsdomLayout'
 import { MarkdownEditor, type MarkdownEditorHandle, type MarkdownEditorProps } from '../MarkdownEditor'
 
-// jsdom has no layout; CodeMirror measures ranges, which only need to answer.
-const emptyRects = () => Object.assign([], { item: () => null }) as unknown as DOMRectList
-Range.prototype.getClientRects ??= emptyRects
-Range.prototype.getBoundingClientRect ??= () => new DOMRect()
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
 
