@@ -149,7 +149,8 @@ export function selectedCalendars(connectedEmail: string | null, setting: string
   return parseGoogleCalendarPrefs(setting, connectedEmail) ?? [PRIMARY_FALLBACK]
 }
 
-function endDayOfTimed(end: string | undefined, firstDay: string): string {
+/// The exclusive last day of a timed event: an end at local midnight covers no part of its day.
+export function endDayOfTimed(end: string | undefined, firstDay: string): string {
   const at = end ? new Date(end) : null
   if (!at || Number.isNaN(at.getTime())) return addDays(firstDay, 1)
   const midnight = at.getHours() === 0 && at.getMinutes() === 0 && at.getSeconds() === 0 && at.getMilliseconds() === 0
