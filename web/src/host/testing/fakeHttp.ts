@@ -19,7 +19,7 @@ interface Pending {
   request: FakeHttpRequest
   target: string
   headers: [string, string][]
-  body: Uint8Array | null
+  body: Uint8Array<ArrayBuffer> | null
 }
 
 /// Installs the plugin's commands on the bridge; `redirects` maps an origin ("https://host") to the
