@@ -8,6 +8,7 @@ import { DAY_LABEL } from '../../integrations/google/eventTime'
 import { CalendarDayPopover } from './CalendarDayPopover'
 import { CalendarHoverCard, CalendarMoveNote } from './CalendarFloats'
 import { CalendarItem, type HoverTarget } from './CalendarItem'
+import { CalendarTodoPopover } from './CalendarTodoPopover'
 import { cellAnchor, type AnchorRect } from './calendarGeometry'
 import { useCalendarEntries } from './useCalendarEntries'
 import { useCalendarItemMove } from './useCalendarItemMove'
@@ -248,21 +249,29 @@ export function HomeCalendar({ onTitleClick }: HomeCalendarProps) {
       </div>
       {hover && !move.preview && !selection && move.busyKey === null && <CalendarHoverCard target={hover} />}
       {move.preview && <CalendarMoveNote preview={move.preview} />}
-      {popover && (
-        // FIXME: A todo entry opens the todo editing popover once the todo form is available; until
-        // then it opens its day.
-        <CalendarDayPopover
-          key={`${popover.date}:${popover.rangeEnd}`}
-          date={popover.date}
-          rangeEnd={popover.rangeEnd}
-          initialEvent={popover.entry}
-          onOpenTodo={() => undefined}
-          events={entriesByDate.get(popover.date) ?? []}
+      {popover?.entry?.todoItemId !== undefined ? (
+        <CalendarTodoPopover
+          key={popover.entry.todoItemId}
+          itemId={popover.entry.todoItemId}
           anchor={popover.anchor}
-          canEdit={googleConnected}
           onClose={() => setPopover(null)}
           onChanged={reload}
         />
+      ) : (
+        popover && (
+          <CalendarDayPopover
+            key={`${popover.date}:${popover.rangeEnd}`}
+            date={popover.date}
+            rangeEnd={popover.rangeEnd}
+            initialEvent={popover.entry}
+            onOpenTodo={(entry) => setPopover({ ...popover, entry })}
+            events={entriesByDate.get(popover.date) ?? []}
+            anchor={popover.anchor}
+            canEdit={googleConnected}
+            onClose={() => setPopover(null)}
+            onChanged={reload}
+          />
+        )
       )}
     </section>
   )
