@@ -36,6 +36,8 @@ export interface WeekLayout {
 }
 
 const KIND_RANK: Record<SegmentKind, number> = { holiday: 0, bar: 1, timed: 2 }
+// One collator for every comparison: localeCompare builds a new one per call.
+const TITLE_ORDER = new Intl.Collator()
 
 function identity(entry: CalendarEntry): string {
   return entry.eventId ? `${entry.calendarId ?? ''}:${entry.eventId}` : `${entry.sourceId}:${entry.title}`
@@ -64,13 +66,20 @@ function startTime(entry: CalendarEntry): string {
   return (entry.start && parseMoment(entry.start)?.time) || ''
 }
 
-function compareSegments(a: WeekSegment, b: WeekSegment): number {
+function compareSegments(a: Sorted, b: Sorted): number {
   return (
-    KIND_RANK[a.kind] - KIND_RANK[b.kind] ||
-    a.startCol - b.startCol ||
-    (a.kind === 'timed' && b.kind === 'timed' ? startTime(a.event).localeCompare(startTime(b.event)) : b.span - a.span) ||
-    a.title.localeCompare(b.title)
+    KIND_RANK[a.segment.kind] - KIND_RANK[b.segment.kind] ||
+    a.segment.startCol - b.segment.startCol ||
+    (a.segment.kind === 'timed' && b.segment.kind === 'timed'
+      ? a.time < b.time ? -1 : a.time > b.time ? 1 : 0
+      : b.segment.span - a.segment.span) ||
+    TITLE_ORDER.compare(a.segment.title, b.segment.title)
   )
+}
+
+interface Sorted {
+  segment: WeekSegment
+  time: string
 }
 
 /// The week's segments in at most `maxLanes` lanes, with the overflow count of each column.
@@ -112,11 +121,13 @@ export function buildWeekLayout(dates: readonly string[], entriesByDate: Readonl
     segment.roundRight = dates[segment.startCol + segment.span - 1] === last
   }
 
-  segments.sort(compareSegments)
+  const ordered = segments
+    .map((segment) => ({ segment, time: segment.kind === 'timed' ? startTime(segment.event) : '' }))
+    .sort(compareSegments)
   const taken: boolean[][] = []
   const overflowByCol = dates.map(() => 0)
   const drawn: WeekSegment[] = []
-  for (const segment of segments) {
+  for (const { segment } of ordered) {
     const columns = Array.from({ length: segment.span }, (_, i) => segment.startCol + i)
     let lane = 0
     while (columns.some((col) => taken[lane]?.[col])) lane++
