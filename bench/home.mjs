@@ -4,33 +4,16 @@
 // one month of 500 entries laid out into six weeks of lanes; reference: only grouping them by date.
 // Usage: node bench/home.mjs
 
-import path from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { installDom, startPageModules, webPackage } from './lib/pageModules.mjs'
 
 process.env.NODE_ENV = 'production'
 
 const CARDS = 10_000
 const CALENDAR_TODOS = 300
 const MONTH_ENTRIES = 500
-const WEB = fileURLToPath(new URL('../web/', import.meta.url))
-const { JSDOM } = await import(path.join(WEB, 'node_modules/jsdom/lib/api.js'))
-const { createServer } = await import(path.join(WEB, 'node_modules/vite/dist/node/index.js'))
 
-const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/', pretendToBeVisual: true })
-for (const key of Object.getOwnPropertyNames(dom.window)) {
-  if (!(key in globalThis)) globalThis[key] = dom.window[key]
-}
-globalThis.window = dom.window
-globalThis.document = dom.window.document
-
-const server = await createServer({
-  root: WEB,
-  configFile: false,
-  logLevel: 'silent',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false },
-  optimizeDeps: { noDiscovery: true, include: [] },
-})
+await installDom()
+const modules = await startPageModules()
 
 const ms = (value) => `${value.toFixed(1)} ms`
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
@@ -63,13 +46,13 @@ function insertCards(db, monthDays) {
 }
 
 try {
-  const { createElement } = (await import(path.join(WEB, 'node_modules/react/index.js'))).default
-  const { createRoot } = await import(path.join(WEB, 'node_modules/react-dom/client.js'))
-  const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
-  const { getDb } = await server.ssrLoadModule('/src/data/db.ts')
-  const { HomeDashboard } = await server.ssrLoadModule('/src/ui/home/HomeDashboard.tsx')
-  const { monthGrid } = await server.ssrLoadModule('/src/integrations/google/calendarModel.ts')
-  const { buildWeekLayoutFitting } = await server.ssrLoadModule('/src/ui/home/weekLayout.ts')
+  const { createElement } = (await webPackage('react/index.js')).default
+  const { createRoot } = await webPackage('react-dom/client.js')
+  const { installTestKit } = await modules.load('/src/data/testing/testKit.ts')
+  const { getDb } = await modules.load('/src/data/db.ts')
+  const { HomeDashboard } = await modules.load('/src/ui/home/HomeDashboard.tsx')
+  const { monthGrid } = await modules.load('/src/integrations/google/calendarModel.ts')
+  const { buildWeekLayoutFitting } = await modules.load('/src/ui/home/weekLayout.ts')
   const kit = installTestKit()
   try {
     await getDb()
@@ -150,5 +133,5 @@ try {
     kit.dispose()
   }
 } finally {
-  await server.close()
+  await modules.close()
 }

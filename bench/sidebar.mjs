@@ -3,8 +3,7 @@
 // and to the last stored sort order. Reference: the same tree rendered as bare nested lists.
 // Usage: node bench/sidebar.mjs
 
-import path from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { installDom, startPageModules, webPackage } from './lib/pageModules.mjs'
 
 // The production builds of React, as the page ships them.
 process.env.NODE_ENV = 'production'
@@ -12,25 +11,9 @@ process.env.NODE_ENV = 'production'
 const FOLDERS = 2_000
 const ROOTS = 10
 const BRANCHING = 4
-const WEB = fileURLToPath(new URL('../web/', import.meta.url))
-const { JSDOM } = await import(path.join(WEB, 'node_modules/jsdom/lib/api.js'))
-const { createServer } = await import(path.join(WEB, 'node_modules/vite/dist/node/index.js'))
 
-const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/', pretendToBeVisual: true })
-for (const key of Object.getOwnPropertyNames(dom.window)) {
-  if (!(key in globalThis)) globalThis[key] = dom.window[key]
-}
-globalThis.window = dom.window
-globalThis.document = dom.window.document
-
-const server = await createServer({
-  root: WEB,
-  configFile: false,
-  logLevel: 'silent',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false },
-  optimizeDeps: { noDiscovery: true, include: [] },
-})
+await installDom()
+const modules = await startPageModules()
 
 const ms = (value) => `${value.toFixed(1)} ms`
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
@@ -63,14 +46,14 @@ function dragEvent(type, clientY = 0) {
 
 try {
   // The same module instances the externalised components use.
-  const { createElement, useState } = (await import(path.join(WEB, 'node_modules/react/index.js'))).default
-  const { createRoot } = await import(path.join(WEB, 'node_modules/react-dom/client.js'))
-  const { flushSync } = (await import(path.join(WEB, 'node_modules/react-dom/index.js'))).default
+  const { createElement, useState } = (await webPackage('react/index.js')).default
+  const { createRoot } = await webPackage('react-dom/client.js')
+  const { flushSync } = (await webPackage('react-dom/index.js')).default
   const pause = () => new Promise((resolve) => setTimeout(resolve, 1))
-  const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
-  const { api } = await server.ssrLoadModule('/src/data/api.ts')
-  const { FolderSidebar } = await server.ssrLoadModule('/src/ui/sidebar/FolderSidebar.tsx')
-  const { buildFolderTree } = await server.ssrLoadModule('/src/ui/sidebar/folderTree.ts')
+  const { installTestKit } = await modules.load('/src/data/testing/testKit.ts')
+  const { api } = await modules.load('/src/data/api.ts')
+  const { FolderSidebar } = await modules.load('/src/ui/sidebar/FolderSidebar.tsx')
+  const { buildFolderTree } = await modules.load('/src/ui/sidebar/folderTree.ts')
   const kit = installTestKit()
   try {
     await api.getProjects()
@@ -163,5 +146,5 @@ try {
     kit.dispose()
   }
 } finally {
-  await server.close()
+  await modules.close()
 }
