@@ -1,4 +1,4 @@
-import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { createTestCa, outboundEnv, startFakeServer, type FakeServer, type TestCa } from '../fakes'
@@ -59,7 +59,8 @@ async function openHome(page: Page, shell: RunningShell) {
   await expect(page.getByRole('heading', { name: '홈' })).toBeVisible()
 }
 
-function writeTodoCard(shell: RunningShell) {
+/// A todo card due on DUE and shown on the calendar, written into the vault from outside.
+function writeTodoCard(shell: RunningShell): void {
   const file = path.join(shell.dataDir, 'vault', 'notes', `Plans.${FOLDER_UID}`, `Report.${TODO_UID}.md`)
   mkdirSync(path.dirname(file), { recursive: true })
   writeFileSync(
@@ -67,7 +68,13 @@ function writeTodoCard(shell: RunningShell) {
     `---\nid: ${TODO_UID}\nkind: todo\ntitle: ${TODO_TITLE}\ncompleted: false\nhidden: false\nfavorite: false\n` +
       `due: ${DUE}\ncalendar: true\ncreated: 2026-01-01T09:00:00.000+09:00\nupdated: 2026-01-01T09:00:00.000+09:00\n---\n\n`,
   )
-  return file
+}
+
+/// The card file's text wherever the vault writer keeps it (it names files after their titles).
+function todoCardText(shell: RunningShell): string {
+  const vault = path.join(shell.dataDir, 'vault')
+  const name = readdirSync(vault, { recursive: true, encoding: 'utf8' }).find((entry) => entry.endsWith(`.${TODO_UID}.md`))
+  return name ? readFileSync(path.join(vault, name), 'utf8') : ''
 }
 
 /// The centre of a bar lies within the day cell of `date`.
@@ -91,7 +98,7 @@ test('this month shows its holidays from the holiday service, two names of one d
 
 test('a calendar todo dragged to another day and a rearranged card stay so after a restart', async ({ page, shell, shellOptions }) => {
   await openHome(page, shell)
-  const file = writeTodoCard(shell)
+  writeTodoCard(shell)
   await expect(todoBar(page)).toBeVisible({ timeout: 5000 })
   expect(await barIsOn(page, DUE)).toBe(true)
 
@@ -109,7 +116,7 @@ test('a calendar todo dragged to another day and a rearranged card stay so after
   await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 6 })
   await expect(page.locator('.home-calendar-move-preview')).toContainText(`${TARGET}로 이동`)
   await page.mouse.up()
-  await expect.poll(() => readFileSync(file, 'utf8'), { timeout: 5000 }).toContain(`due: ${TARGET}`)
+  await expect.poll(() => todoCardText(shell), { timeout: 5000 }).toContain(`due: ${TARGET}`)
   await expect.poll(() => barIsOn(page, TARGET)).toBe(true)
   // The click that ends the drag opens nothing.
   await expect(page.getByRole('dialog')).toHaveCount(0)
