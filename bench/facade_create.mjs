@@ -5,10 +5,10 @@
 
 import fs from 'node:fs'
 import path from 'node:path'
-import { startPageModules } from './lib/pageModules.mjs'
+import { startModuleServer } from './support/pageModules.mjs'
 
 const CARDS = 10_000
-const modules = await startPageModules()
+const server = await startModuleServer()
 
 function report(name, milliseconds) {
   console.log(`${name}_per_card: ${((milliseconds * 1000) / CARDS).toFixed(1)} us`)
@@ -17,9 +17,9 @@ function report(name, milliseconds) {
 const content = (i) => `- [ ] step ${i} <!--created:2025-01-31-->\n- [x] done ${i}`
 
 try {
-  const { installTestKit } = await modules.load('/src/data/testing/testKit.ts')
-  const { api } = await modules.load('/src/data/api.ts')
-  const { vaultFileList } = await modules.load('/src/data/testing/vaultListing.ts')
+  const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
+  const { api } = await server.ssrLoadModule('/src/data/api.ts')
+  const { vaultFileList } = await server.ssrLoadModule('/src/data/testing/vaultListing.ts')
   const kit = installTestKit()
   try {
     const folder = await api.createProject({ name: 'Bench' })
@@ -50,5 +50,5 @@ try {
     kit.dispose()
   }
 } finally {
-  await modules.close()
+  await server.close()
 }

@@ -4,16 +4,15 @@
 // one month of 500 entries laid out into six weeks of lanes; reference: only grouping them by date.
 // Usage: node bench/home.mjs
 
-import { installDom, startPageModules, webPackage } from './lib/pageModules.mjs'
-
-process.env.NODE_ENV = 'production'
+import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
 
 const CARDS = 10_000
 const CALENDAR_TODOS = 300
 const MONTH_ENTRIES = 500
 
-await installDom()
-const modules = await startPageModules()
+await installJsdom()
+const { createElement, createRoot } = await loadReact()
+const server = await startModuleServer()
 
 const ms = (value) => `${value.toFixed(1)} ms`
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
@@ -46,13 +45,11 @@ function insertCards(db, monthDays) {
 }
 
 try {
-  const { createElement } = (await webPackage('react/index.js')).default
-  const { createRoot } = await webPackage('react-dom/client.js')
-  const { installTestKit } = await modules.load('/src/data/testing/testKit.ts')
-  const { getDb } = await modules.load('/src/data/db.ts')
-  const { HomeDashboard } = await modules.load('/src/ui/home/HomeDashboard.tsx')
-  const { monthGrid } = await modules.load('/src/integrations/google/calendarModel.ts')
-  const { buildWeekLayoutFitting } = await modules.load('/src/ui/home/weekLayout.ts')
+  const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
+  const { getDb } = await server.ssrLoadModule('/src/data/db.ts')
+  const { HomeDashboard } = await server.ssrLoadModule('/src/ui/home/HomeDashboard.tsx')
+  const { monthGrid } = await server.ssrLoadModule('/src/integrations/google/calendarModel.ts')
+  const { buildWeekLayoutFitting } = await server.ssrLoadModule('/src/ui/home/weekLayout.ts')
   const kit = installTestKit()
   try {
     await getDb()
@@ -133,5 +130,5 @@ try {
     kit.dispose()
   }
 } finally {
-  await modules.close()
+  await server.close()
 }

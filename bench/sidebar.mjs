@@ -3,17 +3,15 @@
 // and to the last stored sort order. Reference: the same tree rendered as bare nested lists.
 // Usage: node bench/sidebar.mjs
 
-import { installDom, startPageModules, webPackage } from './lib/pageModules.mjs'
-
-// The production builds of React, as the page ships them.
-process.env.NODE_ENV = 'production'
+import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
 
 const FOLDERS = 2_000
 const ROOTS = 10
 const BRANCHING = 4
 
-await installDom()
-const modules = await startPageModules()
+await installJsdom()
+const { createElement, useState, createRoot, flushSync } = await loadReact()
+const server = await startModuleServer()
 
 const ms = (value) => `${value.toFixed(1)} ms`
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
@@ -45,15 +43,11 @@ function dragEvent(type, clientY = 0) {
 }
 
 try {
-  // The same module instances the externalised components use.
-  const { createElement, useState } = (await webPackage('react/index.js')).default
-  const { createRoot } = await webPackage('react-dom/client.js')
-  const { flushSync } = (await webPackage('react-dom/index.js')).default
   const pause = () => new Promise((resolve) => setTimeout(resolve, 1))
-  const { installTestKit } = await modules.load('/src/data/testing/testKit.ts')
-  const { api } = await modules.load('/src/data/api.ts')
-  const { FolderSidebar } = await modules.load('/src/ui/sidebar/FolderSidebar.tsx')
-  const { buildFolderTree } = await modules.load('/src/ui/sidebar/folderTree.ts')
+  const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
+  const { api } = await server.ssrLoadModule('/src/data/api.ts')
+  const { FolderSidebar } = await server.ssrLoadModule('/src/ui/sidebar/FolderSidebar.tsx')
+  const { buildFolderTree } = await server.ssrLoadModule('/src/ui/sidebar/folderTree.ts')
   const kit = installTestKit()
   try {
     await api.getProjects()
@@ -146,5 +140,5 @@ try {
     kit.dispose()
   }
 } finally {
-  await modules.close()
+  await server.close()
 }

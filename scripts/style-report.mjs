@@ -20,19 +20,43 @@ function filesUnder(folder, accept) {
 }
 
 // Class names in the selectors of a style sheet, each marked whether it ever stands first in its
-// compound selector; the others are state modifiers (".row.selected"), which form no family.
-// At-rule preludes and keyframe steps are not selectors.
+// compound selector; the others are state modifiers (".row.selected", also ".row:is(.done, .open)"),
+// which form no family. At-rule preludes and keyframe steps are not selectors.
 function styledClasses(css, classes) {
   const text = css.replace(/\/\*[\s\S]*?\*\//g, '').replace(/(['"])(?:\\.|(?!\1).)*\1/g, '""')
   for (const [, prelude] of text.matchAll(/([^{};]+)\{/g)) {
     const selector = prelude.trim()
     if (selector.startsWith('@') || /^(from|to|\d+(\.\d+)?%)(\s*,\s*(from|to|\d+(\.\d+)?%))*$/.test(selector)) continue
-    for (const match of selector.matchAll(/\.(-?[_a-zA-Z][\w-]*)/g)) {
-      const before = selector[match.index - 1]
-      const leads = before === undefined || /[\s,>+~(]/.test(before)
-      classes.set(match[1], (classes.get(match[1]) ?? false) || leads)
+    for (const [name, leads] of selectorClasses(selector)) classes.set(name, (classes.get(name) ?? false) || leads)
+  }
+}
+
+// Walks one selector list. Inside :is(), :where() or :not() attached to a compound, the first
+// compound of each argument qualifies that compound, so its classes are modifiers.
+function selectorClasses(selector) {
+  const found = []
+  const qualifies = [false]
+  for (let at = 0; at < selector.length; at++) {
+    const char = selector[at]
+    if (char === '(') {
+      const pseudo = /:+([\w-]+)$/.exec(selector.slice(0, at))
+      const before = pseudo ? selector[at - pseudo[0].length - 1] : undefined
+      const attached = before !== undefined && !/[\s,>+~(]/.test(before)
+      qualifies.push(attached && /^(is|where|not|matches)$/.test(pseudo?.[1] ?? ''))
+    } else if (char === ')') {
+      qualifies.pop()
+    } else if (char === '.') {
+      const name = /^-?[_a-zA-Z][\w-]*/.exec(selector.slice(at + 1))
+      if (!name) continue
+      const before = selector[at - 1]
+      const opener = /[^\s]?(?=\s*$)/.exec(selector.slice(0, at))[0]
+      const startsArgument = opener === '(' || opener === ','
+      const leads = startsArgument ? !qualifies.at(-1) : before === undefined || /[\s>+~]/.test(before)
+      found.push([name[0], leads])
+      at += name[0].length
     }
   }
+  return found
 }
 
 // The text of the expression after `className=`: a quoted string or a braced expression.

@@ -1,23 +1,8 @@
 // The style sheet as the engine computes it: both palettes, inline markdown colours, print media,
 // the stacking ladder and the breakpoints. Probe elements are added to the real page.
 import type { Page } from '@playwright/test'
+import { computedRgba, expectClose, expected, installProbe, setTheme, variableRgba, type Colour } from '../support/colourProbe'
 import { expect, test } from '../support/shell'
-
-type Rgba = [number, number, number, number]
-type Colour = string | [string, number, string] // a hex colour, or color-mix(in srgb, a p%, b)
-
-function hexRgb(hex: string): number[] {
-  const named: Record<string, string> = { white: '#ffffff' }
-  const value = (named[hex] ?? hex).slice(1)
-  return [0, 2, 4].map((at) => parseInt(value.slice(at, at + 2), 16))
-}
-
-function expected(colour: Colour): Rgba {
-  if (typeof colour === 'string') return [...hexRgb(colour), 255] as Rgba
-  const [a, share, b] = colour
-  const [ca, cb] = [hexRgb(a), hexRgb(b)]
-  return [...ca.map((channel, i) => Math.round(channel * share + cb[i] * (1 - share))), 255] as Rgba
-}
 
 const PALETTE: [string, Colour, Colour][] = [
   ['--bg-primary', ['#fbf8cc', 0.3, 'white'], '#171226'],
@@ -62,62 +47,6 @@ async function openPage(page: Page, url: string) {
   // begin from the bare sheet once it has.
   await expect.poll(() => page.evaluate(() => document.documentElement.style.getPropertyValue('--md-h1-color'))).not.toBe('')
   await page.evaluate(() => document.documentElement.removeAttribute('style'))
-}
-
-async function setTheme(page: Page, theme: 'light' | 'dark') {
-  await page.evaluate((dark) => {
-    if (dark) document.documentElement.setAttribute('data-theme', 'dark')
-    else document.documentElement.removeAttribute('data-theme')
-  }, theme === 'dark')
-}
-
-/// Installs helpers on the page: `rgbaOf(css colour)` paints the colour and reads the pixel back,
-/// which normalises rgb(), color(srgb ...) and the rest alike.
-async function installProbe(page: Page) {
-  await page.evaluate(() => {
-    const canvas = document.createElement('canvas')
-    canvas.width = canvas.height = 1
-    const context = canvas.getContext('2d', { willReadFrequently: true })!
-    const probe = document.createElement('div')
-    document.body.append(probe)
-    Object.assign(window, {
-      rgbaOf(colour: string) {
-        context.clearRect(0, 0, 1, 1)
-        context.fillStyle = colour
-        context.fillRect(0, 0, 1, 1)
-        return [...context.getImageData(0, 0, 1, 1).data]
-      },
-      variableRgba(name: string) {
-        probe.style.color = `var(${name})`
-        return (window as unknown as Probe).rgbaOf(getComputedStyle(probe).color)
-      },
-    })
-  })
-}
-
-interface Probe {
-  rgbaOf(colour: string): Rgba
-  variableRgba(name: string): Rgba
-}
-
-function variableRgba(page: Page, name: string): Promise<Rgba> {
-  return page.evaluate((variable) => (window as unknown as Probe).variableRgba(variable), name)
-}
-
-/// The colour the engine computed for a property ("color", "backgroundColor") of the first match.
-function computedRgba(page: Page, selector: string, property = 'color'): Promise<Rgba> {
-  return page.evaluate(
-    ([target, name]) => {
-      const style = getComputedStyle(document.querySelector(target)!) as unknown as Record<string, string>
-      return (window as unknown as Probe).rgbaOf(style[name])
-    },
-    [selector, property],
-  )
-}
-
-function expectClose(actual: Rgba, wanted: Rgba, label: string) {
-  const off = actual.map((channel, i) => Math.abs(channel - wanted[i]))
-  expect(Math.max(...off), `${label}: ${actual} against ${wanted}`).toBeLessThanOrEqual(1)
 }
 
 test('every theme variable resolves to its value in both palettes, and the switch changes nothing else', async ({ page, shell }) => {

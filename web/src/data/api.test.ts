@@ -27,6 +27,7 @@ beforeEach(() => {
     shareSync.provide({
       noteContentChanged: (uid, title) => void shareNotices.push(`${uid}:${title}`),
       cancelShareSync: (uid) => void shareNotices.push(`cancel:${uid}`),
+      flushShareSync: () => undefined,
     }),
   ]
 })

@@ -63,21 +63,22 @@ export function serializeChecklist(entries: ChecklistEntry[]): string {
   return entries.map(serializeItem).join('\n')
 }
 
-/// A new list with the entry's `checked` flipped; a checked entry is stamped with `now`.
-export function toggleChecklistItem(entries: ChecklistEntry[], index: number, now: Date = new Date()): ChecklistEntry[] {
+/// A new list with the entry's `checked` flipped; a checked entry is stamped with `now`. Other
+/// members of the entries (a view's keys) are kept.
+export function toggleChecklistItem<T extends ChecklistEntry>(entries: T[], index: number, now: Date = new Date()): T[] {
   if (index < 0 || index >= entries.length) return entries
   return entries.map((entry, i) => {
     if (i !== index) return entry
     if (entry.checked) {
       const { completedAt: _dropped, ...open } = entry
-      return { ...open, checked: false }
+      return { ...open, checked: false } as T
     }
     return { ...entry, checked: true, completedAt: formatChecklistCompletedAt(now) }
   })
 }
 
 /// A new list with the entry moved, or the same list when the move is not possible.
-export function moveChecklistItem(entries: ChecklistEntry[], from: number, to: number): ChecklistEntry[] {
+export function moveChecklistItem<T extends ChecklistEntry>(entries: T[], from: number, to: number): T[] {
   if (from === to || from < 0 || to < 0 || from >= entries.length || to >= entries.length) return entries
   const copy = entries.slice()
   const [moved] = copy.splice(from, 1)

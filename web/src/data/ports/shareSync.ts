@@ -7,9 +7,13 @@ export interface ShareSyncHooks {
   noteContentChanged(uid: string, title: string, content: string): void
   /// The note is gone: stop re-sharing it.
   cancelShareSync(uid: string): void
+  /// Pushes the note's pending re-share now instead of after the queue's delay.
+  flushShareSync(uid: string): void
 }
 
 export const shareSync = createPort<ShareSyncHooks>({
   noteContentChanged: () => undefined,
   cancelShareSync: () => undefined,
+  // FIXME: The share queue provides this with the other hooks.
+  flushShareSync: () => undefined,
 })

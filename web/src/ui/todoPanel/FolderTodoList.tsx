@@ -25,7 +25,13 @@ function TodoCard({ view, controls }: { view: TodoCardView; controls: TodoPanelC
         />
       ) : (
         <div className="task-todo-row task-todo-card-head">
-          <div className="task-todo-text clickable" role="button" tabIndex={0} onClick={() => setForm({ kind: 'edit-card', itemId: card.id })}>
+          <div
+            className="task-todo-text clickable"
+            role="button"
+            tabIndex={0}
+            onClick={() => setForm({ kind: 'edit-card', itemId: card.id })}
+            onKeyDown={(event) => event.key === 'Enter' && setForm({ kind: 'edit-card', itemId: card.id })}
+          >
             <div className="task-todo-title task-todo-card-title">{view.title}</div>
           </div>
           <DueChip due={card.due_date} />

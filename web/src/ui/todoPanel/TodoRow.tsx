@@ -17,7 +17,13 @@ export function TodoRow({ checked, title, snippet, due, busy, onToggle, onOpen, 
   return (
     <div className={checked ? 'task-todo-row done' : 'task-todo-row'}>
       <button type="button" className={checked ? 'task-todo-check checked' : 'task-todo-check'} title="완료" aria-label="완료" aria-pressed={checked} disabled={busy} onClick={onToggle} />
-      <div className={onOpen ? 'task-todo-text clickable' : 'task-todo-text'} role={onOpen ? 'button' : undefined} tabIndex={onOpen ? 0 : undefined} onClick={onOpen}>
+      <div
+        className={onOpen ? 'task-todo-text clickable' : 'task-todo-text'}
+        role={onOpen ? 'button' : undefined}
+        tabIndex={onOpen ? 0 : undefined}
+        onClick={onOpen}
+        onKeyDown={(event) => event.key === 'Enter' && onOpen?.()}
+      >
         <div className="task-todo-title">{title || '(제목 없음)'}</div>
         {snippet && snippet.trim() !== '' && <div className="task-todo-snippet">{snippet}</div>}
       </div>

@@ -80,6 +80,18 @@ describe('TodoSidePanel', () => {
     expect(titles().sort()).toEqual(['new', 'old'])
   })
 
+  it('names and stores a folder picked while it has no open todos', async () => {
+    const folder = await api.createProject({ name: 'Quiet 🌙' })
+    render(<TodoSidePanel open onClose={() => undefined} />)
+    fireEvent.click(document.querySelector('.task-todo-folder-select')!)
+    fireEvent.click(screen.getByText('다른 폴더…'))
+    fireEvent.change(await screen.findByPlaceholderText('폴더 검색'), { target: { value: 'quiet' } })
+    fireEvent.click(document.querySelector('.task-todo-picker .task-todo-folder-option')!)
+    await screen.findByText('이 폴더에 남은 할일 카드가 없습니다.')
+    expect(document.querySelector('.task-todo-folder-select')!.textContent).toBe('Quiet 🌙')
+    expect(localStorage.getItem('todo_panel_folder_id')).toBe(String(folder.id))
+  })
+
   it('shows a deleted folder as the facade error under the label "폴더"', async () => {
     localStorage.setItem('todo_panel_folder_id', '999')
     render(<TodoSidePanel open onClose={() => undefined} />)

@@ -26,7 +26,9 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
   const panel = useRef<HTMLElement>(null)
   const [folderId, setFolderId] = useState<number | null>(readTodoPanelFolder)
   const [menuOpen, setMenuOpen] = useState(false)
-  const [pickerFolders, setPickerFolders] = useState<TodoFolderEntry[] | null>(null)
+  const [pickerOpen, setPickerOpen] = useState(false)
+  // Every folder, as the picker last loaded them; also names a chosen folder that has no open todos.
+  const [allFolders, setAllFolders] = useState<TodoFolderEntry[]>([])
   const [form, setForm] = useState<TodoPanelForm | null>(null)
   const [confirm, setConfirm] = useState<{ question: string; operation: () => Promise<unknown> } | null>(null)
   const [busy, setBusy] = useState(false)
@@ -38,7 +40,7 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
     setFolderId(id)
     writeTodoPanelFolder(id)
     setMenuOpen(false)
-    setPickerFolders(null)
+    setPickerOpen(false)
     setForm(null)
     setConfirm(null)
     // The error of the folder left behind says nothing about the one chosen.
@@ -85,17 +87,18 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
       event.preventDefault()
       if (confirm) setConfirm(null)
       else if (form) setForm(null)
-      else if (pickerFolders) setPickerFolders(null)
+      else if (pickerOpen) setPickerOpen(false)
       else if (menuOpen) setMenuOpen(false)
       else onClose()
     }
     window.addEventListener('keydown', press)
     return () => window.removeEventListener('keydown', press)
-  }, [open, confirm, form, pickerFolders, menuOpen, onClose])
+  }, [open, confirm, form, pickerOpen, menuOpen, onClose])
 
   const openPicker = async () => {
     try {
-      setPickerFolders(await listAllTodoFolders())
+      setAllFolders(await listAllTodoFolders())
+      setPickerOpen(true)
     } catch (failure) {
       setError(errorText(failure))
     }
@@ -104,7 +107,7 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
   const label =
     folderId === null
       ? '기본 할일'
-      : ([...lists.folders, ...(pickerFolders ?? [])].find((folder) => folder.id === folderId)?.path ?? '폴더')
+      : ([...lists.folders, ...allFolders].find((folder) => folder.id === folderId)?.path ?? '폴더')
 
   return (
     <aside ref={panel} className={open ? 'task-todo-panel open' : 'task-todo-panel'} aria-hidden={!open}>
@@ -120,8 +123,8 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
           </button>
           {menuOpen && (
             <div className="task-todo-folder-menu">
-              {pickerFolders ? (
-                <TodoFolderPicker folders={pickerFolders} currentId={folderId} onPick={choose} onClose={() => setPickerFolders(null)} />
+              {pickerOpen ? (
+                <TodoFolderPicker folders={allFolders} currentId={folderId} onPick={choose} onClose={() => setPickerOpen(false)} />
               ) : (
                 <>
                   <button type="button" className="task-todo-folder-option" onClick={() => void openPicker()}>

@@ -2,9 +2,10 @@ import { KanbanSquare } from 'lucide-react'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
 import { useStartupStatus } from '../../app/startupStatus'
-import { api } from '../../data/api'
+import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
+import { TaskBoardView } from '../board/TaskBoardView'
 import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
 import { SettingsPage } from '../settings/SettingsPage'
@@ -13,7 +14,7 @@ import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
 import { applyMdColors, applyTheme } from '../theme'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
-import { createBoardRequests, type BoardRequests } from './boardRequests'
+import { createBoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
 import { useConfirmStack } from './confirmStack'
 import { ErrorToast, useErrorToast } from './errorToast'
@@ -28,6 +29,8 @@ import { navigateWorkspace, screenContext, type PageFlags, type WorkspaceMoves, 
 import './workspace.css'
 
 const NO_PAGES: PageFlags = { settings: false, manual: false, shared: false, integration: false }
+const NO_ITEMS: ItemObject[] = []
+const NO_DEPS: DepObject[] = []
 
 // FIXME: The company account (login, office network, built-in AI) fills this in once it is built;
 // until then the integration page and the account area stay closed.
@@ -38,24 +41,6 @@ interface BoardHooks {
   create: ((kind: 'memo' | 'todo') => void) | null
   clipboardTodo: ((text: string) => void) | null
   openItem: ((itemId: number) => boolean) | null
-}
-
-interface BoardSlotProps {
-  folderId: number
-  requests: BoardRequests
-  focusItemId: number | null
-  onFocusConsumed(): void
-  onActiveEditorChange(editor: { itemId: number; fullscreen: boolean } | null): void
-  onDragHoverProject(folderId: number | null): void
-  onRegisterCreate(create: BoardHooks['create']): void
-  onRegisterClipboardTodo(clipboardTodo: BoardHooks['clipboardTodo']): void
-  onRegisterOpenItem(openItem: BoardHooks['openItem']): void
-}
-
-/// FIXME: The board (TaskBoardView) takes this place, keyed by the folder id, with these props, the
-/// board data, the board hooks and the folder colours.
-function BoardSlot({ folderId }: BoardSlotProps) {
-  return <div className="task-board-slot" data-folder-id={folderId} />
 }
 
 /// The place of a page that is not built yet.
@@ -294,9 +279,14 @@ export function TaskView() {
             onEndEditing={() => setTitleEdit(null)}
             onRename={(name) => void rename(selectedFolder.id, name)}
           />
-          <BoardSlot
-            folderId={selectedFolder.id}
-            requests={boardRequests}
+          <TaskBoardView
+            {...boardRequests}
+            items={data.board?.folderId === selectedFolder.id ? data.board.items : NO_ITEMS}
+            deps={data.board?.folderId === selectedFolder.id ? data.board.deps : NO_DEPS}
+            projectId={selectedFolder.id}
+            itemsLoaded={data.board?.folderId === selectedFolder.id}
+            color={selectedFolder.color}
+            onConfirm={(message, kind) => confirmStack.confirm(message, kind)}
             focusItemId={focusItemId}
             onFocusConsumed={() => setFocusItemId(null)}
             onActiveEditorChange={(editor) => {

@@ -159,7 +159,7 @@ export function createBoardRequests(deps: BoardRequestDeps) {
         showError(error)
       }
     },
-    async onSetFolderCardSize(size: { card_w: number; card_h: number }) {
+    async onSetFolderCardSize(size: { card_w: number | null; card_h: number | null }) {
       const folder = deps.folder()
       if (!folder) return
       try {

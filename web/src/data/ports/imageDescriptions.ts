@@ -1,0 +1,10 @@
+/// The assistant's image descriptions as the attachment store starts them for a new image.
+import { createPort } from './port'
+
+export interface ImageDescriptionService {
+  /// Describes the image in the background and stores the description; failures are its own.
+  generateDescription(attachmentId: string, image: Blob, address: string): Promise<void>
+}
+
+// FIXME: Image descriptions are not built yet; new images stay without one until they are.
+export const imageDescriptions = createPort<ImageDescriptionService>({ generateDescription: async () => undefined })

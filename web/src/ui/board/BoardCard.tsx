@@ -1,0 +1,159 @@
+/// One memo or todo card on the canvas. It holds no state; every action goes to the board through
+/// the shared handler object, and it re-renders only when one of its properties changes.
+import { Copy, EyeOff, Maximize2, MoreHorizontal, Star, StickyNote, Trash2 } from 'lucide-react'
+import { memo, type PointerEvent as ReactPointerEvent } from 'react'
+import type { ItemObject } from '../../data/api'
+import { preserveBlankLines } from '../../data/textHelpers'
+import { Markdown } from '../markdown/Markdown'
+import { cardChecklist, checklistProgress, formatCreated } from './cardContent'
+import type { CardHandlers } from './cardHandlers'
+
+export interface BoardCardProps {
+  item: ItemObject
+  x: number
+  y: number
+  w: number
+  h: number
+  z: number | undefined
+  accent: string
+  dragging: boolean
+  selected: boolean
+  dropMove: boolean
+  snapTarget: boolean
+  menuOpen: boolean
+  handlers: CardHandlers
+}
+
+// Presses on the card's own controls must not start a card drag.
+const stopPress = (event: ReactPointerEvent) => event.stopPropagation()
+
+function CardMenu({ item, x, y, handlers }: { item: ItemObject; x: number; y: number; handlers: CardHandlers }) {
+  return (
+    <div className="board-card-menu" style={{ position: 'absolute', left: x, top: y }} onPointerDown={stopPress}>
+      <button type="button" title="내용을 클립보드로 복사" onClick={() => handlers.menuCopy(item)}>
+        <Copy size={12} /> 복사
+      </button>
+      <button type="button" title="카드 숨기기 (연결된 메모 포함)" onClick={() => handlers.menuHide(item)}>
+        <EyeOff size={12} /> 숨기기
+      </button>
+      <button type="button" title="이 카드의 크기를 모든 카드에 적용" onClick={() => handlers.menuApplySize(item)}>
+        <Maximize2 size={12} /> 크기 일괄적용
+      </button>
+      <button
+        type="button"
+        title="항목 삭제"
+        onClick={(event) => {
+          const box = event.currentTarget.getBoundingClientRect()
+          handlers.menuDelete(item, { x: box.left + box.width / 2, y: box.top })
+        }}
+      >
+        <Trash2 size={12} /> 삭제
+      </button>
+    </div>
+  )
+}
+
+function BoardCardView(props: BoardCardProps) {
+  const { item, x, y, w, h, z, accent, handlers } = props
+  const checklist = cardChecklist(item.content)
+  const progress = checklistProgress(checklist)
+  const isTodo = item.kind === 'todo'
+  const classes = ['board-card', item.kind]
+  if (isTodo && item.completed) classes.push('completed')
+  if (props.dragging) classes.push('dragging')
+  if (props.selected) classes.push('selected')
+  if (props.dropMove) classes.push('drop-move')
+  const showTitle = !isTodo || item.title.trim() !== ''
+  const created = formatCreated(item.created_at)
+  return (
+    <>
+      <div
+        className={classes.join(' ')}
+        data-in-port={item.id}
+        data-item-id={item.id}
+        style={{ position: 'absolute', left: x, top: y, width: w, height: h, zIndex: z, ['--board-accent' as string]: accent }}
+        onPointerDown={(event) => handlers.cardPointerDown(event, item)}
+        onPointerMove={(event) => handlers.cardPointerMove(event, item)}
+        onPointerUp={(event) => handlers.cardPointerUp(event, item)}
+        onPointerCancel={(event) => handlers.cardPointerCancel(event, item)}
+      >
+        {/* FIXME: The ports start and take links once board links are built. */}
+        <div className={props.snapTarget ? 'board-port in snap-target' : 'board-port in'} data-in-port={item.id} />
+        <div className="board-card-body">
+          {isTodo ? (
+            <div className="board-card-progress" title={`${progress.done}/${progress.total} 완료`}>
+              <div
+                className="board-card-progress-fill"
+                style={{ width: `${progress.total === 0 ? 0 : (progress.done / progress.total) * 100}%` }}
+              />
+            </div>
+          ) : (
+            <>
+              <StickyNote className="board-memo-icon" size={13} />
+              {item.search_card_count > 0 && (
+                <span className="board-card-search-count" title="저장된 검색 카드">
+                  ✓{item.search_card_count}
+                </span>
+              )}
+              {checklist && (
+                <span className="board-card-progress-count">
+                  {progress.done}/{progress.total}
+                </span>
+              )}
+            </>
+          )}
+          {/* FIXME: The cross-folder and share badges join once links and sharing are built. */}
+          {created && <span className="board-card-date">{created}</span>}
+          <button
+            type="button"
+            className={item.favorite ? 'board-card-fav on' : 'board-card-fav'}
+            title={item.favorite ? '즐겨찾기 해제' : '즐겨찾기 추가'}
+            onPointerDown={stopPress}
+            onClick={() => handlers.toggleFavorite(item)}
+          >
+            <Star size={12} fill={item.favorite ? 'currentColor' : 'none'} />
+          </button>
+          <button
+            type="button"
+            className={props.menuOpen ? 'board-card-menu-btn open' : 'board-card-menu-btn'}
+            title="카드 메뉴"
+            onPointerDown={stopPress}
+            onClick={() => handlers.cardMenuClick(item.id)}
+          >
+            <MoreHorizontal size={13} />
+          </button>
+        </div>
+        {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}
+        <div className="board-card-content">
+          {checklist ? (
+            checklist.map((entry, index) => (
+              <div key={index} className={entry.checked ? 'board-card-check done' : 'board-card-check'}>
+                <input
+                  type="checkbox"
+                  className="task-checkbox"
+                  checked={entry.checked}
+                  onPointerDown={stopPress}
+                  onChange={() => handlers.toggleChecklistItem(item, index)}
+                />
+                <span>{entry.text}</span>
+              </div>
+            ))
+          ) : (
+            <Markdown text={preserveBlankLines(item.content)} taskLinks />
+          )}
+        </div>
+        <div className="board-port out" />
+        <div
+          className="board-card-resize"
+          title="드래그하여 카드 크기 조절"
+          onPointerDown={(event) => handlers.resizeDown(event, item)}
+          onPointerMove={(event) => handlers.resizeMove(event, item)}
+          onPointerUp={(event) => handlers.resizeUp(event, item)}
+        />
+      </div>
+      {props.menuOpen && <CardMenu item={item} x={x + w + 6} y={y} handlers={handlers} />}
+    </>
+  )
+}
+
+export const BoardCard = memo(BoardCardView)

@@ -1,0 +1,29 @@
+/// The board's fixed numbers. Card positions and sizes are canvas units; editor sizes screen pixels.
+
+export const CANVAS_W = 3000
+export const CANVAS_H = 2000
+export const CARD_W = 260
+export const CARD_H = 90
+export const EXP_W = 448
+export const EXP_H = 504
+/// Snap grid of card and editor moves and of card resizes.
+export const GRID = 5
+/// Screen pixels a press must travel before it is a drag rather than a click.
+export const DRAG_THRESHOLD = 3
+export const SORT_GAP = 10
+export const SORT_MARGIN = 20
+export const SORT_SIZE_FLEX = 5
+export const MAP_W = 180
+export const MAP_H = 120
+export const MAP_SCALE = MAP_W / CANVAS_W
+export const MIN_ZOOM = 0.5
+export const MAX_ZOOM = 1.5
+export const ZOOM_KEY = 'task_board_zoom'
+export const MAX_IMPORT_FILE_BYTES = 1_000_000
+export const MAX_IMPORT_FILES = 20
+/// Offset between the cards of one file drop, on both axes.
+export const IMPORT_STEP = 28
+export const TITLE_MAX = 200
+/// How long notices (imports, hints) stay on the board.
+export const NOTICE_MS = 5000
+export const HIDE_TOAST_MS = 3000

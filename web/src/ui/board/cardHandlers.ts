@@ -1,0 +1,32 @@
+/// The one handler object every card of a board shares; each operation forwards to the board's
+/// latest function, so the object never changes and memoised cards need not re-render for it.
+import type { PointerEvent as ReactPointerEvent } from 'react'
+import type { ItemObject } from '../../data/api'
+import type { Point } from './boardGeometry'
+
+type CardPointer = (event: ReactPointerEvent<HTMLElement>, item: ItemObject) => void
+
+export interface CardHandlers {
+  cardPointerDown: CardPointer
+  cardPointerMove: CardPointer
+  cardPointerUp: CardPointer
+  cardPointerCancel: CardPointer
+  resizeDown: CardPointer
+  resizeMove: CardPointer
+  resizeUp: CardPointer
+  toggleChecklistItem(item: ItemObject, index: number): void
+  toggleFavorite(item: ItemObject): void
+  cardMenuClick(id: number): void
+  menuCopy(item: ItemObject): void
+  menuHide(item: ItemObject): void
+  menuApplySize(item: ItemObject): void
+  menuDelete(item: ItemObject, anchor: Point): void
+}
+
+/// A stable object whose operations call into `latest()` at call time.
+export function forwardingHandlers(latest: () => CardHandlers): CardHandlers {
+  const names = Object.keys(latest()) as (keyof CardHandlers)[]
+  const object = {} as Record<keyof CardHandlers, (...args: never[]) => void>
+  for (const name of names) object[name] = (...args: never[]) => (latest()[name] as (...a: never[]) => void)(...args)
+  return object as unknown as CardHandlers
+}
