@@ -1,7 +1,6 @@
 /// One week of the home calendar as bars in lanes: days of one event merge into a segment, segments
 /// take the lowest free lane, and what does not fit is counted per column as "+n".
-import { formatDateIso } from '../../data/localTime'
-import { endDayOfTimed, HOLIDAY_SOURCE, type CalendarEvent } from '../../integrations/google/calendarModel'
+import { eventDaySpan, HOLIDAY_SOURCE, type CalendarEvent } from '../../integrations/google/calendarModel'
 import { addDays, parseMoment } from '../../integrations/google/eventTime'
 
 export const CALENDAR_BAR_ROW_PX = 14
@@ -43,23 +42,10 @@ function identity(entry: CalendarEntry): string {
   return entry.eventId ? `${entry.calendarId ?? ''}:${entry.eventId}` : `${entry.sourceId}:${entry.title}`
 }
 
-/// First and last day (inclusive) of the whole event behind an entry.
+/// First and last day (inclusive) of the whole event behind an entry; its own date without a usable start.
 function originalDateSpan(entry: CalendarEntry): { first: string; last: string } {
-  const own = { first: entry.date, last: entry.date }
-  if (!entry.start) return own
-  let first: string
-  let endExcl: string
-  if (entry.allDay) {
-    first = entry.start.slice(0, 10)
-    endExcl = entry.end ? entry.end.slice(0, 10) : addDays(first, 1)
-  } else {
-    const at = new Date(entry.start)
-    if (Number.isNaN(at.getTime())) return own
-    first = formatDateIso(at)
-    endExcl = endDayOfTimed(entry.end, first)
-  }
-  if (endExcl <= first) endExcl = addDays(first, 1)
-  return { first, last: addDays(endExcl, -1) }
+  const span = eventDaySpan(entry)
+  return span ? { first: span.first, last: addDays(span.endExcl, -1) } : { first: entry.date, last: entry.date }
 }
 
 function startTime(entry: CalendarEntry): string {
