@@ -6,6 +6,7 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { test as base, expect, type Page } from '@playwright/test'
+import { withQuietServices } from './quietServices'
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 export const EXECUTABLE = path.join(REPO, 'build/orvane-note')
@@ -44,7 +45,7 @@ export async function startShell(options: ShellOptions = {}, home?: string): Pro
     XDG_CONFIG_HOME: path.join(folder, 'config'),
     XDG_CACHE_HOME: path.join(folder, 'cache'),
     ORVANE_BROWSER: '1',
-    ...options.env,
+    ...(await withQuietServices(options.env ?? {}, folder)),
   }
   const child: ChildProcess = spawn(options.executable ?? EXECUTABLE, [], { env, stdio: ['ignore', 'pipe', 'pipe'] })
   let stderr = ''

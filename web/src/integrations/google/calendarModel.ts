@@ -152,6 +152,25 @@ function endDayOfTimed(end: string | undefined, firstDay: string): string {
   return midnight ? formatDateIso(at) : addDays(formatDateIso(at), 1)
 }
 
+/// The local days an event covers, the end exclusive and at least one day after the first; null
+/// without a start or with a timed start that does not parse. A timed end at local midnight covers
+/// no part of its day.
+export function eventDaySpan(event: { start?: string; end?: string; allDay?: boolean }): { first: string; endExcl: string } | null {
+  if (!event.start) return null
+  let first: string
+  let endExcl: string
+  if (event.allDay) {
+    first = event.start.slice(0, 10)
+    endExcl = event.end ? event.end.slice(0, 10) : addDays(first, 1)
+  } else {
+    const at = new Date(event.start)
+    if (Number.isNaN(at.getTime())) return null
+    first = formatDateIso(at)
+    endExcl = endDayOfTimed(event.end, first)
+  }
+  return { first, endExcl: endExcl <= first ? addDays(first, 1) : endExcl }
+}
+
 /// One item per covered day inside the grid, at most 62 per event.
 export function toCalendarEvents(
   events: GoogleEventLike[],
@@ -163,21 +182,10 @@ export function toCalendarEvents(
 ): CalendarEvent[] {
   const items: CalendarEvent[] = []
   for (const event of events) {
-    if (!event.start) continue
-    let firstDay: string
-    let endDay: string
-    if (event.allDay) {
-      firstDay = event.start.slice(0, 10)
-      endDay = event.end ? event.end.slice(0, 10) : addDays(firstDay, 1)
-    } else {
-      const at = new Date(event.start)
-      if (Number.isNaN(at.getTime())) continue
-      firstDay = formatDateIso(at)
-      endDay = endDayOfTimed(event.end, firstDay)
-    }
-    if (endDay <= firstDay) endDay = addDays(firstDay, 1)
-    const to = endDay < gridEndExcl ? endDay : gridEndExcl
-    let day = firstDay > gridStart ? firstDay : gridStart
+    const span = eventDaySpan(event)
+    if (!span) continue
+    const to = span.endExcl < gridEndExcl ? span.endExcl : gridEndExcl
+    let day = span.first > gridStart ? span.first : gridStart
     for (let count = 0; day < to && count < MAX_SPAN_DAYS; count++, day = addDays(day, 1)) {
       const item: CalendarEvent = {
         date: day,

@@ -7,6 +7,7 @@ import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { TaskBoardView } from '../board/TaskBoardView'
 import { onRemoteChange } from '../onRemoteChange'
+import { HomeDashboard } from '../home/HomeDashboard'
 import { SettingsPage } from '../settings/SettingsPage'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
@@ -264,16 +265,7 @@ export function TaskView() {
       )
     }
     if (pages.shared) return <PageSlot title="공유 메모" />
-    if (homeShown) {
-      // FIXME: The home dashboard replaces this heading once it is built; it opens cards with moves.openCard.
-      return (
-        <div className="home-dashboard">
-          <div className="home-dashboard-inner">
-            <h2 className="home-header">홈</h2>
-          </div>
-        </div>
-      )
-    }
+    if (homeShown) return <HomeDashboard onOpenItem={moves.openCard} />
     if (selectedFolder) {
       const editing = titleEdit?.folderId === selectedFolder.id
       // Keyed by the folder: another folder gets a fresh header and a fresh board.
