@@ -1,0 +1,46 @@
+// Builds a harness of e2e/harness/ (once per run) and injects it into a page of the running shell.
+import { createRequire } from 'node:module'
+import path from 'node:path'
+import { fileURLToPath } from 'node:url'
+import type { Page } from '@playwright/test'
+
+const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
+const WEB = path.join(REPO, 'web')
+
+interface Bundle {
+  script: string
+  style: string
+}
+
+const built = new Map<string, Promise<Bundle>>()
+
+function build(entry: string, globalName: string): Promise<Bundle> {
+  const esbuild = createRequire(path.join(WEB, 'package.json'))('esbuild')
+  return esbuild
+    .build({
+      entryPoints: [path.join(REPO, 'e2e/harness', entry)],
+      bundle: true,
+      format: 'iife',
+      globalName,
+      jsx: 'automatic',
+      nodePaths: [path.join(WEB, 'node_modules')],
+      outdir: path.join(REPO, 'e2e/harness/out'),
+      write: false,
+      logLevel: 'error',
+    })
+    .then((result: { outputFiles: { path: string; text: string }[] }) => ({
+      script: result.outputFiles.find((file) => file.path.endsWith('.js'))!.text,
+      style: result.outputFiles.find((file) => file.path.endsWith('.css'))?.text ?? '',
+    }))
+}
+
+/// Opens the shell's page and puts the harness's exports on `window[globalName]`. The page's policy
+/// admits no injected script, so the test's context must bypass it (`bypassCSP`).
+export async function openWithHarness(page: Page, url: string, entry: string, globalName: string): Promise<void> {
+  if (!built.has(entry)) built.set(entry, build(entry, globalName))
+  const { script, style } = await built.get(entry)!
+  await page.goto(url)
+  await page.getByTestId('app-root').waitFor()
+  if (style) await page.addStyleTag({ content: style })
+  await page.addScriptTag({ content: script })
+}
