@@ -1,4 +1,4 @@
-import { existsSync, readdirSync } from 'node:fs'
+import { existsSync, readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { openWithHarness } from '../support/harnessBundle'
 import { expect, test, type RunningShell } from '../support/shell'
@@ -22,6 +22,15 @@ declare global {
 function filesOf(vault: string, displayRel: string, id: string): string[] {
   const dir = path.join(vault, path.dirname(displayRel))
   return existsSync(dir) ? readdirSync(dir).filter((name) => name.startsWith(id)).sort() : []
+}
+
+// What each type's files begin with (WebP: "RIFF", four bytes of length, "WEBP").
+const SIGNATURE: Record<string, RegExp> = {
+  png: /^\x89PNG/,
+  jpg: /^\xff\xd8\xff/,
+  webp: /^RIFF[\s\S]{4}WEBP/,
+  gif: /^GIF8/,
+  svg: /^<svg/,
 }
 
 async function attachmentRow(shell: RunningShell, id: string): Promise<Record<string, unknown> | undefined> {
@@ -61,6 +70,7 @@ test('attached images are scaled to the display width in their own type, keeping
       expect(filesOf(path.join(shell.dataDir, 'vault'), displayRel, id)).toEqual(
         [`${id}.json`, ...(display ? [`${id}.orig.${ext}`] : []), `${id}.${ext}`].sort(),
       )
+      expect(readFileSync(path.join(shell.dataDir, 'vault', displayRel)).toString('latin1')).toMatch(SIGNATURE[ext])
       expect(await page.evaluate(([rel, type]) => window.attachmentHarness.storedSize(rel, type), [displayRel, type])).toEqual({
         width: shown[0],
         height: shown[1],
