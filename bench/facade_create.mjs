@@ -5,20 +5,10 @@
 
 import fs from 'node:fs'
 import path from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { startModuleServer } from './support/pageModules.mjs'
 
 const CARDS = 10_000
-const WEB = fileURLToPath(new URL('../web/', import.meta.url))
-const { createServer } = await import(path.join(WEB, 'node_modules/vite/dist/node/index.js'))
-
-const server = await createServer({
-  root: WEB,
-  configFile: false,
-  logLevel: 'silent',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false },
-  optimizeDeps: { noDiscovery: true, include: [] },
-})
+const server = await startModuleServer()
 
 function report(name, milliseconds) {
   console.log(`${name}_per_card: ${((milliseconds * 1000) / CARDS).toFixed(1)} us`)

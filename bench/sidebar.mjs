@@ -3,34 +3,15 @@
 // and to the last stored sort order. Reference: the same tree rendered as bare nested lists.
 // Usage: node bench/sidebar.mjs
 
-import path from 'node:path'
-import { fileURLToPath } from 'node:url'
-
-// The production builds of React, as the page ships them.
-process.env.NODE_ENV = 'production'
+import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
 
 const FOLDERS = 2_000
 const ROOTS = 10
 const BRANCHING = 4
-const WEB = fileURLToPath(new URL('../web/', import.meta.url))
-const { JSDOM } = await import(path.join(WEB, 'node_modules/jsdom/lib/api.js'))
-const { createServer } = await import(path.join(WEB, 'node_modules/vite/dist/node/index.js'))
 
-const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/', pretendToBeVisual: true })
-for (const key of Object.getOwnPropertyNames(dom.window)) {
-  if (!(key in globalThis)) globalThis[key] = dom.window[key]
-}
-globalThis.window = dom.window
-globalThis.document = dom.window.document
-
-const server = await createServer({
-  root: WEB,
-  configFile: false,
-  logLevel: 'silent',
-  appType: 'custom',
-  server: { middlewareMode: true, hmr: false },
-  optimizeDeps: { noDiscovery: true, include: [] },
-})
+await installJsdom()
+const { createElement, useState, createRoot, flushSync } = await loadReact()
+const server = await startModuleServer()
 
 const ms = (value) => `${value.toFixed(1)} ms`
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
@@ -62,10 +43,6 @@ function dragEvent(type, clientY = 0) {
 }
 
 try {
-  // The same module instances the externalised components use.
-  const { createElement, useState } = (await import(path.join(WEB, 'node_modules/react/index.js'))).default
-  const { createRoot } = await import(path.join(WEB, 'node_modules/react-dom/client.js'))
-  const { flushSync } = (await import(path.join(WEB, 'node_modules/react-dom/index.js'))).default
   const pause = () => new Promise((resolve) => setTimeout(resolve, 1))
   const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { api } = await server.ssrLoadModule('/src/data/api.ts')

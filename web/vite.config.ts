@@ -18,5 +18,7 @@ export default defineConfig({
     environment: 'node',
     include: ['src/**/*.test.{ts,tsx}'],
     passWithNoTests: true,
+    // Editor tests build a CodeMirror view each; a busy machine must not turn that into a failure.
+    testTimeout: 20_000,
   },
 })

@@ -73,7 +73,7 @@ test.describe('a vault folder that cannot be created', () => {
     await expect(notice).toContainText('노트 저장소와 동기화를 시작하지 못했습니다')
     await expect(notice).toContainText('vault 폴더 생성 실패')
     await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'failed')
-    // The released workspace may already have written its inbox folder.
+    // Nothing after the failed scan runs; the released workspace may still try to write its inbox folder.
     expect(commands.filter((line) => !line.endsWith(' vault_write'))).toEqual([
       'start vault_root', 'end vault_root',
       'start vault_reset_pending', 'end vault_reset_pending',

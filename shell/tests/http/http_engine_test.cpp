@@ -351,3 +351,14 @@ TEST_F(HttpEngineTest, ConnectTimeoutCoversTheTlsHandshake)
     EXPECT_EQ(failed.kind, CommandAnswer::Kind::Error);
     EXPECT_NE(failed.body.find("time"), std::string::npos) << failed.body;
 }
+
+TEST_F(HttpEngineTest, TakesTheProxyFromTheEnvironment)
+{
+    LocalServer proxy([](SeenRequest const&, LocalConnection& connection) { connection.write(plain_answer(200, "OK", "from the proxy")); });
+    ::setenv("http_proxy", proxy.url("").c_str(), 1);
+    auto body = body_of("GET", "http://localhost:9/notes");
+    ::unsetenv("http_proxy");
+    EXPECT_EQ(body, "from the proxy");
+    ASSERT_EQ(proxy.requests().size(), 1u);
+    EXPECT_EQ(proxy.requests()[0].target, "http://localhost:9/notes");
+}

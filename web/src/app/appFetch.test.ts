@@ -1,30 +1,17 @@
-import { windowWithBridge } from '../host/testing/bridgeGlobal'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { installFakeBridge, type FakeBridge } from '../host/testing/fakeBridge'
 import { appFetch } from './appFetch'
 
-// A minimal stand-in for the shell's bridge: a handler per command, every call recorded.
-type Handler = (payload: Record<string, unknown>) => unknown
-interface FakeShell {
-  calls: [string, Record<string, unknown>][]
-  handle(cmd: string, handler: Handler): void
-  named(cmd: string): Record<string, unknown>[]
+// The fake bridge with a shorthand for the payloads of one command.
+interface FakeShell extends FakeBridge {
+  named(cmd: string): unknown[]
 }
 
 function installFakeShell(): FakeShell {
-  const handlers = new Map<string, Handler>()
-  const calls: [string, Record<string, unknown>][] = []
-  const invoke = async (cmd: string, payload: Record<string, unknown> = {}) => {
-    calls.push([cmd, payload])
-    const handler = handlers.get(cmd)
-    if (!handler) throw `Command ${cmd} not found`
-    return handler(payload)
-  }
-  vi.stubGlobal('window', windowWithBridge({ invoke }))
-  return {
-    calls,
-    handle: (cmd, handler) => handlers.set(cmd, handler),
-    named: (cmd) => calls.filter(([name]) => name === cmd).map(([, payload]) => payload),
-  }
+  const bridge = installFakeBridge()
+  return Object.assign(bridge, {
+    named: (cmd: string) => bridge.calls.filter((call) => call.cmd === cmd).map((call) => call.payload),
+  })
 }
 
 function raw(...bytes: number[]): ArrayBuffer {
@@ -57,7 +44,7 @@ function shellAnswering(shell: FakeShell, head: Head = {}, chunks: ArrayBuffer[]
 }
 
 function clientConfig(shell: FakeShell): Record<string, unknown> {
-  return shell.named('plugin:http|fetch')[0].clientConfig as Record<string, unknown>
+  return (shell.named('plugin:http|fetch')[0] as { clientConfig: Record<string, unknown> }).clientConfig
 }
 
 let shell: FakeShell
@@ -65,7 +52,7 @@ beforeEach(() => {
   shell = installFakeShell()
 })
 afterEach(() => {
-  vi.unstubAllGlobals()
+  shell.uninstall()
 })
 
 describe('appFetch request building', () => {

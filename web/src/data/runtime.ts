@@ -1,6 +1,6 @@
 /// Where the page runs: inside the shell or a plain browser, desktop or mobile screens, iOS or Android.
 /// Computed once when this module loads; a change of the inputs takes effect at the next page load.
-import { shellBridge } from '../host/invoke'
+import { shellBridge } from '../host'
 
 function hasNavigator(): boolean {
   return typeof navigator !== 'undefined'

@@ -119,7 +119,7 @@ function bodyStream(rid: number, signal: AbortSignal | null | undefined, done: (
 /// outside 200 to 299 still resolves. Rejects with the shell's error (scope refusal, connect time-out,
 /// name or TLS failure) or, when `signal` aborts before the head, with `requestCancelledError()`;
 /// an abort while the body is read makes the body stream fail with that error.
-export async function fetch(input: string | URL, init: HttpRequestInit = {}): Promise<Response> {
+export async function httpFetch(input: string | URL, init: HttpRequestInit = {}): Promise<Response> {
   const signal = init.signal
   if (signal?.aborted) throw requestCancelledError()
 

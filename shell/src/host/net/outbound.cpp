@@ -11,6 +11,8 @@
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include "host/proxy_environment.h"
+
 namespace orvane::net {
 
 namespace {
@@ -96,13 +98,18 @@ CURLcode add_extra_authorities_for_curl(CURL*, void* ssl_context, void*)
 
 }
 
-Result<CurlEasy> new_outbound_handle()
+Result<CurlEasy> new_outbound_handle(std::string const& url)
 {
     auto const& shared = settings();
     CurlEasy handle(curl_easy_init());
     if (!handle)
         return make_error("cannot create an HTTP client");
     CURL* easy = handle.get();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    // An empty proxy keeps curl from reading the environment itself.
+    auto proxy = ProxyEnvironment::process().choice_for(std::string_view(url).substr(0, url.find(':')));
+    curl_easy_setopt(easy, CURLOPT_PROXY, proxy.proxy.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, proxy.no_proxy.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include <curl/curl.h>
@@ -13,7 +14,8 @@
 namespace orvane::net {
 
 // The rules every outbound client of the shell follows (HTTP plugin, update, diagnosis, speech):
-// - proxies come from the environment (HTTPS_PROXY, https_proxy, http_proxy, ALL_PROXY, NO_PROXY),
+// - proxies come from the process's ProxyEnvironment (HTTPS_PROXY, http_proxy, ALL_PROXY, NO_PROXY...),
+//   never from curl's own reading of the environment,
 // - server certificates are always verified, against the system store plus ORVANE_EXTRA_CA,
 // - ORVANE_CONNECT_TO=host:port:to-host:to-port[,...] sends connections elsewhere, like curl's --connect-to.
 // ORVANE_EXTRA_CA names a PEM file of one or more certificates (PEM text itself is taken too).
@@ -23,10 +25,10 @@ struct CurlEasyCleanup {
 };
 using CurlEasy = std::unique_ptr<CURL, CurlEasyCleanup>;
 
-// A fresh easy handle for http and https with the rules above applied. The caller adds the URL, the
-// method, its callbacks and anything else of its own; it must not replace CURLOPT_CONNECT_TO or
-// CURLOPT_SSL_CTX_FUNCTION.
-Result<CurlEasy> new_outbound_handle();
+// A fresh easy handle for `url` (http or https) with the rules above applied; the proxy is the one
+// for the URL's scheme. The caller adds the method, its callbacks and anything else of its own; it
+// must not replace CURLOPT_CONNECT_TO or CURLOPT_SSL_CTX_FUNCTION.
+Result<CurlEasy> new_outbound_handle(std::string const& url);
 
 // For clients that open their own connections (Beast WebSocket): where host:port really goes.
 Endpoint connect_target(std::string_view host, uint16_t port);

@@ -1,4 +1,4 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import { cacheGeneration, getCachedEvents, invalidateCalendarCache, resetCalendarCacheForTests, setCachedEvents } from './calendarCache'
 import {
@@ -91,8 +91,29 @@ describe('event cache', () => {
     kit = installTestKit()
     resetCalendarCacheForTests()
   })
-  afterEach(() => kit.dispose())
+  afterEach(() => {
+    vi.useRealTimers()
+    kit.dispose()
+  })
   const item = (title: string) => [{ date: '2025-03-01', title, sourceId: 'google:c' }]
+
+  it('reads a stored fetch as fresh for 300 s and evicts the oldest entry', async () => {
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(2025, 2, 9, 1, 30)) // within a daylight-saving night in zones that have one
+    const fetched = Date.now()
+    await setCachedEvents('first', item('a'), cacheGeneration())
+    resetCalendarCacheForTests()
+    expect((await getCachedEvents('first', fetched + 299_999))?.fresh).toBe(true)
+    expect((await getCachedEvents('first', fetched + 300_000))?.fresh).toBe(false)
+    for (let i = 0; i < 24; i++) {
+      vi.setSystemTime(fetched + (i + 1) * 1000)
+      await setCachedEvents(`later${i}`, item('b'), cacheGeneration())
+    }
+    kit.sql.database().prepare("UPDATE google_event_cache SET payload = '[]'").run()
+    // The oldest left memory and the table; the newer ones still answer from memory.
+    expect(await getCachedEvents('first')).toBeNull()
+    expect((await getCachedEvents('later0'))?.items).toHaveLength(1)
+  })
 
   it('keeps 24 entries in memory and the 24 newest rows, read back after a restart', async () => {
     for (let i = 0; i < 25; i++) await setCachedEvents(`key${i}`, item(`t${i}`), cacheGeneration())

@@ -1,13 +1,13 @@
 /// The month grid of the home calendar, its items, the move rules and the calendar selection.
+import { addDays, calendarDayDelta, DAY_MS } from '../../data/calendarDays'
 import { formatDateIso } from '../../data/localTime'
-import { addDays } from './eventTime'
 
+export { calendarDayDelta, dateOrdinal, DAY_MS } from '../../data/calendarDays'
+export { isTodoCalendarSource, TODO_CALENDAR_PREFIX } from '../../data/todos/todoCalendarSource'
 export { DAY_LABEL } from './eventTime'
 
 export const HOLIDAY_SOURCE = 'holiday:kr'
-export const TODO_CALENDAR_PREFIX = 'todo:'
 export const MAX_SPAN_DAYS = 62
-export const DAY_MS = 86_400_000
 export const FRESH_MS_WITH_DATA = 30 * DAY_MS
 export const FRESH_MS_EMPTY = DAY_MS
 
@@ -58,10 +58,6 @@ export interface GoogleCalendarLike {
   primary?: boolean
   accessRole?: string
   dataOwner?: string
-}
-
-export function isTodoCalendarSource(sourceId: string): boolean {
-  return sourceId.startsWith(TODO_CALENDAR_PREFIX)
 }
 
 export function todayIso(now: Date = new Date()): string {
@@ -212,18 +208,6 @@ export function ownsCalendar(calendar: GoogleCalendarLike, email: string): boole
 
 export function canMoveGoogleEvent(item: CalendarEvent, writable: boolean): boolean {
   return writable && item.organizerSelf === true && item.locked !== true
-}
-
-/// Days since 1970-01-01 of a real YYYY-MM-DD date.
-export function dateOrdinal(date: string): number {
-  if (!/^\d{4}-\d{2}-\d{2}$/.test(date)) throw new Error('날짜가 올바르지 않습니다.')
-  const ms = Date.parse(`${date}T00:00:00Z`)
-  if (Number.isNaN(ms) || new Date(ms).toISOString().slice(0, 10) !== date) throw new Error('날짜가 올바르지 않습니다.')
-  return Math.round(ms / DAY_MS)
-}
-
-export function calendarDayDelta(from: string, to: string): number {
-  return dateOrdinal(to) - dateOrdinal(from)
 }
 
 /// The event moved by whole days; a timed start keeps its local wall-clock time across daylight saving.

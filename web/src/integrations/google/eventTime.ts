@@ -1,5 +1,8 @@
 /// Start, end and all-day forms of calendar events, task due values and the Korean date labels.
+import { addDays, localDate } from '../../data/calendarDays'
 import { formatDateIso, formatTimeHm, pad2 } from '../../data/localTime'
+
+export { addDays, localDate } from '../../data/calendarDays'
 
 export const DAY_LABEL = ['일', '월', '화', '수', '목', '금', '토'] as const
 
@@ -18,14 +21,6 @@ export interface EventTimeRange {
 const DATE_RE = /^\d{4}-\d{2}-\d{2}$/
 const MOMENT_RE = /^(\d{4}-\d{2}-\d{2})[T ](\d{1,2}):(\d{2})(?::\d{2}(?:\.\d+)?)?(Z|[+-]\d{2}:?\d{2})?$/i
 
-/// The local time point of a date (and time), seconds 0; invalid when the date text is not a date.
-export function localDate(date: string, time = ''): Date {
-  if (!DATE_RE.test(date)) return new Date(NaN)
-  const [y, m, d] = date.split('-').map(Number)
-  const [h, mi] = time ? time.split(':').map(Number) : [0, 0]
-  return new Date(y, m - 1, d, h, mi, 0, 0)
-}
-
 /// The local UTC offset at the instant, "+09:00" style.
 export function localOffset(at: Date): string {
   const minutes = -at.getTimezoneOffset()
@@ -38,14 +33,6 @@ export function toRfc3339(date: string, time: string): string {
   const at = localDate(date, time)
   if (Number.isNaN(at.getTime())) return ''
   return `${formatDateIso(at)}T${formatTimeHm(at)}:00${localOffset(at)}`
-}
-
-/// The date n local calendar days later; an invalid date text comes back unchanged.
-export function addDays(date: string, n: number): string {
-  const at = localDate(date)
-  if (Number.isNaN(at.getTime())) return date
-  at.setDate(at.getDate() + n)
-  return formatDateIso(at)
 }
 
 function momentOf(at: Date): LocalMoment {

@@ -9,6 +9,7 @@ import { onRemoteChange } from '../onRemoteChange'
 import { SettingsPage } from '../settings/SettingsPage'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
+import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
 import { applyMdColors, applyTheme } from '../theme'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
 import { createBoardRequests, type BoardRequests } from './boardRequests'
@@ -94,6 +95,7 @@ export function TaskView() {
   const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
 
   const closePages = useCallback(() => setPages(NO_PAGES), [])
+  const closeTodoPanel = useCallback(() => setPanels((now) => ({ ...now, todo: false, todoInbox: false })), [])
   const openFolder = useCallback(
     (id: number) => {
       closePages()
@@ -349,8 +351,17 @@ export function TaskView() {
         <FolderSidebar workspace={sidebar} />
         <main className="task-main">{mainArea()}</main>
       </div>
-      {/* FIXME: The todo side panel, the Notion side panel, the chat widget and the link modals mount here,
-          opened by panels and the board's link requests. */}
+      <TodoSidePanel
+        open={panels.todo}
+        forceInbox={panels.todoInbox}
+        ignoreCloseRef={todoButton}
+        onClose={closeTodoPanel}
+        onItemsChanged={(folderId) => {
+          if (!homeShown && folderId === selectedId) void reloadBoard()
+        }}
+      />
+      {/* FIXME: The Notion side panel, the chat widget and the link modals mount here, opened by panels and
+          the board's link requests. */}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
     </div>

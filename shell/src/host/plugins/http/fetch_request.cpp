@@ -186,7 +186,6 @@ Result<FetchRequest> parse_fetch_request(Json const& config)
 
 HeaderList apply_request(CURL* easy, FetchRequest const& request, RequestDefaults const& defaults)
 {
-    curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     // Every encoding curl can decode is offered; the page receives the decoded body.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(easy, CURLOPT_TCP_KEEPALIVE, 1L);

@@ -50,8 +50,8 @@ struct SlistFree {
 };
 using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
 
-// Sets method, URL, headers, body, connect time-out and proxy on the handle. The returned list must
-// outlive the transfer.
+// Sets method, headers, body, connect time-out and the request's own proxy on a handle made for its
+// URL. The returned list must outlive the transfer.
 HeaderList apply_request(CURL* easy, FetchRequest const& request, RequestDefaults const& defaults);
 
 // The request of the next hop after a redirect to `location` (absolute) with `status`: 303, and 301

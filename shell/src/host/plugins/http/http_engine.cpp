@@ -246,7 +246,7 @@ void HttpEngine::cancel_body(ResourceId id, Responder responder)
 
 void HttpEngine::start_hop(TransferPtr const& transfer)
 {
-    auto handle = net::new_outbound_handle();
+    auto handle = net::new_outbound_handle(transfer->request.url);
     if (!handle)
         return fail_send(*transfer, handle.error().message);
     transfer->easy = std::move(*handle);

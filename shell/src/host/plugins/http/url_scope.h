@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/authority/command_authority.h"
+#include "host/authority/command_scope.h"
 
 namespace orvane::http {
 

@@ -1,0 +1,39 @@
+// The page's modules for the benchmarks: Vite loads web/src the way the tests do, jsdom stands in
+// for the window, and React comes as the production build the page ships.
+import path from 'node:path'
+import { fileURLToPath } from 'node:url'
+
+export const WEB = fileURLToPath(new URL('../../web/', import.meta.url))
+
+/// A Vite server in middleware mode; load modules with `server.ssrLoadModule('/src/...')`.
+export async function startModuleServer() {
+  const { createServer } = await import(path.join(WEB, 'node_modules/vite/dist/node/index.js'))
+  return createServer({
+    root: WEB,
+    configFile: false,
+    logLevel: 'silent',
+    appType: 'custom',
+    server: { middlewareMode: true, hmr: false },
+    optimizeDeps: { noDiscovery: true, include: [] },
+  })
+}
+
+/// A jsdom window whose globals (document, localStorage, events...) the components find.
+export async function installJsdom() {
+  const { JSDOM } = await import(path.join(WEB, 'node_modules/jsdom/lib/api.js'))
+  const dom = new JSDOM('<!doctype html><html><body></body></html>', { url: 'http://localhost/', pretendToBeVisual: true })
+  for (const key of Object.getOwnPropertyNames(dom.window)) {
+    if (!(key in globalThis)) globalThis[key] = dom.window[key]
+  }
+  globalThis.window = dom.window
+  globalThis.document = dom.window.document
+}
+
+/// The same React instances the externalised components use.
+export async function loadReact() {
+  process.env.NODE_ENV = 'production'
+  const { createElement, useState } = (await import(path.join(WEB, 'node_modules/react/index.js'))).default
+  const { createRoot } = await import(path.join(WEB, 'node_modules/react-dom/client.js'))
+  const { flushSync } = (await import(path.join(WEB, 'node_modules/react-dom/index.js'))).default
+  return { createElement, useState, createRoot, flushSync }
+}

@@ -1,0 +1,101 @@
+// @vitest-environment jsdom
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { api } from '../../data/api'
+import { ensureInboxProject } from '../../data/facade/inboxProject'
+import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { TodoSidePanel } from './TodoSidePanel'
+
+vi.setConfig({ testTimeout: 30_000 })
+configure({ asyncUtilTimeout: 5000 })
+
+let kit: TestKit
+
+beforeEach(() => {
+  kit = installTestKit()
+  localStorage.clear()
+})
+afterEach(() => {
+  cleanup()
+  kit.dispose()
+})
+
+const titles = () => [...document.querySelectorAll('.task-todo-body .task-todo-title')].map((node) => node.textContent)
+
+describe('TodoSidePanel', () => {
+  it('closes the confirmation, the form, the picker, the menu and only then the panel on Escape', async () => {
+    const folder = await api.createProject({ name: 'Work' })
+    await api.createProjectItem(folder.id, { kind: 'todo', title: 'Plan', content: '- [ ] step' })
+    localStorage.setItem('todo_panel_folder_id', String(folder.id))
+    const onClose = vi.fn()
+    render(<TodoSidePanel open onClose={onClose} />)
+    await screen.findByText('step')
+    fireEvent.click(document.querySelector('.task-todo-folder-select')!)
+    fireEvent.click(screen.getByText('다른 폴더…'))
+    await screen.findByPlaceholderText('폴더 검색')
+    fireEvent.click(screen.getByText('할일카드 추가'))
+    fireEvent.click(screen.getAllByLabelText('삭제')[0])
+    expect(screen.getByText('이 항목을 삭제할까요?')).toBeTruthy()
+
+    const shown = () =>
+      ['.task-todo-confirm', '.task-todo-form', '.task-todo-picker', '.task-todo-folder-menu']
+        .filter((selector) => document.querySelector(selector))
+        .join(' ') + (onClose.mock.calls.length ? ' closed' : '')
+    const steps: string[] = []
+    for (let i = 0; i < 5; i++) {
+      fireEvent.keyDown(window, { key: 'Escape' })
+      steps.push(shown().trim())
+    }
+    expect(steps).toEqual([
+      '.task-todo-form .task-todo-picker .task-todo-folder-menu',
+      '.task-todo-picker .task-todo-folder-menu',
+      '.task-todo-folder-menu',
+      '',
+      'closed',
+    ])
+  })
+
+  it('drops a refresh answer that a newer refresh overtook', async () => {
+    const inbox = await ensureInboxProject()
+    await api.createProjectItem(inbox.id, { kind: 'todo', title: 'old' })
+    // The first read of the inbox's cards answers with what it read, but only when released.
+    const held: (() => void)[] = []
+    let holdNext = true
+    kit.bridge.handle('plugin:sql|select', async (payload) => {
+      const answer = await kit.sql.invoke('plugin:sql|select', payload as Record<string, unknown>)
+      if (holdNext && String((payload as { query: string }).query).includes('WHERE pi.project_id = ?')) {
+        holdNext = false
+        await new Promise<void>((release) => held.push(release))
+      }
+      return answer
+    })
+    render(<TodoSidePanel open onClose={() => undefined} />)
+    await waitFor(() => expect(held).toHaveLength(1))
+    fireEvent.click(screen.getByText('할일 추가'))
+    fireEvent.change(screen.getByPlaceholderText('제목'), { target: { value: 'new' } })
+    fireEvent.click(screen.getByText('추가'))
+    await waitFor(() => expect(titles().sort()).toEqual(['new', 'old']))
+    await act(async () => held[0]())
+    await new Promise((resolve) => setTimeout(resolve, 50))
+    expect(titles().sort()).toEqual(['new', 'old'])
+  })
+
+  it('names and stores a folder picked while it has no open todos', async () => {
+    const folder = await api.createProject({ name: 'Quiet 🌙' })
+    render(<TodoSidePanel open onClose={() => undefined} />)
+    fireEvent.click(document.querySelector('.task-todo-folder-select')!)
+    fireEvent.click(screen.getByText('다른 폴더…'))
+    fireEvent.change(await screen.findByPlaceholderText('폴더 검색'), { target: { value: 'quiet' } })
+    fireEvent.click(document.querySelector('.task-todo-picker .task-todo-folder-option')!)
+    await screen.findByText('이 폴더에 남은 할일 카드가 없습니다.')
+    expect(document.querySelector('.task-todo-folder-select')!.textContent).toBe('Quiet 🌙')
+    expect(localStorage.getItem('todo_panel_folder_id')).toBe(String(folder.id))
+  })
+
+  it('shows a deleted folder as the facade error under the label "폴더"', async () => {
+    localStorage.setItem('todo_panel_folder_id', '999')
+    render(<TodoSidePanel open onClose={() => undefined} />)
+    expect((await screen.findByText('Project 999 not found')).className).toBe('task-todo-error')
+    expect(document.querySelector('.task-todo-folder-select')!.textContent).toBe('폴더')
+  })
+})
