@@ -68,6 +68,9 @@ async function reconcileOnce(browser, home) {
 
 function reference(files, scratch) {
   const db = new Database(path.join(scratch, 'reference.db'))
+  // The page's own settings: WAL, synced at checkpoints, one statement at a time.
+  db.pragma('journal_mode = WAL')
+  db.pragma('synchronous = NORMAL')
   db.exec('CREATE TABLE notes (rel TEXT PRIMARY KEY, hash TEXT, text TEXT)')
   const insert = db.prepare('INSERT INTO notes (rel, hash, text) VALUES (?, ?, ?)')
   const started = performance.now()
