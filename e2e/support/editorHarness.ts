@@ -1,13 +1,11 @@
 // Injects the editor harness into a page of the running shell.
 import type { Page } from '@playwright/test'
-import { injectHarness } from './harnessBundle'
+import { openWithHarness } from './harnessBundle'
 
 /// Opens the shell's page and mounts a MarkdownEditor holding `value` into it. The page's policy
 /// admits no injected script, so the test's context must bypass it (`bypassCSP`).
 export async function openEditor(page: Page, url: string, value: string): Promise<void> {
-  await page.goto(url)
-  await page.getByTestId('app-root').waitFor()
-  await injectHarness(page, 'editorHarness.tsx', 'editorHarness')
+  await openWithHarness(page, url, 'editorHarness.tsx', 'editorHarness')
   await page.evaluate((text) => window.editorHarness.mount(text), value)
 }
 

@@ -42,3 +42,10 @@ export async function injectHarness(page: Page, entry: string, globalName: strin
   if (style) await page.addStyleTag({ content: style })
   await page.addScriptTag({ content: script })
 }
+
+/// Opens the shell's page and adds the harness `entry` to it as `window[globalName]`.
+export async function openWithHarness(page: Page, url: string, entry: string, globalName: string): Promise<void> {
+  await page.goto(url)
+  await page.getByTestId('app-root').waitFor()
+  await injectHarness(page, entry, globalName)
+}

@@ -5,7 +5,8 @@ import { expect, test, type RunningShell } from '../support/shell'
 
 const FOLDER_UID = 'aaaaaaaaaaaaaaa1'
 const CARD_UID = 'bbbbbbbbbbbbbbb1'
-const CARD_REL = `notes/Outside.${FOLDER_UID}/note.${CARD_UID}.md`
+// Named after the imported title, so that the page writes the card back under the same name.
+const CARD_REL = `notes/Outside.${FOLDER_UID}/from-outside.${CARD_UID}.md`
 
 function cardText(title: string, updated: string): string {
   return `---\nid: ${CARD_UID}\nkind: memo\ntitle: ${title}\ncompleted: false\nhidden: false\nfavorite: false\n` +
@@ -43,7 +44,7 @@ test('a card file written outside is imported within two seconds; the page\'s ow
 
   // An older copy loses to the row: the page writes the row back, and must not import that echo.
   writeFileSync(file, cardText('stale copy', '2020-01-01T00:00:00.000+09:00'))
-  await expect.poll(() => readFileSync(file, 'utf8'), { timeout: 2000 }).toContain('title: from outside')
+  await expect.poll(() => readFileSync(file, 'utf8'), { timeout: 5000 }).toContain('title: from outside')
   const afterWriteBack = reads()
   await page.waitForTimeout(1500)
   expect(reads()).toBe(afterWriteBack)

@@ -25,11 +25,12 @@ function itemColumns(front: ItemFrontmatter): SqlValue[] {
     layout.w ?? null, layout.h ?? null, layout.ew ?? null, layout.eh ?? null]
 }
 
-/// Rebuilds one kind of the card's incoming links; answers the source uids that have no card yet.
-async function rebuildLinks(itemId: number, kind: LinkKind, sourceUids: string[] | undefined): Promise<string[]> {
+/// Rebuilds one kind of the card's incoming links; answers the source uids that have no card yet. A
+/// card inserted just now has no links to remove.
+async function rebuildLinks(itemId: number, kind: LinkKind, sourceUids: string[] | undefined, inserted: boolean): Promise<string[]> {
   const db = await getDb()
   const table = LINK_TABLES[kind]
-  await db.execute(`DELETE FROM ${table} WHERE to_item_id = ?`, [itemId])
+  if (!inserted) await db.execute(`DELETE FROM ${table} WHERE to_item_id = ?`, [itemId])
   const unresolved: string[] = []
   for (const uid of sourceUids ?? []) {
     const [source] = await db.select<{ id: number }>('SELECT id FROM project_items WHERE uid = ?', [uid])
@@ -39,9 +40,9 @@ async function rebuildLinks(itemId: number, kind: LinkKind, sourceUids: string[]
   return unresolved
 }
 
-async function importLinks(itemId: number, front: ItemFrontmatter): Promise<void> {
-  const deps = await rebuildLinks(itemId, 'dep', front.deps)
-  const xlinks = await rebuildLinks(itemId, 'xlink', front.xlinks)
+async function importLinks(itemId: number, front: ItemFrontmatter, inserted: boolean): Promise<void> {
+  const deps = await rebuildLinks(itemId, 'dep', front.deps, inserted)
+  const xlinks = await rebuildLinks(itemId, 'xlink', front.xlinks, inserted)
   await updatePendingLinks(front.id, deps, xlinks)
 }
 
@@ -76,7 +77,7 @@ export async function applyItemFile(file: VaultFile, hash: string): Promise<bool
       `UPDATE project_items SET ${assignments}, project_id = ?, content = ?, updated_at = ?, content_updated_at = ? WHERE id = ?`,
       [...itemColumns(front), folder?.id ?? (row.project_id as number), body, newUpdated, contentUpdated, row.id as number],
     )
-    await importLinks(Number(row.id), front)
+    await importLinks(Number(row.id), front, false)
   } else {
     const projectId = await ensureAncestorChain(segments.slice(1, -1))
     if (projectId === null) return false
@@ -85,7 +86,7 @@ export async function applyItemFile(file: VaultFile, hash: string): Promise<bool
        VALUES (${placeholders(ITEM_COLUMNS.length + 6)})`,
       [...itemColumns(front), front.id, projectId, body, created ?? updated, updated ?? created, updated ?? created],
     )
-    if (result.lastInsertId) await importLinks(result.lastInsertId, front)
+    if (result.lastInsertId) await importLinks(result.lastInsertId, front, true)
   }
   await recordOnly(file, front.id, 'item', hash)
   return true

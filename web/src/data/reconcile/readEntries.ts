@@ -1,5 +1,5 @@
-/// Reads vault files in one call, falling back to one call per file when the batch fails, so that
-/// one unreadable file (not UTF-8, no permission) costs only itself.
+/// Reads vault files in one call. When the batch fails, each half is read on its own, down to single
+/// files, so that one unreadable file (not UTF-8, no permission) costs only itself and a few calls.
 import { vaultReadEntries, type VaultFile } from '../vaultBridge'
 
 /// The entries in path order: a file, null when it is gone, or undefined when it could not be read
@@ -7,18 +7,11 @@ import { vaultReadEntries, type VaultFile } from '../vaultBridge'
 export async function readEntriesSkippingBad(rels: string[]): Promise<(VaultFile | null | undefined)[]> {
   try {
     return await vaultReadEntries(rels)
-  } catch (batchError) {
-    if (rels.length <= 1) return reportUnreadable(rels, batchError)
+  } catch (error) {
+    if (rels.length <= 1) return reportUnreadable(rels, error)
   }
-  const out: (VaultFile | null | undefined)[] = []
-  for (const rel of rels) {
-    try {
-      out.push((await vaultReadEntries([rel]))[0])
-    } catch (error) {
-      out.push(...reportUnreadable([rel], error))
-    }
-  }
-  return out
+  const half = Math.ceil(rels.length / 2)
+  return [...(await readEntriesSkippingBad(rels.slice(0, half))), ...(await readEntriesSkippingBad(rels.slice(half)))]
 }
 
 function reportUnreadable(rels: string[], error: unknown): undefined[] {

@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../api'
 import { installTestKit, type TestKit } from '../testing/testKit'
 import { indexLines, vaultFileList } from '../testing/vaultListing'
-import { parseItemFile, serializeFolderFile, serializeItemFile, serializeTombstone } from '../vaultFiles'
+import { parseItemFile, serializeAttachmentSidecar, serializeFolderFile, serializeItemFile, serializeTombstone } from '../vaultFiles'
 import { cardsRel, tombstoneRel } from '../vaultNames'
 import { dbTimeToMs, msToRfc3339 } from '../vaultTime'
 import { EPOCH_DB_TIME } from './fileClass'
@@ -149,6 +149,17 @@ describe('reconcileVault', () => {
     expect(row('SELECT id FROM project_items WHERE uid = ?', OTHER_UID)).toBeUndefined()
     expect(warn.mock.calls.some((call) => String(call[0]).includes(cardRel(OTHER_UID, 'bad')))).toBe(true)
     expect(indexLines(kit)).not.toContain(`item ${cardRel(OTHER_UID, 'bad')}`)
+  })
+
+  it('imports an attachment sidecar from outside without reading its image', async () => {
+    const image = 'attachments/2026-03/0123456789abcdef.png'
+    put(image, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0xff]))
+    put('attachments/2026-03/0123456789abcdef.json', serializeAttachmentSidecar({ id: '0123456789abcdef', display_path: image,
+      mime: 'image/png', width: 3, height: 2 }))
+    await reconcileVault()
+    expect(row('SELECT display_path, width FROM attachments WHERE id = ?', '0123456789abcdef')).toEqual({ display_path: image, width: 3 })
+    const read = kit.bridge.calls.filter((call) => call.cmd === 'vault_read_entries').flatMap((call) => (call.payload as { rels: string[] }).rels)
+    expect(read).not.toContain(image)
   })
 
   it('an unchanged vault changes nothing, emits nothing and logs nothing', async () => {
