@@ -1,4 +1,4 @@
-import { readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs'
+import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { collectPageErrors, expect, startShell, test, type RunningShell } from '../support/shell'
@@ -102,8 +102,13 @@ test('an outside edit of the card file while its editor is open is shown and not
   await expect.poll(async () => (await storedCard(shell))?.content, { timeout: 5000 }).toBe('내가 쓴 내용')
 
   const { uid } = (await storedCard(shell))!
-  const file = filesUnder(path.join(shell.dataDir, 'vault', 'notes')).find((name) => name.endsWith(`.${uid}.md`))!
-  await expect.poll(() => readFileSync(file, 'utf8')).toContain('내가 쓴 내용')
+  // The file is renamed once the title is saved, so it is looked up again until it holds the text.
+  const cardFile = () => filesUnder(path.join(shell.dataDir, 'vault', 'notes')).find((name) => name.endsWith(`.${uid}.md`))
+  await expect.poll(() => {
+    const found = cardFile()
+    return found && existsSync(found) ? readFileSync(found, 'utf8') : ''
+  }, { timeout: 5000 }).toContain('내가 쓴 내용')
+  const file = cardFile()!
   // The page ignores changes of a file it wrote itself for a few seconds; an outside edit comes later.
   await page.waitForTimeout(4500)
   const newer = new Date(Date.now() + 60_000).toISOString().replace('Z', '+00:00')
