@@ -88,7 +88,8 @@ test.describe('command bridge in browser mode', () => {
     // Another client of the shell emits; the shell fans the event out to the pages.
     const emitted = await shell.invoke('plugin:event|emit', { event: 'vault-changed', payload: ['notes/a.md'] })
     expect(emitted).toEqual({ status: 200, body: null })
-    await expect.poll(first.received).toEqual([['notes/a.md']])
-    await expect.poll(other.received).toEqual([['notes/a.md']])
+    // The workspaces write their inbox folder meanwhile, and the watcher reports that too.
+    await expect.poll(first.received).toContainEqual(['notes/a.md'])
+    await expect.poll(other.received).toContainEqual(['notes/a.md'])
   })
 })
