@@ -1,5 +1,5 @@
 import { useEffect, useRef, type KeyboardEvent, type PointerEvent } from 'react'
-import { SIDEBAR_WIDTH_SPEC } from '../panelWidth'
+import { SIDEBAR_WIDTH_BOUNDS } from '../panelWidth'
 import { SIDEBAR_WIDTH_STEP } from './sidebarWidth'
 
 const RESIZING_CLASS = 'task-sidebar-resizing'
@@ -51,7 +51,7 @@ export function SidebarResizer({ width, max, onWidth }: SidebarResizerProps) {
       aria-orientation="vertical"
       aria-label="폴더 목록 폭 조절"
       aria-valuenow={width}
-      aria-valuemin={SIDEBAR_WIDTH_SPEC.min}
+      aria-valuemin={SIDEBAR_WIDTH_BOUNDS.min}
       aria-valuemax={max}
       title="드래그해서 폭 조절, 더블클릭하면 기본 폭"
       tabIndex={0}
@@ -60,7 +60,7 @@ export function SidebarResizer({ width, max, onWidth }: SidebarResizerProps) {
       onPointerUp={end}
       onPointerCancel={end}
       onLostPointerCapture={end}
-      onDoubleClick={() => onWidth(SIDEBAR_WIDTH_SPEC.fallback, true)}
+      onDoubleClick={() => onWidth(SIDEBAR_WIDTH_BOUNDS.fallback, true)}
       onKeyDown={onKeyDown}
     />
   )
