@@ -1,15 +1,9 @@
 // Round trip of one bridge call from the page, in browser mode: a small JSON command, and 1 MiB of
 // raw bytes each way. The reference is the plain fetch of a small static file from the same server.
-import { spawn } from 'node:child_process'
 import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
-import { createRequire } from 'node:module'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import { fileURLToPath } from 'node:url'
-
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
-const require = createRequire(path.join(repo, 'e2e/package.json'))
-const { chromium } = require('@playwright/test')
+import { launchChromium, startShell } from './support/browserShell.mjs'
 
 const MEBIBYTE = 1024 * 1024
 const home = mkdtempSync(path.join(tmpdir(), 'orvane-bench-'))
@@ -17,27 +11,10 @@ const dataDir = path.join(home, 'data/com.lumora.orvanenote')
 mkdirSync(path.join(dataDir, 'vault/bench'), { recursive: true })
 writeFileSync(path.join(dataDir, 'vault/bench/payload.bin'), Buffer.alloc(MEBIBYTE, 7))
 
-const child = spawn(path.join(repo, 'build/orvane-note'), [], {
-  env: { PATH: process.env.PATH, HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`, ORVANE_BROWSER: '1' },
-  stdio: ['ignore', 'pipe', 'ignore'],
-})
-const url = await new Promise((resolve, reject) => {
-  let out = ''
-  child.stdout.on('data', (chunk) => {
-    out += chunk
-    const match = /ORVANE_URL=(\S+)/.exec(out)
-    if (match) resolve(match[1])
-  })
-  child.once('exit', (code) => reject(new Error(`shell exited with ${code}`)))
-})
-
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-})
+const shell = await startShell(home)
+const browser = await launchChromium()
 const page = await browser.newPage()
-await page.goto(url)
+await page.goto(shell.url)
 
 // Median milliseconds per call, measured in the page; each call waits for the previous answer.
 const figures = await page.evaluate(async (MEBIBYTE) => {
@@ -68,8 +45,7 @@ const figures = await page.evaluate(async (MEBIBYTE) => {
 }, MEBIBYTE)
 
 await browser.close()
-child.kill('SIGTERM')
-await new Promise((resolve) => child.once('exit', resolve))
+await shell.stop()
 rmSync(home, { recursive: true, force: true })
 
 console.log(`bridge_json_roundtrip_median: ${(figures.json * 1000).toFixed(0)} us (reference static_file_fetch_median: ${(figures.staticFile * 1000).toFixed(0)} us)`)
