@@ -91,8 +91,9 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
       else if (menuOpen) setMenuOpen(false)
       else onClose()
     }
-    window.addEventListener('keydown', press)
-    return () => window.removeEventListener('keydown', press)
+    // Ahead of the workspace's own Escape, which then leaves a page open under the panel alone.
+    window.addEventListener('keydown', press, true)
+    return () => window.removeEventListener('keydown', press, true)
   }, [open, confirm, form, pickerOpen, menuOpen, onClose])
 
   const openPicker = async () => {

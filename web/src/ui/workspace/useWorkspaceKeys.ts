@@ -36,7 +36,7 @@ export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
       }
       if (event.key === 'Escape') {
         // FIXME: The search overlay, the feedback form and the login dialog also keep Escape here once built.
-        if (pages.manual || now.confirmOpen()) return
+        if (event.defaultPrevented || pages.manual || now.confirmOpen()) return
         if (pages.settings) now.closeSettings()
         else if (pages.integration) now.closeIntegration()
         return

@@ -1,0 +1,39 @@
+// @vitest-environment jsdom
+import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { afterEach, beforeEach, expect, it, vi } from 'vitest'
+import { setStartupStatus } from '../../app/startupStatus'
+import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { TaskView } from './TaskView'
+
+// The settings page exists only inside the shell.
+vi.mock('../../data/runtime', async (original) => ({ ...(await original<typeof import('../../data/runtime')>()), IS_SHELL: true }))
+vi.setConfig({ testTimeout: 30_000 })
+configure({ asyncUtilTimeout: 10_000 })
+
+let kit: TestKit
+beforeEach(() => {
+  kit = installTestKit()
+  localStorage.clear()
+  setStartupStatus({ phase: 'done' })
+})
+afterEach(() => {
+  cleanup()
+  kit.dispose()
+})
+
+it('Escape closes the todo panel over the settings page and leaves the page open, then closes the page', async () => {
+  render(<TaskView />)
+  await screen.findByRole('heading', { name: '홈' })
+  await act(async () => fireEvent.click(screen.getByLabelText('설정')))
+  await screen.findByText('API KEY')
+  await act(async () => fireEvent.click(screen.getByLabelText('할일')))
+  const panel = document.querySelector('.task-todo-panel')!
+  await waitFor(() => expect(panel.classList.contains('open')).toBe(true))
+
+  await act(async () => fireEvent.keyDown(document.body, { key: 'Escape' }))
+  expect(panel.classList.contains('open')).toBe(false)
+  expect(screen.queryByText('API KEY')).not.toBeNull()
+
+  await act(async () => fireEvent.keyDown(document.body, { key: 'Escape' }))
+  await waitFor(() => expect(screen.queryByText('API KEY')).toBeNull())
+})
