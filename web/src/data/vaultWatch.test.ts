@@ -105,25 +105,37 @@ describe('vault watch', () => {
     expect(reads()).toHaveLength(0)
     expect(titles()).toEqual([])
   })
-  // On a heavily loaded machine this test has been seen to stall in the fake bridge; a second try decides.
-  it('a location change pauses the watch, and resuming after a failed change listens once again', { retry: 2 }, async () => {
+  // Real timers here: the pause and resume go through real I/O between the watch's timers.
+  it('a location change pauses the watch, and resuming after a failed change listens once again', async () => {
+    vi.useRealTimers()
+    const wait = (ms: number) => new Promise((resolve) => setTimeout(resolve, ms))
+    const report = async (rels: string[]) => {
+      kit.bridge.emitFromShell('vault-changed', rels)
+      await wait(0)
+      await kit.bridge.settle()
+    }
+    // Longer than the watch's longest wait, then until its batch is done.
+    const afterBatch = async () => {
+      await wait(1200)
+      await vaultWatchIdle()
+    }
     const disconnect = connectVaultWatchControl()
     try {
       const resume = await pauseVaultFollowers()
-      await shellReports([putCard(1)])
-      await advance(1000)
+      await report([putCard(1)])
+      await afterBatch()
       expect(reads()).toHaveLength(0)
 
       await resume()
       // A second start (the start-up chain's, say) must not leave a listener that stop cannot end.
       await startVaultWatch()
-      await shellReports([putCard(2)])
-      await advance(300)
+      await report([putCard(2)])
+      await afterBatch()
       expect(titles()).toEqual(['c2'])
 
       stopVaultWatch()
-      await shellReports([putCard(3)])
-      await advance(1000)
+      await report([putCard(3)])
+      await afterBatch()
       expect(titles()).toEqual(['c2'])
     } finally {
       disconnect()
