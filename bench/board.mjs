@@ -3,20 +3,19 @@
 // screen, and the positions stored through the facade). Reference: the same cards as bare divs.
 // Usage: node bench/board.mjs
 
-import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
+import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
 
 const CARDS = 1_000
 const GROUP = 50
 const DRAG_FRAMES = 30
 
 await installJsdom()
-const { createElement, useState, createRoot, flushSync } = await loadReact()
+const react = await loadReact()
+const { createElement, useState, createRoot, flushSync } = react
 // jsdom lays nothing out: the board and its canvas cover a large window from its top-left corner.
 window.Element.prototype.getBoundingClientRect = () => ({ left: 0, top: 0, right: 4000, bottom: 3000, width: 4000, height: 3000, x: 0, y: 0 })
 const server = await startModuleServer()
 
-const ms = (value) => `${value.toFixed(1)} ms`
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 const pointer = (type, x, y, shiftKey = false) =>
   new window.MouseEvent(type, { bubbles: true, cancelable: true, button: 0, clientX: x, clientY: y, shiftKey })
 
@@ -69,18 +68,7 @@ try {
       })
     }
 
-    const opens = []
-    for (let run = 0; run < 5; run++) {
-      const container = document.createElement('div')
-      document.body.append(container)
-      const root = createRoot(container)
-      const started = performance.now()
-      flushSync(() => root.render(createElement(Harness)))
-      opens.push(performance.now() - started)
-      if (container.querySelectorAll('.board-card').length !== CARDS) throw new Error('not every card rendered')
-      root.unmount()
-      container.remove()
-    }
+    const opens = timeMounts(react, Harness, 5, '.board-card', CARDS)
     console.log(`board_open_1000_first: ${ms(opens[0])}`)
     console.log(`board_open_1000_median: ${ms(median(opens.slice(1)))}`)
 

@@ -3,18 +3,17 @@
 // and to the last stored sort order. Reference: the same tree rendered as bare nested lists.
 // Usage: node bench/sidebar.mjs
 
-import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
+import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
 
 const FOLDERS = 2_000
 const ROOTS = 10
 const BRANCHING = 4
 
 await installJsdom()
-const { createElement, useState, createRoot, flushSync } = await loadReact()
+const react = await loadReact()
+const { createElement, useState, createRoot, flushSync } = react
 const server = await startModuleServer()
 
-const ms = (value) => `${value.toFixed(1)} ms`
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 
 // Breadth first: 10 roots, four children each, until 2,000 folders over five levels.
 function insertTree(db) {
@@ -85,18 +84,7 @@ try {
       return createElement(FolderSidebar, { workspace })
     }
 
-    const renders = []
-    for (let run = 0; run < 5; run++) {
-      const container = document.createElement('div')
-      document.body.append(container)
-      const root = createRoot(container)
-      const started = performance.now()
-      flushSync(() => root.render(createElement(Harness)))
-      renders.push(performance.now() - started)
-      if (container.querySelectorAll('.task-project-row').length !== FOLDERS) throw new Error('not every folder rendered')
-      root.unmount()
-      container.remove()
-    }
+    const renders = timeMounts(react, Harness, 5, '.task-project-row', FOLDERS)
     console.log(`sidebar_first_render_2000: ${ms(renders[0])}`)
     console.log(`sidebar_render_2000_median: ${ms(median(renders.slice(1)))}`)
 

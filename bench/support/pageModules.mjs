@@ -37,3 +37,25 @@ export async function loadReact() {
   const { flushSync } = (await import(path.join(WEB, 'node_modules/react-dom/index.js'))).default
   return { createElement, useState, createRoot, flushSync }
 }
+
+export const ms = (value) => `${value.toFixed(1)} ms`
+export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
+
+/// Mounts `Harness` into a fresh root `runs` times and answers each mount's milliseconds; every mount
+/// must render `count` elements matching `selector`.
+export function timeMounts(react, Harness, runs, selector, count) {
+  const { createElement, createRoot, flushSync } = react
+  const times = []
+  for (let run = 0; run < runs; run++) {
+    const container = document.createElement('div')
+    document.body.append(container)
+    const root = createRoot(container)
+    const started = performance.now()
+    flushSync(() => root.render(createElement(Harness)))
+    times.push(performance.now() - started)
+    if (container.querySelectorAll(selector).length !== count) throw new Error(`not every ${selector} rendered`)
+    root.unmount()
+    container.remove()
+  }
+  return times
+}
