@@ -43,7 +43,8 @@ Result<void> InotifyTree::watch(std::filesystem::path const& root, ProblemSink c
 void InotifyTree::watch_folder(std::filesystem::path const& folder, PathSink const* report_contents, ProblemSink const& problem)
 {
     int error = 0;
-    auto listing = Directory::open(folder, error, FollowLinks::No);
+    // The folder may be a linked one; what is inside it is checked entry by entry.
+    auto listing = Directory::open(folder, error, FollowLinks::Yes);
     if (!listing)
         return;
     for (;;) {
