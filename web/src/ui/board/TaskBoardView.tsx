@@ -22,6 +22,8 @@ import { HiddenCardsPanel } from './HiddenCardsPanel'
 import { useBoardNotice } from './useBoardNotice'
 import { useCardPointer, type PointerBoard } from './useCardPointer'
 import { useBoardZoom } from './useBoardZoom'
+import { isDrawn } from './boardViewport'
+import { useDrawnArea } from './useDrawnArea'
 import { useNoteDrop } from './useNoteDrop'
 import { useSpacePan } from './useSpacePan'
 
@@ -109,6 +111,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
 
   const pan = useSpacePan(scrollRef, () => true)
   const { zoom, setZoom } = useBoardZoom(scrollRef, wrapRef, () => false)
+  const drawn = useDrawnArea(scrollRef, zoom)
 
   const visible = useMemo(() => items.filter((item) => !item.hidden), [items])
   const hiddenItems = useMemo(() => items.filter((item) => item.hidden), [items])
@@ -185,6 +188,8 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     if (!scroll) return
     scroll.scrollLeft = Math.max(0, (rect.x + rect.w / 2) * zoom - scroll.clientWidth / 2)
     scroll.scrollTop = Math.max(0, (rect.y + rect.h / 2) * zoom - scroll.clientHeight / 2)
+    // The scroll event comes a frame later; the cards there are drawn at once.
+    drawn.measure()
   }
 
   const createCard = async (kind: 'memo' | 'todo') => {
@@ -503,7 +508,10 @@ export function TaskBoardView(props: TaskBoardViewProps) {
         ref={scrollRef}
         className={scrollClasses.join(' ')}
         style={{ overflow: 'auto', position: 'relative', width: '100%', height: '100%' }}
-        onScroll={() => minimapShown && setScrollTick((tick) => tick + 1)}
+        onScroll={() => {
+          drawn.measure()
+          if (minimapShown) setScrollTick((tick) => tick + 1)
+        }}
         onPointerDownCapture={pan.onPointerDownCapture}
         onPointerMove={pan.onPointerMove}
         onPointerUp={pan.onPointerUp}
@@ -519,7 +527,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
             {...pointer.canvasPointer}
           >
             {[...layout.values()].map(({ item, rect, accent }) =>
-              editing.has(item.id) ? null : (
+              editing.has(item.id) || !(isDrawn(rect, drawn.area) || pointer.dragView.ids.has(item.id)) ? null : (
                 <BoardCard
                   key={item.id}
                   item={item}
