@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { cardShownText } from './cardContent'
+import { cardChecklist, cardShownText } from './cardContent'
 
 // A box of 30 x 20 canvas units shows at most two lines of ten glyphs.
 const box = { w: 30, h: 20 }
@@ -19,4 +19,12 @@ describe('what a card shows of its content', () => {
     expect(shown.length).toBeLessThan(1_500)
     expect(huge.startsWith(shown)).toBe(true)
   })
+})
+
+describe('whether a card shows a checklist', () => {
+  it.each([
+    ['a task line among text', 'intro\n  - [x] done', 2],
+    ['a task mark in the middle of a line', 'see - [ ] here', null],
+    ['task lines ending in carriage returns', '- [ ] a\r\n- [x] b\r\n', null],
+  ])('%s', (_case, content, total) => expect(cardChecklist(content, 1)?.total ?? null).toBe(total))
 })

@@ -1,6 +1,20 @@
 /// What a card shows of its item: checklist progress and its creation date.
 import { CHECKBOX_RE, checklistHead, type ChecklistEntry } from '../../data/checklist'
 
+// Finds the lines that may be task lines without splitting the text; each is then checked whole.
+const TASK_LINE_START_RE = /^[^\S\n]*(?:[-*][^\S\n]*)?\[[ xX]\]/gm
+
+function hasTaskLine(content: string): boolean {
+  const starts = new RegExp(TASK_LINE_START_RE)
+  for (let found = starts.exec(content); found; found = starts.exec(content)) {
+    // A multiline ^ also matches after a carriage return, which does not start a line here.
+    if (found.index > 0 && content[found.index - 1] !== '\n') continue
+    const end = content.indexOf('\n', found.index)
+    if (CHECKBOX_RE.test(content.slice(found.index, end < 0 ? content.length : end))) return true
+  }
+  return false
+}
+
 export interface CardChecklist {
   /// The entries the card can show.
   entries: ChecklistEntry[]
@@ -11,7 +25,7 @@ export interface CardChecklist {
 /// The checklist of content that holds task lines, as far as `shown` entries, else null (the
 /// content is markdown).
 export function cardChecklist(content: string, shown: number): CardChecklist | null {
-  if (!content.split('\n').some((line) => CHECKBOX_RE.test(line))) return null
+  if (!hasTaskLine(content)) return null
   return checklistHead(content, shown)
 }
 
