@@ -18,6 +18,12 @@ export function drawnArea(view: Viewport, zoom: number): Rect | null {
   return { x: left, y: top, w: right - left, h: bottom - top }
 }
 
+/// The scroll box's view of the canvas; an empty one before the box exists.
+export const viewportOf = (scroll: HTMLElement | null): Viewport =>
+  scroll
+    ? { scrollLeft: scroll.scrollLeft, scrollTop: scroll.scrollTop, clientWidth: scroll.clientWidth, clientHeight: scroll.clientHeight }
+    : { scrollLeft: 0, scrollTop: 0, clientWidth: 0, clientHeight: 0 }
+
 export const sameArea = (a: Rect | null, b: Rect | null): boolean =>
   a === b || (a !== null && b !== null && a.x === b.x && a.y === b.y && a.w === b.w && a.h === b.h)
 

@@ -1,17 +1,10 @@
 /// The canvas area the board draws cards in, following scrolling, zoom and the scroll box's size.
 import { useCallback, useEffect, useLayoutEffect, useState, type RefObject } from 'react'
-import type { Rect, Viewport } from './boardGeometry'
-import { drawnArea, sameArea } from './boardViewport'
+import type { Rect } from './boardGeometry'
+import { drawnArea, sameArea, viewportOf } from './boardViewport'
 
 /// Before the first measurement nothing is drawn; the measurement runs before the first paint.
 const UNMEASURED: Rect = { x: 0, y: 0, w: 0, h: 0 }
-
-const viewOf = (scroll: HTMLElement): Viewport => ({
-  scrollLeft: scroll.scrollLeft,
-  scrollTop: scroll.scrollTop,
-  clientWidth: scroll.clientWidth,
-  clientHeight: scroll.clientHeight,
-})
 
 /// Answers the area (null: draw every card) and `measure`, for the scroll box's scroll events.
 export function useDrawnArea(scrollRef: RefObject<HTMLElement | null>, zoom: number) {
@@ -19,7 +12,7 @@ export function useDrawnArea(scrollRef: RefObject<HTMLElement | null>, zoom: num
   const measure = useCallback(() => {
     const scroll = scrollRef.current
     if (!scroll) return
-    const next = drawnArea(viewOf(scroll), zoom)
+    const next = drawnArea(viewportOf(scroll), zoom)
     setArea((current) => (sameArea(current, next) ? current : next))
   }, [scrollRef, zoom])
 
