@@ -4,7 +4,7 @@
 // and arranging all cards by date (on screen, and the positions stored through the facade).
 // Usage: node bench/board.mjs
 
-import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
+import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts, sizeElements } from './support/pageModules.mjs'
 
 const CARDS = 1_000
 const GROUP = 50
@@ -17,13 +17,7 @@ const { createElement, useState, createRoot, flushSync } = react
 // jsdom lays nothing out: the board and its canvas cover a large window from its top-left corner.
 window.Element.prototype.getBoundingClientRect = () => ({ left: 0, top: 0, right: 4000, bottom: 3000, width: 4000, height: 3000, x: 0, y: 0 })
 // The scroll box alone has the window's size, so the board can tell which cards are on screen.
-for (const [name, size] of [['clientWidth', VIEW.width], ['clientHeight', VIEW.height]]) {
-  Object.defineProperty(window.HTMLElement.prototype, name, {
-    get() {
-      return this.classList.contains('board-scroll') ? size : 0
-    },
-  })
-}
+sizeElements('board-scroll', VIEW)
 const server = await startModuleServer()
 
 const pointer = (type, x, y, shiftKey = false) =>

@@ -4,7 +4,7 @@
 // stored sort order.
 // Usage: node bench/sidebar.mjs
 
-import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
+import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts, sizeElements } from './support/pageModules.mjs'
 
 const FOLDERS = 2_000
 const ROOTS = 10
@@ -15,11 +15,7 @@ const DRAWN = Math.ceil((2 * LIST_HEIGHT) / 24)
 
 await installJsdom()
 // The folder list alone has a window's height, so the sidebar can tell which rows are on screen.
-Object.defineProperty(window.HTMLElement.prototype, 'clientHeight', {
-  get() {
-    return this.classList.contains('task-project-list') ? LIST_HEIGHT : 0
-  },
-})
+sizeElements('task-project-list', { height: LIST_HEIGHT })
 const react = await loadReact()
 const { createElement, useState, createRoot, flushSync } = react
 const server = await startModuleServer()

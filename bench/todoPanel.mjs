@@ -4,7 +4,7 @@
 // lists read through the todo operations alone, without the panel.
 // Usage: node bench/todoPanel.mjs
 
-import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
+import { installJsdom, loadReact, startModuleServer, sizeElements } from './support/pageModules.mjs'
 
 const INBOX_TODOS = 2_000
 const CARDS = 300
@@ -16,11 +16,7 @@ const DRAWN = Math.ceil((2 * BODY_HEIGHT) / 24)
 
 await installJsdom()
 // The panel's body alone has a window's height, so the panel can tell which rows are on screen.
-Object.defineProperty(window.HTMLElement.prototype, 'clientHeight', {
-  get() {
-    return this.classList.contains('task-todo-body') ? BODY_HEIGHT : 0
-  },
-})
+sizeElements('task-todo-body', { height: BODY_HEIGHT })
 const { createElement, createRoot, flushSync } = await loadReact()
 const server = await startModuleServer()
 
