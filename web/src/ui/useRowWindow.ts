@@ -10,17 +10,23 @@ export interface RowWindow {
   measure(): void
 }
 
-export function useRowWindow(scrollRef: RefObject<HTMLElement | null>, total: number, rowHeight: number): RowWindow {
+/// `shown` tells whether the scroll box is on the page at all; it is measured again when it comes.
+export function useRowWindow(scrollRef: RefObject<HTMLElement | null>, total: number, rowHeight: number, shown = true): RowWindow {
   // Before the first measurement nothing is drawn; the measurement runs before the first paint.
   const [limit, setLimit] = useState(0)
   const measure = useCallback(() => {
     const box = scrollRef.current
     if (!box) return
-    const wanted = box.clientHeight > 0 ? Math.ceil((box.scrollTop + 2 * box.clientHeight) / rowHeight) : Infinity
-    setLimit((now) => Math.max(now, wanted))
+    if (box.clientHeight <= 0) {
+      setLimit(Infinity)
+      return
+    }
+    const wanted = Math.ceil((box.scrollTop + 2 * box.clientHeight) / rowHeight)
+    // A box laid out after all lifts the draw-everything of its unsized start.
+    setLimit((now) => (now === Infinity ? wanted : Math.max(now, wanted)))
   }, [scrollRef, rowHeight])
 
-  useLayoutEffect(measure, [measure, total])
+  useLayoutEffect(measure, [measure, total, shown])
   useEffect(() => {
     window.addEventListener('resize', measure)
     return () => window.removeEventListener('resize', measure)

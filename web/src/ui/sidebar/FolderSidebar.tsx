@@ -63,7 +63,7 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
 
   const tree = useMemo(() => buildFolderTree(folders), [folders])
   const listRef = useRef<HTMLDivElement>(null)
-  const rowWindow = useRowWindow(listRef, folders.length, FOLDER_ROW_HEIGHT)
+  const rowWindow = useRowWindow(listRef, folders.length, FOLDER_ROW_HEIGHT, !sidebarCollapsed)
   const colors = useMemo(() => assignFolderColors(folders), [folders])
 
   const setFolderCollapsed = useCallback(
