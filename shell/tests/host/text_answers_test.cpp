@@ -5,6 +5,7 @@
 #include "host/plugins/dialog_plugin.h"
 #include "lib/dispatcher.h"
 #include "stt/rt_state.h"
+#include "reliability/loopback_shell.h"
 #include "support/router_harness.h"
 
 namespace orvane::testing {
@@ -19,6 +20,38 @@ AppPaths foreign_named_folders(TempFolder const& folder)
     return { folder / "data\xff", folder / "config\xff", folder / "data\xff" };
 }
 
+// Reads the event stream until the text has come, or the wait runs out.
+bool stream_shows(int socket, std::string& received, std::string const& text)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (received.find(text) == std::string::npos) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        pollfd ready { socket, POLLIN, 0 };
+        char buffer[4096];
+        if (left <= 0 || ::poll(&ready, 1, static_cast<int>(left)) <= 0)
+            return false;
+        auto n = ::recv(socket, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return false;
+        received.append(buffer, static_cast<size_t>(n));
+    }
+    return true;
+}
+
+}
+
+// An event whose payload holds a name that is not UTF-8 reaches the page replaced, instead of
+// throwing on the thread that emitted it.
+TEST(TextAnswers, EventWithTextThatIsNotUtf8ReachesThePageReplaced)
+{
+    LoopbackShell shell;
+    auto page = connect_to(shell.port());
+    ASSERT_TRUE(page.is_open());
+    ASSERT_TRUE(send_all(page.get(), "GET /__ipc/events HTTP/1.1\r\nHost: " + shell.host() + "\r\nX-Orvane-Token: " + LoopbackShell::TOKEN + "\r\n\r\n"));
+    std::string received;
+    ASSERT_TRUE(stream_shows(page.get(), received, ": connected")) << received;
+    shell.app().events().emit("vault-changed", Json { { "paths", { "notes/copied\xff.md" } } });
+    EXPECT_TRUE(stream_shows(page.get(), received, std::string("\"notes/copied") + REPLACEMENT + ".md\"")) << received;
 }
 
 // Bytes that are not UTF-8 reach the page as U+FFFD through every kind of answer: a command's
