@@ -8,7 +8,7 @@ export type IndexEntityType = 'item' | 'project' | 'card' | 'attachment' | 'tomb
 /// Writes the file and records it, with the SHA-256 of the text, in the index.
 export async function writeIndexed(rel: string, uid: string, entityType: IndexEntityType, text: string): Promise<void> {
   const entry = await vaultWrite(rel, text)
-  await upsertIndex(rel, uid, entityType, entry, await sha256Hex(text))
+  await upsertIndex(rel, uid, entityType, entry, sha256Hex(text))
 }
 
 /// The indexed path of the uid under that type (the newest first, then the smallest path), or null.

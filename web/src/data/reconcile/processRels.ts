@@ -56,7 +56,8 @@ async function importFiles(kind: Exclude<FileClass, 'other'>, files: VaultFile[]
   const { apply, cardUids } = IMPORTS[kind]
   const batch = await ImportBatch.open(known)
   await batch.known.loadItems(files.flatMap(cardUids))
-  const [hashes, indexed] = await Promise.all([Promise.all(files.map((file) => sha256Hex(file.text))), indexedHashes(files)])
+  const indexed = await indexedHashes(files)
+  const hashes = files.map((file) => sha256Hex(file.text))
   let changed = false
   for (const [at, file] of files.entries()) {
     if (indexed.get(file.rel) === hashes[at]) {

@@ -12,6 +12,8 @@ import { notifyUi, processRels } from './processRels'
 /// `imported` is called once the vault's changes are in the database (at once when there are none);
 /// writing back rows without files and pruning empty folders follow.
 export async function reconcileVault(imported: () => void = () => undefined): Promise<void> {
+  // The page's timeline (and the benchmark) shows the reconciliation as the measure "vault-reconcile".
+  const started = performance.now()
   const scanned = await vaultScan()
   const db = await getDb()
   const indexRows = await db.select<{ rel_path: string; mtime_ms: number; size: number }>(
@@ -51,4 +53,5 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   if (changed.length + missing.length + exported > 0) {
     console.info(`[vault] reconcile: 변경 ${changed.length}, 누락 ${missing.length}, 재export ${exported}`)
   }
+  performance.measure('vault-reconcile', { start: started })
 }
