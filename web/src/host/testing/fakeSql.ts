@@ -89,8 +89,25 @@ export function splitStatements(script: string): { sql: string; parameters: numb
   return statements.filter((statement) => statement.sql.replace(/;/g, '').trim() !== '')
 }
 
+// Parsed statements by database and text, as the shell keeps them for repeated texts.
+const prepared = new WeakMap<BetterSqlite3.Database, Map<string, BetterSqlite3.Statement>>()
+
+function preparedStatement(db: BetterSqlite3.Database, query: string): BetterSqlite3.Statement {
+  let statements = prepared.get(db)
+  if (!statements) {
+    statements = new Map()
+    prepared.set(db, statements)
+  }
+  let statement = statements.get(query)
+  if (!statement) {
+    statement = db.prepare(query)
+    statements.set(query, statement)
+  }
+  return statement
+}
+
 function runStatement(db: BetterSqlite3.Database, query: string, values: unknown[], keepRows: boolean): unknown {
-  const statement = db.prepare(query)
+  const statement = preparedStatement(db, query)
   if (keepRows && statement.reader) return (statement.all(values) as Record<string, unknown>[]).map(jsonRow)
   const outcome = statement.run(values)
   return keepRows ? [] : { rowsAffected: outcome.changes, lastInsertId: Number(outcome.lastInsertRowid) }
