@@ -11,7 +11,8 @@
 
 namespace orvane {
 
-using Json = nlohmann::json;
+// Objects keep their members in insertion order, so records reach the page with their keys as declared.
+using Json = nlohmann::ordered_json;
 
 // Header names are stored lower-cased.
 using Headers = std::map<std::string, std::string>;
