@@ -16,3 +16,5 @@ check "$first" 'r.root && r.subtle && r.secure && r.version === "1.5.2" && r.pre
 # The light page background #fefdf0 comes out of color-mix(); --excerpt-spin is an @property.
 check "$first" 'r.colorMix && [254, 253, 240, 255].every((c, i) => Math.abs(r.background[i] - c) <= 1) && r.registered === "0deg"'
 check "$second" 'r.root && r.previous === "seen"'
+# Commands travel as script messages, which a page of another origin can send too: it is refused.
+check "$first" 'r.foreign.status === 403 && JSON.parse(r.foreign.body) === "Command vault_root not allowed by ACL"'

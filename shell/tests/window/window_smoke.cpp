@@ -2,6 +2,7 @@
 // so the runner script can check a command, storage across runs, Web Crypto and the CSS features
 // the style sheet is built on (color-mix() and registered custom properties).
 
+#include <functional>
 #include <iostream>
 
 #include <gtk/gtk.h>
@@ -59,17 +60,34 @@ int main()
             };
         )",
             [&](Result<std::string> result) {
-                if (result) {
-                    std::cout << *result << std::endl;
-                    status = 0;
-                } else {
+                if (!result) {
                     std::cerr << result.error().message << std::endl;
+                    window.quit();
+                    return;
                 }
-                // Give the web view's storage a moment to reach the disk before the window goes.
-                g_timeout_add(1500, [](gpointer data) -> gboolean {
-                    static_cast<WindowShell*>(data)->quit();
+                std::string page_report = *result;
+                // A page of another origin in the same view reaches the command handler too; the
+                // shell must refuse it. Its answer joins the report as "foreign".
+                window.call_script("location.replace('about:blank'); return null;", [](Result<std::string>) {});
+                g_timeout_add_full(G_PRIORITY_DEFAULT, 1000, [](gpointer data) -> gboolean {
+                    (*static_cast<std::function<void()>*>(data))();
                     return G_SOURCE_REMOVE;
-                }, &window);
+                }, new std::function<void()>([&window, &status, page_report] {
+                    window.call_script(R"(
+                        return await window.webkit.messageHandlers.orvane.postMessage({ cmd: 'vault_root', headers: {}, body: '{}' });
+                    )",
+                        [&window, &status, page_report](Result<std::string> foreign) {
+                            std::string report = page_report;
+                            report.insert(report.size() - 1, ",\"foreign\":" + (foreign ? *foreign : Json(foreign.error().message).dump()));
+                            std::cout << report << std::endl;
+                            status = 0;
+                            // Give the web view's storage a moment to reach the disk before the window goes.
+                            g_timeout_add(1500, [](gpointer data) -> gboolean {
+                                static_cast<WindowShell*>(data)->quit();
+                                return G_SOURCE_REMOVE;
+                            }, &window);
+                        });
+                }), [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
             });
     });
     window.open();
