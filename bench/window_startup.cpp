@@ -293,8 +293,8 @@ ChildReport run_child(char const* mode)
         else if (line.rfind("bridge ", 0) == 0)
             report.bridge_json = line.substr(7);
     }
-    if (report.start_to_paint_ms <= 0)
-        throw std::runtime_error(std::string("the ") + mode + " run reported nothing (status " + std::to_string(status) + ")");
+    if (report.start_to_paint_ms <= 0 || (std::string(mode) == "app" && report.bridge_json.empty()))
+        throw std::runtime_error(std::string("the ") + mode + " run did not report all its figures (status " + std::to_string(status) + ")");
     return report;
 }
 
@@ -365,7 +365,7 @@ int main(int argc, char** argv)
     std::string mode = argc > 1 ? argv[1] : "";
     // A start that never reports ends by itself, so the parent's wait is bounded.
     if (mode == "bare" || mode == "app")
-        alarm(180);
+        alarm(600);
     if (mode == "bare")
         return run_bare_child();
     if (mode == "app")
@@ -377,7 +377,8 @@ int main(int argc, char** argv)
     char const* display = std::getenv("DISPLAY");
     if (!display || !*display) {
         // No display: run again inside a virtual one.
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", "/proc/self/exe", "under-xvfb", nullptr);
+        auto self = fs::read_symlink("/proc/self/exe");
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", self.c_str(), "under-xvfb", nullptr);
         std::cerr << "window_startup: xvfb-run not found" << std::endl;
         return 1;
     }
