@@ -86,6 +86,7 @@ struct Probe {
     bool measure_bridge;
     WebKitWebView* view { nullptr };
     bool asking { false };
+    bool reported { false };
 };
 
 WebKitWebView* find_view()
@@ -138,6 +139,7 @@ char const* const BRIDGE_SCRIPT = R"(
 
 void report_and_exit(Probe& probe)
 {
+    probe.reported = true;
     std::printf("painted %.3f\n", monotonic_ms());
     std::printf("pss_kib %ld\n", tree_pss_kib(getpid()));
     std::fflush(stdout);
@@ -163,6 +165,8 @@ void report_and_exit(Probe& probe)
 gboolean poll_page(gpointer data)
 {
     auto& probe = *static_cast<Probe*>(data);
+    if (probe.reported)
+        return G_SOURCE_REMOVE;
     if (!probe.view) {
         probe.view = find_view();
         if (!probe.view)
@@ -178,7 +182,7 @@ gboolean poll_page(gpointer data)
             auto& probe = *static_cast<Probe*>(data);
             probe.asking = false;
             JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
-            if (value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value))
+            if (!probe.reported && value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value))
                 report_and_exit(probe);
             if (value)
                 g_object_unref(value);
