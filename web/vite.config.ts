@@ -1,6 +1,7 @@
 import { defineConfig } from 'vitest/config'
 
-// One module, one stylesheet: the shell embeds exactly these files and hashes the module.
+// One entry module with its lazily loaded chunks, one stylesheet: the shell embeds every file of the
+// output and hashes the entry module.
 export default defineConfig({
   esbuild: { jsx: 'automatic' },
   build: {
@@ -9,9 +10,6 @@ export default defineConfig({
     modulePreload: { polyfill: true },
     assetsInlineLimit: 0,
     cssCodeSplit: false,
-    rollupOptions: {
-      output: { inlineDynamicImports: true },
-    },
   },
   server: { port: 1420, strictPort: true },
   test: {

@@ -145,15 +145,18 @@ int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state, std::
 {
     RequestGuard guard { std::nullopt, "localhost", PAGE_ORIGIN };
     Router router(app, *context.assets, context.authority, guard);
+    WindowOptions options { context.main_window, context.window_icon_rgba, app.paths().data_dir / ".window-state.json",
+        app.paths().local_data_dir / "webview" };
+    WindowShell window(app, router, options);
+    // The view starts loading first: its web process comes up while the plugins start and the
+    // database migrates. Its requests wait in GTK's queue until the loop runs, after the setup.
+    window.open();
+    netdiag::apply_system_proxy_at_startup();
     if (auto started = register_plugins(router, app, context, migrations); !started)
         return fatal("running the application failed: " + started.error().message);
     router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
         return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
     });
-    WindowOptions options { context.main_window, context.window_icon_rgba, app.paths().data_dir / ".window-state.json",
-        app.paths().local_data_dir / "webview" };
-    WindowShell window(app, router, options);
-    window.open();
     setup_app(app);
     window.run();
     app.runtime().shutdown();
@@ -164,7 +167,6 @@ int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state, std::
 
 int run()
 {
-    netdiag::apply_system_proxy_at_startup();
     auto const migrations = app_migrations();
 
     auto paths = resolve_app_paths();
@@ -183,8 +185,10 @@ int run()
             return fatal("running the application failed: " + allowed.error().message);
     }
 
-    if (use_browser_mode())
+    if (use_browser_mode()) {
+        netdiag::apply_system_proxy_at_startup();
         return run_browser_mode(app, *context, rt_state, migrations);
+    }
     if (auto display = WindowShell::initialise(); !display)
         return fatal("running the application failed: " + display.error().message);
     return run_window_mode(app, *context, rt_state, migrations);

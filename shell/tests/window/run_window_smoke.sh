@@ -20,3 +20,5 @@ check "$second" 'r.root && r.previous === "seen"'
 for run in "$first" "$second"; do
   check "$run" 'r.stateAtRestart.main.width === r.resizedTo[0] && r.stateAtRestart.main.height === r.resizedTo[1]'
 done
+# Commands travel as script messages, which a page of another origin can send too: it is refused.
+check "$first" 'r.foreign.status === 403 && JSON.parse(r.foreign.body) === "Command vault_root not allowed by ACL"'

@@ -62,10 +62,7 @@ int main()
     Json report;
     auto const state_file = paths->data_dir / ".window-state.json";
     app.set_restart_handler([] { return make_error("restart left out by the smoke test"); });
-    restarted = [&] {
-        app.restart();
-        std::ifstream saved(state_file);
-        report["stateAtRestart"] = Json::parse(saved, nullptr, false);
+    auto finish = [&] {
         std::cout << report.dump() << std::endl;
         status = 0;
         // Give the web view's storage a moment to reach the disk before the window goes.
@@ -73,6 +70,27 @@ int main()
             static_cast<WindowShell*>(data)->quit();
             return G_SOURCE_REMOVE;
         }, &window);
+    };
+    // A page of another origin in the same view reaches the command handler too; the shell must
+    // refuse it. Its answer joins the report as "foreign".
+    std::function<void()> ask_from_foreign_page = [&] {
+        window.call_script(R"(
+            return await window.webkit.messageHandlers.orvane.postMessage({ cmd: 'vault_root', headers: {}, body: '{}' });
+        )",
+            [&](Result<std::string> foreign) {
+                report["foreign"] = foreign ? Json::parse(*foreign, nullptr, false) : Json(foreign.error().message);
+                finish();
+            });
+    };
+    restarted = [&] {
+        app.restart();
+        std::ifstream saved(state_file);
+        report["stateAtRestart"] = Json::parse(saved, nullptr, false);
+        window.call_script("location.replace('about:blank'); return null;", [](Result<std::string>) {});
+        g_timeout_add(1000, [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        }, &ask_from_foreign_page);
     };
     window.on_page_loaded([&] {
         window.call_script(R"(

@@ -11,6 +11,8 @@
 #include "host/window/desktop_clipboard.h"
 #include "host/window/file_chooser.h"
 #include "host/window/gobject_ptr.h"
+#include "host/window/main_thread.h"
+#include "host/window/message_bridge.h"
 #include "host/window/window_state.h"
 
 namespace orvane {
@@ -72,19 +74,6 @@ void finish_scheme_request(WebKitURISchemeRequest* request, HttpResponse const& 
     webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 
-// Runs fn on the GTK main thread.
-void on_main_thread(std::function<void()> fn)
-{
-    auto* boxed = new std::function<void()>(std::move(fn));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 }
 
 WindowShell::WindowShell(App& app, Router& router, WindowOptions options)
@@ -131,6 +120,8 @@ void WindowShell::open()
     GObjectPtr<WebKitWebsiteDataManager> data_manager { webkit_website_data_manager_new(
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr) };
     auto* context = webkit_web_context_new_with_website_data_manager(data_manager.get());
+    // One page of our own for the window's life: no back-forward pages nor a browser's memory caches.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(context, PAGE_SCHEME, &WindowShell::handle_scheme_request, this, nullptr);
     auto* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, PAGE_SCHEME);
@@ -138,6 +129,7 @@ void WindowShell::open()
 
     m_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
     g_object_unref(context);
+    connect_message_bridge(m_view, m_router);
     auto* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
