@@ -9,6 +9,7 @@ import { installTestKit, type TestKit } from './testing/testKit'
 import { indexLines, storedRow, vaultFileList } from './testing/vaultListing'
 import { parseFolderFile, parseItemFile, parseTombstone } from './vaultFiles'
 import { cardsRel, tombstoneRel } from './vaultNames'
+import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 
 let kit: TestKit
 let restorePorts: (() => void)[] = []
@@ -422,12 +423,12 @@ describe('write-through', () => {
     }
     expect(vaultWrites()).toHaveLength(writesBefore)
     await vi.advanceTimersByTimeAsync(300)
-    await vi.waitFor(() => expect(itemFront(card.uid).layout).toEqual({ x: 10, y: 20, ux: 10, uy: 20 }))
+    await vi.waitFor(() => expect(itemFront(card.uid).layout).toEqual({ x: 10, y: 20, ux: 10, uy: 20 }), WAIT_LIMIT_MS)
     expect(vaultWrites()).toHaveLength(writesBefore + 1)
     // A card outside the folder keeps its position but still gets its file rewritten.
     expect(await api.updateProjectItemPositions(other.id, [{ item_id: card.id, pos_x: 0, pos_y: 0 }])).toEqual({ updated: 0 })
     await vi.advanceTimersByTimeAsync(300)
-    await vi.waitFor(() => expect(vaultWrites()).toHaveLength(writesBefore + 2))
+    await vi.waitFor(() => expect(vaultWrites()).toHaveLength(writesBefore + 2), WAIT_LIMIT_MS)
     expect(storedRow(kit, 'project_items', card.id)).toMatchObject({ pos_x: 10, user_pos_x: 10 })
   })
 })

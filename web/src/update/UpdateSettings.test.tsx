@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { updateAppSettings } from '../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../data/testing/testKit'
@@ -8,7 +8,6 @@ import { DOWNLOAD_PROGRESS_EVENT, type UpdateInfo } from './updateCommands'
 import { UpdateSettings } from './UpdateSettings'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
 const BASE = 'https://note.example.com'

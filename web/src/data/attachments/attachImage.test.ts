@@ -2,6 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { imageDescriptions } from '../ports/imageDescriptions'
 import { installTestKit, type TestKit } from '../testing/testKit'
 import { vaultFileList } from '../testing/vaultListing'
+import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 import { attachImage } from './attachImage'
 import { processImage, type ProcessedImage } from './imageProcessing'
 
@@ -42,7 +43,7 @@ describe('attachImage', () => {
     expect(attachmentRows()).toEqual([expect.objectContaining({ id, item_id: null, original_name: '[휴가] 사진.png', mime: 'image/png',
       size_bytes: 10, width: 2000, height: 1000, display_path: `attachments/2026-03/${id}.png`,
       original_path: `attachments/2026-03/${id}.orig.png`, display_size_bytes: 4, display_width: 1280, display_height: 640 })])
-    await vi.waitFor(() => expect(described).toEqual([`${id} /attachments/2026-03/${id}.png`]))
+    await vi.waitFor(() => expect(described).toEqual([`${id} /attachments/2026-03/${id}.png`]), WAIT_LIMIT_MS)
   })
 
   it.each([

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
@@ -8,7 +8,6 @@ import { HomeCalendar } from './HomeCalendar'
 import { resetHolidaysForTests } from './holidays'
 
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
 const today = todayIso()
 const GRID = monthGrid(Number(today.slice(0, 4)), Number(today.slice(5, 7))).map((cell) => cell.date)

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
@@ -8,7 +8,6 @@ import { HomeDashboard } from './HomeDashboard'
 import { resetHolidaysForTests } from './holidays'
 
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
 let kit: TestKit
 beforeEach(() => {

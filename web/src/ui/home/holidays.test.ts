@@ -5,6 +5,7 @@ import { installFakeHttp, type FakeHttp } from '../../host/testing/fakeHttp'
 import { nowIso } from '../../data/localTime'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import { API_BASE, getHolidays, resetHolidaysForTests } from './holidays'
+import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 
 const DAY = 86_400_000
 
@@ -79,7 +80,7 @@ describe('getHolidays', () => {
     storeRow(2024, '[{"date":"2024-01-01","name":"신정"}]', 1, 31 * DAY)
     service.answer = { status: 200, body: answer(['2024-01-01', '새해']) }
     expect([...(await getHolidays(2024))]).toEqual([['2024-01-01', '신정']])
-    await vi.waitFor(() => expect(JSON.parse(rowOf(2024)!.payload)).toEqual([{ date: '2024-01-01', name: '새해' }]))
+    await vi.waitFor(() => expect(JSON.parse(rowOf(2024)!.payload)).toEqual([{ date: '2024-01-01', name: '새해' }]), WAIT_LIMIT_MS)
   })
 
   it.each([
@@ -89,7 +90,7 @@ describe('getHolidays', () => {
   ])('asks the service for %s only when stale', async (_name, count, age, asked) => {
     storeRow(2023, count ? '[{"date":"2023-05-05","name":"어린이날"}]' : '[]', count, age)
     await getHolidays(2023)
-    await vi.waitFor(() => expect(service.asked).toEqual(asked))
+    await vi.waitFor(() => expect(service.asked).toEqual(asked), WAIT_LIMIT_MS)
   })
 
   it.each([
@@ -124,6 +125,6 @@ describe('getHolidays', () => {
     storeRow(2022, '[{"date":"2022-06-06","name":"현충일"}]', 1, 400 * DAY)
     await service.close()
     expect((await getHolidays(2022)).get('2022-06-06')).toBe('현충일')
-    await vi.waitFor(() => expect(console.warn).toHaveBeenCalledWith('[holiday] refresh failed (year=2022)', expect.anything()))
+    await vi.waitFor(() => expect(console.warn).toHaveBeenCalledWith('[holiday] refresh failed (year=2022)', expect.anything()), WAIT_LIMIT_MS)
   })
 })

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
@@ -8,7 +8,6 @@ import { SettingsPage, type SettingsPageProps } from './SettingsPage'
 import { SETTINGS_TABS, type SettingsTabId } from './settingsTabs'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
 let kit: TestKit

@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { syncControl, vaultWatchControl } from '../../data/ports/vaultFollowers'
 import { updateAppSettings } from '../../data/settings/settingsStore'
@@ -8,7 +8,6 @@ import type { VaultInspection, VaultLocation } from '../../data/vaultBridge'
 import { VaultSettings } from './VaultSettings'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
 const CURRENT: VaultLocation = { path: '/home/u/.local/share/app/vault', default_path: '/home/u/.local/share/app/vault', is_default: true }

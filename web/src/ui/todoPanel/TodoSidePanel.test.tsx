@@ -1,13 +1,13 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { settle } from '../testing/mount'
 import { TodoSidePanel } from './TodoSidePanel'
 
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
 let kit: TestKit
 
@@ -76,7 +76,8 @@ describe('TodoSidePanel', () => {
     fireEvent.click(screen.getByText('추가'))
     await waitFor(() => expect(titles().sort()).toEqual(['new', 'old']))
     await act(async () => held[0]())
-    await new Promise((resolve) => setTimeout(resolve, 50))
+    // The overtaken answer is handled within promise chains, all run by the next turn.
+    await settle()
     expect(titles().sort()).toEqual(['new', 'old'])
   })
 

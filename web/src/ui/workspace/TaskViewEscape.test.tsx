@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
 import { setStartupStatus } from '../../app/startupStatus'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
@@ -8,7 +8,6 @@ import { TaskView } from './TaskView'
 // The settings page exists only inside the shell.
 vi.mock('../../data/runtime', async (original) => ({ ...(await original<typeof import('../../data/runtime')>()), IS_SHELL: true }))
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 10_000 })
 
 let kit: TestKit
 beforeEach(() => {
