@@ -10,6 +10,7 @@
 
 #include "host/plugins/http/http_engine.h"
 #include "http/local_server.h"
+#include "support/scoped_environment.h"
 
 using namespace orvane;
 using namespace orvane::http;
@@ -355,9 +356,10 @@ TEST_F(HttpEngineTest, ConnectTimeoutCoversTheTlsHandshake)
 TEST_F(HttpEngineTest, TakesTheProxyFromTheEnvironment)
 {
     LocalServer proxy([](SeenRequest const&, LocalConnection& connection) { connection.write(plain_answer(200, "OK", "from the proxy")); });
-    ::setenv("http_proxy", proxy.url("").c_str(), 1);
-    auto body = body_of("GET", "http://localhost:9/notes");
-    ::unsetenv("http_proxy");
+    auto body = [&] {
+        orvane::testing::ScopedEnvironment through_proxy("http_proxy", proxy.url(""));
+        return body_of("GET", "http://localhost:9/notes");
+    }();
     EXPECT_EQ(body, "from the proxy");
     ASSERT_EQ(proxy.requests().size(), 1u);
     EXPECT_EQ(proxy.requests()[0].target, "http://localhost:9/notes");
