@@ -3,7 +3,8 @@
 // screen, and the positions stored through the facade). Reference: the same cards as bare divs.
 // Usage: node bench/board.mjs
 
-import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
+import { median } from './support/median.mjs'
+import { installJsdom, loadReact, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
 
 const CARDS = 1_000
 const GROUP = 50

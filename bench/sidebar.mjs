@@ -3,7 +3,8 @@
 // and to the last stored sort order. Reference: the same tree rendered as bare nested lists.
 // Usage: node bench/sidebar.mjs
 
-import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
+import { median } from './support/median.mjs'
+import { installJsdom, loadReact, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
 
 const FOLDERS = 2_000
 const ROOTS = 10
