@@ -5,19 +5,18 @@ import { folderSummaries, itemSearch, meetingSearch } from './ports/assistantSer
 import { ServiceUnavailableError } from './ports/port'
 import { shareSync } from './ports/shareSync'
 import { workIntegrations } from './ports/workIntegrations'
-import { installTestKit, type TestKit } from './testing/testKit'
+import { useTestKit } from './testing/testKit'
 import { indexLines, storedRow, vaultFileList } from './testing/vaultListing'
 import { parseFolderFile, parseItemFile, parseTombstone } from './vaultFiles'
 import { cardsRel, tombstoneRel } from './vaultNames'
 import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 
-let kit: TestKit
+const kit = useTestKit()
 let restorePorts: (() => void)[] = []
 let summaryRequests: number[]
 let shareNotices: string[]
 
 beforeEach(() => {
-  kit = installTestKit()
   summaryRequests = []
   shareNotices = []
   restorePorts = [
@@ -36,7 +35,6 @@ afterEach(() => {
   restorePorts.forEach((restore) => restore())
   vi.useRealTimers()
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 function relOf(uid: string, type = 'item'): string {

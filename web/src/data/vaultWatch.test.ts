@@ -2,15 +2,14 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from './api'
-import { installTestKit, type TestKit } from './testing/testKit'
+import { useTestKit } from './testing/testKit'
 import { serializeFolderFile, serializeItemFile } from './vaultFiles'
 import { pauseVaultFollowers } from './ports/vaultFollowers'
 import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 import { connectVaultWatchControl, startVaultWatch, stopVaultWatch, vaultWatchIdle, WATCH_DEBOUNCE_MS, WATCH_MAX_WAIT_MS } from './vaultWatch'
 
-let kit: TestKit
+const kit = useTestKit()
 beforeEach(async () => {
-  kit = installTestKit()
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] })
   await startVaultWatch()
 })
@@ -18,7 +17,6 @@ afterEach(() => {
   stopVaultWatch()
   vi.useRealTimers()
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 const FOLDER_UID = 'aaaaaaaaaaaaaaa1'

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { imageDescriptions } from '../ports/imageDescriptions'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { useTestKit } from '../testing/testKit'
 import { vaultFileList } from '../testing/vaultListing'
 import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 import { attachImage } from './attachImage'
@@ -9,11 +9,10 @@ import { processImage, type ProcessedImage } from './imageProcessing'
 // Decoding needs the web view; the end-to-end tests run the real one.
 vi.mock('./imageProcessing', async (original) => ({ ...(await original<object>()), processImage: vi.fn() }))
 
-let kit: TestKit
+const kit = useTestKit()
 let described: string[]
 let restore: () => void
 beforeEach(() => {
-  kit = installTestKit()
   described = []
   restore = imageDescriptions.provide({ generateDescription: async (id, _image, address) => void described.push(`${id} ${address}`) })
 })
@@ -21,7 +20,6 @@ afterEach(() => {
   restore()
   vi.clearAllMocks()
   vi.useRealTimers()
-  kit.dispose()
 })
 
 const png = (bytes: number) => new Blob([new Uint8Array(bytes)], { type: 'image/png' })

@@ -9,7 +9,7 @@ import { shareSync } from '../../data/ports/shareSync'
 import { syncPush } from '../../data/ports/syncPush'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import { updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import '../testing/jsdomLayout'
 import { eventually } from '../testing/eventually'
 import { settle } from '../testing/mount'
@@ -22,13 +22,12 @@ vi.mock('../../data/attachments/attachImage', () => ({ attachImage: vi.fn() }))
 
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+useTestKit()
 let folderId: number
 let restorePorts: (() => void)[]
 let background: string[]
 
 beforeEach(async () => {
-  kit = installTestKit()
   folderId = (await api.createProject({ name: '작업' })).id
   background = []
   restorePorts = [
@@ -50,7 +49,6 @@ afterEach(async () => {
   vi.useRealTimers()
   vi.mocked(attachImage).mockReset()
   restorePorts.forEach((restore) => restore())
-  kit.dispose()
 })
 
 interface Opened {

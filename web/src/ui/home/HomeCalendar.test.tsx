@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { monthGrid, todayIso } from '../../integrations/google/calendarModel'
 import { HomeCalendar } from './HomeCalendar'
 import { resetHolidaysForTests } from './holidays'
@@ -30,10 +30,9 @@ const centre = (date: string) => {
 }
 const pointer = (point: { clientX: number; clientY: number }) => ({ pointerType: 'mouse', pointerId: 1, button: 0, ...point })
 
-let kit: TestKit
+useTestKit()
 let itemId: number
 beforeEach(async () => {
-  kit = installTestKit()
   resetHolidaysForTests()
   vi.spyOn(console, 'warn').mockImplementation(() => undefined)
   const folder = await api.createProject({ name: '업무' })
@@ -42,7 +41,6 @@ beforeEach(async () => {
 afterEach(() => {
   cleanup()
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 type Step = ['move', string | { dx: number }] | ['escape']

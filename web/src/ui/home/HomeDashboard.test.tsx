@@ -3,22 +3,20 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { HomeDashboard } from './HomeDashboard'
 import { resetHolidaysForTests } from './holidays'
 
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+const kit = useTestKit()
 beforeEach(() => {
-  kit = installTestKit()
   resetHolidaysForTests()
   vi.spyOn(console, 'warn').mockImplementation(() => undefined)
 })
 afterEach(() => {
   cleanup()
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 const order = () => [...document.querySelectorAll('.home-widget-slot')].map((slot) => slot.getAttribute('data-home-widget')).join(' ')

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { googleCalendar, type GoogleCalendarEvent, type GoogleCalendarService } from '../../data/ports/googleCalendar'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import {
   calendarCacheKey,
   getCachedEvents,
@@ -44,11 +44,10 @@ function fakeGoogle() {
   return { service, asked, answer: (id: string) => answers.find((entry) => entry.id === id)! }
 }
 
-let kit: TestKit
+useTestKit()
 let google: ReturnType<typeof fakeGoogle>
 let restore: () => void
 beforeEach(() => {
-  kit = installTestKit()
   resetCalendarCacheForTests()
   google = fakeGoogle()
   restore = googleCalendar.provide(google.service)
@@ -57,7 +56,6 @@ beforeEach(() => {
 afterEach(() => {
   vi.restoreAllMocks()
   restore()
-  kit.dispose()
 })
 
 describe('loadGoogleEvents', () => {

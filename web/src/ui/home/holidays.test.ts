@@ -3,7 +3,7 @@ import type { AddressInfo } from 'node:net'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { installFakeHttp, type FakeHttp } from '../../host/testing/fakeHttp'
 import { nowIso } from '../../data/localTime'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { API_BASE, getHolidays, resetHolidaysForTests } from './holidays'
 import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 
@@ -32,7 +32,7 @@ async function startService(): Promise<FakeService> {
 
 const answer = (...list: [string, string][]) => JSON.stringify({ data: list.map(([date, name]) => ({ date, name })) })
 
-let kit: TestKit
+const kit = useTestKit()
 let service: FakeService
 let http: FakeHttp
 
@@ -50,7 +50,6 @@ function storeRow(year: number, list: string, count: number, ageMs: number) {
 }
 
 beforeEach(async () => {
-  kit = installTestKit()
   resetHolidaysForTests()
   service = await startService()
   http = installFakeHttp(kit.bridge, { [new URL(API_BASE).origin]: service.origin })
@@ -59,7 +58,6 @@ beforeEach(async () => {
 afterEach(async () => {
   vi.restoreAllMocks()
   await service.close()
-  kit.dispose()
 })
 
 describe('getHolidays', () => {

@@ -3,7 +3,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/re
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { syncControl, vaultWatchControl } from '../../data/ports/vaultFollowers'
 import { updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import type { VaultInspection, VaultLocation } from '../../data/vaultBridge'
 import { VaultSettings } from './VaultSettings'
 
@@ -29,7 +29,7 @@ function inspection(changes: Partial<VaultInspection> = {}): VaultInspection {
   }
 }
 
-let kit: TestKit
+const kit = useTestKit()
 let followers: string[]
 let restoreFollowers: (() => void)[]
 
@@ -61,14 +61,12 @@ async function pick(answer: VaultInspection) {
 }
 
 beforeEach(() => {
-  kit = installTestKit()
   followers = []
   restoreFollowers = [vaultWatchControl.provide(follower('watch')), syncControl.provide(follower('sync'))]
 })
 afterEach(() => {
   cleanup()
   restoreFollowers.forEach((restore) => restore())
-  kit.dispose()
 })
 
 describe('screening the chosen folder', () => {

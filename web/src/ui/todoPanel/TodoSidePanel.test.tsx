@@ -3,21 +3,19 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { settle } from '../testing/mount'
 import { TodoSidePanel } from './TodoSidePanel'
 
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+const kit = useTestKit()
 
 beforeEach(() => {
-  kit = installTestKit()
   localStorage.clear()
 })
 afterEach(() => {
   cleanup()
-  kit.dispose()
 })
 
 const titles = () => [...document.querySelectorAll('.task-todo-body .task-todo-title')].map((node) => node.textContent)

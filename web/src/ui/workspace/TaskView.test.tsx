@@ -3,24 +3,22 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api, type ProjectObject } from '../../data/api'
 import { setStartupStatus } from '../../app/startupStatus'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { settle } from '../testing/mount'
 import { TaskView } from './TaskView'
 
 // The first render pulls in the whole workspace and the migrations; a loaded machine needs time.
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+const kit = useTestKit()
 
 beforeEach(() => {
-  kit = installTestKit()
   localStorage.clear()
   setStartupStatus({ phase: 'done' })
 })
 
 afterEach(() => {
   cleanup()
-  kit.dispose()
 })
 
 const rowOf = (name: string) =>
