@@ -9,6 +9,7 @@ import { useTestKit } from './testing/testKit'
 import { indexLines, storedRow, vaultFileList } from './testing/vaultListing'
 import { parseFolderFile, parseItemFile, parseTombstone } from './vaultFiles'
 import { cardsRel, tombstoneRel } from './vaultNames'
+import { QUEUE_DELAY_MS } from './vaultWriter'
 import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 
 const kit = useTestKit()
@@ -420,12 +421,12 @@ describe('write-through', () => {
       await vi.advanceTimersByTimeAsync(20)
     }
     expect(vaultWrites()).toHaveLength(writesBefore)
-    await vi.advanceTimersByTimeAsync(300)
+    await vi.advanceTimersByTimeAsync(QUEUE_DELAY_MS)
     await vi.waitFor(() => expect(itemFront(card.uid).layout).toEqual({ x: 10, y: 20, ux: 10, uy: 20 }), WAIT_LIMIT_MS)
     expect(vaultWrites()).toHaveLength(writesBefore + 1)
     // A card outside the folder keeps its position but still gets its file rewritten.
     expect(await api.updateProjectItemPositions(other.id, [{ item_id: card.id, pos_x: 0, pos_y: 0 }])).toEqual({ updated: 0 })
-    await vi.advanceTimersByTimeAsync(300)
+    await vi.advanceTimersByTimeAsync(QUEUE_DELAY_MS)
     await vi.waitFor(() => expect(vaultWrites()).toHaveLength(writesBefore + 2), WAIT_LIMIT_MS)
     expect(storedRow(kit, 'project_items', card.id)).toMatchObject({ pos_x: 10, user_pos_x: 10 })
   })
