@@ -1,5 +1,6 @@
 import type { Locator, Page } from '@playwright/test'
 import { collectPageErrors, expect, startShell, test } from '../support/shell'
+import { NEST_HOVER_MS } from '../../web/src/ui/sidebar/useFolderDrag'
 import { createFolder, openWorkspace } from '../support/workspace'
 
 const sidebar = (page: Page) => page.locator('.task-sidebar')
@@ -27,9 +28,10 @@ async function treeText(page: Page): Promise<string> {
   })
 }
 
-/// Drags one row over another with the browser's drag and drop; to nest, it rests there until the
-/// target row shows it takes the folder.
-async function dragRow(page: Page, source: Locator, target: Locator, part: 'upper' | 'lower', drop: 'line' | 'nest' = 'line') {
+/// Drags one row over another with the browser's drag and drop. To nest, it rests there until the
+/// target row shows it takes the folder; `past-nest-delay` rests as long, for a target that must not.
+async function dragRow(page: Page, source: Locator, target: Locator, part: 'upper' | 'lower',
+  drop: 'line' | 'nest' | 'past-nest-delay' = 'line') {
   const from = (await source.boundingBox())!
   const to = (await target.boundingBox())!
   const y = part === 'upper' ? to.y + 3 : to.y + to.height - 3
@@ -37,10 +39,9 @@ async function dragRow(page: Page, source: Locator, target: Locator, part: 'uppe
   await page.mouse.down()
   await page.mouse.move(from.x + 24, from.y + from.height / 2 + 4, { steps: 2 })
   await page.mouse.move(to.x + 30, y, { steps: 5 })
-  if (drop === 'nest') {
-    await expect(target).toHaveClass(/nest-target/)
-    await page.mouse.move(to.x + 32, y)
-  }
+  if (drop === 'nest') await expect(target).toHaveClass(/nest-target/)
+  if (drop === 'past-nest-delay') await page.waitForTimeout(NEST_HOVER_MS + 300)
+  if (drop !== 'line') await page.mouse.move(to.x + 32, y)
   await page.mouse.up()
 }
 
@@ -70,7 +71,7 @@ test('folders are created, nested and reordered by dragging, and the tree surviv
   await expect.poll(() => treeText(page)).toBe('여행🚀\n업무\n  개인')
 
   // A folder cannot be dropped into its own subtree.
-  await dragRow(page, row(page, '업무'), row(page, '개인'), 'lower', 'nest')
+  await dragRow(page, row(page, '업무'), row(page, '개인'), 'lower', 'past-nest-delay')
   await expect.poll(() => treeText(page)).toBe('여행🚀\n업무\n  개인')
 
   // Clicking the selected parent folds it.
