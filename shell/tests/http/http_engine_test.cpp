@@ -353,14 +353,16 @@ TEST_F(HttpEngineTest, ConnectTimeoutCoversTheTlsHandshake)
     EXPECT_NE(failed.body.find("time"), std::string::npos) << failed.body;
 }
 
-TEST_F(HttpEngineTest, TakesTheProxyFromTheEnvironment)
+TEST_F(HttpEngineTest, TakesTheProxyFromTheEnvironmentInEitherSpelling)
 {
     LocalServer proxy([](SeenRequest const&, LocalConnection& connection) { connection.write(plain_answer(200, "OK", "from the proxy")); });
-    auto body = [&] {
-        orvane::testing::ScopedEnvironment through_proxy("http_proxy", proxy.url(""));
-        return body_of("GET", "http://localhost:9/notes");
-    }();
-    EXPECT_EQ(body, "from the proxy");
-    ASSERT_EQ(proxy.requests().size(), 1u);
-    EXPECT_EQ(proxy.requests()[0].target, "http://localhost:9/notes");
+    for (auto const* name : { "http_proxy", "HTTP_PROXY" }) {
+        SCOPED_TRACE(name);
+        orvane::testing::ScopedEnvironment environment;
+        orvane::testing::remove_proxy_variables(environment);
+        environment.set(name, proxy.url(""));
+        EXPECT_EQ(body_of("GET", "http://localhost:9/notes"), "from the proxy");
+    }
+    ASSERT_EQ(proxy.requests().size(), 2u);
+    EXPECT_EQ(proxy.requests()[1].target, "http://localhost:9/notes");
 }
