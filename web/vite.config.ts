@@ -15,6 +15,7 @@ export default defineConfig({
   test: {
     environment: 'node',
     include: ['src/**/*.test.{ts,tsx}'],
+    setupFiles: ['src/ui/testing/setup.ts'],
     passWithNoTests: true,
     // Editor tests build a CodeMirror view each; a busy machine must not turn that into a failure.
     testTimeout: 20_000,

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "netdiag/proxy_bootstrap.h"
+#include "support/eventually.h"
 
 namespace orvane::netdiag {
 
@@ -43,12 +44,6 @@ private:
     bool m_free { false };
 };
 
-// Waits until the detached worker has written the variable.
-void wait_for_variable(ProxyEnvironment const& environment, std::string const& name)
-{
-    for (int i = 0; i < 500 && !environment.get(name); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
 
 }
 
@@ -125,7 +120,7 @@ TEST(ProxyBootstrap, ASlowLookupTimesOutAndStillExportsLater)
     EXPECT_FALSE(environment.get("HTTPS_PROXY"));
 
     held.release();
-    wait_for_variable(environment, "NO_PROXY");
+    ASSERT_TRUE(orvane::testing::eventually("the late answer's NO_PROXY", [&] { return bool(environment.get("NO_PROXY")); }));
     EXPECT_EQ(environment.get("HTTPS_PROXY"), "http://late:3128");
     EXPECT_EQ(environment.get("NO_PROXY"), "localhost,127.0.0.1");
     EXPECT_EQ(log.str(), TIMEOUT_LINE) << "a late answer prints nothing more";

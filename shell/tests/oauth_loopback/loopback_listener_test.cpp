@@ -15,6 +15,7 @@
 #include "oauth_loopback/http_response.h"
 #include "oauth_loopback/loopback_listener.h"
 #include "oauth_loopback/oauth_loopback.h"
+#include "support/eventually.h"
 #include "support/loopback_socket.h"
 #include "support/temp_folder.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using orvane::testing::connect_to;
+using orvane::testing::eventually;
 
 // Only guards against a hang; no test depends on how fast anything happens.
 constexpr auto HANG_GUARD = 30s;
@@ -72,16 +74,9 @@ HttpAnswer http_request(uint16_t port, std::string const& target, char const* me
     return answer;
 }
 
-// True once nothing listens on the port any more.
-bool port_closes(uint16_t port)
+::testing::AssertionResult port_closes(uint16_t port)
 {
-    auto give_up = std::chrono::steady_clock::now() + HANG_GUARD;
-    while (std::chrono::steady_clock::now() < give_up) {
-        if (!connect_to(port).is_open())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return eventually("nothing to listen on port " + std::to_string(port), [&] { return !connect_to(port).is_open(); }, HANG_GUARD);
 }
 
 Json payload(Json code, Json state, Json error) { return Json { { "code", code }, { "state", state }, { "error", error } }; }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_environment.h"
 #include "support/temp_app.h"
 #include "vault/vault_commands.h"
 
@@ -302,9 +303,10 @@ TEST_F(VaultFileCommands, RootCommandPreparesTheVaultAndOpenFolderHandsItToTheOp
     EXPECT_TRUE(std::filesystem::is_directory(vault() / ".lumoranote/cards"));
 
     auto log = base() / "opener.log";
-    ::setenv("ORVANE_OPENER_LOG", log.c_str(), 1);
-    auto opened = vault_open_folder(app());
-    ::unsetenv("ORVANE_OPENER_LOG");
+    auto opened = [&] {
+        orvane::testing::ScopedEnvironment logged_opener("ORVANE_OPENER_LOG", log.string());
+        return vault_open_folder(app());
+    }();
     ASSERT_TRUE(opened);
     EXPECT_EQ(read_file(log), vault().string() + "\n");
 }

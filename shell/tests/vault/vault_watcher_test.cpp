@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "vault/change_debouncer.h"
+#include "support/eventually.h"
 #include "support/temp_app.h"
 #include "vault/vault_commands.h"
 #include "vault/vault_root.h"
@@ -107,9 +108,9 @@ protected:
         auto all = batches();
         return std::count_if(all.begin(), all.end(), [&](auto const& batch) { return std::find(batch.begin(), batch.end(), rel) != batch.end(); });
     }
-    bool reported(std::string const& rel)
+    ::testing::AssertionResult reported(std::string const& rel)
     {
-        return eventually([&] { return batches_with(rel) > 0; });
+        return eventually("a report of " + rel, [&] { return batches_with(rel) > 0; });
     }
     void forget_batches()
     {

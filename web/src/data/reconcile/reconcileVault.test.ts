@@ -2,7 +2,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../api'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { useTestKit } from '../testing/testKit'
 import { indexLines, vaultFileList } from '../testing/vaultListing'
 import { parseItemFile, serializeAttachmentSidecar, serializeFolderFile, serializeItemFile, serializeTombstone } from '../vaultFiles'
 import { cardsRel, tombstoneRel } from '../vaultNames'
@@ -14,14 +14,12 @@ import { processRels } from './processRels'
 import { reconcileVault } from './reconcileVault'
 import { resetDerivedTables } from './resetDerived'
 
-let kit: TestKit
+const kit = useTestKit()
 beforeEach(() => {
-  kit = installTestKit()
   resetPendingLinksForTests()
 })
 afterEach(() => {
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 const FOLDER_UID = 'aaaaaaaaaaaaaaa1'

@@ -1,26 +1,24 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api, type ProjectObject } from '../../data/api'
 import { setStartupStatus } from '../../app/startupStatus'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
+import { settle } from '../testing/mount'
 import { TaskView } from './TaskView'
 
 // The first render pulls in the whole workspace and the migrations; a loaded machine needs time.
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
-let kit: TestKit
+const kit = useTestKit()
 
 beforeEach(() => {
-  kit = installTestKit()
   localStorage.clear()
   setStartupStatus({ phase: 'done' })
 })
 
 afterEach(() => {
   cleanup()
-  kit.dispose()
 })
 
 const rowOf = (name: string) =>
@@ -61,7 +59,8 @@ describe('start', () => {
     setStartupStatus({ phase: 'holding' })
     const folder = await api.createProject({ name: '나중에' })
     render(<TaskView />)
-    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)))
+    // The fake SQL answers within promise chains, so one turn after them shows whether anything loaded.
+    await settle()
     expect(screen.getByText('불러오는 중...')).toBeTruthy()
     expect(localStorage.getItem('task_selected_project')).toBeNull()
     expect((kit.sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(1)

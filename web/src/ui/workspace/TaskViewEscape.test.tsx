@@ -1,24 +1,21 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
 import { setStartupStatus } from '../../app/startupStatus'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { TaskView } from './TaskView'
 
 // The settings page exists only inside the shell.
 vi.mock('../../data/runtime', async (original) => ({ ...(await original<typeof import('../../data/runtime')>()), IS_SHELL: true }))
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 10_000 })
 
-let kit: TestKit
+useTestKit()
 beforeEach(() => {
-  kit = installTestKit()
   localStorage.clear()
   setStartupStatus({ phase: 'done' })
 })
 afterEach(() => {
   cleanup()
-  kit.dispose()
 })
 
 it('Escape closes the todo panel over the settings page and leaves the page open, then closes the page', async () => {
