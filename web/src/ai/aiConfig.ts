@@ -1,5 +1,5 @@
 /// The connection of an AI profile as the settings give it now; read afresh for every request.
-import { api } from '../data/api'
+import { getAppSettings } from '../data/settings/settingsStore'
 import { hasBuiltinAi, overlayBuiltinAi } from '../integrations/builtinAi'
 import { resolveProfileConfig, type AiConfig, type AiProfile } from './profiles'
 
@@ -8,7 +8,7 @@ const NO_CONFIG: AiConfig = { endpoint: '', apiKey: '', model: '', reasoningEffo
 /// The profile's connection (falling back to the other profile, built-in AI laid over); all "" when
 /// none is set.
 export async function resolveAiConfig(profile: AiProfile = 'utility'): Promise<AiConfig> {
-  return resolveProfileConfig(overlayBuiltinAi(await api.getAppSettings()), profile) ?? NO_CONFIG
+  return resolveProfileConfig(overlayBuiltinAi(await getAppSettings()), profile) ?? NO_CONFIG
 }
 
 function isUsable(config: AiConfig): boolean {
