@@ -15,7 +15,16 @@ interface Draft {
   instruction: string
 }
 
-function PresetForm({ draft, onChange, onCancel, onSave }: { draft: Draft; onChange(draft: Draft): void; onCancel(): void; onSave(): void }) {
+interface PresetFormProps {
+  draft: Draft
+  onChange(draft: Draft): void
+  onCancel(): void
+  onSave(): void
+  /// Given while an existing preset is edited: the form stands in place of its row.
+  onDelete?: () => void
+}
+
+function PresetForm({ draft, onChange, onCancel, onSave, onDelete }: PresetFormProps) {
   const complete = draft.title.trim() !== '' && draft.instruction.trim() !== ''
   return (
     <div className="organize-preset-form">
@@ -40,6 +49,11 @@ function PresetForm({ draft, onChange, onCancel, onSave }: { draft: Draft; onCha
         />
       </div>
       <div className="task-settings-actions">
+        {onDelete && (
+          <button type="button" className="task-settings-reset" title="지침 삭제" aria-label="지침 삭제" onClick={onDelete}>
+            <Trash2 size={14} />
+          </button>
+        )}
         <button type="button" className="organize-preset-cancel" onClick={onCancel}>
           취소
         </button>
@@ -94,8 +108,14 @@ export function OrganizePresetSettings() {
     await store(presets.filter((entry) => entry.id !== preset.id))
   }
 
-  const form = (current: Draft) => (
-    <PresetForm draft={current} onChange={setDraft} onCancel={() => setDraft(null)} onSave={() => void save(current)} />
+  const form = (current: Draft, preset?: OrganizePreset) => (
+    <PresetForm
+      draft={current}
+      onChange={setDraft}
+      onCancel={() => setDraft(null)}
+      onSave={() => void save(current)}
+      onDelete={preset && (() => void remove(preset))}
+    />
   )
 
   return (
@@ -107,7 +127,7 @@ export function OrganizePresetSettings() {
       <div className="task-settings-note">지침을 추가하면 AI 정리(✨) 버튼을 눌렀을 때 사용할 지침을 고르는 메뉴가 표시됩니다</div>
       {presets.map((preset) =>
         draft?.id === preset.id ? (
-          <div key={preset.id}>{form(draft)}</div>
+          <div key={preset.id}>{form(draft, preset)}</div>
         ) : (
           <div className="organize-preset-row" key={preset.id}>
             <div className="organize-preset-text">
