@@ -64,6 +64,8 @@ export interface FakeLlmServer {
   fault: LlmFault | null
   /** Every chat request, parsed, in arrival order. */
   chats: ChatRequestLog[]
+  /** Streams whose connection is still open. */
+  openStreams: number
   /** Answers matching requests with `reply`; later scripts win. Unscripted requests get "ok". */
   script: (match: ReplyMatch, reply: LlmReply) => void
   close: () => Promise<void>
@@ -174,6 +176,7 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
     userModels: null,
     fault: null,
     chats: [],
+    openStreams: 0,
     script: (match, reply) => scripts.push({ match, reply }),
     close: () => server.close(),
   }
@@ -215,7 +218,11 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
     if (fake.fault === 'server-error') return json(response, 500, { error: { message: 'internal error' } })
     const scripted = [...scripts].reverse().find((entry) => matches(entry.match, body))?.reply ?? { content: 'ok' }
     const reply = fake.fault === 'length-empty' ? { content: '', finishReason: 'length' } : scripted
-    if (body.stream) await sendStream(response, reply, fake.fault === 'stall')
+    if (body.stream) {
+      fake.openStreams++
+      response.on('close', () => fake.openStreams--)
+      await sendStream(response, reply, fake.fault === 'stall')
+    }
     else sendWhole(response, reply)
   })
   return fake
