@@ -1,8 +1,8 @@
-import { REASONING_EFFORT_LABELS } from '../../ai/models'
+import type { ReactNode } from 'react'
+import { REASONING_EFFORT_LABELS, type ChoiceOption } from '../../ai/models'
 import { PROFILE_KEYS, type AiProfile } from '../../ai/profiles'
 import { maskSettingValue } from '../../data/settings/settingsStore'
 import { useAiSettingsForm, type AiSettingsForm } from './useAiSettingsForm'
-import './aiSettings.css'
 
 interface ProfileUi {
   heading: string
@@ -46,50 +46,55 @@ function connectHint(form: AiSettingsForm): string {
   return !form.typedKey.trim() && form.savedKey ? '저장된 키로 접속합니다' : ''
 }
 
+interface ChoiceRowProps {
+  id: string
+  label: string
+  value: string
+  choices: readonly ChoiceOption[]
+  onChange(value: string): void
+  /// Entries shown before the choices, such as the model default or a stored value not listed.
+  leading?: readonly ChoiceOption[]
+  children?: ReactNode
+}
+
+function ChoiceRow({ id, label, value, choices, onChange, leading = [], children }: ChoiceRowProps) {
+  return (
+    <div className="task-settings-row">
+      <label htmlFor={id}>{label}</label>
+      <select id={id} value={value} onChange={(event) => onChange(event.target.value)}>
+        {[...leading, ...choices].map((option) => (
+          <option key={option.id} value={option.id}>
+            {option.label}
+          </option>
+        ))}
+      </select>
+      {children}
+    </div>
+  )
+}
+
 function ModelChoices({ form, id }: { form: AiSettingsForm; id: string }) {
-  const listed = form.shownModels.some((model) => model.id === form.model)
+  const models = form.shownModels.map((model) => ({ id: model.id, label: model.name }))
+  const unlisted = models.some((model) => model.id === form.model) ? [] : [{ id: form.model, label: form.model }]
   return (
     <>
       {form.vendorChoices.length > 0 && (
-        <div className="task-settings-row">
-          <label htmlFor={`${id}-vendor`}>회사</label>
-          <select id={`${id}-vendor`} value={form.vendor} onChange={(event) => form.chooseVendor(event.target.value)}>
-            {form.vendorChoices.map((option) => (
-              <option key={option.id} value={option.id}>
-                {option.label}
-              </option>
-            ))}
-          </select>
-        </div>
+        <ChoiceRow id={`${id}-vendor`} label="회사" value={form.vendor} choices={form.vendorChoices} onChange={form.chooseVendor} />
       )}
       {(form.models !== null || form.model) && (
-      <div className="task-settings-row">
-        <label htmlFor={`${id}-model`}>모델</label>
-        <select id={`${id}-model`} value={form.model} onChange={(event) => form.setModel(event.target.value)}>
-          {!listed && <option value={form.model}>{form.model}</option>}
-          {form.shownModels.map((model) => (
-            <option key={model.id} value={model.id}>
-              {model.name}
-            </option>
-          ))}
-        </select>
-        {form.models !== null && form.vendorChoices.length > 0 && form.shownModels.length === 0 && (
-          <span className="task-settings-note">해당 회사의 모델이 없습니다</span>
-        )}
-      </div>
+        <ChoiceRow id={`${id}-model`} label="모델" value={form.model} choices={models} leading={unlisted} onChange={form.setModel}>
+          {form.vendorChoices.length > 0 && models.length === 0 && <span className="task-settings-note">해당 회사의 모델이 없습니다</span>}
+        </ChoiceRow>
       )}
       {form.reasoningChoices.length > 0 && (
-        <div className="task-settings-row">
-          <label htmlFor={`${id}-reasoning`}>추론 정도</label>
-          <select id={`${id}-reasoning`} value={form.reasoning} onChange={(event) => form.setReasoning(event.target.value)}>
-            <option value="">모델 기본값</option>
-            {form.reasoningChoices.map((option) => (
-              <option key={option.id} value={option.id}>
-                {option.label}
-              </option>
-            ))}
-          </select>
-        </div>
+        <ChoiceRow
+          id={`${id}-reasoning`}
+          label="추론 정도"
+          value={form.reasoning}
+          choices={form.reasoningChoices}
+          leading={[{ id: '', label: '모델 기본값' }]}
+          onChange={form.setReasoning}
+        />
       )}
     </>
   )

@@ -6,7 +6,6 @@ import { api } from '../../data/api'
 import { errorText } from '../../data/errorText'
 import { useLoadOnMount } from '../useLoadOnMount'
 import { useSavedFlag } from '../useSavedFlag'
-import './aiSettings.css'
 
 /// The preset being written: a new one (`id` null) or the one with that id.
 interface Draft {
@@ -122,7 +121,7 @@ export function OrganizePresetSettings() {
     <>
       <div className="task-settings-group-head">기본 지침</div>
       <div className="task-settings-note">메모 편집 창의 AI 정리(✨)가 기본으로 사용하는 지침입니다 — 수정할 수 없습니다</div>
-      <pre className="organize-default">{ORGANIZE_SYSTEM}</pre>
+      <pre className="organize-preset-default">{ORGANIZE_SYSTEM}</pre>
       <div className="task-settings-group-head">커스텀 지침</div>
       <div className="task-settings-note">지침을 추가하면 AI 정리(✨) 버튼을 눌렀을 때 사용할 지침을 고르는 메뉴가 표시됩니다</div>
       {presets.map((preset) =>
