@@ -1,7 +1,6 @@
 /// The chat-completions request itself: message types and the POST through the gateway.
 import { appFetch } from '../app/appFetch'
-import { hostOf } from './endpoints'
-import { LLM_CONNECT_TIMEOUT_MS } from './models'
+import { hostOf, LLM_CONNECT_TIMEOUT_MS } from './endpoints'
 import type { AiConfig, AiProfile } from './profiles'
 import { buildHeaders } from './requestParams'
 

@@ -8,6 +8,9 @@ export const XAI_HOST = 'api.x.ai'
 /// OpenRouter's account endpoint that tells whether a key is valid.
 export const OPENROUTER_KEY_URL = `https://${OPENROUTER_HOST}/api/v1/key`
 
+/// Time allowed to reach an LLM service, in milliseconds.
+export const LLM_CONNECT_TIMEOUT_MS = 15_000
+
 const KNOWN_CLOUD_HOSTS: ReadonlySet<string> = new Set([OPENROUTER_HOST, OPENAI_HOST, ANTHROPIC_HOST, XAI_HOST])
 
 const CHAT_PATH = '/chat/completions'

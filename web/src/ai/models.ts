@@ -1,6 +1,6 @@
 /// The models a server offers, with their reasoning capabilities, and the choices built from them.
 import { appFetch } from '../app/appFetch'
-import { ANTHROPIC_HOST, hostOf, isOpenRouterHost, normalizeModelsEndpoint, OPENROUTER_KEY_URL } from './endpoints'
+import { ANTHROPIC_HOST, hostOf, isOpenRouterHost, LLM_CONNECT_TIMEOUT_MS, normalizeModelsEndpoint, OPENROUTER_KEY_URL } from './endpoints'
 
 /// Reasoning a model supports: the efforts the server listed (null when it gave none), and whether
 /// reasoning cannot be switched off.
@@ -34,9 +34,6 @@ export const REASONING_EFFORT_LABELS: readonly ChoiceOption[] = [
 
 /// The efforts of a reasoning model that lists none.
 export const DEFAULT_EFFORTS: readonly string[] = ['xhigh', 'high', 'medium', 'low', 'minimal']
-
-/// Time allowed to reach an LLM service, in milliseconds.
-export const LLM_CONNECT_TIMEOUT_MS = 15_000
 
 const STATUS_ERROR_PREFIX = '모델 목록 조회 실패'
 const BAD_KEY = 'API 키가 올바르지 않습니다'
