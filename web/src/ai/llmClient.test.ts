@@ -2,11 +2,12 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { startFakeLlmServer, type FakeLlmServer, type LlmReply } from '../../../e2e/fakes/fakeLlmServer'
 import { updateAppSettings } from '../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../data/testing/testKit'
-import { installFakeHttp } from '../host/testing/fakeHttp'
+import { installFakeHttp, type FakeHttp } from '../host/testing/fakeHttp'
 import { chatCompletion, chatJson, chatJsonDetailed, NOT_JSON_ERROR, streamChat, type ChatMessage, type ToolDefinition } from './llmClient'
 
 let kit: TestKit
 let fake: FakeLlmServer
+let http: FakeHttp
 
 const MESSAGES: ChatMessage[] = [
   { role: 'system', content: 'You are terse.' },
@@ -40,7 +41,7 @@ const lastBody = () => fake.chats[fake.chats.length - 1].body
 beforeEach(async () => {
   kit = installTestKit()
   fake = await startFakeLlmServer()
-  installFakeHttp(kit.bridge)
+  http = installFakeHttp(kit.bridge)
   await useServer('util', fake.address)
 })
 afterEach(async () => {
@@ -61,6 +62,7 @@ describe('chatCompletion', () => {
       chat_template_kwargs: { enable_thinking: false },
     })
     expect(fake.chats[0].headers.authorization).toBe('Bearer sk-test')
+    expect(http.requests.map((request) => [request.method, request.connectTimeout])).toEqual([['POST', 15_000]])
   })
 
   it('names the status and host of a failed answer, never the key', async () => {
