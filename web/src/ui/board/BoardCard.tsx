@@ -1,11 +1,11 @@
 /// One memo or todo card on the canvas. It holds no state; every action goes to the board through
 /// the shared handler object, and it re-renders only when one of its properties changes.
 import { Copy, EyeOff, Maximize2, MoreHorizontal, Star, StickyNote, Trash2 } from 'lucide-react'
-import { memo, type PointerEvent as ReactPointerEvent } from 'react'
+import { memo, useMemo, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { Markdown } from '../markdown/Markdown'
-import { cardChecklist, checklistProgress, formatCreated } from './cardContent'
+import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
 import type { CardHandlers } from './cardHandlers'
 
 export interface BoardCardProps {
@@ -55,8 +55,11 @@ function CardMenu({ item, x, y, handlers }: { item: ItemObject; x: number; y: nu
 
 function BoardCardView(props: BoardCardProps) {
   const { item, x, y, w, h, z, accent, handlers } = props
-  const checklist = cardChecklist(item.content)
-  const progress = checklistProgress(checklist)
+  // A card draws only what its box can show, so a huge note costs no more than a short one.
+  const checklist = useMemo(() => cardChecklist(item.content, cardLineBudget({ h })), [item.content, h])
+  const progress = checklist ?? { done: 0, total: 0 }
+  const shownText = useMemo(() => (checklist ? '' : preserveBlankLines(cardShownText(item.content, { w, h }))), [checklist, item.content, w, h])
+  const shownEntries = checklist?.entries
   const isTodo = item.kind === 'todo'
   const classes = ['board-card', item.kind]
   if (isTodo && item.completed) classes.push('completed')
@@ -125,8 +128,8 @@ function BoardCardView(props: BoardCardProps) {
         </div>
         {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}
         <div className="board-card-content">
-          {checklist ? (
-            checklist.map((entry, index) => (
+          {shownEntries ? (
+            shownEntries.map((entry, index) => (
               <div key={index} className={entry.checked ? 'board-card-check done' : 'board-card-check'}>
                 <input
                   type="checkbox"
@@ -139,7 +142,7 @@ function BoardCardView(props: BoardCardProps) {
               </div>
             ))
           ) : (
-            <Markdown text={preserveBlankLines(item.content)} taskLinks />
+            <Markdown text={shownText} taskLinks />
           )}
         </div>
         <div className="board-port out" />
