@@ -26,6 +26,7 @@
 #include "lib/setup.h"
 #include "netdiag/proxy_bootstrap.h"
 #include "stt/rt_state.h"
+#include "stt/stt_commands.h"
 
 namespace orvane {
 
@@ -129,11 +130,14 @@ int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state, std:
 
     // Listen for the stop signals before anyone learns the address, so a quick stop ends cleanly.
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
+    // Requests already taken are still answered before the loop ends.
+    signals.async_wait([&io, &server](boost::system::error_code, int) { server.stop([&io] { io.stop(); }); });
     server.start();
     std::cout << "ORVANE_URL=http://" << host << "/#token=" << token << std::endl;
     setup_app(app);
     io.run();
+    // Answers still coming must find the transport alive, even if no one reads them any more.
+    app.runtime().shutdown();
     return 0;
 }
 
@@ -152,6 +156,7 @@ int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state, std::
     window.open();
     setup_app(app);
     window.run();
+    app.runtime().shutdown();
     return 0;
 }
 
@@ -165,8 +170,10 @@ int run()
     auto paths = resolve_app_paths();
     if (!paths)
         return fatal("running the application failed: " + paths.error().message);
-    App app(*paths);
+    // Declared first: tasks use the speech state until the runtime has stopped.
     stt::RtState rt_state;
+    App app(*paths);
+    app.runtime().before_stop([&rt_state] { stt::stt_rt_stop(rt_state); });
 
     auto context = build_app_context_on_builder_thread();
     if (!context)

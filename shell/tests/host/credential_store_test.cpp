@@ -115,7 +115,7 @@ TEST(CredentialStorePlugin, AnswersTheSameKeyFromTheFileWhenNoSecretServiceAnswe
         register_credential_store_plugin(plugins, temp.app());
         auto const* entry = plugins.find(STORE_KEY_COMMAND);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->runs, Runs::Pool);
+        EXPECT_EQ(entry->runs, Runs::Blocking);
         CommandAnswer answer;
         entry->handler(CommandRequest {}, Responder([&](CommandAnswer given) { answer = std::move(given); }), CommandScope {});
         ASSERT_EQ(answer.kind, CommandAnswer::Kind::Json) << answer.body;

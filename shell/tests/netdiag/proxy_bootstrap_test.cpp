@@ -67,6 +67,9 @@ TEST(ProxyBootstrap, AnySetProxyVariableSkipsTheLookup)
         EXPECT_FALSE(looked_up);
         EXPECT_EQ(log.str(), "");
         EXPECT_FALSE(environment.get("NO_PROXY"));
+        // The variable that made the lookup unnecessary is one the outbound clients use.
+        bool used = environment.choice_for("http").proxy == "http://set:1" || environment.choice_for("https").proxy == "http://set:1";
+        EXPECT_TRUE(used);
     }
 }
 
@@ -142,7 +145,7 @@ TEST(ProxyEnvironment, ChoosesProxiesByCurlRules)
     auto environment = ProxyEnvironment::detached({ { "HTTP_PROXY", "http://upper-http:1" }, { "HTTPS_PROXY", "http://upper-https:2" },
         { "all_proxy", " " }, { "ALL_PROXY", "socks5://all:3" }, { "NO_PROXY", "localhost" } });
     EXPECT_EQ(environment.choice_for("https").proxy, "http://upper-https:2");
-    EXPECT_EQ(environment.choice_for("HTTP").proxy, "socks5://all:3") << "uppercase HTTP_PROXY is not read for http";
+    EXPECT_EQ(environment.choice_for("HTTP").proxy, "http://upper-http:1") << "HTTP_PROXY counts for http";
     EXPECT_EQ(environment.choice_for("https").no_proxy, "localhost");
 
     environment.set("https_proxy", "http://lower:4");

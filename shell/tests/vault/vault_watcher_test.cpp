@@ -76,9 +76,7 @@ protected:
             std::lock_guard lock(m_mutex);
             m_batches.push_back(payload.get<std::vector<std::string>>());
         });
-        auto watcher = VaultWatcher::start(vault(), app().events());
-        EXPECT_TRUE(watcher) << watcher.error().message;
-        m_watcher = std::move(*watcher);
+        restart_watcher();
     }
     ~VaultWatcherTest() override
     {
@@ -88,6 +86,16 @@ protected:
 
     App& app() { return m_temp.app(); }
     std::filesystem::path vault() const { return m_temp.vault(); }
+
+    // Starts watching afresh, taking in what the test placed in the vault beforehand.
+    void restart_watcher()
+    {
+        m_watcher.reset();
+        auto watcher = VaultWatcher::start(vault(), app().events());
+        EXPECT_TRUE(watcher) << watcher.error().message;
+        if (watcher)
+            m_watcher = std::move(*watcher);
+    }
 
     std::vector<std::vector<std::string>> batches()
     {
@@ -136,6 +144,18 @@ TEST_F(VaultWatcherTest, WatchesFoldersCreatedAfterItStarted)
     forget_batches();
     write_file(vault() / "notes/new/deeper/second.md", "written into the watched folder");
     EXPECT_TRUE(reported("notes/new/deeper/second.md"));
+}
+
+TEST_F(VaultWatcherTest, WatchesALinkedFolderWhereItLeads)
+{
+    auto const disk = m_temp.base() / "disk";
+    std::filesystem::create_directories(disk / "deep");
+    std::filesystem::create_directory_symlink(disk, vault() / "notes/disk");
+    std::filesystem::create_directory_symlink(vault() / "notes", disk / "loop");
+    restart_watcher();
+
+    write_file(disk / "deep/far.md", "edited on the other disk");
+    EXPECT_TRUE(reported("notes/disk/deep/far.md"));
 }
 
 TEST_F(VaultWatcherTest, ReportsBothNamesOfARenameInOneSortedBatch)

@@ -124,10 +124,11 @@ describe('appFetch responses', () => {
     expect(await response.text()).toBe('missing')
   })
 
-  it.each([204, 205, 304])('gives a %i answer no body and reads none', async (status) => {
+  it.each([101, 103, 204, 205, 304])('gives a %i answer no body and reads none', async (status) => {
     shellAnswering(shell, { status })
     const response = await appFetch('https://sync.example.com/a/1/f', { method: 'PUT', connectTimeout: 3000 })
-    expect(response.body).toBeNull()
+    expect([response.status, response.ok, response.body]).toEqual([status, status >= 200 && status < 300, null])
+    expect(response.clone().status).toBe(status)
     expect(shell.named('plugin:http|fetch_read_body')).toHaveLength(0)
   })
 

@@ -199,6 +199,20 @@ describe('cards', () => {
     await expect(api.updateProjectItem(999, { title: 'x' })).rejects.toThrow('Item 999 not found')
   })
 
+  it('saving a card in a nested folder costs four round trips and gives back the saved card', async () => {
+    const top = await api.createProject({ name: 'Top' })
+    const middle = await api.createProject({ name: 'Middle', parent_id: top.id })
+    const folder = await api.createProject({ name: 'Leaf', parent_id: middle.id })
+    const card = await api.createProjectItem(folder.id, { title: 'Plan', content: 'old' })
+    await api.saveItemSearchCards(card.id, [{ keyword: 'k' }])
+    const callsBefore = kit.bridge.calls.length
+    const saved = await api.updateProjectItem(card.id, { content: 'new text' })
+    expect(kit.bridge.calls.length - callsBefore).toBeLessThanOrEqual(4)
+    expect(saved).toMatchObject({ id: card.id, content: 'new text', search_card_count: 1 })
+    expect(relOf(card.uid)).toBe(`notes/Top.${top.uid}/Middle.${middle.uid}/Leaf.${folder.uid}/Plan.${card.uid}.md`)
+    expect(kit.vault.readText(relOf(card.uid))).toContain('new text')
+  })
+
   it('stamps completion of a todo only, with the same time as the update', async () => {
     const folder = await api.createProject({ name: 'F' })
     const todo = await api.createProjectItem(folder.id, { kind: 'todo', title: 't' })

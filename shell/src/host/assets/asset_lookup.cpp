@@ -83,8 +83,6 @@ std::string AssetLookup::policy_header(std::string_view page_key) const
     for (auto const& [directive, configured] : *m_policy) {
         std::string sources = configured;
         if (directive == "script-src") {
-            for (auto const& hash : m_assets.global_hashes)
-                sources += " " + std::string(hash.source);
             for (auto const& page : m_assets.page_hashes) {
                 if (page.page != page_key)
                     continue;

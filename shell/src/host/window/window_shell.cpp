@@ -1,10 +1,13 @@
 #include "host/window/window_shell.h"
 
+#include <csignal>
 #include <iostream>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/json_text.h"
 #include "host/window/desktop_clipboard.h"
 #include "host/window/file_chooser.h"
 #include "host/window/gobject_ptr.h"
@@ -93,6 +96,7 @@ WindowShell::WindowShell(App& app, Router& router, WindowOptions options)
 
 WindowShell::~WindowShell()
 {
+    m_app.set_before_restart(nullptr);
     if (m_events_token)
         m_app.events().unsubscribe(m_events_token);
 }
@@ -164,10 +168,28 @@ void WindowShell::open()
     }
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
 
-    g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-        static_cast<WindowShell*>(data)->remember_geometry();
+    g_signal_connect(m_window, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        static_cast<WindowShell*>(data)->note_geometry();
         return FALSE;
     }), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        static_cast<WindowShell*>(data)->note_geometry();
+        return FALSE;
+    }), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        auto* self = static_cast<WindowShell*>(data);
+        self->note_geometry();
+        self->save_geometry();
+        return FALSE;
+    }), this);
+    // A stop request closes the window as the user would, so the same saving and draining happen.
+    for (int stop_signal : { SIGTERM, SIGINT }) {
+        g_unix_signal_add(stop_signal, +[](gpointer data) -> gboolean {
+            static_cast<WindowShell*>(data)->quit();
+            return G_SOURCE_REMOVE;
+        }, this);
+    }
+    m_app.set_before_restart([this] { save_geometry(); });
     g_signal_connect(m_window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<WindowShell*>(data);
@@ -205,7 +227,7 @@ void WindowShell::open()
 
 void WindowShell::deliver_event(std::string const& event, Json const& payload)
 {
-    std::string script = "window.__ORVANE__ && window.__ORVANE__.__dispatch(" + Json(event).dump() + ", " + payload.dump() + ");";
+    std::string script = "window.__ORVANE__ && window.__ORVANE__.__dispatch(" + json_text(event) + ", " + json_text(payload) + ");";
     webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -234,14 +256,26 @@ void WindowShell::call_script(std::string const& body, std::function<void(Result
         boxed);
 }
 
-void WindowShell::remember_geometry()
+void WindowShell::note_geometry()
 {
     WindowState state;
     auto* gdk_window = gtk_widget_get_window(m_window);
     state.maximized = gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_MAXIMIZED);
     gtk_window_get_position(GTK_WINDOW(m_window), &state.x, &state.y);
     gtk_window_get_size(GTK_WINDOW(m_window), &state.width, &state.height);
-    save_window_state(m_options.state_file, state);
+    std::lock_guard lock(m_geometry_mutex);
+    m_geometry = state;
+}
+
+void WindowShell::save_geometry()
+{
+    std::optional<WindowState> state;
+    {
+        std::lock_guard lock(m_geometry_mutex);
+        state = m_geometry;
+    }
+    if (state)
+        save_window_state(m_options.state_file, *state);
 }
 
 void WindowShell::run()
@@ -251,7 +285,8 @@ void WindowShell::run()
 
 void WindowShell::quit()
 {
-    remember_geometry();
+    note_geometry();
+    save_geometry();
     gtk_widget_destroy(m_window);
 }
 
