@@ -6,6 +6,15 @@
 // The shell then reaches https://sync.orvane.test on the fake and trusts its certificate.
 export { createTestCa, type ServerCertificate, type TestCa } from './testCa'
 export { startFakeServer, streamEvents, type FakeServer, type Handler, type LoggedRequest, type ScriptedAnswer } from './fakeServer'
+export {
+  startFakeLlmServer,
+  type ChatRequestLog,
+  type FakeLlmServer,
+  type LlmFault,
+  type LlmMode,
+  type LlmReply,
+  type ReplyMatch,
+} from './fakeLlmServer'
 export { startSilentServer, type SilentServer } from './silentServer'
 export { makeTestRelease, type TestRelease } from './testRelease'
 

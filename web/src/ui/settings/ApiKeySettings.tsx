@@ -1,3 +1,4 @@
+import { AiSettings } from './AiSettings'
 import { API_KEY_FIELDS } from './settingsTabs'
 import type { ApiKeyForm, KeywordRange, KeywordSensitivity } from './useApiKeyForm'
 
@@ -114,9 +115,10 @@ export function ApiKeySettings({ form, builtinAi }: { form: ApiKeyForm; builtinA
           {form.saving ? '저장 중...' : '저장'}
         </button>
       </div>
-      {/* Slots of later issues, rebuilt whenever built-in AI is switched (key = the active flag):
-          "단순처리 모델 설정(요약/검색/수정)" with AiSettings for "utility",
-          "에이전트 모델 설정 (복잡한 요청 처리)" with AiSettings for "chat", "음성" with SttSettings. */}
+      {/* Rebuilt whenever built-in AI is switched, so they read the built-in connection afresh. */}
+      <AiSettings key={`utility-${builtinAi.active}`} profile="utility" />
+      <AiSettings key={`chat-${builtinAi.active}`} profile="chat" />
+      {/* Slot: "음성" with SttSettings joins with the speech settings. */}
     </>
   )
 }

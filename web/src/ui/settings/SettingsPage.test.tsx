@@ -39,8 +39,9 @@ function checkedRadios(): string[] {
   return [...document.querySelectorAll<HTMLInputElement>('input[type=radio]:checked')].map((radio) => radio.parentElement!.textContent!)
 }
 
+// The API keys' own "저장" and "초기화" come before those of the AI model panels below them.
 function button(name: string): HTMLButtonElement {
-  return screen.getByRole('button', { name })
+  return screen.getAllByRole<HTMLButtonElement>('button', { name })[0]
 }
 
 function failWrites() {

@@ -5,6 +5,7 @@ import { FeatureSettings, FormatSettings } from '../theme'
 import { ApiKeySettings, type BuiltinAiState } from './ApiKeySettings'
 import { SETTINGS_TABS, type AiSubTab, type SettingsTabId } from './settingsTabs'
 import { useApiKeyForm } from './useApiKeyForm'
+import { OrganizePresetSettings } from './OrganizePresetSettings'
 import { VaultSettings } from './VaultSettings'
 
 export interface SettingsPageProps {
@@ -75,7 +76,7 @@ export function SettingsPage({ initialTab, builtinAi, onBuiltinActiveRead, onErr
                   </button>
                 </div>
                 {aiSubTab === 'keys' && <ApiKeySettings form={form} builtinAi={builtinAi} />}
-                {/* Slot: OrganizePresetSettings under "요약지침" joins with the organise presets. */}
+                {aiSubTab === 'organize' && <OrganizePresetSettings />}
               </>
             )}
             {tab === 'format' && <FormatSettings />}

@@ -1,0 +1,72 @@
+/// The built-in AI key bundle that the company login activates, and what the AI reads of it.
+/// This build has no built-in server address, so built-in AI is never offered nor active here.
+import { applyBuiltinOverlay, type AiProfile, type BuiltinConnection, type BuiltinProfiles } from '../ai/profiles'
+import type { AppSettings } from '../data/settings/settingKeys'
+import { builtinServerUrl } from '../data/settings/settingsStore'
+
+export interface BuiltinAiBundle extends BuiltinProfiles {
+  braveKey: string
+  openaiKey: string
+  sttKey: string
+}
+
+function text(value: unknown): string {
+  return typeof value === 'string' ? value : ''
+}
+
+function connectionOf(value: unknown, withModel: boolean): BuiltinConnection | null {
+  if (typeof value !== 'object' || value === null) return null
+  const fields = value as Record<string, unknown>
+  const url = text(fields.url)
+  const key = text(fields.key)
+  if (!url || !key) return null
+  return withModel ? { url, key, model: text(fields.model), reasoning: text(fields.reasoning) } : { url, key }
+}
+
+/// The bundle cached in `ai_builtin_cache`, or null when the text is empty, not JSON, or lacks a key
+/// or a profile's URL and key.
+export function parseBuiltinCache(cache: string): BuiltinAiBundle | null {
+  let parsed: unknown
+  try {
+    parsed = JSON.parse(cache)
+  } catch {
+    return null
+  }
+  if (typeof parsed !== 'object' || parsed === null) return null
+  const fields = parsed as Record<string, unknown>
+  const util = connectionOf(fields.util, false)
+  const chat = connectionOf(fields.chat, true)
+  const braveKey = text(fields.braveKey)
+  const openaiKey = text(fields.openaiKey)
+  const sttKey = text(fields.sttKey)
+  if (!util || !chat || !braveKey || !openaiKey || !sttKey) return null
+  return { braveKey, openaiKey, sttKey, util, chat }
+}
+
+/// True when built-in AI can be offered: the build names a built-in server.
+export function hasBuiltinAi(): boolean {
+  return builtinServerUrl() !== ''
+}
+
+function activeBundle(settings: AppSettings): BuiltinAiBundle | null {
+  if (!hasBuiltinAi() || settings.ai_builtin_active !== '1') return null
+  return parseBuiltinCache(settings.ai_builtin_cache ?? '')
+}
+
+/// True while built-in AI is switched on and its cached bundle parses; never throws.
+export function isBuiltinActive(settings: AppSettings): boolean {
+  return activeBundle(settings) !== null
+}
+
+/// The settings with the bundle laid over empty profiles while built-in AI is active, else unchanged.
+export function overlayBuiltinAi(settings: AppSettings): AppSettings {
+  const bundle = activeBundle(settings)
+  return bundle ? applyBuiltinOverlay(settings, bundle) : settings
+}
+
+/// The built-in connection of the profile while built-in AI is active, else null.
+export function builtinProfileConn(settings: AppSettings, profile: AiProfile): BuiltinConnection | null {
+  const bundle = activeBundle(settings)
+  if (!bundle) return null
+  return profile === 'chat' ? bundle.chat : bundle.util
+}
