@@ -25,10 +25,11 @@ function splitItemMeta(rest: string): { text: string; due?: string; created?: st
   return { text, ...meta }
 }
 
-/// The entries of a checklist text, one per task line; the list is flat.
+/// The entries of a checklist text, one per task line; the list is flat. Lines may end in CRLF (a
+/// file written on another system); the entries are written back with line feeds.
 export function parseChecklist(content: string): ChecklistEntry[] {
   const entries: ChecklistEntry[] = []
-  for (const line of content.split('\n')) {
+  for (const line of content.split(/\r?\n/)) {
     if (line.trim() === '') continue
     const task = CHECKBOX_RE.exec(line)
     if (task) {
