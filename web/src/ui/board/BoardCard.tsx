@@ -1,8 +1,9 @@
 /// One memo or todo card on the canvas. It holds no state; every action goes to the board through
 /// the shared handler object, and it re-renders only when one of its properties changes.
 import { Copy, EyeOff, Maximize2, MoreHorizontal, Star, StickyNote, Trash2 } from 'lucide-react'
-import { memo, type PointerEvent as ReactPointerEvent } from 'react'
+import { memo, useLayoutEffect, useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
+import { memoTaskMarks } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { Markdown } from '../markdown/Markdown'
 import { cardChecklist, checklistProgress, formatCreated } from './cardContent'
@@ -53,11 +54,35 @@ function CardMenu({ item, x, y, handlers }: { item: ItemObject; x: number; y: nu
   )
 }
 
+const isTaskBox = (target: EventTarget) => target instanceof HTMLInputElement && target.type === 'checkbox'
+
+/// A memo rendered as markdown with its task boxes live; a click asks for the box's number in the text.
+function MemoContent({ content, onToggleTask }: { content: string; onToggleTask(index: number): void }) {
+  const body = useRef<HTMLDivElement>(null)
+  const boxes = () => [...(body.current?.querySelectorAll<HTMLInputElement>('input[type="checkbox"]') ?? [])]
+  // The renderer draws the boxes disabled, and a disabled box takes no clicks.
+  useLayoutEffect(() => boxes().forEach((box) => (box.disabled = false)), [content])
+  const onClick = (event: ReactMouseEvent) => {
+    if (!isTaskBox(event.target)) return
+    // The box shows its new state once the saved content comes back.
+    event.preventDefault()
+    onToggleTask(boxes().indexOf(event.target as HTMLInputElement))
+  }
+  return (
+    <div ref={body} onClick={onClick} onPointerDown={(event) => isTaskBox(event.target) && event.stopPropagation()}>
+      <Markdown text={preserveBlankLines(content)} taskLinks />
+    </div>
+  )
+}
+
 function BoardCardView(props: BoardCardProps) {
   const { item, x, y, w, h, z, accent, handlers } = props
-  const checklist = cardChecklist(item.content)
-  const progress = checklistProgress(checklist)
   const isTodo = item.kind === 'todo'
+  const checklist = isTodo ? cardChecklist(item.content) : null
+  const memoMarks = isTodo ? [] : memoTaskMarks(item.content)
+  const progress = isTodo
+    ? checklistProgress(checklist)
+    : { done: memoMarks.filter(Boolean).length, total: memoMarks.length }
   const classes = ['board-card', item.kind]
   if (isTodo && item.completed) classes.push('completed')
   if (props.dragging) classes.push('dragging')
@@ -95,7 +120,7 @@ function BoardCardView(props: BoardCardProps) {
                   ✓{item.search_card_count}
                 </span>
               )}
-              {checklist && (
+              {progress.total > 0 && (
                 <span className="board-card-progress-count">
                   {progress.done}/{progress.total}
                 </span>
@@ -138,8 +163,10 @@ function BoardCardView(props: BoardCardProps) {
                 <span>{entry.text}</span>
               </div>
             ))
-          ) : (
+          ) : isTodo ? (
             <Markdown text={preserveBlankLines(item.content)} taskLinks />
+          ) : (
+            <MemoContent content={item.content} onToggleTask={(index) => handlers.toggleChecklistItem(item, index)} />
           )}
         </div>
         <div className="board-port out" />

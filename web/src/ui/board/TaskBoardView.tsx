@@ -4,6 +4,7 @@
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react'
 import type { DepObject, ItemInput, ItemObject, PositionEntry } from '../../data/api'
 import { allChecked, itemDisplayLabel, parseChecklist, serializeChecklist, toggleChecklistItem } from '../../data/checklist'
+import { toggleMemoTask } from '../../data/memoTasks'
 import { FOLDER_NAME_COLORS } from '../folderColors'
 import { readLastView, writeLastView } from '../lastViews'
 import { cardComparator, arrangeInView, type SortDirection, type SortKey } from './boardArrange'
@@ -287,6 +288,11 @@ export function TaskBoardView(props: TaskBoardViewProps) {
 
   const cardActions: Omit<CardHandlers, keyof ReturnType<typeof useCardPointer>['cardPointer']> = {
     toggleChecklistItem(item, index) {
+      if (item.kind !== 'todo') {
+        const content = toggleMemoTask(item.content, index)
+        if (content !== item.content) void props.onPatchItem(item.id, { content })
+        return
+      }
       const entries = parseChecklist(item.content)
       if (index < 0 || index >= entries.length) return
       const toggled = toggleChecklistItem(entries, index)
