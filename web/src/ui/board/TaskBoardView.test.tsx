@@ -158,3 +158,19 @@ describe('card actions', () => {
     expect(document.querySelector('.board-hide-toast')!.textContent).toBe("'회의' 카드가 숨김 처리되었습니다 (연결된 하위 카드 1개 포함)")
   })
 })
+
+describe('editor frames', () => {
+  it.each([
+    ['closing saves the moved frame as the card position', '.board-editor-close', true],
+    ['deleting the card saves nothing for it', '.board-editor-delete', false],
+  ])('%s', async (_case, button, saved) => {
+    const props = boardProps([makeItem(1)])
+    render(<TaskBoardView {...props} />)
+    await drag(cardOf(1), { x: 310, y: 110 }, { x: 310, y: 110 })
+    const frame = document.querySelector<HTMLElement>('.board-card-editor')!
+    await drag(frame, { x: 400, y: 200 }, { x: 480, y: 260 })
+    await act(async () => fireEvent.click(frame.querySelector(button)!))
+    expect(document.querySelector('.board-card-editor')).toBeNull()
+    expect(vi.mocked(props.onMoveItem).mock.calls.length > 0).toBe(saved)
+  })
+})

@@ -103,6 +103,8 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const notice = useBoardNotice()
   const hideToast = useBoardNotice(HIDE_TOAST_MS)
   const closers = useRef(new Map<number, () => void>())
+  // Cards deleted from their own editor: the closing editor must not save the moved frame for them.
+  const deletedInEditor = useRef(new Set<number>())
   const committers = useRef(new Map<number, () => Promise<unknown>>())
 
   const latestProps = useRef(props)
@@ -164,7 +166,8 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       props.onDiscardItem(id)
       return
     }
-    if (entry?.frame.moved) {
+    const deleted = deletedInEditor.current.delete(id)
+    if (entry?.frame.moved && !deleted) {
       const rect = rectOf(id)
       const corner = clampToCanvas({ x: Math.round(entry.frame.x), y: Math.round(entry.frame.y) }, rect)
       setPositions((map) => withEntries(map, [[id, corner]]))
@@ -424,7 +427,11 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const editorProps = {
     onPatchItem: props.onPatchItem,
     onDateBlur: props.onDateBlur,
-    onDeleteItem: props.onDeleteItem,
+    onDeleteItem: async (item: ItemObject, anchor: Anchor) => {
+      const deleted = await props.onDeleteItem(item, anchor)
+      if (deleted) deletedInEditor.current.add(item.id)
+      return deleted
+    },
     onFrameMove: (id: number, x: number, y: number) =>
       setEditors((list) => list.map((entry) => (entry.id === id ? { ...entry, frame: { ...entry.frame, x, y, moved: true } } : entry))),
     onFrameResize: (id: number, w: number, h: number) =>
