@@ -1,27 +1,16 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { act, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
+import { describe, expect, it, vi } from 'vitest'
 import { api, type ProjectObject } from '../../data/api'
 import { setStartupStatus } from '../../app/startupStatus'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
 import { TaskView } from './TaskView'
 
 // The first render pulls in the whole workspace and the migrations; a loaded machine needs time.
 vi.setConfig({ testTimeout: 30_000 })
 configure({ asyncUtilTimeout: 5000 })
 
-let kit: TestKit
-
-beforeEach(() => {
-  kit = installTestKit()
-  localStorage.clear()
-  setStartupStatus({ phase: 'done' })
-})
-
-afterEach(() => {
-  cleanup()
-  kit.dispose()
-})
+const kit = withWorkspaceTestKit()
 
 const rowOf = (name: string) =>
   within(document.querySelector<HTMLElement>('.task-sidebar')!).getByText(name).closest<HTMLElement>('.task-project-row')!
@@ -64,12 +53,12 @@ describe('start', () => {
     await act(async () => new Promise((resolve) => setTimeout(resolve, 50)))
     expect(screen.getByText('불러오는 중...')).toBeTruthy()
     expect(localStorage.getItem('task_selected_project')).toBeNull()
-    expect((kit.sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(1)
+    expect((kit().sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(1)
     await act(async () => setStartupStatus({ phase: 'released' }))
     await screen.findByRole('heading', { name: '홈' })
     await waitFor(() => expect(localStorage.getItem('task_selected_project')).toBe(String(folder.id)))
     // The inbox is created only now.
-    await waitFor(() => expect((kit.sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(2))
+    await waitFor(() => expect((kit().sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(2))
   })
 
   it('creates a folder from the input and selects it, ignoring Enter while composing', async () => {

@@ -1,8 +1,7 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
-import { afterEach, beforeEach, expect, it, vi } from 'vitest'
-import { setStartupStatus } from '../../app/startupStatus'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { act, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { expect, it, vi } from 'vitest'
+import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
 import { TaskView } from './TaskView'
 
 // The settings page exists only inside the shell.
@@ -10,16 +9,7 @@ vi.mock('../../data/runtime', async (original) => ({ ...(await original<typeof i
 vi.setConfig({ testTimeout: 30_000 })
 configure({ asyncUtilTimeout: 10_000 })
 
-let kit: TestKit
-beforeEach(() => {
-  kit = installTestKit()
-  localStorage.clear()
-  setStartupStatus({ phase: 'done' })
-})
-afterEach(() => {
-  cleanup()
-  kit.dispose()
-})
+withWorkspaceTestKit()
 
 it('Escape closes the todo panel over the settings page and leaves the page open, then closes the page', async () => {
   render(<TaskView />)

@@ -1,11 +1,10 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
+import { act, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { useEffect } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { setStartupStatus } from '../../app/startupStatus'
 import { api } from '../../data/api'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import type { TaskBoardViewProps } from '../board/TaskBoardView'
+import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
 import { TaskView } from './TaskView'
 
 // A board that only registers its hooks, so that the shortcuts' calls can be seen.
@@ -23,19 +22,12 @@ vi.mock('../board/TaskBoardView', () => ({
 vi.setConfig({ testTimeout: 30_000 })
 configure({ asyncUtilTimeout: 5000 })
 
-let kit: TestKit
+withWorkspaceTestKit()
 beforeEach(() => {
-  kit = installTestKit()
-  localStorage.clear()
-  setStartupStatus({ phase: 'done' })
   hooks.create.mockClear()
   hooks.clipboardTodo.mockClear()
 })
-afterEach(() => {
-  cleanup()
-  kit.dispose()
-  vi.unstubAllGlobals()
-})
+afterEach(() => vi.unstubAllGlobals())
 
 async function showBoard() {
   const folder = await api.createProject({ name: 'Work' })

@@ -1,34 +1,24 @@
 // @vitest-environment jsdom
 import { EditorView } from '@codemirror/view'
-import { act, cleanup, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { act, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
+import { describe, expect, it, vi } from 'vitest'
 import { getAppHost } from '../../ai/appHost'
-import { setStartupStatus } from '../../app/startupStatus'
 import { api, type ProjectObject } from '../../data/api'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import { writeLastView } from '../lastViews'
 import '../testing/jsdomLayout'
+import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
 import { TaskView } from './TaskView'
 
 // The first render pulls in the whole workspace and the migrations; a loaded machine needs time.
 vi.setConfig({ testTimeout: 30_000 })
 configure({ asyncUtilTimeout: 5000 })
 
-let kit: TestKit
-beforeEach(() => {
-  kit = installTestKit()
-  localStorage.clear()
-  setStartupStatus({ phase: 'done' })
-})
-afterEach(() => {
-  cleanup()
-  kit.dispose()
-})
+const kit = withWorkspaceTestKit()
 
 const sidebarRow = (name: string) =>
   within(document.querySelector<HTMLElement>('.task-sidebar')!).getByText(name).closest<HTMLElement>('.task-project-row')!
 const storedContent = (id: number) =>
-  (kit.sql.database().prepare('SELECT content FROM project_items WHERE id = ?').get(id) as { content: string }).content
+  (kit().sql.database().prepare('SELECT content FROM project_items WHERE id = ?').get(id) as { content: string }).content
 const editing = () => {
   const context = getAppHost()!.getScreenContext()
   return context.screen === 'folder' ? context.editing?.itemId ?? null : null
