@@ -1,12 +1,13 @@
 /// One memo or todo card on the canvas. It holds no state; every action goes to the board through
 /// the shared handler object, and it re-renders only when one of its properties changes.
 import { Copy, EyeOff, Maximize2, MoreHorizontal, Star, StickyNote, Trash2 } from 'lucide-react'
-import { memo, useLayoutEffect, useRef, type MouseEvent as ReactMouseEvent, type PointerEvent as ReactPointerEvent } from 'react'
+import { memo, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
 import { memoTaskMarks } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { Markdown } from '../markdown/Markdown'
 import { cardChecklist, checklistProgress, formatCreated } from './cardContent'
+import { MemoCardContent } from './MemoCardContent'
 import type { CardHandlers } from './cardHandlers'
 
 export interface BoardCardProps {
@@ -50,27 +51,6 @@ function CardMenu({ item, x, y, handlers }: { item: ItemObject; x: number; y: nu
       >
         <Trash2 size={12} /> 삭제
       </button>
-    </div>
-  )
-}
-
-const isTaskBox = (target: EventTarget) => target instanceof HTMLInputElement && target.type === 'checkbox'
-
-/// A memo rendered as markdown with its task boxes live; a click asks for the box's number in the text.
-function MemoContent({ content, onToggleTask }: { content: string; onToggleTask(index: number): void }) {
-  const body = useRef<HTMLDivElement>(null)
-  const boxes = () => [...(body.current?.querySelectorAll<HTMLInputElement>('input[type="checkbox"]') ?? [])]
-  // The renderer draws the boxes disabled, and a disabled box takes no clicks.
-  useLayoutEffect(() => boxes().forEach((box) => (box.disabled = false)), [content])
-  const onClick = (event: ReactMouseEvent) => {
-    if (!isTaskBox(event.target)) return
-    // The box shows its new state once the saved content comes back.
-    event.preventDefault()
-    onToggleTask(boxes().indexOf(event.target as HTMLInputElement))
-  }
-  return (
-    <div ref={body} onClick={onClick} onPointerDown={(event) => isTaskBox(event.target) && event.stopPropagation()}>
-      <Markdown text={preserveBlankLines(content)} taskLinks />
     </div>
   )
 }
@@ -166,7 +146,7 @@ function BoardCardView(props: BoardCardProps) {
           ) : isTodo ? (
             <Markdown text={preserveBlankLines(item.content)} taskLinks />
           ) : (
-            <MemoContent content={item.content} onToggleTask={(index) => handlers.toggleChecklistItem(item, index)} />
+            <MemoCardContent content={item.content} onToggleTask={(index) => handlers.toggleChecklistItem(item, index)} />
           )}
         </div>
         <div className="board-port out" />
