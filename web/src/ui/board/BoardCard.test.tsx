@@ -41,6 +41,8 @@ describe('memo card', () => {
     expect(content.querySelector('table')).not.toBeNull()
     expect(content.querySelector('a')?.getAttribute('href')).toBe('https://example.com/agenda')
     expect(content.querySelector('.board-card-check')).toBeNull()
+    // The content box's styles look at its direct children.
+    expect(content.querySelector(':scope > .md-body')).not.toBeNull()
     expect(container.querySelector('.board-card-progress-count')?.textContent).toBe('1/2')
 
     const boxes = [...content.querySelectorAll<HTMLInputElement>('input[type="checkbox"]')]

@@ -7,7 +7,7 @@ import { memoTaskMarks } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { Markdown } from '../markdown/Markdown'
 import { cardChecklist, checklistProgress, formatCreated } from './cardContent'
-import { MemoCardContent } from './MemoCardContent'
+import { useLiveTaskBoxes } from './useLiveTaskBoxes'
 import type { CardHandlers } from './cardHandlers'
 
 export interface BoardCardProps {
@@ -63,6 +63,7 @@ function BoardCardView(props: BoardCardProps) {
   const progress = isTodo
     ? checklistProgress(checklist)
     : { done: memoMarks.filter(Boolean).length, total: memoMarks.length }
+  const taskBoxes = useLiveTaskBoxes(!isTodo, item.content, (index) => handlers.toggleChecklistItem(item, index))
   const classes = ['board-card', item.kind]
   if (isTodo && item.completed) classes.push('completed')
   if (props.dragging) classes.push('dragging')
@@ -129,7 +130,7 @@ function BoardCardView(props: BoardCardProps) {
           </button>
         </div>
         {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}
-        <div className="board-card-content">
+        <div className="board-card-content" {...taskBoxes}>
           {checklist ? (
             checklist.map((entry, index) => (
               <div key={index} className={entry.checked ? 'board-card-check done' : 'board-card-check'}>
@@ -143,10 +144,8 @@ function BoardCardView(props: BoardCardProps) {
                 <span>{entry.text}</span>
               </div>
             ))
-          ) : isTodo ? (
-            <Markdown text={preserveBlankLines(item.content)} taskLinks />
           ) : (
-            <MemoCardContent content={item.content} onToggleTask={(index) => handlers.toggleChecklistItem(item, index)} />
+            <Markdown text={preserveBlankLines(item.content)} taskLinks />
           )}
         </div>
         <div className="board-port out" />
