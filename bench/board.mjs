@@ -1,19 +1,23 @@
-// A board of 1,000 cards rendered by React into jsdom over the test kit's real facade: opening the
-// board, the frame time of dragging a group of 50 cards, and arranging all cards by date (on
-// screen, and the positions stored through the facade). Reference: the same cards as bare divs.
+// A board of 1,000 cards rendered by React into jsdom over the test kit's real facade, seen through a
+// window-sized scroll box: opening the board (reference: the same cards as bare divs), the frame
+// time of dragging a group of 50 cards (reference: the same board holding only the cards it draws),
+// and arranging all cards by date (on screen, and the positions stored through the facade).
 // Usage: node bench/board.mjs
 
-import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
+import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts, sizeElements } from './support/pageModules.mjs'
 
 const CARDS = 1_000
 const GROUP = 50
 const DRAG_FRAMES = 30
+const VIEW = { width: 1400, height: 800 }
 
 await installJsdom()
 const react = await loadReact()
 const { createElement, useState, createRoot, flushSync } = react
 // jsdom lays nothing out: the board and its canvas cover a large window from its top-left corner.
 window.Element.prototype.getBoundingClientRect = () => ({ left: 0, top: 0, right: 4000, bottom: 3000, width: 4000, height: 3000, x: 0, y: 0 })
+// The scroll box alone has the window's size, so the board can tell which cards are on screen.
+sizeElements('board-scroll', VIEW)
 const server = await startModuleServer()
 
 const pointer = (type, x, y, shiftKey = false) =>
@@ -39,15 +43,18 @@ try {
   const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { api } = await server.ssrLoadModule('/src/data/api.ts')
   const { TaskBoardView } = await server.ssrLoadModule('/src/ui/board/TaskBoardView.tsx')
+  const { drawnArea, isDrawn } = await server.ssrLoadModule('/src/ui/board/boardViewport.ts')
   const kit = installTestKit()
   try {
     const folder = await api.createProject({ name: '벤치' })
     insertCards(kit.sql.database(), folder.id)
     const { items, deps } = await api.getProjectItems(folder.id)
     const saves = []
+    const area = drawnArea({ scrollLeft: 0, scrollTop: 0, clientWidth: VIEW.width, clientHeight: VIEW.height }, 1)
+    const drawnItems = items.filter((item) => isDrawn({ x: item.pos_x, y: item.pos_y, w: 260, h: 90 }, area))
 
-    function Harness() {
-      const [list, setList] = useState(items)
+    function Harness({ cards = items }) {
+      const [list, setList] = useState(cards)
       const move = (positions) =>
         setList((now) => now.map((item) => {
           const p = positions.find((entry) => entry.item_id === item.id)
@@ -68,9 +75,7 @@ try {
       })
     }
 
-    const opens = timeMounts(react, Harness, 5, '.board-card', CARDS)
-    console.log(`board_open_1000_first: ${ms(opens[0])}`)
-    console.log(`board_open_1000_median: ${ms(median(opens.slice(1)))}`)
+    const opens = timeMounts(react, Harness, 5, '.board-card', drawnItems.length)
 
     // Reference: the same cards as bare absolutely placed divs with their titles.
     const refContainer = document.createElement('div')
@@ -80,39 +85,18 @@ try {
       refRoot.render(items.map((item) =>
         createElement('div', { key: item.id, style: { position: 'absolute', left: item.pos_x, top: item.pos_y } }, item.title))),
     )
-    console.log(`reference_bare_cards_render_1000: ${ms(performance.now() - refStarted)}`)
+    const bare = performance.now() - refStarted
     refRoot.unmount()
+    console.log(`board_open_1000_first: ${ms(opens[0])}`)
+    console.log(`board_open_1000_median: ${ms(median(opens.slice(1)))} (reference bare_cards_render_1000: ${ms(bare)}, ratio ${(median(opens.slice(1)) / bare).toFixed(2)}x)`)
+    console.log(`board_cards_drawn_of_1000: ${drawnItems.length} (scroll box ${VIEW.width} x ${VIEW.height})`)
 
-    const container = document.createElement('div')
-    document.body.append(container)
-    const root = createRoot(container)
-    flushSync(() => root.render(createElement(Harness)))
-    const cardOf = (item) => container.querySelector(`.board-card[data-item-id="${item.id}"]`)
-    const group = items.slice(0, GROUP)
-    for (const item of group) flushSync(() => {
-      cardOf(item).dispatchEvent(pointer('pointerdown', item.pos_x + 10, item.pos_y + 10, true))
-    })
-    if (container.querySelectorAll('.board-card.selected').length !== GROUP) throw new Error('the group is not selected')
-    const grabbed = cardOf(group[0])
-    const start = { x: group[0].pos_x + 10, y: group[0].pos_y + 10 }
-    flushSync(() => grabbed.dispatchEvent(pointer('pointerdown', start.x, start.y)))
-    const frames = []
-    // Moves are continuous events, which React renders on its scheduler: a frame ends when the
-    // grabbed card stands at its new snapped place.
-    const tick = () => new Promise((resolve) => setImmediate(resolve))
-    for (let frame = 1; frame <= DRAG_FRAMES; frame++) {
-      const left = `${Math.round((group[0].pos_x + frame * 7) / 5) * 5}px`
-      const began = performance.now()
-      grabbed.dispatchEvent(pointer('pointermove', start.x + frame * 7, start.y + frame * 5))
-      while (grabbed.style.left !== left) await tick()
-      frames.push(performance.now() - began)
-    }
-    flushSync(() => grabbed.dispatchEvent(pointer('pointerup', start.x + DRAG_FRAMES * 7, start.y + DRAG_FRAMES * 5)))
-    if (saves.length !== 1) throw new Error('the group move was not saved')
-    await Promise.all(saves.splice(0))
-    console.log(`board_group_drag_50_frame_median: ${ms(median(frames))}`)
-    console.log(`board_group_drag_50_frame_max: ${ms(Math.max(...frames))}`)
+    const reference = await dragFrames(drawnItems)
+    const whole = await dragFrames(items)
+    console.log(`board_group_drag_50_frame_median: ${ms(median(whole.frames))} (reference drawn_cards_only_board: ${ms(median(reference.frames))}, ratio ${(median(whole.frames) / median(reference.frames)).toFixed(2)}x)`)
+    console.log(`board_group_drag_50_frame_max: ${ms(Math.max(...whole.frames))}`)
 
+    const { container, root } = whole
     const dateButton = [...container.querySelectorAll('.board-sort-group button')].find((button) => button.textContent === '날짜')
     const arranged = performance.now()
     flushSync(() => dateButton.click())
@@ -124,6 +108,43 @@ try {
     root.unmount()
     // The vault writes of the moved cards follow 300 ms later; let them finish before the kit goes.
     await new Promise((resolve) => setTimeout(resolve, 3000))
+
+    // Drags the first 50 drawn cards as one group over a board of `cards`; answers each frame's time
+    // and the mounted board. The reference board's root is unmounted.
+    async function dragFrames(cards) {
+      const container = document.createElement('div')
+      document.body.append(container)
+      const root = createRoot(container)
+      flushSync(() => root.render(createElement(Harness, { cards })))
+      const cardOf = (item) => container.querySelector(`.board-card[data-item-id="${item.id}"]`)
+      const group = drawnItems.slice(0, GROUP)
+      for (const item of group) flushSync(() => {
+        cardOf(item).dispatchEvent(pointer('pointerdown', item.pos_x + 10, item.pos_y + 10, true))
+      })
+      if (container.querySelectorAll('.board-card.selected').length !== GROUP) throw new Error('the group is not selected')
+      const grabbed = cardOf(group[0])
+      const start = { x: group[0].pos_x + 10, y: group[0].pos_y + 10 }
+      flushSync(() => grabbed.dispatchEvent(pointer('pointerdown', start.x, start.y)))
+      const frames = []
+      // Moves are continuous events, which React renders on its scheduler: a frame ends when the
+      // grabbed card stands at its new snapped place.
+      const tick = () => new Promise((resolve) => setImmediate(resolve))
+      for (let frame = 1; frame <= DRAG_FRAMES; frame++) {
+        const left = `${Math.round((group[0].pos_x + frame * 7) / 5) * 5}px`
+        const began = performance.now()
+        grabbed.dispatchEvent(pointer('pointermove', start.x + frame * 7, start.y + frame * 5))
+        while (grabbed.style.left !== left) await tick()
+        frames.push(performance.now() - began)
+      }
+      flushSync(() => grabbed.dispatchEvent(pointer('pointerup', start.x + DRAG_FRAMES * 7, start.y + DRAG_FRAMES * 5)))
+      if (saves.length !== 1) throw new Error('the group move was not saved')
+      await Promise.all(saves.splice(0))
+      if (cards !== items) {
+        root.unmount()
+        container.remove()
+      }
+      return { frames, container, root }
+    }
   } finally {
     kit.dispose()
   }

@@ -1,48 +1,19 @@
 // Markdown rendering and live preview in Chromium: markdownToHtml of 1 MB (reference: marked alone
 // on the same text), a full live-preview decoration pass over a 5,000-line note, and one typed
 // character in the editor view of that note (the update and the layout it causes).
-import { createRequire } from 'node:module'
-import path from 'node:path'
-import { fileURLToPath } from 'node:url'
+import { openBundlePage } from './support/pageBundle.mjs'
 
-const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
-const web = path.join(repo, 'web')
-const esbuild = createRequire(path.join(web, 'package.json'))('esbuild')
-const { chromium } = createRequire(path.join(repo, 'e2e/package.json'))('@playwright/test')
-
-const bundle = await esbuild.build({
-  stdin: {
-    contents: `
-      export { markdownToHtml } from './src/ui/markdown/markdownToHtml'
-      export { buildLivePreview } from './src/ui/editor/livePreview/buildDecorations'
-      export { buildTableDecorations } from './src/ui/editor/livePreview/tableDecorations'
-      export { markdownLivePreview } from './src/ui/editor/livePreview/markdownLivePreview'
-      export { noteMarkdown } from './src/ui/editor/noteMarkdown'
-      export { ensureSyntaxTree } from '@codemirror/language'
-      export { EditorState, EditorSelection } from '@codemirror/state'
-      export { EditorView } from '@codemirror/view'
-      export { Marked } from 'marked'
-    `,
-    resolveDir: web,
-    loader: 'ts',
-  },
-  bundle: true,
-  format: 'iife',
-  globalName: 'md',
-  platform: 'browser',
-  write: false,
-  loader: { '.css': 'empty' },
-  logLevel: 'error',
-})
-
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-})
-const page = await browser.newPage()
-await page.setContent('<!doctype html><html><body><div id="host" style="width:448px;height:504px;overflow:auto"></div></body></html>')
-await page.addScriptTag({ content: bundle.outputFiles[0].text })
+const { browser, page } = await openBundlePage(`
+  export { markdownToHtml } from './src/ui/markdown/markdownToHtml'
+  export { buildLivePreview } from './src/ui/editor/livePreview/buildDecorations'
+  export { buildTableDecorations } from './src/ui/editor/livePreview/tableDecorations'
+  export { markdownLivePreview } from './src/ui/editor/livePreview/markdownLivePreview'
+  export { noteMarkdown } from './src/ui/editor/noteMarkdown'
+  export { ensureSyntaxTree } from '@codemirror/language'
+  export { EditorState, EditorSelection } from '@codemirror/state'
+  export { EditorView } from '@codemirror/view'
+  export { Marked } from 'marked'
+`, 'md', '<!doctype html><html><body><div id="host" style="width:448px;height:504px;overflow:auto"></div></body></html>')
 
 const figures = await page.evaluate(() => {
   const md = window.md

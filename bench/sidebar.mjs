@@ -1,15 +1,21 @@
 // The folder sidebar with 2,000 folders five levels deep, rendered by React into jsdom over the test
-// kit's real facade: the first render, and a drag reorder from the drop to the new order on screen
-// and to the last stored sort order. Reference: the same tree rendered as bare nested lists.
+// kit's real facade in a window-high list: the first render (reference: the same tree rendered as
+// bare nested lists), and a drag reorder from the drop to the new order on screen and to the last
+// stored sort order.
 // Usage: node bench/sidebar.mjs
 
-import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts } from './support/pageModules.mjs'
+import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts, sizeElements } from './support/pageModules.mjs'
 
 const FOLDERS = 2_000
 const ROOTS = 10
 const BRANCHING = 4
+const LIST_HEIGHT = 800
+// What the sidebar draws of a long tree in a list of that height: rows of at least 24 pixels.
+const DRAWN = Math.ceil((2 * LIST_HEIGHT) / 24)
 
 await installJsdom()
+// The folder list alone has a window's height, so the sidebar can tell which rows are on screen.
+sizeElements('task-project-list', { height: LIST_HEIGHT })
 const react = await loadReact()
 const { createElement, useState, createRoot, flushSync } = react
 const server = await startModuleServer()
@@ -84,9 +90,7 @@ try {
       return createElement(FolderSidebar, { workspace })
     }
 
-    const renders = timeMounts(react, Harness, 5, '.task-project-row', FOLDERS)
-    console.log(`sidebar_first_render_2000: ${ms(renders[0])}`)
-    console.log(`sidebar_render_2000_median: ${ms(median(renders.slice(1)))}`)
+    const renders = timeMounts(react, Harness, 5, '.task-project-row', DRAWN)
 
     // Reference: the same tree as bare nested lists, no rows, icons or handlers.
     const tree = buildFolderTree(projects)
@@ -96,14 +100,23 @@ try {
     const refRoot = createRoot(refContainer)
     const refStarted = performance.now()
     flushSync(() => refRoot.render(bare(tree.roots)))
-    console.log(`reference_bare_tree_render_2000: ${ms(performance.now() - refStarted)}`)
+    const bareTree = performance.now() - refStarted
     refRoot.unmount()
+    console.log(`sidebar_first_render_2000: ${ms(renders[0])}`)
+    const typical = median(renders.slice(1))
+    console.log(`sidebar_render_2000_median: ${ms(typical)} (reference bare_tree_render_2000: ${ms(bareTree)}, ratio ${(typical / bareTree).toFixed(2)}x)`)
 
     // Drag the last root before the first one: ten sort orders change.
     const container = document.createElement('div')
     document.body.append(container)
     const root = createRoot(container)
     flushSync(() => root.render(createElement(Harness)))
+    // Scrolled to the end, so the last root is drawn.
+    const list = container.querySelector('.task-project-list')
+    list.scrollTop = FOLDERS * 24
+    list.dispatchEvent(new window.Event('scroll'))
+    // Scrolling is a continuous event, which React renders on its scheduler.
+    while (container.querySelectorAll('.task-project-row').length < FOLDERS) await pause()
     const rowOf = (id) => container.querySelector(`[data-project-id="${id}"]`)
     const [first, last] = [tree.roots[0].id, tree.roots[tree.roots.length - 1].id]
     rowOf(last).dispatchEvent(dragEvent('dragstart'))

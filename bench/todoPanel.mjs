@@ -1,16 +1,22 @@
 // The todo side panel over the test kit's real facade, rendered by React into jsdom: opening it on
 // an inbox of 2,000 todos, and on a folder of 300 todo cards of five entries each, until every row
-// is on screen. Reference: the same lists read through the todo operations alone, without the panel.
+// the panel shows (a window's height of them and one more below) is drawn. Reference: the same
+// lists read through the todo operations alone, without the panel.
 // Usage: node bench/todoPanel.mjs
 
-import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
+import { installJsdom, loadReact, startModuleServer, sizeElements } from './support/pageModules.mjs'
 
 const INBOX_TODOS = 2_000
 const CARDS = 300
 const ENTRIES = 5
 const RUNS = 3
+const BODY_HEIGHT = 800
+// What the panel draws of a long list in a body of that height: rows of at least 24 pixels.
+const DRAWN = Math.ceil((2 * BODY_HEIGHT) / 24)
 
 await installJsdom()
+// The panel's body alone has a window's height, so the panel can tell which rows are on screen.
+sizeElements('task-todo-body', { height: BODY_HEIGHT })
 const { createElement, createRoot, flushSync } = await loadReact()
 const server = await startModuleServer()
 
@@ -44,9 +50,10 @@ try {
     const folder = await api.createProject({ name: '업무 📁' })
     insertRows(kit.sql.database(), inbox.id, folder.id)
 
-    // The body holds the add button and one child per todo or card; counting children is cheap enough
-    // not to weigh on the time measured.
-    async function openPanel(stored, expected) {
+    // The body holds the add button, one child per drawn todo or card and the room for the rest;
+    // counting children is cheap enough not to weigh on the time measured.
+    async function openPanel(stored, total) {
+      const expected = Math.min(total, DRAWN) + (total > DRAWN ? 1 : 0)
       const times = []
       for (let run = 0; run < RUNS; run++) {
         localStorage.setItem('todo_panel_folder_id', stored)
@@ -65,11 +72,7 @@ try {
     }
 
     const inboxTimes = await openPanel('inbox', INBOX_TODOS)
-    console.log(`todo_panel_open_inbox_2000_first: ${ms(inboxTimes[0])}`)
-    console.log(`todo_panel_open_inbox_2000_median: ${ms(median(inboxTimes.slice(1)))}`)
     const cardTimes = await openPanel(String(folder.id), CARDS)
-    console.log(`todo_panel_open_folder_300_cards_first: ${ms(cardTimes[0])}`)
-    console.log(`todo_panel_open_folder_300_cards_median: ${ms(median(cardTimes.slice(1)))}`)
 
     const reads = async (read) => {
       const times = []
@@ -80,8 +83,15 @@ try {
       }
       return median(times)
     }
-    console.log(`reference_read_inbox_2000_median: ${ms(await reads(listInboxTodos))}`)
-    console.log(`reference_read_folder_300_cards_median: ${ms(await reads(() => listFolderTodoCards(folder.id)))}`)
+    const inboxRead = await reads(listInboxTodos)
+    const cardsRead = await reads(() => listFolderTodoCards(folder.id))
+    const report = (name, times, reference, read) => {
+      console.log(`${name}_first: ${ms(times[0])}`)
+      const typical = median(times.slice(1))
+      console.log(`${name}_median: ${ms(typical)} (reference ${reference}: ${ms(read)}, ratio ${(typical / read).toFixed(2)}x)`)
+    }
+    report('todo_panel_open_inbox_2000', inboxTimes, 'read_inbox_2000_median', inboxRead)
+    report('todo_panel_open_folder_300_cards', cardTimes, 'read_folder_300_cards_median', cardsRead)
   } finally {
     kit.dispose()
   }

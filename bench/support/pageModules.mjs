@@ -59,3 +59,16 @@ export function timeMounts(react, Harness, runs, selector, count) {
   }
   return times
 }
+
+/// Gives the elements of one class a laid-out size and every other element none (jsdom lays nothing
+/// out), so that a board or a list can tell what is on screen.
+export function sizeElements(className, { width = 0, height = 0 }) {
+  for (const [name, size] of [['clientWidth', width], ['clientHeight', height]]) {
+    Object.defineProperty(window.HTMLElement.prototype, name, {
+      configurable: true,
+      get() {
+        return this.classList.contains(className) ? size : 0
+      },
+    })
+  }
+}

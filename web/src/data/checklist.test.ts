@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import {
   allChecked,
+  checklistHead,
   formatChecklistCompletedLabel,
   itemDisplayLabel,
   moveChecklistItem,
@@ -104,5 +105,20 @@ describe('labels', () => {
     [{ title: '  ', kind: 'memo', content: 'body' }, '(제목 없음)'],
   ])('display label', (card, label) => {
     expect(itemDisplayLabel(card)).toBe(label)
+  })
+})
+
+describe('the head of a long checklist', () => {
+  const content = ['- [x] a', '  more of a', '- [ ] b', 'plain c', '- [X] d', '  more of d', '- [ ] e'].join('\n')
+
+  it.each([
+    [1, ['a\nmore of a']],
+    [3, ['a\nmore of a', 'b', 'plain c']],
+    [9, ['a\nmore of a', 'b', 'plain c', 'd\nmore of d', 'e']],
+  ])('builds the first %i entries and counts them all', (limit, texts) => {
+    const head = checklistHead(content, limit)
+    expect(head.entries.map((entry) => entry.text)).toEqual(texts)
+    expect({ total: head.total, done: head.done }).toEqual({ total: 5, done: 2 })
+    expect(head.entries).toEqual(parseChecklist(content).slice(0, limit))
   })
 })

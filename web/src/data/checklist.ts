@@ -13,6 +13,8 @@ export const CHECKBOX_RE = /^\s*(?:[-*]\s*)?\[([ xX])\]\s?(.*)$/
 const META_COMMENT_RE = /\s*<!--(due|created|done):([^>]+)-->/g
 export const DONE_COMMENT_ANY_RE = /[ \t]*<!--done:[^>]*-->/g
 const BULLET_RE = /^\s*[-*]\s+/
+const NON_BLANK_RE = /\S/
+const LEADING_SPACE_RE = /^\s/
 
 function splitItemMeta(rest: string): { text: string; due?: string; created?: string; done?: string } {
   const meta: { due?: string; created?: string; done?: string } = {}
@@ -28,25 +30,43 @@ function splitItemMeta(rest: string): { text: string; due?: string; created?: st
 /// The entries of a checklist text, one per task line; the list is flat. Lines may end in CRLF (a
 /// file written on another system); the entries are written back with line feeds.
 export function parseChecklist(content: string): ChecklistEntry[] {
+  return checklistHead(content, Infinity).entries
+}
+
+/// The first `limit` entries of a checklist text, with the counts of all its entries and of the
+/// checked ones; entries past the limit are counted without being built.
+export function checklistHead(content: string, limit: number): { entries: ChecklistEntry[]; total: number; done: number } {
   const entries: ChecklistEntry[] = []
-  for (const line of content.split(/\r?\n/)) {
-    if (line.trim() === '') continue
+  let total = 0
+  let done = 0
+  for (let at = 0; at <= content.length; ) {
+    const end = content.indexOf('\n', at)
+    const raw = content.slice(at, end < 0 ? content.length : end)
+    at = end < 0 ? content.length + 1 : end + 1
+    const line = raw.endsWith('\r') ? raw.slice(0, -1) : raw
+    if (!NON_BLANK_RE.test(line)) continue
     const task = CHECKBOX_RE.exec(line)
+    if (!task && LEADING_SPACE_RE.test(line) && total > 0) {
+      if (total <= limit) entries[entries.length - 1].text += '\n' + line.trim()
+      continue
+    }
+    total += 1
+    const checked = task !== null && task[1] !== ' '
+    if (checked) done += 1
+    // Past the limit entries are only counted: a text of megabytes is read in one quick pass.
+    if (total > limit) continue
     if (task) {
-      const { text, due, created, done } = splitItemMeta(task[2])
-      const checked = task[1] !== ' '
+      const { text, due, created, done: doneAt } = splitItemMeta(task[2])
       const entry: ChecklistEntry = { checked, text }
       if (due) entry.due = due
       if (created) entry.created = created
-      if (checked && done) entry.completedAt = done
+      if (checked && doneAt) entry.completedAt = doneAt
       entries.push(entry)
-    } else if (/^\s/.test(line) && entries.length > 0) {
-      entries[entries.length - 1].text += '\n' + line.trim()
     } else {
       entries.push({ checked: false, text: line.replace(BULLET_RE, '').trim() })
     }
   }
-  return entries
+  return { entries, total, done }
 }
 
 function serializeItem(entry: ChecklistEntry): string {

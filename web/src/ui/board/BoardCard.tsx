@@ -1,12 +1,12 @@
 /// One memo or todo card on the canvas. It holds no state; every action goes to the board through
 /// the shared handler object, and it re-renders only when one of its properties changes.
 import { Copy, EyeOff, Maximize2, MoreHorizontal, Star, StickyNote, Trash2 } from 'lucide-react'
-import { memo, type PointerEvent as ReactPointerEvent } from 'react'
+import { memo, useMemo, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
 import { memoTaskMarks } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { Markdown } from '../markdown/Markdown'
-import { cardChecklist, checklistProgress, formatCreated } from './cardContent'
+import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
 import { useLiveTaskBoxes } from './useLiveTaskBoxes'
 import type { CardHandlers } from './cardHandlers'
 
@@ -58,12 +58,14 @@ function CardMenu({ item, x, y, handlers }: { item: ItemObject; x: number; y: nu
 function BoardCardView(props: BoardCardProps) {
   const { item, x, y, w, h, z, accent, handlers } = props
   const isTodo = item.kind === 'todo'
-  const checklist = isTodo ? cardChecklist(item.content) : null
-  const memoMarks = isTodo ? [] : memoTaskMarks(item.content)
-  const progress = isTodo
-    ? checklistProgress(checklist)
-    : { done: memoMarks.filter(Boolean).length, total: memoMarks.length }
-  const taskBoxes = useLiveTaskBoxes(!isTodo, item.content, (index) => handlers.toggleChecklistItem(item, index))
+  // A card draws only what its box can show, so a huge note costs no more than a short one.
+  const checklist = useMemo(() => (isTodo ? cardChecklist(item.content, cardLineBudget({ h })) : null), [isTodo, item.content, h])
+  // A memo is markdown: its task boxes are counted in the text and ticked where they stand.
+  const memoMarks = useMemo(() => (isTodo ? [] : memoTaskMarks(item.content)), [isTodo, item.content])
+  const progress = checklist ?? { done: memoMarks.filter(Boolean).length, total: memoMarks.length }
+  const shownText = useMemo(() => (checklist ? '' : preserveBlankLines(cardShownText(item.content, { w, h }))), [checklist, item.content, w, h])
+  const shownEntries = checklist?.entries
+  const taskBoxes = useLiveTaskBoxes(!isTodo, shownText, (index) => handlers.toggleChecklistItem(item, index))
   const classes = ['board-card', item.kind]
   if (isTodo && item.completed) classes.push('completed')
   if (props.dragging) classes.push('dragging')
@@ -131,8 +133,8 @@ function BoardCardView(props: BoardCardProps) {
         </div>
         {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}
         <div className="board-card-content" {...taskBoxes}>
-          {checklist ? (
-            checklist.map((entry, index) => (
+          {shownEntries ? (
+            shownEntries.map((entry, index) => (
               <div key={index} className={entry.checked ? 'board-card-check done' : 'board-card-check'}>
                 <input
                   type="checkbox"
@@ -145,7 +147,7 @@ function BoardCardView(props: BoardCardProps) {
               </div>
             ))
           ) : (
-            <Markdown text={preserveBlankLines(item.content)} taskLinks />
+            <Markdown text={shownText} taskLinks />
           )}
         </div>
         <div className="board-port out" />

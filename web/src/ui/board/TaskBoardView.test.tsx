@@ -159,6 +159,50 @@ describe('card actions', () => {
   })
 })
 
+describe('drawing only the cards near the view', () => {
+  // A scroll box of 1000 x 600 pixels, which jsdom would otherwise report as unsized.
+  function sizeScrollBoxes() {
+    vi.spyOn(HTMLElement.prototype, 'clientWidth', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.classList.contains('board-scroll') ? 1000 : 0
+    })
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.classList.contains('board-scroll') ? 600 : 0
+    })
+  }
+  const drawnIds = () => [...document.querySelectorAll('.board-card')].map((node) => Number(node.getAttribute('data-item-id')))
+  const cards = [
+    makeItem(1, { pos_x: 100, pos_y: 100 }),
+    makeItem(2, { pos_x: 1300, pos_y: 100 }),
+    makeItem(3, { pos_x: 2600, pos_y: 100 }),
+    makeItem(4, { pos_x: 100, pos_y: 1800 }),
+  ]
+
+  it('draws the cards within a margin of the view, and those scrolled to', async () => {
+    sizeScrollBoxes()
+    render(<TaskBoardView {...boardProps(cards)} />)
+    expect(drawnIds()).toEqual([1, 2])
+    const scroll = document.querySelector<HTMLElement>('.board-scroll')!
+    await act(async () => {
+      scroll.scrollLeft = 1800
+      fireEvent.scroll(scroll)
+    })
+    expect(drawnIds()).toEqual([2, 3])
+  })
+
+  it('keeps drawing a dragged card while it is carried out of the drawn area', async () => {
+    sizeScrollBoxes()
+    const props = boardProps(cards)
+    render(<TaskBoardView {...props} />)
+    await act(async () => {
+      fireEvent.pointerDown(cardOf(1), { button: 0, pointerId: 1, clientX: 110, clientY: 110 })
+      fireEvent.pointerMove(cardOf(1), { pointerId: 1, clientX: 110, clientY: 1510 })
+    })
+    expect(cardOf(1).style.top).toBe('1500px')
+    await act(async () => fireEvent.pointerUp(cardOf(1), { pointerId: 1, clientX: 110, clientY: 1510 }))
+    expect(props.onMoveItem).toHaveBeenCalledWith(1, 100, 1500)
+  })
+})
+
 describe('editor frames', () => {
   it.each([
     ['closing saves the moved frame as the card position', '.board-editor-close', true],

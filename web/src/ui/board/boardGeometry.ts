@@ -14,6 +14,17 @@ export interface Size {
 
 export interface Rect extends Point, Size {}
 
+/// A point on the canvas, in canvas units (before the zoom). Not interchangeable with a ScreenPoint.
+export type BoardPoint = Point & { readonly __space: 'board' }
+
+/// A point on the screen in pixels, as pointer events report it.
+export type ScreenPoint = Point & { readonly __space: 'screen' }
+
+export const boardPoint = (x: number, y: number) => ({ x, y }) as BoardPoint
+
+/// Where a pointer or drag event happened on the screen.
+export const eventPoint = (event: { clientX: number; clientY: number }) => ({ x: event.clientX, y: event.clientY }) as ScreenPoint
+
 export const clamp = (value: number, low: number, high: number) => Math.min(high, Math.max(low, value))
 
 export const snapToGrid = (value: number) => Math.round(value / GRID) * GRID

@@ -19,7 +19,8 @@ export function dragPositions(members: readonly DragMember[], grabbed: DragMembe
   return result
 }
 
-/// True once the pointer has been more than the threshold away from the press point.
-export function beyondThreshold(press: Point, now: Point, threshold: number): boolean {
+/// True once the pointer has been more than the threshold away from the press point; both points
+/// are of one space.
+export function beyondThreshold<P extends Point>(press: P, now: P, threshold: number): boolean {
   return Math.hypot(now.x - press.x, now.y - press.y) > threshold
 }

@@ -4,7 +4,7 @@ import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject, PositionEntry } from '../../data/api'
 import { isExternalLinkTarget } from '../../app/externalLinks'
 import { DRAG_THRESHOLD } from './boardConstants'
-import { cardSizePatch, intersects, resizedCardSize, spanRect, type Point, type Rect, type Size } from './boardGeometry'
+import { cardSizePatch, eventPoint, intersects, resizedCardSize, spanRect, type BoardPoint, type Point, type Rect, type ScreenPoint, type Size } from './boardGeometry'
 import { beyondThreshold, dragPositions, type DragMember } from './cardDrag'
 
 /// What the pointer work reads of the board when an event arrives.
@@ -12,7 +12,7 @@ export interface PointerBoard {
   zoom: number
   panReady: boolean
   scrollBox(): DOMRect | null
-  toCanvas(clientX: number, clientY: number): Point
+  toCanvas(screen: ScreenPoint): BoardPoint
   visibleIds(): number[]
   rectOf(id: number): Rect
   selection: ReadonlySet<number>
@@ -33,8 +33,9 @@ export interface PointerBoard {
 interface CardDrag {
   id: number
   pointerId: number
+  /// The grabbed card's corner to the pointer, in canvas units.
   grab: Point
-  press: Point
+  press: ScreenPoint
   members: DragMember[]
   moved: boolean
   outside: boolean
@@ -45,7 +46,7 @@ interface CardDrag {
 /// The dragged cards as the board draws them: which ones, and where the ghost follows the pointer.
 export interface DragView {
   ids: ReadonlySet<number>
-  ghost: { at: Point; members: DragMember[]; grabbed: number } | null
+  ghost: { at: ScreenPoint; members: DragMember[]; grabbed: number } | null
 }
 
 const NO_DRAG: DragView = { ids: new Set(), ghost: null }
@@ -64,8 +65,8 @@ function hoveredFolder(clientX: number, clientY: number): number | null {
 
 export function useCardPointer(latest: () => PointerBoard) {
   const drag = useRef<CardDrag | null>(null)
-  const band = useRef<{ start: Point; press: Point; moved: boolean } | null>(null)
-  const resize = useRef<{ id: number; press: Point; start: Size; last: Size | null } | null>(null)
+  const band = useRef<{ start: BoardPoint; press: ScreenPoint; moved: boolean } | null>(null)
+  const resize = useRef<{ id: number; press: ScreenPoint; start: Size; last: Size | null } | null>(null)
   const [dragView, setDragView] = useState<DragView>(NO_DRAG)
   const [bandRect, setBandRect] = useState<Rect | null>(null)
 
@@ -100,13 +101,13 @@ export function useCardPointer(latest: () => PointerBoard) {
       const rect = board.rectOf(id)
       return { id, origin: { x: rect.x, y: rect.y }, size: { w: rect.w, h: rect.h } }
     })
-    const at = board.toCanvas(event.clientX, event.clientY)
+    const at = board.toCanvas(eventPoint(event))
     const own = board.rectOf(item.id)
     drag.current = {
       id: item.id,
       pointerId: event.pointerId,
       grab: { x: at.x - own.x, y: at.y - own.y },
-      press: { x: event.clientX, y: event.clientY },
+      press: eventPoint(event),
       members,
       moved: false,
       outside: false,
@@ -118,7 +119,7 @@ export function useCardPointer(latest: () => PointerBoard) {
   const cardPointerMove = (event: ReactPointerEvent<HTMLElement>, item: ItemObject) => {
     const current = drag.current
     if (!current || current.id !== item.id || current.pointerId !== event.pointerId) return
-    const pointer = { x: event.clientX, y: event.clientY }
+    const pointer = eventPoint(event)
     if (!current.moved) {
       if (!beyondThreshold(current.press, pointer, DRAG_THRESHOLD)) return
       current.moved = true
@@ -146,7 +147,7 @@ export function useCardPointer(latest: () => PointerBoard) {
       }
     }
     setDragView((view) => (view.ghost === null && view.ids.size === ids.size ? view : { ids, ghost: null }))
-    const at = board.toCanvas(pointer.x, pointer.y)
+    const at = board.toCanvas(pointer)
     const grabbed = current.members.find((m) => m.id === current.id)!
     current.last = dragPositions(current.members, grabbed, { x: at.x - current.grab.x, y: at.y - current.grab.y })
     board.movePositions(current.last)
@@ -196,7 +197,7 @@ export function useCardPointer(latest: () => PointerBoard) {
     if (event.button !== 0 || latest().panReady) return
     event.currentTarget.setPointerCapture?.(event.pointerId)
     const rect = latest().rectOf(item.id)
-    resize.current = { id: item.id, press: { x: event.clientX, y: event.clientY }, start: { w: rect.w, h: rect.h }, last: null }
+    resize.current = { id: item.id, press: eventPoint(event), start: { w: rect.w, h: rect.h }, last: null }
     beginNoSelect()
   }
 
@@ -223,20 +224,20 @@ export function useCardPointer(latest: () => PointerBoard) {
     const board = latest()
     if (event.button !== 0 || event.target !== event.currentTarget || board.panReady) return
     event.currentTarget.setPointerCapture?.(event.pointerId)
-    band.current = { start: board.toCanvas(event.clientX, event.clientY), press: { x: event.clientX, y: event.clientY }, moved: false }
+    band.current = { start: board.toCanvas(eventPoint(event)), press: eventPoint(event), moved: false }
   }
 
   const canvasPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => {
     const current = band.current
     if (!current) return
-    const pointer = { x: event.clientX, y: event.clientY }
+    const pointer = eventPoint(event)
     if (!current.moved) {
       if (!beyondThreshold(current.press, pointer, DRAG_THRESHOLD)) return
       current.moved = true
       beginNoSelect()
     }
     const board = latest()
-    const rect = spanRect(current.start, board.toCanvas(pointer.x, pointer.y))
+    const rect = spanRect(current.start, board.toCanvas(pointer))
     setBandRect(rect)
     board.setSelection(new Set(board.visibleIds().filter((id) => intersects(board.rectOf(id), rect))))
   }

@@ -2,11 +2,11 @@
 import { useRef, useState, type DragEvent as ReactDragEvent } from 'react'
 import type { ItemObject } from '../../data/api'
 import { CARD_H, CARD_W, IMPORT_STEP } from './boardConstants'
-import { clampToCanvas, type Point } from './boardGeometry'
+import { clampToCanvas, eventPoint, type BoardPoint, type Point, type ScreenPoint } from './boardGeometry'
 import { importNotice, parseImportedNote, planImport } from './noteImport'
 
 interface NoteDropDeps {
-  toCanvas(clientX: number, clientY: number): Point
+  toCanvas(screen: ScreenPoint): BoardPoint
   create(title: string, content: string, at: Point): Promise<ItemObject | null>
   showNotice(text: string): void
 }
@@ -65,7 +65,7 @@ export function useNoteDrop(deps: NoteDropDeps) {
       event.preventDefault()
       if (handled) return
       const { toCanvas, create, showNotice } = latest.current
-      const at = toCanvas(event.clientX, event.clientY)
+      const at = toCanvas(eventPoint(event))
       void importDroppedFiles([...event.dataTransfer.files], at, create).then((text) => {
         if (text) showNotice(text)
       })

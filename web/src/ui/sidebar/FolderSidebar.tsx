@@ -1,11 +1,12 @@
-import { useCallback, useEffect, useMemo, useState, type MouseEvent } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react'
 import { api, type ProjectObject } from '../../data/api'
 import { assignFolderColors } from '../folderColors'
+import { useRowWindow } from '../useRowWindow'
 import { FolderContextMenu, type FolderMenuState } from './FolderContextMenu'
 import { FolderCreateBar } from './FolderCreateBar'
 import { deleteFolder } from './folderDeletion'
 import { FolderRow } from './FolderRow'
-import { buildFolderTree, isActive, nestUnder, placeAmongSiblings, type FolderUpdate } from './folderTree'
+import { buildFolderTree, isActive, nestUnder, placeAmongSiblings, visibleOrder, type FolderUpdate } from './folderTree'
 import { SidebarResizer } from './SidebarResizer'
 import { clampSidebarWidth, readStoredSidebarWidth, saveSidebarWidth, sidebarWidthMax } from './sidebarWidth'
 import type { SidebarWorkspace } from './sidebarWorkspace'
@@ -14,6 +15,8 @@ import { useTreeKeys } from './useTreeKeys'
 import './folderSidebar.css'
 
 const COLLAPSED_KEY = 'task_sidebar_collapsed'
+/// The least height of a folder row, in pixels.
+const FOLDER_ROW_HEIGHT = 24
 
 function readCollapsed(): boolean {
   try {
@@ -59,6 +62,8 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
   const closeMenu = useCallback(() => setMenu(null), [])
 
   const tree = useMemo(() => buildFolderTree(folders), [folders])
+  const listRef = useRef<HTMLDivElement>(null)
+  const rowWindow = useRowWindow(listRef, folders.length, FOLDER_ROW_HEIGHT, !sidebarCollapsed)
   const colors = useMemo(() => assignFolderColors(folders), [folders])
 
   const setFolderCollapsed = useCallback(
@@ -156,8 +161,16 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
     setMenu({ folderId: folder.id, active: isActive(folder), x: event.clientX, y: event.clientY })
   }
 
-  const renderRow = (folder: ProjectObject, depth: number) => {
+  // Rows are drawn in tree order until the window's count is spent; rows under a folded folder
+  // count too, since they are drawn (folded away) with it.
+  let budget = rowWindow.shown
+  let drawnOpenRows = 0
+  const renderRow = (folder: ProjectObject, depth: number, folded = false) => {
+    if (budget <= 0) return null
+    budget -= 1
+    if (!folded) drawnOpenRows += 1
     const kids = isActive(folder) ? tree.children.get(folder.id) ?? [] : []
+    const kidsFolded = folded || collapsedIds.has(folder.id)
     return (
       <FolderRow
         key={folder.id}
@@ -175,7 +188,7 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
         onAddSub={() => void addSubFolder(folder.id)}
         onDelete={() => startDeletion(folder)}
       >
-        {kids.map((kid) => renderRow(kid, depth + 1))}
+        {kids.map((kid) => renderRow(kid, depth + 1, kidsFolded))}
       </FolderRow>
     )
   }
@@ -194,16 +207,24 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
     workspace.showHome()
   }
 
+  const rows = (
+    <>
+      {tree.roots.map((folder) => renderRow(folder, 0))}
+      {tree.inactive.length > 0 && budget > 0 && <div className="task-project-divider">완료 / 보관</div>}
+      {tree.inactive.map((folder) => renderRow(folder, 0))}
+    </>
+  )
+  const restHeight = (visibleOrder(tree, collapsedIds).length - drawnOpenRows) * FOLDER_ROW_HEIGHT
+
   const menuFolder = menu ? folders.find((folder) => folder.id === menu.folderId) : undefined
   return (
     <aside className={`task-sidebar${sidebarCollapsed ? ' collapsed' : ''}`} style={sidebarCollapsed ? undefined : { width }}>
       <FolderCreateBar workspace={workspace} collapsed={sidebarCollapsed} onToggleCollapsed={toggleSidebar} />
       {!sidebarCollapsed && (
         <>
-          <div className="task-project-list" onClick={clickEmptyTree}>
-            {tree.roots.map((folder) => renderRow(folder, 0))}
-            {tree.inactive.length > 0 && <div className="task-project-divider">완료 / 보관</div>}
-            {tree.inactive.map((folder) => renderRow(folder, 0))}
+          <div className="task-project-list" ref={listRef} onClick={clickEmptyTree} onScroll={rowWindow.measure}>
+            {rows}
+            {restHeight > 0 && <div className="task-project-rest" aria-hidden style={{ height: restHeight }} />}
           </div>
           {/* FIXME: The company-account area (login hint, login id, logout) shows here in the office network
               once the company account is built. */}

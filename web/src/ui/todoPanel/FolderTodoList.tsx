@@ -6,6 +6,7 @@ import { DoneSection } from './DoneSection'
 import { TodoComposeForm } from './TodoComposeForm'
 import { draftFromDue, DueChip } from './todoDue'
 import { isForm, type TodoPanelControls } from './todoPanelForms'
+import { RowsToCome } from './RowsToCome'
 import { TodoRow } from './TodoRow'
 
 function TodoCard({ view, controls }: { view: TodoCardView; controls: TodoPanelControls }) {
@@ -89,9 +90,10 @@ export function FolderTodoList({ folderId, lists, controls }: { folderId: number
           할일카드 추가
         </button>
       )}
-      {lists.open.map((view) => (
+      {lists.open.slice(0, controls.rows.shown).map((view) => (
         <TodoCard key={view.item.id} view={view} controls={controls} />
       ))}
+      <RowsToCome height={controls.rows.restHeight} />
       {lists.open.length === 0 && !isForm(form, 'add') && <div className="task-todo-empty">이 폴더에 남은 할일 카드가 없습니다.</div>}
       {lists.done.length > 0 && (
         <DoneSection open={controls.doneOpen} onToggle={controls.toggleDone} count={lists.done.length}>

@@ -5,6 +5,7 @@ import { DoneSection } from './DoneSection'
 import { TodoComposeForm } from './TodoComposeForm'
 import { draftFromDue } from './todoDue'
 import { isForm, type TodoPanelControls } from './todoPanelForms'
+import { RowsToCome } from './RowsToCome'
 import { TodoRow } from './TodoRow'
 
 /// The inbox's single todos: title, free detail, due date.
@@ -19,7 +20,7 @@ export function InboxTodoList({ lists, controls }: { lists: { open: ItemObject[]
           할일 추가
         </button>
       )}
-      {lists.open.map((item) =>
+      {lists.open.slice(0, controls.rows.shown).map((item) =>
         isForm(form, 'edit-inbox', item.id) ? (
           <TodoComposeForm
             key={item.id}
@@ -44,6 +45,7 @@ export function InboxTodoList({ lists, controls }: { lists: { open: ItemObject[]
           />
         ),
       )}
+      <RowsToCome height={controls.rows.restHeight} />
       {lists.open.length === 0 && !isForm(form, 'add') && <div className="task-todo-empty">남은 할일이 없습니다.</div>}
       {lists.done.length > 0 && (
         <DoneSection open={controls.doneOpen} onToggle={controls.toggleDone} count={lists.done.length}>

@@ -18,6 +18,7 @@ beforeEach(() => {
 afterEach(() => {
   cleanup()
   kit.dispose()
+  vi.restoreAllMocks()
 })
 
 const titles = () => [...document.querySelectorAll('.task-todo-body .task-todo-title')].map((node) => node.textContent)
@@ -97,5 +98,24 @@ describe('TodoSidePanel', () => {
     render(<TodoSidePanel open onClose={() => undefined} />)
     expect((await screen.findByText('Project 999 not found')).className).toBe('task-todo-error')
     expect(document.querySelector('.task-todo-folder-select')!.textContent).toBe('폴더')
+  })
+
+  it('draws the open todos that fill the panel and a panel more, and more as it scrolls', async () => {
+    // A body of 240 pixels, which jsdom would otherwise report as unsized: twenty rows of 24.
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.classList.contains('task-todo-body') ? 240 : 0
+    })
+    const inbox = await ensureInboxProject()
+    for (let i = 0; i < 50; i++) await api.createProjectItem(inbox.id, { kind: 'todo', title: `todo ${i}` })
+    localStorage.setItem('todo_panel_folder_id', 'inbox')
+    render(<TodoSidePanel open onClose={() => undefined} />)
+    await waitFor(() => expect(titles()).toHaveLength(20))
+    expect(document.querySelector<HTMLElement>('.task-todo-rest')!.style.height).toBe(`${30 * 24}px`)
+    const body = document.querySelector<HTMLElement>('.task-todo-body')!
+    await act(async () => {
+      body.scrollTop = 480
+      fireEvent.scroll(body)
+    })
+    expect(titles()).toHaveLength(40)
   })
 })

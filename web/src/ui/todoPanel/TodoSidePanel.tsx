@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState, type RefObject } from 'react'
 import { errorText } from '../../data/errorText'
 import { listAllTodoFolders, type TodoFolderEntry } from '../../data/todos/todoOps'
 import { EmojiText } from '../emoji/EmojiText'
+import { useRowWindow } from '../useRowWindow'
 import { FolderTodoList } from './FolderTodoList'
 import { InboxTodoList } from './InboxTodoList'
 import { TodoFolderPicker } from './TodoFolderPicker'
@@ -10,6 +11,9 @@ import type { TodoPanelControls, TodoPanelForm } from './todoPanelForms'
 import { readTodoPanelFolder, writeTodoPanelFolder } from './todoPanelFolder'
 import { useOutsideClose } from './useOutsideClose'
 import { useTodoPanelData } from './useTodoPanelData'
+
+/// The least height of an open todo row with the gap below it, in pixels.
+const TODO_ROW_HEIGHT = 24
 
 export interface TodoSidePanelProps {
   open: boolean
@@ -35,6 +39,9 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
   const [error, setError] = useState('')
   const [doneOpen, setDoneOpen] = useState(false)
   const { lists, refresh } = useTodoPanelData(open, folderId, setError)
+  const body = useRef<HTMLDivElement>(null)
+  const openCount = folderId === null ? lists.inbox.open.length : lists.cards.open.length
+  const rowWindow = useRowWindow(body, openCount, TODO_ROW_HEIGHT)
 
   const choose = useCallback((id: number | null) => {
     setFolderId(id)
@@ -70,6 +77,7 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
   const controls: TodoPanelControls = {
     busy,
     doneOpen,
+    rows: { shown: rowWindow.shown, restHeight: (openCount - rowWindow.shown) * TODO_ROW_HEIGHT },
     form,
     setForm,
     toggleDone: () => setDoneOpen((now) => !now),
@@ -148,7 +156,7 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
           <X size={16} />
         </button>
       </div>
-      <div className="task-todo-body">
+      <div className="task-todo-body" ref={body} onScroll={rowWindow.measure}>
         {error && <div className="task-todo-error">{error}</div>}
         {folderId === null ? (
           <InboxTodoList lists={lists.inbox} controls={controls} />

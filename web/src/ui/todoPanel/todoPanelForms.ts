@@ -11,6 +11,8 @@ export type TodoPanelForm =
 export interface TodoPanelControls {
   busy: boolean
   doneOpen: boolean
+  /// The open todos or cards drawn from the start, and the height standing in for the rest.
+  rows: { shown: number; restHeight: number }
   form: TodoPanelForm | null
   setForm(form: TodoPanelForm | null): void
   toggleDone(): void

@@ -167,6 +167,14 @@ describe('tables', () => {
     state = state.update({ effects: setEditorFocus.of(false) }).state
     expect(tables()).toHaveLength(1)
   })
+
+  it('are drawn only near the view in a long note, and in all of a text outside an editor', () => {
+    const far = `${TABLE}\n\n${'filler line of text\n'.repeat(10_000)}\n${TABLE}\n`
+    const state = stateOf(far)
+    expect(only('widget:Table', describeSet(state, state.field(tableDecoField)))).toHaveLength(1)
+    const bare = fullyParsed(EditorState.create({ doc: far, extensions: [noteMarkdown()] }))
+    expect(only('widget:Table', describeSet(bare, buildTableDecorations(bare)))).toHaveLength(2)
+  })
 })
 
 describe('toggledTaskMarker', () => {

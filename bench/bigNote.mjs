@@ -1,0 +1,91 @@
+// Big notes in Chromium. A folder's cards opening with one memo of 3 MB among them (reference: the
+// same folder with a short memo in its place), and one typed character in the note editor holding
+// that memo (reference: a plain editor without extensions on the same text); both to the layout.
+import { openBundlePage } from './support/pageBundle.mjs'
+
+const MEGABYTES = 3
+const CARDS = 30
+
+const { browser, page } = await openBundlePage(`
+  export { BoardCard } from './src/ui/board/BoardCard'
+  export { editorExtensions } from './src/ui/editor/editorExtensions'
+  export { Compartment, EditorSelection } from '@codemirror/state'
+  export { EditorView } from '@codemirror/view'
+  export { createElement } from 'react'
+  export { createRoot } from 'react-dom/client'
+  export { flushSync } from 'react-dom'
+`, 'big', `<!doctype html><html><body>
+  <div id="board" style="position:relative;width:1400px;height:800px;overflow:hidden"></div>
+  <div id="editor" style="width:448px;height:504px;overflow:auto"></div>
+</body></html>`)
+
+const figures = await page.evaluate(async ({ MEGABYTES, CARDS }) => {
+  const big = window.big
+  const block = (i) => `## 절 ${i}\n\n본문 **굵게** 와 *기울임*, [링크](https://example.com/${i}) 그리고 \`코드\`.\n\n- 항목\n- [ ] 할 일 ${i}\n\n| a | b |\n| --- | --- |\n| ${i} | ${i * 2} |\n`
+  let memo = ''
+  for (let i = 0; memo.length < MEGABYTES * 1024 * 1024; i++) memo += block(i)
+  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 0))
+
+  const item = (id, content) => ({
+    id, project_id: 1, uid: `uid${id}`, kind: 'memo', title: `카드 ${id}`, content, completed: false, completed_at: null,
+    hidden: false, favorite: false, start_date: null, due_date: null, show_on_calendar: false, sort_order: id,
+    pos_x: (id % 5) * 280, pos_y: Math.floor(id / 5) * 110, user_pos_x: null, user_pos_y: null, card_w: null,
+    card_h: null, editor_w: null, editor_h: null, search_card_count: 0, created_at: '2025-01-01 09:00:00', updated_at: null,
+  })
+  const handlers = new Proxy({}, { get: () => () => undefined })
+  const folder = (first) => Array.from({ length: CARDS }, (_, i) => item(i, i === 0 ? first : block(i)))
+  const host = document.getElementById('board')
+  async function openFolder(items) {
+    const times = []
+    for (let run = 0; run < 5; run++) {
+      const root = big.createRoot(host)
+      const started = performance.now()
+      big.flushSync(() => root.render(items.map((card) => big.createElement(big.BoardCard, {
+        key: card.id, item: card, x: card.pos_x, y: card.pos_y, w: 260, h: 90, z: undefined, accent: 'red',
+        dragging: false, selected: false, dropMove: false, snapTarget: false, menuOpen: false, handlers,
+      }))))
+      void host.offsetHeight
+      times.push(performance.now() - started)
+      root.unmount()
+      await pause()
+    }
+    return median(times)
+  }
+  const withBig = await openFolder(folder(memo))
+  const withoutBig = await openFolder(folder(block(0)))
+
+  async function keystroke(extensions) {
+    const view = new big.EditorView({ parent: document.getElementById('editor'), doc: memo, extensions })
+    const middle = view.state.doc.lineAt(Math.floor(memo.length / 2)).to
+    view.dispatch({ selection: big.EditorSelection.cursor(middle), scrollIntoView: true })
+    view.focus()
+    // The parser catches up with the new view in the background first.
+    for (let i = 0; i < 20; i++) await new Promise((resolve) => setTimeout(resolve, 50))
+    const times = []
+    for (let typed = 0; typed < 60; typed++) {
+      const started = performance.now()
+      view.dispatch({ changes: { from: middle + typed, insert: 'x' }, selection: big.EditorSelection.cursor(middle + typed + 1), userEvent: 'input.type' })
+      void document.body.offsetHeight
+      times.push(performance.now() - started)
+      await pause()
+    }
+    view.destroy()
+    return median(times.slice(10))
+  }
+  const callbacks = () => ({ onChange() {}, onImageFiles() {}, onUpdate() {} })
+  const note = await keystroke(big.editorExtensions({
+    callbacks,
+    slots: { livePreview: new big.Compartment(), savedTerms: new big.Compartment() },
+    livePreview: true,
+    terms: [],
+    findPanel: document.createElement('div'),
+  }))
+  const plain = await keystroke([])
+  return { withBig, withoutBig, note, plain, bytes: memo.length }
+}, { MEGABYTES, CARDS })
+await browser.close()
+
+const ratio = (a, b) => `${(a / b).toFixed(2)}x`
+console.log(`folder_open_with_${MEGABYTES}mb_memo: ${figures.withBig.toFixed(1)} ms (reference folder_open_short_memo: ${figures.withoutBig.toFixed(1)} ms, ratio ${ratio(figures.withBig, figures.withoutBig)})`)
+console.log(`note_editor_keystroke_${MEGABYTES}mb: ${figures.note.toFixed(2)} ms (reference plain_editor_keystroke: ${figures.plain.toFixed(2)} ms, ratio ${ratio(figures.note, figures.plain)})`)

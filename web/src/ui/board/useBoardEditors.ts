@@ -1,0 +1,126 @@
+/// The card editors open over the board: their frames, which one is in front, which card is fresh
+/// (discarded when closed empty), and the callbacks each editor gets.
+import { useLayoutEffect, useRef, useState, type RefObject } from 'react'
+import type { ItemObject } from '../../data/api'
+import { EXP_H, EXP_W } from './boardConstants'
+import { clampEditorFrame, clampToCanvas, editorSize, type Rect } from './boardGeometry'
+import { viewportOf } from './boardViewport'
+import type { CardPlacement } from './useCardPlacement'
+import type { TaskBoardViewProps } from './taskBoardProps'
+
+export interface EditorEntry {
+  id: number
+  frame: Rect & { moved: boolean }
+}
+
+interface BoardEditorsDeps {
+  props: TaskBoardViewProps
+  placement: CardPlacement
+  scrollRef: RefObject<HTMLDivElement | null>
+  zoom: number
+  /// Told of every editor opened, before it shows.
+  onOpen(id: number): void
+}
+
+export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: BoardEditorsDeps) {
+  const [editors, setEditors] = useState<EditorEntry[]>([])
+  const [fresh, setFresh] = useState<ReadonlySet<number>>(new Set())
+  const closers = useRef(new Map<number, () => void>())
+  const committers = useRef(new Map<number, () => Promise<unknown>>())
+  // Cards deleted from their own editor: the closing editor must not save the moved frame for them.
+  const deletedInEditor = useRef(new Set<number>())
+  const { rectOf } = placement
+
+  const open = (id: number, known?: ItemObject): boolean => {
+    const item = known ?? props.items.find((candidate) => candidate.id === id)
+    if (!item) return false
+    onOpen(id)
+    const rect = rectOf(id, item)
+    const size = editorSize(item)
+    const view = viewportOf(scrollRef.current)
+    setEditors((list) => {
+      const already = list.find((entry) => entry.id === id)
+      if (already) return [...list.filter((entry) => entry.id !== id), already]
+      const corner = clampEditorFrame(rect, size, view, zoom)
+      return [...list, { id, frame: { ...corner, ...size, moved: false } }]
+    })
+    return true
+  }
+
+  const close = (id: number, discard: boolean) => {
+    setFresh((set) => {
+      const next = new Set(set)
+      next.delete(id)
+      return next
+    })
+    const entry = editors.find((candidate) => candidate.id === id)
+    setEditors((list) => list.filter((candidate) => candidate.id !== id))
+    if (discard) {
+      props.onDiscardItem(id)
+      return
+    }
+    const deleted = deletedInEditor.current.delete(id)
+    if (entry?.frame.moved && !deleted) {
+      const rect = rectOf(id)
+      const corner = clampToCanvas({ x: Math.round(entry.frame.x), y: Math.round(entry.frame.y) }, rect)
+      placement.movePositions([[id, corner]])
+      props.onMoveItem(id, corner.x, corner.y)
+    }
+    placement.touch(id)
+  }
+
+  const closeAll = () => {
+    for (const entry of editors) {
+      const closer = closers.current.get(entry.id)
+      if (closer) closer()
+      else close(entry.id, false)
+    }
+  }
+
+  // Open frames follow a zoom change so that they stay inside the visible area.
+  const lastZoom = useRef(zoom)
+  useLayoutEffect(() => {
+    if (lastZoom.current === zoom) return
+    lastZoom.current = zoom
+    const view = viewportOf(scrollRef.current)
+    setEditors((list) => list.map((entry) => ({ ...entry, frame: { ...entry.frame, ...clampEditorFrame(entry.frame, entry.frame, view, zoom) } })))
+  }, [zoom, scrollRef])
+
+  const hostProps = {
+    onPatchItem: props.onPatchItem,
+    onDateBlur: props.onDateBlur,
+    onDeleteItem: async (item: ItemObject, anchor: Parameters<TaskBoardViewProps['onDeleteItem']>[1]) => {
+      const deleted = await props.onDeleteItem(item, anchor)
+      if (deleted) deletedInEditor.current.add(item.id)
+      return deleted
+    },
+    onFrameMove: (id: number, x: number, y: number) =>
+      setEditors((list) => list.map((entry) => (entry.id === id ? { ...entry, frame: { ...entry.frame, x, y, moved: true } } : entry))),
+    onFrameResize: (id: number, w: number, h: number) =>
+      setEditors((list) => list.map((entry) => (entry.id === id ? { ...entry, frame: { ...entry.frame, w, h } } : entry))),
+    onResizeEnd: (id: number) => {
+      const entry = editors.find((candidate) => candidate.id === id)
+      if (!entry) return
+      props.onResizeItem(id, { editor_w: entry.frame.w === EXP_W ? null : entry.frame.w, editor_h: entry.frame.h === EXP_H ? null : entry.frame.h })
+    },
+    onClose: close,
+    registerClose: (id: number, closer: () => void) => closers.current.set(id, closer),
+    unregisterClose: (id: number) => closers.current.delete(id),
+    registerCommit: (id: number, commit: () => Promise<unknown>) => committers.current.set(id, commit),
+    unregisterCommit: (id: number) => committers.current.delete(id),
+    // FIXME: List mode takes these once it is built.
+    onExitFullscreen: () => undefined,
+    onLiveContent: () => undefined,
+  }
+
+  return {
+    editors,
+    fresh,
+    front: editors.at(-1)?.id ?? null,
+    open,
+    closeAll,
+    markFresh: (id: number) => setFresh((set) => new Set(set).add(id)),
+    forget: (id: number) => setEditors((list) => list.filter((entry) => entry.id !== id)),
+    hostProps,
+  }
+}
