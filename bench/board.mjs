@@ -4,7 +4,8 @@
 // and arranging all cards by date (on screen, and the positions stored through the facade).
 // Usage: node bench/board.mjs
 
-import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts, sizeElements } from './support/pageModules.mjs'
+import { median } from './support/median.mjs'
+import { installJsdom, loadReact, ms, sizeElements, startModuleServer, timeMounts } from './support/pageModules.mjs'
 
 const CARDS = 1_000
 const GROUP = 50

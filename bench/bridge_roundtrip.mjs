@@ -35,7 +35,8 @@ const figures = await page.evaluate(async (MEBIBYTE) => {
   // Tells whether the shell answers vault files raw yet; until then there is nothing to time.
   const rawOut = await settle(bridge.invoke('vault_read_bytes', { rel: 'bench/payload.bin' }))
   return {
-    json: await median(300, () => settle(bridge.invoke('widget_update', { json: '{}' }))),
+    // A command that answers: an error answer would time the failure path instead.
+    json: await median(300, () => bridge.invoke('plugin:app|version')),
     staticFile: await median(300, () => fetch('/favicon.svg', { cache: 'no-store' }).then((response) => response.text())),
     rawIn: await median(40, (i) => settle(bridge.invoke('save_attachment', payload, { headers: { 'rel-path': `bench/${i}.bin` } }))),
     rawOut: rawOut.value instanceof ArrayBuffer && rawOut.value.byteLength === MEBIBYTE

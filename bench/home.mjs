@@ -4,6 +4,7 @@
 // one month of 500 entries laid out into six weeks of lanes; reference: only grouping them by date.
 // Usage: node bench/home.mjs
 
+import { median } from './support/median.mjs'
 import { installJsdom, loadReact, startModuleServer } from './support/pageModules.mjs'
 
 const CARDS = 10_000
@@ -15,7 +16,6 @@ const { createElement, createRoot } = await loadReact()
 const server = await startModuleServer()
 
 const ms = (value) => `${value.toFixed(1)} ms`
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 const pad = (n) => String(n).padStart(2, '0')
 const iso = (at) => `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getDate())}`
 

@@ -10,6 +10,7 @@ import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { promisify } from 'node:util'
 import { appFetchScript } from '../e2e/support/appFetchScript.mjs'
+import { median } from './support/median.mjs'
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const { chromium } = createRequire(path.join(repo, 'e2e/package.json'))('@playwright/test')
@@ -50,7 +51,6 @@ const page = await browser.newPage()
 await page.goto(url)
 await page.evaluate(appFetchScript())
 
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 const mibPerSecond = (seconds) => SIZE / (1024 * 1024) / seconds
 
 const pluginSeconds = []

@@ -4,7 +4,8 @@
 // stored sort order.
 // Usage: node bench/sidebar.mjs
 
-import { installJsdom, loadReact, median, ms, startModuleServer, timeMounts, sizeElements } from './support/pageModules.mjs'
+import { median } from './support/median.mjs'
+import { installJsdom, loadReact, ms, sizeElements, startModuleServer, timeMounts } from './support/pageModules.mjs'
 
 const FOLDERS = 2_000
 const ROOTS = 10

@@ -5,6 +5,7 @@ import { createRequire } from 'node:module'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
+import { median } from './support/median.mjs'
 
 const repo = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..')
 const require = createRequire(path.join(repo, 'e2e/package.json'))
@@ -48,6 +49,5 @@ for (let run = 0; run < RUNS; run++) {
   rmSync(home, { recursive: true, force: true })
 }
 await browser.close()
-startups.sort((a, b) => a - b)
-console.log(`startup_to_first_script_median: ${startups[Math.floor(RUNS / 2)].toFixed(1)} ms`)
+console.log(`startup_to_first_script_median: ${median(startups).toFixed(1)} ms`)
 console.log(`shell_peak_rss: ${(peakKib / 1024).toFixed(1)} MiB`)

@@ -13,11 +13,13 @@
 #include "stt/mic_capture.h"
 #include "stt/session_messages.h"
 #include "stt/speech_gate.h"
+#include "support/median.h"
 
 namespace {
 
 using namespace orvane;
 using namespace orvane::stt;
+using orvane::bench::median;
 
 constexpr unsigned DEVICE_RATE = 48000;
 constexpr unsigned CHANNELS = 2;
@@ -88,12 +90,6 @@ double thread_cpu_seconds()
     timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }

@@ -4,7 +4,8 @@
 // lists read through the todo operations alone, without the panel.
 // Usage: node bench/todoPanel.mjs
 
-import { installJsdom, loadReact, startModuleServer, sizeElements } from './support/pageModules.mjs'
+import { median } from './support/median.mjs'
+import { installJsdom, loadReact, sizeElements, startModuleServer } from './support/pageModules.mjs'
 
 const INBOX_TODOS = 2_000
 const CARDS = 300
@@ -21,7 +22,6 @@ const { createElement, createRoot, flushSync } = await loadReact()
 const server = await startModuleServer()
 
 const ms = (value) => `${value.toFixed(1)} ms`
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 const pause = () => new Promise((resolve) => setTimeout(resolve, 0))
 
 function insertRows(db, inboxId, folderId) {

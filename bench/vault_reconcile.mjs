@@ -1,9 +1,10 @@
 // Reconciling a vault of 10,000 notes in 200 folders in the real shell (browser mode): cold, into an
-// empty database, and warm, at the next start with nothing changed. Each figure runs from the page's
-// vault scan to its last reconciliation step. Reference: the same files read and hashed, and one row
-// per file inserted, straight into SQLite from Node.
+// empty database, and warm, at the next start with nothing changed. Each figure is the page's own
+// measure "vault-reconcile", from its vault scan to its last reconciliation step. Reference: the same
+// files read and hashed, and one row per file inserted in one transaction, straight into SQLite from
+// Node with the page's durability.
 import { createHash } from 'node:crypto'
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { createRequire } from 'node:module'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
@@ -40,60 +41,74 @@ function writeVault(vault) {
   return rels
 }
 
-/// Milliseconds from the page's vault scan to the end of its reconciliation, and the cards stored.
+/// Milliseconds of the page's reconciliation and the cards stored. Only the page measures: listening
+/// to its requests from here would slow every bridge call down.
 async function reconcileOnce(browser, home) {
   const shell = await startShell(home)
   const page = await browser.newPage()
-  const command = (request) => decodeURIComponent(new URL(request.url()).pathname.replace(/^\/__ipc\//, ''))
-  let scanStarted = 0
-  let reconciled = 0
-  page.on('request', (request) => {
-    if (command(request) === 'vault_scan' && !scanStarted) scanStarted = performance.now()
-  })
-  page.on('requestfinished', (request) => {
-    if (command(request) === 'vault_prune_empty_dirs' && !reconciled) reconciled = performance.now()
-  })
   await page.goto(shell.url)
   await page.getByTestId('app-root').and(page.locator('[data-startup="done"]')).waitFor({ timeout: 30 * 60_000 })
-  const cards = await page.evaluate(async (db) => {
+  const { ms, cards } = await page.evaluate(async (db) => {
     const bridge = window.__ORVANE__
     await bridge.invoke('plugin:sql|load', { db })
     const rows = await bridge.invoke('plugin:sql|select', { db, query: 'SELECT COUNT(*) AS n FROM project_items', values: [] })
-    return rows[0].n
+    return { ms: performance.getEntriesByName('vault-reconcile')[0].duration, cards: rows[0].n }
   }, DB)
   await page.close()
   await shell.stop()
-  return { ms: reconciled - scanStarted, cards }
+  return { ms, cards }
 }
 
 function reference(files, scratch) {
   const db = new Database(path.join(scratch, 'reference.db'))
-  // The page's own settings: WAL, synced at checkpoints, one statement at a time.
+  // The page's own settings: WAL at SQLite's default durability.
   db.pragma('journal_mode = WAL')
-  db.pragma('synchronous = NORMAL')
   db.exec('CREATE TABLE notes (rel TEXT PRIMARY KEY, hash TEXT, text TEXT)')
   const insert = db.prepare('INSERT INTO notes (rel, hash, text) VALUES (?, ?, ?)')
   const started = performance.now()
-  for (const file of files) {
-    const text = readFileSync(file, 'utf8')
-    insert.run(file, createHash('sha256').update(text).digest('hex'), text)
-  }
+  db.transaction(() => {
+    for (const file of files) {
+      const text = readFileSync(file, 'utf8')
+      insert.run(file, createHash('sha256').update(text).digest('hex'), text)
+    }
+  })()
   const ms = performance.now() - started
   db.close()
   return ms
 }
 
+/// The floor of a warm start: every file of the vault stat-ed, and the index read.
+function warmFloor(vault, home) {
+  const started = performance.now()
+  const walk = (dir) => {
+    for (const entry of readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name)
+      if (entry.isDirectory()) walk(full)
+      else statSync(full)
+    }
+  }
+  walk(vault)
+  const db = new Database(path.join(home, 'config', 'com.lumora.orvanenote', 'lumora-note.db'), { readonly: true })
+  db.prepare('SELECT rel_path, mtime_ms, size FROM vault_index').all()
+  db.close()
+  return performance.now() - started
+}
+
 const home = mkdtempSync(path.join(tmpdir(), 'orvane-bench-reconcile-'))
 const browser = await launchChromium()
 try {
-  const files = writeVault(path.join(home, 'data', 'com.lumora.orvanenote', 'vault'))
+  const vault = path.join(home, 'data', 'com.lumora.orvanenote', 'vault')
+  const files = writeVault(vault)
   const cold = await reconcileOnce(browser, home)
   if (cold.cards !== NOTES) throw new Error(`cold reconciliation stored ${cold.cards} cards, expected ${NOTES}`)
   const warm = await reconcileOnce(browser, home)
   if (warm.cards !== NOTES) throw new Error(`warm reconciliation left ${warm.cards} cards, expected ${NOTES}`)
-  console.log(`vault_reconcile_cold_10k: ${cold.ms.toFixed(0)} ms`)
-  console.log(`vault_reconcile_warm_10k: ${warm.ms.toFixed(0)} ms`)
-  console.log(`reference_read_hash_insert_10k: ${reference(files, home).toFixed(0)} ms`)
+  const referenceMs = reference(files, home)
+  console.log(`vault_reconcile_cold_10k: ${cold.ms.toFixed(0)} ms (reference read_hash_insert_10k: ${referenceMs.toFixed(0)} ms, ` +
+    `ratio ${(cold.ms / referenceMs).toFixed(2)})`)
+  const floorMs = warmFloor(vault, home)
+  console.log(`vault_reconcile_warm_10k: ${warm.ms.toFixed(0)} ms (reference stat_walk_index_read_10k: ${floorMs.toFixed(0)} ms, ` +
+    `ratio ${(warm.ms / floorMs).toFixed(2)})`)
 } finally {
   await browser.close()
   rmSync(home, { recursive: true, force: true })

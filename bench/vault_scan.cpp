@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "host/app.h"
+#include "support/median.h"
 #include "vault/vault_commands.h"
 
 extern char** environ;
@@ -58,8 +59,7 @@ double median_ms(std::function<void()> const& work)
         work();
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return orvane::bench::median(times);
 }
 
 // find with the same facts a scan gives (path, modification time, size), its output thrown away.

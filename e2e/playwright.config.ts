@@ -7,7 +7,8 @@ export default defineConfig({
   // One more try for a test whose shell start or timing lost out on a busy machine; a second failure is real.
   retries: 1,
   // Anti-aliasing may move a few pixels between runs; a changed look moves many more.
-  expect: { toHaveScreenshot: { maxDiffPixelRatio: 0.01 } },
+  // Waits are bounded by time; a loaded 2-core machine needs more of it than the default.
+  expect: { timeout: 10_000, toHaveScreenshot: { maxDiffPixelRatio: 0.01 } },
   reporter: [['list']],
   use: {
     browserName: 'chromium',

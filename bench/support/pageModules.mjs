@@ -39,7 +39,6 @@ export async function loadReact() {
 }
 
 export const ms = (value) => `${value.toFixed(1)} ms`
-export const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
 
 /// Mounts `Harness` into a fresh root `runs` times and answers each mount's milliseconds; every mount
 /// must render `count` elements matching `selector`.

@@ -2,6 +2,7 @@ import { existsSync, readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { openWithHarness } from '../support/harnessBundle'
 import { expect, test, type RunningShell } from '../support/shell'
+import { selectRows } from '../support/workspace'
 
 test.use({ bypassCSP: true })
 
@@ -34,13 +35,8 @@ const SIGNATURE: Record<string, RegExp> = {
 }
 
 async function attachmentRow(shell: RunningShell, id: string): Promise<Record<string, unknown> | undefined> {
-  await shell.invoke('plugin:sql|load', { db: 'sqlite:lumora-note.db' })
-  const { body } = await shell.invoke('plugin:sql|select', {
-    db: 'sqlite:lumora-note.db',
-    query: 'SELECT width, height, display_width, display_height, original_path FROM attachments WHERE id = ?',
-    values: [id],
-  })
-  return (body as Record<string, unknown>[])[0]
+  return (await selectRows<Record<string, unknown>>(shell,
+    'SELECT width, height, display_width, display_height, original_path FROM attachments WHERE id = ?', [id]))[0]
 }
 
 const CASES = [

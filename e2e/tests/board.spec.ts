@@ -2,8 +2,8 @@ import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { collectPageErrors, expect, test, type RunningShell } from '../support/shell'
+import { createFolder, openWorkspace, selectRows } from '../support/workspace'
 
-const DB = 'sqlite:lumora-note.db'
 
 interface CardRow {
   id: number
@@ -17,19 +17,11 @@ interface CardRow {
   user_pos_y: number | null
 }
 
-async function cardRows(shell: RunningShell): Promise<CardRow[]> {
-  await shell.invoke('plugin:sql|load', { db: DB })
-  const { body } = await shell.invoke('plugin:sql|select', {
-    db: DB,
-    query: 'SELECT id, uid, project_id, kind, title, pos_x, pos_y, user_pos_x, user_pos_y FROM project_items ORDER BY id',
-    values: [],
-  })
-  return body as CardRow[]
-}
+const cardRows = (shell: RunningShell) =>
+  selectRows<CardRow>(shell, 'SELECT id, uid, project_id, kind, title, pos_x, pos_y, user_pos_x, user_pos_y FROM project_items ORDER BY id')
 
 async function folderId(shell: RunningShell, name: string): Promise<number> {
-  const { body } = await shell.invoke('plugin:sql|select', { db: DB, query: 'SELECT id FROM projects WHERE name = ?', values: [name] })
-  return (body as { id: number }[])[0].id
+  return (await selectRows<{ id: number }>(shell, 'SELECT id FROM projects WHERE name = ?', [name]))[0].id
 }
 
 /// The card's vault file, relative to the vault, or null while it is not written.
@@ -60,13 +52,8 @@ const fileText = (shell: RunningShell, uid: string) => {
 }
 
 async function openBoard(page: Page, shell: RunningShell, folders: string[]) {
-  await page.goto(shell.url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
-  for (const name of folders) {
-    await page.getByPlaceholder('새 폴더...').fill(name)
-    await page.getByPlaceholder('새 폴더...').press('Enter')
-    await expect(page.locator('.task-project-row', { hasText: name })).toHaveClass(/selected/)
-  }
+  await openWorkspace(page, shell.url)
+  for (const name of folders) await createFolder(page, name)
   await expect(page.locator('.board-scroll')).toBeVisible()
 }
 

@@ -5,7 +5,9 @@ test('the page renders its React root under the policy without console errors', 
   const response = await page.goto(shell.url)
   const policy = response!.headers()['content-security-policy']
   expect(policy).toContain("style-src 'self' 'unsafe-inline'")
-  expect(policy).toMatch(/script-src 'self' 'sha256-[A-Za-z0-9+/]{43}=' 'sha256-[A-Za-z0-9+/]{43}='/)
+  // One hash, the page's one inline script's: nothing else runs inline.
+  expect(policy).toMatch(/script-src 'self' 'sha256-[A-Za-z0-9+/]{43}=';/)
+  expect(policy.match(/sha256-/g)).toHaveLength(1)
   await expect(page.getByTestId('app-root')).toBeVisible()
   // The bridge keeps the token for the tab and removes it from the address.
   expect(page.url()).not.toContain('token=')

@@ -1,17 +1,12 @@
 import { existsSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
+import { SELF_WRITE_TTL_MS } from '../../web/src/data/vaultBridge'
 import { collectPageErrors, expect, startShell, test, type RunningShell } from '../support/shell'
+import { openWorkspace, selectRows } from '../support/workspace'
 
-const DB = 'sqlite:lumora-note.db'
 const editor = (page: Page) => page.locator('.board-card-editor')
 const body = (page: Page) => editor(page).locator('.cm-content')
-
-async function openWorkspace(page: Page, url: string) {
-  await page.goto(url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
-  await expect(page.getByRole('heading', { name: '홈' })).toBeVisible()
-}
 
 /// Creates the folder, a memo in it, and types the memo's title and first text.
 async function writeNewMemo(page: Page, url: string, folder: string, title: string, text: string) {
@@ -26,19 +21,11 @@ async function writeNewMemo(page: Page, url: string, folder: string, title: stri
 }
 
 async function cardCount(shell: RunningShell): Promise<number> {
-  await shell.invoke('plugin:sql|load', { db: DB })
-  const { body: rows } = await shell.invoke('plugin:sql|select', { db: DB, query: 'SELECT COUNT(*) AS n FROM project_items', values: [] })
-  return (rows as { n: number }[])[0].n
+  return (await selectRows<{ n: number }>(shell, 'SELECT COUNT(*) AS n FROM project_items'))[0].n
 }
 
 async function storedCard(shell: RunningShell): Promise<{ title: string; content: string; uid: string } | undefined> {
-  await shell.invoke('plugin:sql|load', { db: DB })
-  const { body: rows } = await shell.invoke('plugin:sql|select', {
-    db: DB,
-    query: 'SELECT title, content, uid FROM project_items ORDER BY id DESC LIMIT 1',
-    values: [],
-  })
-  return (rows as { title: string; content: string; uid: string }[])[0]
+  return (await selectRows<{ title: string; content: string; uid: string }>(shell, 'SELECT title, content, uid FROM project_items ORDER BY id DESC LIMIT 1'))[0]
 }
 
 function filesUnder(folder: string): string[] {
@@ -109,8 +96,9 @@ test('an outside edit of the card file while its editor is open is shown and not
     return found && existsSync(found) ? readFileSync(found, 'utf8') : ''
   }, { timeout: 5000 }).toContain('내가 쓴 내용')
   const file = cardFile()!
-  // The page ignores changes of a file it wrote itself for a few seconds; an outside edit comes later.
-  await page.waitForTimeout(4500)
+  // The page takes changes of a file it wrote itself for its own echo for a while; an outside edit
+  // comes later, with room for a write of the page still on its way.
+  await page.waitForTimeout(SELF_WRITE_TTL_MS + 1500)
   const newer = new Date(Date.now() + 60_000).toISOString().replace('Z', '+00:00')
   writeFileSync(file, readFileSync(file, 'utf8').replace(/^updated: .*$/m, `updated: ${newer}`).replace('내가 쓴 내용', '밖에서 고친 내용'))
 

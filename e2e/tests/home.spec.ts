@@ -3,6 +3,7 @@ import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { createTestCa, outboundEnv, startFakeServer, type FakeServer, type TestCa } from '../fakes'
 import { collectPageErrors, expect, startShell, test as base, type RunningShell } from '../support/shell'
+import { openWorkspace } from '../support/workspace'
 
 const HOLIDAY_HOST = 'holidays.lumora.example'
 const FOLDER_UID = 'cccccccccccccc01'
@@ -53,11 +54,7 @@ const calendar = (page: Page) => page.locator('[data-home-widget="calendar"]')
 const cell = (page: Page, date: string) => calendar(page).locator(`[data-calendar-date="${date}"]`)
 const todoBar = (page: Page) => calendar(page).locator('.home-calendar-bar.todo', { hasText: TODO_TITLE })
 
-async function openHome(page: Page, shell: RunningShell) {
-  await page.goto(shell.url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
-  await expect(page.getByRole('heading', { name: '홈' })).toBeVisible()
-}
+const openHome = (page: Page, shell: RunningShell) => openWorkspace(page, shell.url)
 
 /// A todo card due on DUE and shown on the calendar, written into the vault from outside.
 function writeTodoCard(shell: RunningShell): void {

@@ -2,6 +2,7 @@ import { existsSync, mkdtempSync, readFileSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { test as base, expect, startShell, type RunningShell } from '../support/shell'
+import { openWorkspace } from '../support/workspace'
 
 // A shell whose opener appends to a log file instead of starting the system's handler.
 const test = base.extend<{ opened: { shell: RunningShell; lines: () => string[] } }>({
@@ -46,8 +47,7 @@ test('a new-window mailto link goes to the system opener; a middle click does no
 })
 
 test('web links open once through the system opener, whichever link handler would take them', async ({ page, opened }) => {
-  await page.goto(opened.shell.url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
+  await openWorkspace(page, opened.shell.url)
   await page.evaluate(() => {
     document.body.insertAdjacentHTML(
       'beforeend',

@@ -2,6 +2,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { expect, startShell, test, type RunningShell } from '../support/shell'
+import { selectRows } from '../support/workspace'
 
 const FOLDER_DIR = 'notes/Work.aaaaaaaaaaaaaaa1'
 const UPDATED = '2026-03-01T10:00:00.000+09:00'
@@ -12,13 +13,7 @@ function cardText(uid: string, title: string): string {
 }
 
 async function storedTitles(shell: RunningShell): Promise<string[]> {
-  await shell.invoke('plugin:sql|load', { db: 'sqlite:lumora-note.db' })
-  const { body } = await shell.invoke('plugin:sql|select', {
-    db: 'sqlite:lumora-note.db',
-    query: 'SELECT title FROM project_items ORDER BY title',
-    values: [],
-  })
-  return (body as { title: string }[]).map((row) => row.title)
+  return (await selectRows<{ title: string }>(shell, 'SELECT title FROM project_items ORDER BY title')).map((row) => row.title)
 }
 
 test.describe('a vault with a file that is not UTF-8', () => {

@@ -6,6 +6,7 @@ import { fileURLToPath } from 'node:url'
 import { test as base, type Page } from '@playwright/test'
 import { createTestCa, makeTestRelease, outboundEnv, startFakeServer, type FakeServer, type TestCa } from '../fakes'
 import { EXECUTABLE, expect, freePort, startShell, type RunningShell, type ShellOptions } from '../support/shell'
+import { createFolder, openWorkspace } from '../support/workspace'
 
 const APP_CONFIG = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../shell/config/app.json')
 const UPDATE_TARGET = '/api/updater/latest?target=linux&arch=x86_64'
@@ -28,25 +29,10 @@ const test = base.extend<{ home: string; startIn: (options: ShellOptions) => Pro
   },
 })
 
-async function openWorkspace(page: Page, url: string) {
-  // After a restart on the same port only the fragment differs, which alone would not load the page.
-  await page.goto('about:blank')
-  await page.goto(url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
-  await expect(page.getByRole('heading', { name: '홈' })).toBeVisible()
-}
-
 async function openSettingsTab(page: Page, tab: string) {
   await page.getByRole('button', { name: '설정', exact: true }).click()
   await expect(page.getByRole('heading', { name: '설정' })).toBeVisible()
   await page.getByRole('navigation', { name: '설정 탭' }).getByRole('button', { name: tab }).click()
-}
-
-async function createFolder(page: Page, name: string) {
-  const input = page.getByPlaceholder('새 폴더...')
-  await input.fill(name)
-  await input.press('Enter')
-  await expect(page.locator('.task-project-row', { hasText: name })).toHaveClass(/selected/)
 }
 
 /// The folder files of a vault, as "name/_folder.md" without the uids (the inbox "할일" among them).

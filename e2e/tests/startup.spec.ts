@@ -37,9 +37,11 @@ test('on a fresh profile the chain runs its steps one after another and releases
     'start vault_scan', 'end vault_scan',
     'start vault_prune_empty_dirs', 'end vault_prune_empty_dirs',
   ]
-  expect(commands.slice(0, chain.length)).toEqual(chain)
-  // Once released, the workspace writes its inbox folder; nothing else touches the vault.
-  expect(commands.slice(chain.length).filter((line) => !line.endsWith(' vault_write'))).toEqual([])
+  // With nothing to import the hold lifts right after the scan, and the workspace writes its inbox
+  // folder while the reconciliation finishes; nothing else touches the vault.
+  const writes = (line: string) => line.endsWith(' vault_write')
+  expect(commands.filter((line) => !writes(line))).toEqual(chain)
+  expect(commands.findIndex(writes)).toBeGreaterThan(commands.indexOf('end vault_scan'))
   await expect(page.locator('.startup-content')).not.toHaveAttribute('inert')
   await expect(page.getByRole('alert')).toHaveCount(0)
   await expect(page.locator('#boot-splash')).toHaveCount(0)

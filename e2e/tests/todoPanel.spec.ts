@@ -1,28 +1,12 @@
 import { mkdtempSync, rmSync } from 'node:fs'
-import { createServer } from 'node:net'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { collectPageErrors, expect, startShell, test } from '../support/shell'
+import { collectPageErrors, expect, freePort, startShell, test } from '../support/shell'
+import { openWorkspace } from '../support/workspace'
 
 const panel = (page: Page) => page.locator('.task-todo-panel')
 const openTitles = (page: Page) => panel(page).locator('.task-todo-body > .task-todo-row .task-todo-title')
-
-/// A port that was free a moment ago: the second run must have the same origin to keep its storage.
-async function freePort(): Promise<number> {
-  return new Promise((resolve) => {
-    const server = createServer()
-    server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address() as { port: number }
-      server.close(() => resolve(port))
-    })
-  })
-}
-
-async function openWorkspace(page: Page, url: string) {
-  await page.goto(url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
-}
 
 async function addTodo(page: Page, submit: string, title: string, due: string, detail = '') {
   const form = panel(page).locator('.task-todo-form')

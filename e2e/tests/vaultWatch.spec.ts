@@ -2,25 +2,21 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { expect, test, type RunningShell } from '../support/shell'
+import { openWorkspace, selectRows } from '../support/workspace'
 
 const FOLDER_UID = 'aaaaaaaaaaaaaaa1'
 const CARD_UID = 'bbbbbbbbbbbbbbb1'
+const LATER_UID = 'bbbbbbbbbbbbbbb2'
 // Named after the imported title, so that the page writes the card back under the same name.
 const CARD_REL = `notes/Outside.${FOLDER_UID}/from-outside.${CARD_UID}.md`
 
-function cardText(title: string, updated: string): string {
-  return `---\nid: ${CARD_UID}\nkind: memo\ntitle: ${title}\ncompleted: false\nhidden: false\nfavorite: false\n` +
+function cardText(title: string, updated: string, uid = CARD_UID): string {
+  return `---\nid: ${uid}\nkind: memo\ntitle: ${title}\ncompleted: false\nhidden: false\nfavorite: false\n` +
     `created: ${updated}\nupdated: ${updated}\n---\n\nwritten outside`
 }
 
-async function storedTitle(shell: RunningShell): Promise<string | null> {
-  await shell.invoke('plugin:sql|load', { db: 'sqlite:lumora-note.db' })
-  const { body } = await shell.invoke('plugin:sql|select', {
-    db: 'sqlite:lumora-note.db',
-    query: 'SELECT title FROM project_items WHERE uid = ?',
-    values: [CARD_UID],
-  })
-  return (body as { title: string }[])[0]?.title ?? null
+async function storedTitle(shell: RunningShell, uid = CARD_UID): Promise<string | null> {
+  return (await selectRows<{ title: string }>(shell, 'SELECT title FROM project_items WHERE uid = ?', [uid]))[0]?.title ?? null
 }
 
 /// How many reads of the card file the page asked for so far.
@@ -34,8 +30,7 @@ function countCardReads(page: Page): () => number {
 
 test('a card file written outside is imported within two seconds; the page\'s own write-back is not', async ({ page, shell }) => {
   const reads = countCardReads(page)
-  await page.goto(shell.url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
+  await openWorkspace(page, shell.url)
   const file = path.join(shell.dataDir, 'vault', ...CARD_REL.split('/'))
   mkdirSync(path.dirname(file), { recursive: true })
 
@@ -46,7 +41,9 @@ test('a card file written outside is imported within two seconds; the page\'s ow
   writeFileSync(file, cardText('stale copy', '2020-01-01T00:00:00.000+09:00'))
   await expect.poll(() => readFileSync(file, 'utf8'), { timeout: 5000 }).toContain('title: from outside')
   const afterWriteBack = reads()
-  await page.waitForTimeout(1500)
+  // The watcher reports in order, so once a later outside file is imported the echo has been handled.
+  writeFileSync(path.join(path.dirname(file), `later.${LATER_UID}.md`), cardText('later', '2026-03-02T10:00:00.000+09:00', LATER_UID))
+  await expect.poll(() => storedTitle(shell, LATER_UID)).toBe('later')
   expect(reads()).toBe(afterWriteBack)
   expect(await storedTitle(shell)).toBe('from outside')
 })

@@ -1,5 +1,7 @@
 import type { Locator, Page } from '@playwright/test'
 import { collectPageErrors, expect, startShell, test } from '../support/shell'
+import { NEST_HOVER_MS } from '../../web/src/ui/sidebar/useFolderDrag'
+import { createFolder, openWorkspace } from '../support/workspace'
 
 const sidebar = (page: Page) => page.locator('.task-sidebar')
 const row = (page: Page, name: string) => sidebar(page).locator('.task-project-row', { hasText: name })
@@ -26,20 +28,10 @@ async function treeText(page: Page): Promise<string> {
   })
 }
 
-async function openWorkspace(page: Page, url: string) {
-  await page.goto(url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
-  await expect(page.getByRole('heading', { name: '홈' })).toBeVisible()
-}
-
-async function createFolder(page: Page, name: string) {
-  await newFolderInput(page).fill(name)
-  await newFolderInput(page).press('Enter')
-  await expect(row(page, name)).toHaveClass(/selected/)
-}
-
-/// Drags one row over another with the browser's drag and drop, resting there for `restMs` first.
-async function dragRow(page: Page, source: Locator, target: Locator, part: 'upper' | 'lower', restMs = 0) {
+/// Drags one row over another with the browser's drag and drop. To nest, it rests there until the
+/// target row shows it takes the folder; `past-nest-delay` rests as long, for a target that must not.
+async function dragRow(page: Page, source: Locator, target: Locator, part: 'upper' | 'lower',
+  drop: 'line' | 'nest' | 'past-nest-delay' = 'line') {
   const from = (await source.boundingBox())!
   const to = (await target.boundingBox())!
   const y = part === 'upper' ? to.y + 3 : to.y + to.height - 3
@@ -47,10 +39,9 @@ async function dragRow(page: Page, source: Locator, target: Locator, part: 'uppe
   await page.mouse.down()
   await page.mouse.move(from.x + 24, from.y + from.height / 2 + 4, { steps: 2 })
   await page.mouse.move(to.x + 30, y, { steps: 5 })
-  if (restMs > 0) {
-    await page.waitForTimeout(restMs)
-    await page.mouse.move(to.x + 32, y)
-  }
+  if (drop === 'nest') await expect(target).toHaveClass(/nest-target/)
+  if (drop === 'past-nest-delay') await page.waitForTimeout(NEST_HOVER_MS + 300)
+  if (drop !== 'line') await page.mouse.move(to.x + 32, y)
   await page.mouse.up()
 }
 
@@ -72,7 +63,7 @@ test('folders are created, nested and reordered by dragging, and the tree surviv
   expect(await treeText(page)).toBe('업무\n여행🚀\n개인')
 
   // Resting over a row for a second makes it a nest target.
-  await dragRow(page, row(page, '개인'), row(page, '업무'), 'upper', 1300)
+  await dragRow(page, row(page, '개인'), row(page, '업무'), 'upper', 'nest')
   await expect.poll(() => treeText(page)).toBe('업무\n  개인\n여행🚀')
 
   // A drop in the upper half of a row puts the folder before it.
@@ -80,7 +71,7 @@ test('folders are created, nested and reordered by dragging, and the tree surviv
   await expect.poll(() => treeText(page)).toBe('여행🚀\n업무\n  개인')
 
   // A folder cannot be dropped into its own subtree.
-  await dragRow(page, row(page, '업무'), row(page, '개인'), 'lower', 1300)
+  await dragRow(page, row(page, '업무'), row(page, '개인'), 'lower', 'past-nest-delay')
   await expect.poll(() => treeText(page)).toBe('여행🚀\n업무\n  개인')
 
   // Clicking the selected parent folds it.
@@ -127,13 +118,13 @@ test('Enter while a Korean syllable is being composed does not create a folder',
   await input.evaluate((field: HTMLInputElement) => {
     field.dispatchEvent(new KeyboardEvent('keydown', { key: 'Enter', isComposing: true, bubbles: true, cancelable: true }))
   })
-  await page.waitForTimeout(300)
-  await expect(sidebar(page).locator('.task-project-row')).toHaveCount(0)
   await expect(input).toHaveValue('회의')
   await input.evaluate((field: HTMLInputElement) => {
     field.dispatchEvent(new CompositionEvent('compositionend', { bubbles: true, data: '의' }))
   })
   await input.press('Enter')
   await expect(row(page, '회의')).toHaveClass(/selected/)
+  // Folders are created in order, so one made at the composing Enter would show by now.
+  await expect(sidebar(page).locator('.task-project-row')).toHaveCount(1)
   await expect(input).toHaveValue('')
 })

@@ -16,6 +16,9 @@ Error App::restart() { return restart_into("/proc/self/exe"); }
 
 Error App::restart_into(std::filesystem::path const& executable)
 {
+    // The new image never sees the window close, so whatever the close would save is saved now.
+    if (m_before_restart)
+        m_before_restart();
     if (m_restart_handler)
         return m_restart_handler();
     // Re-read our own command line so the new process starts exactly as this one did.

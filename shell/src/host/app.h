@@ -33,6 +33,8 @@ public:
     Error restart();
     // Replaces how restart starts the program again; tests use it so the test binary is not replaced.
     void set_restart_handler(std::function<Error()> handler) { m_restart_handler = std::move(handler); }
+    // Keeps what must survive a restart (the window's geometry); called from any thread.
+    void set_before_restart(std::function<void()> save) { m_before_restart = std::move(save); }
 
     // Keeps a background service (the vault watcher) until the application ends. Services go first,
     // so none of them outlives the event hub it reports through.
@@ -53,6 +55,7 @@ private:
     AssetScope m_asset_scope;
     Runtime m_runtime;
     std::function<Error()> m_restart_handler;
+    std::function<void()> m_before_restart;
     std::vector<std::shared_ptr<void>> m_services; // last, so destroyed first
 };
 

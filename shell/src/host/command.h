@@ -9,9 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "host/json_text.h"
+
 namespace orvane {
 
-using Json = nlohmann::json;
+// Objects keep their members in insertion order, so records reach the page with their keys as declared.
+using Json = nlohmann::ordered_json;
 
 // Header names are stored lower-cased.
 using Headers = std::map<std::string, std::string>;
@@ -43,7 +46,7 @@ struct CommandAnswer {
     // JSON text for Json, the bytes for Bytes, the message for the failure kinds.
     std::string body;
 
-    static CommandAnswer json(Json const& value) { return { Kind::Json, value.dump() }; }
+    static CommandAnswer json(Json const& value) { return { Kind::Json, json_text(value) }; }
     static CommandAnswer bytes(std::string data) { return { Kind::Bytes, std::move(data) }; }
     static CommandAnswer error(std::string message) { return { Kind::Error, std::move(message) }; }
     static CommandAnswer not_found(std::string const& name) { return { Kind::NotFound, "Command " + name + " not found" }; }

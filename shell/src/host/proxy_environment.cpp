@@ -43,12 +43,6 @@ std::optional<std::string> ProxyEnvironment::get(std::string const& name) const
     return get_locked(name);
 }
 
-bool ProxyEnvironment::is_set(std::string const& name) const
-{
-    auto value = get(name);
-    return value && !is_blank(*value);
-}
-
 void ProxyEnvironment::set(std::string const& name, std::string const& value)
 {
     std::lock_guard lock(m_mutex);
@@ -64,6 +58,15 @@ void ProxyEnvironment::seal()
     m_sealed = true;
 }
 
+std::string ProxyEnvironment::first_set_locked(std::initializer_list<std::string> names) const
+{
+    for (auto const& name : names) {
+        if (auto value = get_locked(name); value && !is_blank(*value))
+            return *value;
+    }
+    return {};
+}
+
 ProxyChoice ProxyEnvironment::choice_for(std::string_view scheme) const
 {
     std::string lower;
@@ -74,20 +77,15 @@ ProxyChoice ProxyEnvironment::choice_for(std::string_view scheme) const
         upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
 
     std::lock_guard lock(m_mutex);
-    auto first_set = [&](std::initializer_list<std::string> names) -> std::string {
-        for (auto const& name : names) {
-            if (auto value = get_locked(name); value && !is_blank(*value))
-                return *value;
-        }
-        return {};
-    };
     ProxyChoice choice;
-    if (lower == "http")
-        choice.proxy = first_set({ "http_proxy", "all_proxy", "ALL_PROXY" });
-    else
-        choice.proxy = first_set({ lower + "_proxy", upper + "_PROXY", "all_proxy", "ALL_PROXY" });
-    choice.no_proxy = first_set({ "no_proxy", "NO_PROXY" });
+    choice.proxy = first_set_locked({ lower + "_proxy", upper + "_PROXY", "all_proxy", "ALL_PROXY" });
+    choice.no_proxy = first_set_locked({ "no_proxy", "NO_PROXY" });
     return choice;
+}
+
+bool ProxyEnvironment::names_a_proxy() const
+{
+    return !choice_for("https").proxy.empty() || !choice_for("http").proxy.empty();
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -28,21 +29,22 @@ public:
 
     // The value when the variable is present and valid UTF-8; an empty value counts as present.
     std::optional<std::string> get(std::string const& name) const;
-    // Present, valid UTF-8 and not blank.
-    bool is_set(std::string const& name) const;
     void set(std::string const& name, std::string const& value);
     // From now on set() keeps values here instead of writing the environment.
     void seal();
 
-    // The proxy for "http", "https", ...: "{scheme}_proxy" (for https also "HTTPS_PROXY"), then
-    // "all_proxy" and "ALL_PROXY"; blank values are passed over. Uppercase HTTP_PROXY is not read
-    // for http, as curl does not read it either.
+    // The proxy for "http", "https", ...: "{scheme}_proxy", "{SCHEME}_PROXY", then "all_proxy" and
+    // "ALL_PROXY"; blank values are passed over. Unlike curl, HTTP_PROXY counts for http too: it is
+    // the spelling the start-up bootstrap exports and users commonly set.
     ProxyChoice choice_for(std::string_view scheme) const;
+    // Whether any variable that choice_for reads for http or https is set.
+    bool names_a_proxy() const;
 
 private:
     ProxyEnvironment() = default;
     explicit ProxyEnvironment(std::map<std::string, std::string> values);
     std::optional<std::string> get_locked(std::string const& name) const;
+    std::string first_set_locked(std::initializer_list<std::string> names) const;
 
     mutable std::mutex m_mutex;
     std::map<std::string, std::string> m_values;

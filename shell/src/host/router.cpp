@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "host/asset_file.h"
+#include "host/command_task.h"
 #include "host/assets/embedded_assets.h"
 #include "host/url_codec.h"
 
@@ -62,11 +63,11 @@ HttpResponse to_http_response(CommandAnswer const& answer)
     case CommandAnswer::Kind::Bytes:
         return { 200, "application/octet-stream", {}, answer.body };
     case CommandAnswer::Kind::Error:
-        return { 400, "application/json", {}, Json(answer.body).dump() };
+        return { 400, "application/json", {}, json_text(answer.body) };
     case CommandAnswer::Kind::NotFound:
-        return { 404, "application/json", {}, Json(answer.body).dump() };
+        return { 404, "application/json", {}, json_text(answer.body) };
     case CommandAnswer::Kind::NotAllowed:
-        return { 403, "application/json", {}, Json(answer.body).dump() };
+        return { 403, "application/json", {}, json_text(answer.body) };
     }
     return { 500, "text/plain", {}, "unknown answer" };
 }
@@ -192,13 +193,11 @@ void Router::run(CommandRequest request, Responder responder, CommandScope scope
             responder.error("Command " + request.name + " is not supported on this platform");
             return;
         }
-        auto work = [handler = entry->handler, request = std::move(request), responder, scope = std::move(scope)] {
-            handler(request, responder, scope);
-        };
-        if (entry->runs == Runs::Pool)
-            m_app.runtime().run_on_pool(std::move(work));
-        else
-            m_app.runtime().run_serial(std::move(work));
+        std::string name = request.name;
+        run_command_task(m_app.runtime(), entry->runs, std::move(name), std::move(responder),
+            [handler = entry->handler, request = std::move(request), scope = std::move(scope)](Responder const& responder) {
+                handler(request, responder, scope);
+            });
         return;
     }
     // The request moves on whole: a raw payload may be an attachment of many megabytes.

@@ -1,8 +1,7 @@
 #include "lib/dispatcher.h"
 
-#include <exception>
-
 #include "git_report/git_report.h"
+#include "host/command_task.h"
 #include "host/plugins/plugin_registry.h"
 #include "lib/command_arguments.h"
 #include "lib/commands/print_webview.h"
@@ -35,7 +34,9 @@ constexpr WholeRequest REQUEST;
 constexpr PageText text(std::string_view key) { return { key }; }
 constexpr PageTextList texts(std::string_view key) { return { key }; }
 
-// One row per command: its name, where it runs, and its arguments in declared order.
+// One row per command: its name, where it runs, and its arguments in declared order. The
+// asynchronous commands are written as blocking calls (child processes, downloads, the
+// microphone), so each runs on the blocking pool.
 constexpr OwnCommand OWN_COMMANDS[] = {
     { "vault_root", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_root, APP); } },
     { "vault_read", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_read, APP, text("rel")); } },
@@ -59,14 +60,14 @@ constexpr OwnCommand OWN_COMMANDS[] = {
     { "widget_update", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, commands::widget_update, text("json")); } },
     { "print_webview", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, commands::print_webview, APP); } },
     { "oauth_loopback_start", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, oauth_loopback::oauth_loopback_start, APP); } },
-    { "git_report_commits", Runs::Pool, Answers::Always, [](CommandCall const& c) { return call_command(c, git_report::git_report_commits, APP, text("url"), text("authorEmail"), text("sinceIso"), text("untilIso")); } },
-    { "stt_rt_start", Runs::Pool, Answers::Always, [](CommandCall const& c) { return call_command(c, stt::stt_rt_start, APP, STATE, text("apiKey"), text("model")); } },
+    { "git_report_commits", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, git_report::git_report_commits, APP, text("url"), text("authorEmail"), text("sinceIso"), text("untilIso")); } },
+    { "stt_rt_start", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, stt::stt_rt_start, APP, STATE, text("apiKey"), text("model")); } },
     { "stt_rt_stop", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, stt::stt_rt_stop, STATE); } },
-    { "net_diagnose", Runs::Pool, Answers::Always, [](CommandCall const& c) { return call_command(c, netdiag::net_diagnose, APP, text("url")); } },
-    { "update_check", Runs::Pool, Answers::Always, [](CommandCall const& c) { return call_command(c, update::update_check, APP, text("base")); } },
-    { "update_install", Runs::Pool, Answers::Always, [](CommandCall const& c) { return call_command(c, update::update_install, APP, text("base")); } },
+    { "net_diagnose", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, netdiag::net_diagnose, APP, text("url")); } },
+    { "update_check", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, update::update_check, APP, text("base")); } },
+    { "update_install", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, update::update_install, APP, text("base")); } },
     { "update_restart", Runs::Serial, Answers::OnlyFailures, [](CommandCall const& c) { return call_command(c, update::update_restart, APP); } },
-    { "save_gallery_image", Runs::Pool, Answers::Always, [](CommandCall const& c) { return call_command(c, media::save_gallery_image, text("data_base64"), text("file_name")); } },
+    { "save_gallery_image", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, media::save_gallery_image, text("data_base64"), text("file_name")); } },
 };
 
 // Whole, case-sensitive names; comparing views checks the length first and allocates nothing.
@@ -91,24 +92,14 @@ bool invoke_dispatcher(App& app, stt::RtState& state, CommandRequest request, Re
     auto const* command = find_own_command(request.name);
     if (!command)
         return false;
-    auto work = [&app, &state, command, request = std::move(request), responder = std::move(responder)] {
-        CommandAnswer answer;
-        try {
-            answer = command->call({ app, state, request });
-        } catch (std::exception const& failure) {
-            // Nothing may escape into the executor, and the page's call must still settle.
-            answer = CommandAnswer::error(failure.what());
-        } catch (...) {
-            answer = CommandAnswer::error("command " + request.name + " failed unexpectedly");
-        }
-        if (command->answers == Answers::OnlyFailures && answer.kind != CommandAnswer::Kind::Error)
-            return;
-        responder.answer(std::move(answer));
-    };
-    if (command->runs == Runs::Pool)
-        app.runtime().run_on_pool(std::move(work));
-    else
-        app.runtime().run_serial(std::move(work));
+    std::string name = request.name;
+    run_command_task(app.runtime(), command->runs, std::move(name), std::move(responder),
+        [&app, &state, command, request = std::move(request)](Responder const& responder) {
+            auto answer = command->call({ app, state, request });
+            if (command->answers == Answers::OnlyFailures && answer.kind != CommandAnswer::Kind::Error)
+                return;
+            responder.answer(std::move(answer));
+        });
     return true;
 }
 

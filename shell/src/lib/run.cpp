@@ -26,6 +26,7 @@
 #include "lib/setup.h"
 #include "netdiag/proxy_bootstrap.h"
 #include "stt/rt_state.h"
+#include "stt/stt_commands.h"
 
 namespace orvane {
 
@@ -129,11 +130,14 @@ int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state, std:
 
     // Listen for the stop signals before anyone learns the address, so a quick stop ends cleanly.
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&io](boost::system::error_code, int) { io.stop(); });
+    // Requests already taken are still answered before the loop ends.
+    signals.async_wait([&io, &server](boost::system::error_code, int) { server.stop([&io] { io.stop(); }); });
     server.start();
     std::cout << "ORVANE_URL=http://" << host << "/#token=" << token << std::endl;
     setup_app(app);
     io.run();
+    // Answers still coming must find the transport alive, even if no one reads them any more.
+    app.runtime().shutdown();
     return 0;
 }
 
@@ -141,17 +145,21 @@ int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state, std::
 {
     RequestGuard guard { std::nullopt, "localhost", PAGE_ORIGIN };
     Router router(app, *context.assets, context.authority, guard);
+    WindowOptions options { context.main_window, context.window_icon_rgba, app.paths().data_dir / ".window-state.json",
+        app.paths().local_data_dir / "webview" };
+    WindowShell window(app, router, options);
+    // The view starts loading first: its web process comes up while the plugins start and the
+    // database migrates. Its requests wait in GTK's queue until the loop runs, after the setup.
+    window.open();
+    netdiag::apply_system_proxy_at_startup();
     if (auto started = register_plugins(router, app, context, migrations); !started)
         return fatal("running the application failed: " + started.error().message);
     router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
         return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
     });
-    WindowOptions options { context.main_window, context.window_icon_rgba, app.paths().data_dir / ".window-state.json",
-        app.paths().local_data_dir / "webview" };
-    WindowShell window(app, router, options);
-    window.open();
     setup_app(app);
     window.run();
+    app.runtime().shutdown();
     return 0;
 }
 
@@ -159,14 +167,15 @@ int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state, std::
 
 int run()
 {
-    netdiag::apply_system_proxy_at_startup();
     auto const migrations = app_migrations();
 
     auto paths = resolve_app_paths();
     if (!paths)
         return fatal("running the application failed: " + paths.error().message);
-    App app(*paths);
+    // Declared first: tasks use the speech state until the runtime has stopped.
     stt::RtState rt_state;
+    App app(*paths);
+    app.runtime().before_stop([&rt_state] { stt::stt_rt_stop(rt_state); });
 
     auto context = build_app_context_on_builder_thread();
     if (!context)
@@ -176,8 +185,10 @@ int run()
             return fatal("running the application failed: " + allowed.error().message);
     }
 
-    if (use_browser_mode())
+    if (use_browser_mode()) {
+        netdiag::apply_system_proxy_at_startup();
         return run_browser_mode(app, *context, rt_state, migrations);
+    }
     if (auto display = WindowShell::initialise(); !display)
         return fatal("running the application failed: " + display.error().message);
     return run_window_mode(app, *context, rt_state, migrations);

@@ -13,8 +13,6 @@ namespace orvane::netdiag {
 
 namespace {
 
-constexpr char const* PROXY_VARIABLES[] = { "HTTPS_PROXY", "https_proxy", "HTTP_PROXY", "http_proxy", "ALL_PROXY", "all_proxy" };
-
 using Answer = std::promise<std::optional<std::string>>;
 
 // The worker. The variables are written before the answer goes out, so once the caller prints the
@@ -39,11 +37,10 @@ void export_system_proxy(ProxyEnvironment& environment, SystemProxyLookup const&
 Result<void> bootstrap_system_proxy(
     ProxyEnvironment& environment, SystemProxyLookup lookup, std::chrono::nanoseconds wait, std::ostream& log)
 {
-    for (auto const* name : PROXY_VARIABLES) {
-        if (environment.is_set(name)) {
-            environment.seal();
-            return {};
-        }
+    // The same variables the outbound clients take their proxy from.
+    if (environment.names_a_proxy()) {
+        environment.seal();
+        return {};
     }
     Answer answer;
     auto reply = answer.get_future();

@@ -25,17 +25,13 @@ std::string_view next_token(std::string_view& line)
 
 }
 
-RequestLine parse_request_line(std::string_view request)
+std::string request_query(std::string_view request)
 {
     auto line = request.substr(0, request.find_first_of("\r\n"));
-    RequestLine parsed;
-    parsed.method = next_token(line);
+    next_token(line); // the method
     auto target = next_token(line);
     auto question = target.find('?');
-    parsed.path = target.substr(0, question);
-    if (question != std::string_view::npos)
-        parsed.query = target.substr(question + 1);
-    return parsed;
+    return question == std::string_view::npos ? std::string() : std::string(target.substr(question + 1));
 }
 
 std::optional<std::string> query_param(std::string_view query, std::string_view name)

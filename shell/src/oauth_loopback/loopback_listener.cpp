@@ -42,9 +42,6 @@ int milliseconds_until(Clock::time_point deadline)
     return static_cast<int>(std::clamp<long long>(left, 0, INT_MAX));
 }
 
-// The registered redirect addresses: the bare origin and the "/callback" path.
-bool is_redirect_path(std::string_view path) { return path == "/" || path == "/callback"; }
-
 Json optional_text(std::optional<std::string> const& text) { return text ? Json(*text) : Json(nullptr); }
 
 Json callback_payload(std::optional<std::string> const& code, std::optional<std::string> const& state,
@@ -86,24 +83,19 @@ std::string read_request_head(int connection)
     return sanitize_utf8(head);
 }
 
-// Answers one connection; gives the event's payload when it carried the sign-in redirect.
-std::optional<Json> answer_connection(int connection, std::optional<std::string> const& expected_state)
+// Answers one connection; gives the event's payload when it carried the sign-in redirect. The
+// services redirect to different paths, so only the query decides.
+std::optional<Json> answer_connection(int connection)
 {
-    auto line = parse_request_line(read_request_head(connection));
-    auto code = query_param(line.query, "code");
-    auto error = query_param(line.query, "error");
-    if (line.method != "GET" || !is_redirect_path(line.path) || (!code && !error)) {
+    auto query = request_query(read_request_head(connection));
+    auto code = query_param(query, "code");
+    auto error = query_param(query, "error");
+    if (!code && !error) {
         write_http_response(connection, "404 Not Found", "");
         return std::nullopt;
     }
-    auto state = query_param(line.query, "state");
-    if (expected_state && state != expected_state) {
-        // A stale tab or a forged request: it must neither end this sign-in nor reach the page.
-        write_http_response(connection, "400 Bad Request", "");
-        return std::nullopt;
-    }
     write_http_response(connection, "200 OK", SUCCESS_PAGE);
-    return callback_payload(code, state, error);
+    return callback_payload(code, query_param(query, "state"), error);
 }
 
 // Connections that failed before we took them; the listener itself is fine.
@@ -136,7 +128,7 @@ void run_loopback_listener(App& app, UniqueFd listener, ListenerOptions options,
         // A browser that stops reading must not hold the listener past the read limit.
         timeval send_limit { READ_TIME_LIMIT.count(), 0 };
         ::setsockopt(connection.get(), SOL_SOCKET, SO_SNDTIMEO, &send_limit, sizeof send_limit);
-        if (auto payload = answer_connection(connection.get(), options.expected_state)) {
+        if (auto payload = answer_connection(connection.get())) {
             connection.reset();
             announce(app, *payload);
             return;

@@ -6,7 +6,7 @@ namespace orvane::oauth_loopback {
 
 Result<Json> oauth_loopback_start(App& app)
 {
-    // The page does not hand over its state, so the first redirect carrying a code or an error counts.
+    // The page does not hand over its state: it tells its own redirect from a stray one.
     auto port = start_loopback_listener(app, ListenerOptions {});
     if (!port)
         return port.error();

@@ -27,7 +27,7 @@ Result<Json> stt_rt_start(App& app, RtState& state, std::string const& api_key, 
         number = state.next_session_number++;
     }
 
-    auto connected = connect_transcription_socket(app.runtime().pool(), api_key);
+    auto connected = connect_transcription_socket(app.runtime().async_pool(), api_key);
     if (!connected)
         return connected.error();
     auto socket = std::move(*connected);

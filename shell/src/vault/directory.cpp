@@ -47,14 +47,14 @@ std::optional<Directory> Directory::open(std::filesystem::path const& folder, in
     return from_fd(::open(folder.c_str(), FOLDER_FLAGS | (follow == FollowLinks::No ? O_NOFOLLOW : 0)), error);
 }
 
-std::optional<Directory> Directory::open_child(std::string const& name, int& error) const
+std::optional<Directory> Directory::open_child(std::string const& name, int& error, FollowLinks follow) const
 {
-    return open_child_of(fd(), name, error);
+    return open_child_of(fd(), name, error, follow);
 }
 
-std::optional<Directory> Directory::open_child_of(int folder, std::string const& name, int& error)
+std::optional<Directory> Directory::open_child_of(int folder, std::string const& name, int& error, FollowLinks follow)
 {
-    return from_fd(::openat(folder, name.c_str(), FOLDER_FLAGS | O_NOFOLLOW), error);
+    return from_fd(::openat(folder, name.c_str(), FOLDER_FLAGS | (follow == FollowLinks::No ? O_NOFOLLOW : 0)), error);
 }
 
 int Directory::fd() const { return ::dirfd(m_dir.get()); }

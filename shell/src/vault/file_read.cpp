@@ -11,9 +11,9 @@ namespace orvane::vault {
 
 namespace {
 
-int read_whole_file_at(int folder, char const* name, int extra_flags, std::string& bytes, struct stat* status)
+int read_whole_file_at(int folder, char const* name, std::string& bytes, struct stat* status)
 {
-    int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | extra_flags);
+    int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return errno;
     struct Closer {
@@ -40,7 +40,7 @@ int read_whole_file_at(int folder, char const* name, int extra_flags, std::strin
 
 int read_whole_file(std::filesystem::path const& file, std::string& bytes, struct stat* status)
 {
-    return read_whole_file_at(AT_FDCWD, file.c_str(), 0, bytes, status);
+    return read_whole_file_at(AT_FDCWD, file.c_str(), bytes, status);
 }
 
 int read_vault_file(std::filesystem::path const& root, std::filesystem::path const& target, std::string& bytes, struct stat* status)
@@ -48,7 +48,7 @@ int read_vault_file(std::filesystem::path const& root, std::filesystem::path con
     VaultPlace place;
     if (int error = open_vault_place(root, target, CreateFolders::No, place))
         return error;
-    return read_whole_file_at(place.folder.get(), place.name.c_str(), O_NOFOLLOW, bytes, status);
+    return read_whole_file_at(place.folder.get(), place.name.c_str(), bytes, status);
 }
 
 }

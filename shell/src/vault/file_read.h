@@ -11,8 +11,8 @@ namespace orvane::vault {
 // of the very file that was read. A FIFO placed in the vault cannot hang the read.
 int read_whole_file(std::filesystem::path const& file, std::string& bytes, struct stat* status = nullptr);
 
-// The same for the vault file at target, a path the vault path rule gave below root, reached
-// without following any link (see open_vault_place), the file itself included.
+// The same for the vault file at target, a path the vault path rule gave below root; links on the
+// way and a link in the file's place are followed (see open_vault_place).
 int read_vault_file(std::filesystem::path const& root, std::filesystem::path const& target, std::string& bytes, struct stat* status = nullptr);
 
 }

@@ -43,7 +43,8 @@ Result<void> InotifyTree::watch(std::filesystem::path const& root, ProblemSink c
 void InotifyTree::watch_folder(std::filesystem::path const& folder, PathSink const* report_contents, ProblemSink const& problem)
 {
     int error = 0;
-    auto listing = Directory::open(folder, error, FollowLinks::No);
+    // The folder may be a linked one; what is inside it is checked entry by entry.
+    auto listing = Directory::open(folder, error, FollowLinks::Yes);
     if (!listing)
         return;
     for (;;) {
@@ -53,15 +54,21 @@ void InotifyTree::watch_folder(std::filesystem::path const& folder, PathSink con
         auto path = folder / entry->name;
         if (report_contents)
             (*report_contents)(path);
-        if (entry->kind != EntryKind::Directory)
+        std::error_code ignored;
+        bool const linked_folder = entry->kind == EntryKind::Link && std::filesystem::is_directory(path, ignored);
+        if (entry->kind != EntryKind::Directory && !linked_folder)
             continue;
-        int wd = ::inotify_add_watch(m_fd, path.c_str(), WATCH_MASK);
+        // A linked folder is watched where it leads, as the vault commands follow it.
+        int wd = ::inotify_add_watch(m_fd, path.c_str(), linked_folder ? WATCH_MASK & ~IN_DONT_FOLLOW : WATCH_MASK);
         if (wd < 0) {
             // Gone again or a link by now; only a real refusal (such as the watch limit) is a problem.
             if (errno != ENOENT && errno != ENOTDIR)
                 problem(path.string() + ": " + system_text(errno));
             continue;
         }
+        // A folder watched already answers with its watch: a link back up the tree is not walked again.
+        if (linked_folder && m_folders.count(wd))
+            continue;
         m_folders[wd] = path;
         watch_folder(path, report_contents, problem);
     }

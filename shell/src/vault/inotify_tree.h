@@ -11,7 +11,7 @@
 namespace orvane::vault {
 
 // inotify over a whole folder tree: every folder gets its own watch, folders created or moved in
-// later too. Links are not followed.
+// later too. Links to folders found while walking are followed, each folder watched once.
 class InotifyTree {
 public:
     using PathSink = std::function<void(std::filesystem::path const&)>;

@@ -1,10 +1,13 @@
 #include "vault/vault_root.h"
 
+#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <optional>
 
 #include <nlohmann/json.hpp>
+
+#include "vault/system_text.h"
 
 namespace orvane::vault {
 
@@ -29,6 +32,20 @@ std::optional<std::string> pointer_path(std::filesystem::path const& pointer_fil
     if (it == json.end() || !it->is_string() || is_blank(it->get_ref<std::string const&>()))
         return std::nullopt;
     return it->get<std::string>();
+}
+
+// Why a standard folder could not be made. A link on its way that leads nowhere (a disk that is not
+// mounted) would read as "File exists"; the link and where it points are the real cause.
+std::string folder_failure(std::filesystem::path const& root, std::filesystem::path const& folder, std::error_code const& error)
+{
+    std::error_code ignored;
+    auto step = root;
+    for (auto const& part : folder.lexically_relative(root)) {
+        step /= part;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(step, ignored)) && !std::filesystem::exists(step, ignored))
+            return step.string() + " → " + std::filesystem::read_symlink(step, ignored).string() + ": " + system_text(ENOENT);
+    }
+    return error.message();
 }
 
 }
@@ -72,7 +89,7 @@ Result<void> ensure_vault_dirs(std::filesystem::path const& root)
         std::error_code error;
         std::filesystem::create_directories(root / folder, error);
         if (error)
-            return make_error("vault 폴더 생성 실패: " + error.message());
+            return make_error("vault 폴더 생성 실패: " + folder_failure(root, root / folder, error));
     }
     return {};
 }

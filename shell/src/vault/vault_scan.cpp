@@ -1,6 +1,8 @@
 #include "vault/vault_scan.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -15,7 +17,18 @@ namespace {
 
 bool is_part_file(std::string const& name) { return name.ends_with(".part"); }
 
-Result<void> walk(Directory& folder, std::string const& prefix, std::vector<VaultEntry>& out)
+struct FolderId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(FolderId const&) const = default;
+};
+
+FolderId id_of(struct stat const& status) { return { status.st_dev, status.st_ino }; }
+
+// The folders from the root down to the one being listed: a link back to one of them would never end.
+using FolderChain = std::vector<FolderId>;
+
+Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& chain, std::vector<VaultEntry>& out)
 {
     for (;;) {
         int error = 0;
@@ -28,26 +41,35 @@ Result<void> walk(Directory& folder, std::string const& prefix, std::vector<Vaul
         // A name that is not UTF-8 cannot become a rel, and neither can anything below it.
         if (!is_valid_utf8(entry->name))
             continue;
-        if (entry->kind == EntryKind::Directory) {
-            auto child = folder.open_child(entry->name, error);
+        if (entry->kind != EntryKind::Directory && entry->kind != EntryKind::File && entry->kind != EntryKind::Link)
+            continue;
+        bool const link = entry->kind == EntryKind::Link;
+        struct stat status;
+        if (::fstatat(folder.fd(), entry->name.c_str(), &status, link ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+            error = errno;
+            // Gone since it was listed, or a link to nothing: there is no file to list.
+            if (error == ENOENT || (link && (error == ELOOP || error == ENOTDIR)))
+                continue;
+            return make_error("폴더 항목 읽기 실패: " + system_text(error));
+        }
+        if (S_ISDIR(status.st_mode)) {
+            if (std::find(chain.begin(), chain.end(), id_of(status)) != chain.end())
+                continue;
+            auto child = folder.open_child(entry->name, error, link ? FollowLinks::Yes : FollowLinks::No);
             if (!child) {
                 if (error == ENOENT)
                     continue;
                 return make_error("폴더 읽기 실패: " + system_text(error));
             }
-            if (auto walked = walk(*child, prefix + entry->name + "/", out); !walked)
+            chain.push_back(id_of(status));
+            auto walked = walk(*child, prefix + entry->name + "/", chain, out);
+            chain.pop_back();
+            if (!walked)
                 return walked;
             continue;
         }
-        if (entry->kind != EntryKind::File || is_part_file(entry->name))
+        if (!S_ISREG(status.st_mode) || is_part_file(entry->name))
             continue;
-        struct stat status;
-        if (::fstatat(folder.fd(), entry->name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-            error = errno;
-            if (error == ENOENT)
-                continue;
-            return make_error("폴더 항목 읽기 실패: " + system_text(error));
-        }
         out.push_back(entry_of(prefix + entry->name, status));
     }
 }
@@ -64,7 +86,11 @@ Result<std::vector<VaultEntry>> walk_vault_files(std::filesystem::path const& ro
             return files;
         return make_error("폴더 읽기 실패: " + system_text(error));
     }
-    if (auto walked = walk(*folder, "", files); !walked)
+    struct stat status;
+    if (::fstat(folder->fd(), &status) != 0)
+        return make_error("폴더 읽기 실패: " + system_text(errno));
+    FolderChain chain { id_of(status) };
+    if (auto walked = walk(*folder, "", chain, files); !walked)
         return walked.error();
     return files;
 }

@@ -17,6 +17,8 @@ Result<VaultEntry> write_vault_file(std::filesystem::path const& root, std::stri
         return placed.error();
     if (place.name.empty() || !is_valid_utf8(place.name))
         return make_error("잘못된 파일명입니다");
+    if (int error = follow_file_link(*target, place))
+        return make_error("파일 생성 실패: " + system_text(error));
 
     if (auto failure = write_file_atomically_at(place.folder.get(), place.name, content, AtomicWriteOptions {}))
         return describe_write_failure(*failure);

@@ -86,5 +86,24 @@ TEST_F(AssetProtocol, RefusesEveryWayOut)
     }
 }
 
+// An attachments folder the user moved to another disk and linked back: its files are served by
+// their real place, and a link inside it still leads nowhere outside.
+TEST_F(AssetProtocol, ALinkedAttachmentsFolderServesWhatLiesInItsRealPlace)
+{
+    namespace fs = std::filesystem;
+    auto const disk = harness.folder() / "disk" / "attachments";
+    fs::create_directories(disk / "2024-06");
+    std::ofstream(disk / "2024-06" / "far.png") << "far picture";
+    fs::create_symlink(harness.folder() / "secret.txt", disk / "2024-06" / "leak.png");
+    auto const linked = harness.folder() / "moved" / "attachments";
+    fs::create_directories(linked.parent_path());
+    fs::create_directory_symlink(disk, linked);
+    ASSERT_TRUE(harness.app().asset_scope().allow_directory_recursive(linked));
+
+    EXPECT_EQ(get(encode((linked / "2024-06" / "far.png").string())).body, "far picture");
+    EXPECT_EQ(get(encode((disk / "2024-06" / "far.png").string())).status, 200);
+    EXPECT_EQ(get(encode((linked / "2024-06" / "leak.png").string())).status, 403);
+}
+
 }
 }

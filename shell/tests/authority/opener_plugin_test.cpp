@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/router_harness.h"
+#include "support/scoped_environment.h"
 #include "host/plugins/opener_plugin.h"
 
 namespace orvane {
@@ -15,9 +16,7 @@ protected:
     OpenerPlugin()
     {
         register_opener_plugin(harness.router().plugins());
-        setenv("ORVANE_OPENER_LOG", log.c_str(), 1);
     }
-    ~OpenerPlugin() override { unsetenv("ORVANE_OPENER_LOG"); }
 
     std::string logged() const
     {
@@ -29,6 +28,7 @@ protected:
 
     testing::RouterHarness harness;
     std::filesystem::path log = harness.folder() / "opened.log";
+    testing::ScopedEnvironment logged_opener { "ORVANE_OPENER_LOG", log.string() };
 };
 
 TEST_F(OpenerPlugin, OpensOnlyAddressesInsideTheUrlScope)

@@ -47,6 +47,13 @@ TEST(CommitLog, KeepsTheAuthorsWholeLinesInGitsOrder)
     EXPECT_TRUE(parse_git_log("", "dev@example.com").empty());
 }
 
+TEST(CommitLog, RecordCarriesItsFieldsInTheirDeclaredOrder)
+{
+    GitCommit commit { "a000000001", "a000000", "2024-03-02T09:00:00+09:00", "dev@example.com", "subject", { "main" } };
+    EXPECT_EQ(to_json(commit).dump(), R"({"hash":"a000000001","shortHash":"a000000","authorDate":"2024-03-02T09:00:00+09:00",)"
+                                      R"("authorEmail":"dev@example.com","subject":"subject","branches":["main"]})");
+}
+
 TEST(CommitLog, BranchListDropsBlankLines)
 {
     EXPECT_EQ(parse_branch_list("  main\n\nfeature/x \r\n  \n"), (std::vector<std::string> { "main", "feature/x" }));

@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 
 #include "git_report/child_process.h"
+#include "support/eventually.h"
 #include "support/loopback_socket.h"
 
 extern char** environ;
@@ -74,9 +75,7 @@ public:
         posix_spawnattr_setpgroup(&attributes, 0);
         EXPECT_EQ(::posix_spawnp(&m_daemon, "git", nullptr, &attributes, argv.data(), environ), 0);
         posix_spawnattr_destroy(&attributes);
-        auto give_up = std::chrono::steady_clock::now() + HANG_GUARD;
-        while (!connect_to(m_port).is_open() && std::chrono::steady_clock::now() < give_up)
-            std::this_thread::sleep_for(10ms);
+        EXPECT_TRUE(orvane::testing::eventually("git daemon to listen", [&] { return connect_to(m_port).is_open(); }, HANG_GUARD));
     }
     ~ServedRepositories()
     {

@@ -11,6 +11,7 @@
 #include "git_report/git_fixture.h"
 #include "git_report/git_report.h"
 #include "git_report/git_runner.h"
+#include "support/eventually.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 
@@ -28,17 +29,13 @@ ChildRun run_shell(std::string const& script, std::chrono::milliseconds limit = 
 }
 
 // True once the process is gone (or only a zombie waiting for its new parent to reap it).
-bool process_ends(std::string const& pid)
+::testing::AssertionResult process_ends(std::string const& pid)
 {
-    auto give_up = std::chrono::steady_clock::now() + HANG_GUARD;
-    while (std::chrono::steady_clock::now() < give_up) {
+    return orvane::testing::eventually("process " + pid + " to end", [&] {
         std::ifstream stat("/proc/" + pid + "/stat");
         std::string fields;
-        if (!stat || !std::getline(stat, fields) || fields.find(") Z") != std::string::npos)
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+        return !stat || !std::getline(stat, fields) || fields.find(") Z") != std::string::npos;
+    }, HANG_GUARD);
 }
 
 // Accepts one connection and never says a word, like a remote that hangs.

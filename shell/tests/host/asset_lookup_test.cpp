@@ -1,4 +1,6 @@
 #include <regex>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
@@ -27,15 +29,14 @@ std::string module_key(std::string const& html)
     return match[1];
 }
 
-// The hash sources of the page's inline scripts, in document order, each after a space.
-std::string inline_script_hashes(std::string const& html)
+// The bodies of the page's inline scripts, in document order.
+std::vector<std::string> inline_scripts(std::string const& html)
 {
     std::regex inline_script(R"(<script>([\s\S]*?)</script>)");
-    std::string hashes;
+    std::vector<std::string> bodies;
     for (std::sregex_iterator it(html.begin(), html.end(), inline_script), end; it != end; ++it)
-        hashes += " " + sha256_source((*it)[1]);
-    EXPECT_FALSE(hashes.empty());
-    return hashes;
+        bodies.push_back((*it)[1]);
+    return bodies;
 }
 
 class EmbeddedPage : public ::testing::Test {
@@ -98,7 +99,7 @@ TEST_F(EmbeddedPage, ContentTypesFollowTheFile)
     EXPECT_EQ(content_type_for("/page", "  <html>"), "text/html");
 }
 
-TEST_F(EmbeddedPage, PolicyGoesWithPagesOnlyAndCarriesEveryScriptHash)
+TEST_F(EmbeddedPage, PolicyGoesWithPagesOnlyAndAdmitsThePagesOneInlineScriptByItsHash)
 {
     auto page = lookup().serve("/");
     ASSERT_TRUE(page.csp);
@@ -106,9 +107,12 @@ TEST_F(EmbeddedPage, PolicyGoesWithPagesOnlyAndCarriesEveryScriptHash)
     EXPECT_FALSE(module.csp);
     EXPECT_FALSE(lookup().serve("/favicon.svg").csp);
 
-    // The hashes are recomputed from the bytes actually served: module first, then the inline scripts.
-    std::string script_src = "script-src 'self' " + sha256_source(module.bytes) + inline_script_hashes(page.bytes);
-    EXPECT_NE(page.csp->find(script_src + ";"), std::string::npos) << *page.csp;
+    // The hash is recomputed from the bytes actually served, and it is the only one.
+    auto scripts = inline_scripts(page.bytes);
+    ASSERT_EQ(scripts.size(), 1u);
+    EXPECT_NE(scripts[0].find("app_theme"), std::string::npos) << "the theme comes from the inline script";
+    EXPECT_NE(page.csp->find("script-src 'self' " + sha256_source(scripts[0]) + ";"), std::string::npos) << *page.csp;
+    EXPECT_EQ(page.csp->find("sha256-"), page.csp->rfind("sha256-")) << *page.csp;
     EXPECT_NE(page.csp->find("style-src 'self' 'unsafe-inline'"), std::string::npos);
     EXPECT_EQ(page.csp->find("style-src 'self' 'unsafe-inline' "), std::string::npos) << "style-src must stay as configured";
     for (char const* directive : { "connect-src 'self'", "default-src 'self'", "font-src 'self' data:", "frame-src 'none'",
@@ -121,7 +125,7 @@ TEST(AssetTable, DamagedStreamCountsAsMissing)
     static EmbeddedAsset const assets[] = {
         { "/index.html", "not brotli at all" },
     };
-    EmbeddedAssets table { assets, {}, {} };
+    EmbeddedAssets table { assets, {} };
     AssetLookup lookup(table, std::nullopt);
     auto served = lookup.serve("/index.html");
     EXPECT_TRUE(served.bytes.empty());

@@ -4,6 +4,7 @@
 
 #include "host/credential/credential_store.h"
 #include "host/plugins/credential_store_plugin.h"
+#include "support/scoped_environment.h"
 #include "support/temp_app.h"
 
 namespace orvane {
@@ -107,7 +108,7 @@ TEST_F(CredentialStoreTest, ADamagedKeyFileIsReportedAndKept)
 TEST(CredentialStorePlugin, AnswersTheSameKeyFromTheFileWhenNoSecretServiceAnswers)
 {
     // No session bus at this address, so libsecret cannot answer.
-    ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvane-test-bus", 1);
+    orvane::testing::ScopedEnvironment no_bus("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/orvane-test-bus");
     TempApp temp;
     std::vector<std::string> answers;
     for (int run = 0; run < 2; ++run) {
@@ -115,13 +116,12 @@ TEST(CredentialStorePlugin, AnswersTheSameKeyFromTheFileWhenNoSecretServiceAnswe
         register_credential_store_plugin(plugins, temp.app());
         auto const* entry = plugins.find(STORE_KEY_COMMAND);
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->runs, Runs::Pool);
+        EXPECT_EQ(entry->runs, Runs::Blocking);
         CommandAnswer answer;
         entry->handler(CommandRequest {}, Responder([&](CommandAnswer given) { answer = std::move(given); }), CommandScope {});
         ASSERT_EQ(answer.kind, CommandAnswer::Kind::Json) << answer.body;
         answers.push_back(Json::parse(answer.body).get<std::string>());
     }
-    ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
     EXPECT_TRUE(is_store_key(answers[0]));
     EXPECT_EQ(answers[1], answers[0]);
     EXPECT_EQ(read_file(temp.config_dir() / "credential-store.key"), answers[0]);

@@ -10,6 +10,7 @@
 
 #include "host/plugins/http/http_engine.h"
 #include "http/local_server.h"
+#include "support/scoped_environment.h"
 
 using namespace orvane;
 using namespace orvane::http;
@@ -352,13 +353,16 @@ TEST_F(HttpEngineTest, ConnectTimeoutCoversTheTlsHandshake)
     EXPECT_NE(failed.body.find("time"), std::string::npos) << failed.body;
 }
 
-TEST_F(HttpEngineTest, TakesTheProxyFromTheEnvironment)
+TEST_F(HttpEngineTest, TakesTheProxyFromTheEnvironmentInEitherSpelling)
 {
     LocalServer proxy([](SeenRequest const&, LocalConnection& connection) { connection.write(plain_answer(200, "OK", "from the proxy")); });
-    ::setenv("http_proxy", proxy.url("").c_str(), 1);
-    auto body = body_of("GET", "http://localhost:9/notes");
-    ::unsetenv("http_proxy");
-    EXPECT_EQ(body, "from the proxy");
-    ASSERT_EQ(proxy.requests().size(), 1u);
-    EXPECT_EQ(proxy.requests()[0].target, "http://localhost:9/notes");
+    for (auto const* name : { "http_proxy", "HTTP_PROXY" }) {
+        SCOPED_TRACE(name);
+        orvane::testing::ScopedEnvironment environment;
+        orvane::testing::remove_proxy_variables(environment);
+        environment.set(name, proxy.url(""));
+        EXPECT_EQ(body_of("GET", "http://localhost:9/notes"), "from the proxy");
+    }
+    ASSERT_EQ(proxy.requests().size(), 2u);
+    EXPECT_EQ(proxy.requests()[1].target, "http://localhost:9/notes");
 }

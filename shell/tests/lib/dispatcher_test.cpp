@@ -8,12 +8,14 @@
 
 #include "lib/dispatcher.h"
 #include "support/command_client.h"
+#include "support/json_keys.h"
 
 namespace orvane {
 
 namespace {
 
 using testing::CommandClient;
+using testing::keys_of;
 
 enum class Kind { Text, TextList };
 
@@ -301,6 +303,29 @@ TEST(DispatcherCommands, PrintWebviewHandsThePageToTheWindow)
 
     client.app().print_page = []() -> Result<void> { return make_error("no printer"); };
     expect_error(client.call("print_webview", Json::object()), "no printer");
+}
+
+}
+
+namespace orvane {
+
+TEST(DispatcherCommands, RecordsReachThePageWithTheirKeysInDeclaredOrder)
+{
+    CommandClient client;
+    using Keys = std::vector<std::string>;
+    Keys const entry = { "rel", "mtime_ms", "size" };
+    Keys const file = { "rel", "mtime_ms", "size", "text" };
+    auto record = [&](char const* command, Json payload) {
+        auto answer = client.call(command, std::move(payload));
+        EXPECT_EQ(answer.kind, CommandAnswer::Kind::Json) << command << ": " << answer.body;
+        return Json::parse(answer.body, nullptr, false);
+    };
+    EXPECT_EQ(keys_of(record("vault_write", Json { { "rel", "notes/a.md" }, { "content", "a" } })), entry);
+    EXPECT_EQ(keys_of(record("vault_scan", Json::object()).at(0)), entry);
+    EXPECT_EQ(keys_of(record("vault_read_entries", Json { { "rels", { "notes/a.md" } } }).at(0)), file);
+    EXPECT_EQ(keys_of(record("vault_location_info", Json::object())), (Keys { "path", "default_path", "is_default" }));
+    EXPECT_EQ(keys_of(record("vault_inspect_path", Json { { "path", client.root().string() } })),
+        (Keys { "path", "exists", "writable", "empty", "is_orvane_vault", "note_count", "same_as_current", "overlaps_current" }));
 }
 
 }

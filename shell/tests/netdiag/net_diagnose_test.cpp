@@ -2,6 +2,7 @@
 
 #include "netdiag/net_diagnose.h"
 #include "support/fake_server.h"
+#include "support/json_keys.h"
 #include "support/scoped_environment.h"
 #include "support/temp_folder.h"
 #include "support/test_authority.h"
@@ -14,6 +15,7 @@ using testing::FakeConnection;
 using testing::FakeRequest;
 using testing::FakeServer;
 using testing::http_response;
+using testing::keys_of;
 
 constexpr char const* PROBE_PATH = "/api/updater/latest?target=linux&arch=x86_64";
 
@@ -110,6 +112,8 @@ TEST_F(NetDiagnose, ReportsAReachableServer)
     EXPECT_EQ(probes[2].at("url"), "https://ip.test/");
     EXPECT_EQ(probes[2].at("detail"), "HTTP 200 OK, 11 bytes");
     EXPECT_TRUE(probes[2].at("elapsedMs").is_number_unsigned());
+    EXPECT_EQ(keys_of(*report), (std::vector<std::string> { "platform", "appVersion", "env", "systemProxy", "resolvedProxy", "probes" }));
+    EXPECT_EQ(keys_of(probes[0]), (std::vector<std::string> { "name", "url", "ok", "detail", "elapsedMs" }));
     EXPECT_EQ(targets, (std::vector<std::string> { PROBE_PATH, PROBE_PATH, "/" }));
 }
 

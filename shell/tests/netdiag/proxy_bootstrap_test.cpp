@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "netdiag/proxy_bootstrap.h"
+#include "support/eventually.h"
 
 namespace orvane::netdiag {
 
@@ -43,12 +44,6 @@ private:
     bool m_free { false };
 };
 
-// Waits until the detached worker has written the variable.
-void wait_for_variable(ProxyEnvironment const& environment, std::string const& name)
-{
-    for (int i = 0; i < 500 && !environment.get(name); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-}
 
 }
 
@@ -67,6 +62,9 @@ TEST(ProxyBootstrap, AnySetProxyVariableSkipsTheLookup)
         EXPECT_FALSE(looked_up);
         EXPECT_EQ(log.str(), "");
         EXPECT_FALSE(environment.get("NO_PROXY"));
+        // The variable that made the lookup unnecessary is one the outbound clients use.
+        bool used = environment.choice_for("http").proxy == "http://set:1" || environment.choice_for("https").proxy == "http://set:1";
+        EXPECT_TRUE(used);
     }
 }
 
@@ -122,7 +120,7 @@ TEST(ProxyBootstrap, ASlowLookupTimesOutAndStillExportsLater)
     EXPECT_FALSE(environment.get("HTTPS_PROXY"));
 
     held.release();
-    wait_for_variable(environment, "NO_PROXY");
+    ASSERT_TRUE(orvane::testing::eventually("the late answer's NO_PROXY", [&] { return bool(environment.get("NO_PROXY")); }));
     EXPECT_EQ(environment.get("HTTPS_PROXY"), "http://late:3128");
     EXPECT_EQ(environment.get("NO_PROXY"), "localhost,127.0.0.1");
     EXPECT_EQ(log.str(), TIMEOUT_LINE) << "a late answer prints nothing more";
@@ -142,7 +140,7 @@ TEST(ProxyEnvironment, ChoosesProxiesByCurlRules)
     auto environment = ProxyEnvironment::detached({ { "HTTP_PROXY", "http://upper-http:1" }, { "HTTPS_PROXY", "http://upper-https:2" },
         { "all_proxy", " " }, { "ALL_PROXY", "socks5://all:3" }, { "NO_PROXY", "localhost" } });
     EXPECT_EQ(environment.choice_for("https").proxy, "http://upper-https:2");
-    EXPECT_EQ(environment.choice_for("HTTP").proxy, "socks5://all:3") << "uppercase HTTP_PROXY is not read for http";
+    EXPECT_EQ(environment.choice_for("HTTP").proxy, "http://upper-http:1") << "HTTP_PROXY counts for http";
     EXPECT_EQ(environment.choice_for("https").no_proxy, "localhost");
 
     environment.set("https_proxy", "http://lower:4");

@@ -5,7 +5,7 @@
 
 #include "oauth_loopback/callback_request.h"
 
-using orvane::oauth_loopback::parse_request_line;
+using orvane::oauth_loopback::request_query;
 using orvane::oauth_loopback::query_param;
 
 TEST(QueryParam, DecodesAndPicksTheFirstExactMatch)
@@ -38,19 +38,11 @@ TEST(QueryParam, DecodesAndPicksTheFirstExactMatch)
     }
 }
 
-TEST(RequestLine, SplitsMethodPathAndQuery)
+TEST(RequestQuery, TakesTheQueryOfTheRequestLinesTarget)
 {
-    auto line = parse_request_line("GET /callback?code=1&state=2 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
-    EXPECT_EQ(line.method, "GET");
-    EXPECT_EQ(line.path, "/callback");
-    EXPECT_EQ(line.query, "code=1&state=2");
-
-    auto bare = parse_request_line("GET /favicon.ico HTTP/1.1\r\n");
-    EXPECT_EQ(bare.path, "/favicon.ico");
-    EXPECT_EQ(bare.query, "");
-
+    EXPECT_EQ(request_query("GET /callback?code=1&state=2 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), "code=1&state=2");
+    EXPECT_EQ(request_query("GET /favicon.ico HTTP/1.1\r\n"), "");
+    EXPECT_EQ(request_query("GET /?a=1?b=2 HTTP/1.1\r\n"), "a=1?b=2");
     // The target is taken from the first line only, never from a header.
-    auto empty = parse_request_line("GET\r\nX: /?code=1 y\r\n");
-    EXPECT_EQ(empty.path, "");
-    EXPECT_EQ(empty.query, "");
+    EXPECT_EQ(request_query("GET\r\nX: /?code=1 y\r\n"), "");
 }

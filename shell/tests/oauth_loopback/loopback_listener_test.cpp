@@ -15,6 +15,7 @@
 #include "oauth_loopback/http_response.h"
 #include "oauth_loopback/loopback_listener.h"
 #include "oauth_loopback/oauth_loopback.h"
+#include "support/eventually.h"
 #include "support/loopback_socket.h"
 #include "support/temp_folder.h"
 
@@ -24,6 +25,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using orvane::testing::connect_to;
+using orvane::testing::eventually;
 
 // Only guards against a hang; no test depends on how fast anything happens.
 constexpr auto HANG_GUARD = 30s;
@@ -72,16 +74,9 @@ HttpAnswer http_request(uint16_t port, std::string const& target, char const* me
     return answer;
 }
 
-// True once nothing listens on the port any more.
-bool port_closes(uint16_t port)
+::testing::AssertionResult port_closes(uint16_t port)
 {
-    auto give_up = std::chrono::steady_clock::now() + HANG_GUARD;
-    while (std::chrono::steady_clock::now() < give_up) {
-        if (!connect_to(port).is_open())
-            return true;
-        std::this_thread::sleep_for(10ms);
-    }
-    return false;
+    return eventually("nothing to listen on port " + std::to_string(port), [&] { return !connect_to(port).is_open(); }, HANG_GUARD);
 }
 
 Json payload(Json code, Json state, Json error) { return Json { { "code", code }, { "state", state }, { "error", error } }; }
@@ -129,9 +124,9 @@ private:
 
 }
 
-TEST_F(LoopbackListenerTest, RedirectWithTheRightStateShowsTheSuccessPageAndEndsTheListener)
+TEST_F(LoopbackListenerTest, RedirectShowsTheSuccessPageAndEndsTheListener)
 {
-    uint16_t port = start({ "s1" });
+    uint16_t port = start({});
     auto answer = http_request(port, "/?code=a%2Fb+c&scope=x&state=s1");
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, SUCCESS_PAGE);
@@ -143,7 +138,7 @@ TEST_F(LoopbackListenerTest, RedirectWithTheRightStateShowsTheSuccessPageAndEnds
 
 TEST_F(LoopbackListenerTest, ErrorRedirectIsHandedOnWithTheSamePage)
 {
-    uint16_t port = start({ "s2" });
+    uint16_t port = start({});
     auto answer = http_request(port, "/callback?error=access_denied&state=s2");
     EXPECT_EQ(answer.status, 200);
     EXPECT_EQ(answer.body, SUCCESS_PAGE);
@@ -153,7 +148,7 @@ TEST_F(LoopbackListenerTest, ErrorRedirectIsHandedOnWithTheSamePage)
 
 TEST_F(LoopbackListenerTest, StrayRequestsAreAnsweredWithoutEndingTheSignIn)
 {
-    uint16_t port = start({ "right" });
+    uint16_t port = start({});
     struct Stray {
         char const* target;
         char const* method;
@@ -162,10 +157,8 @@ TEST_F(LoopbackListenerTest, StrayRequestsAreAnsweredWithoutEndingTheSignIn)
     Stray const strays[] = {
         { "/favicon.ico", "GET", 404 },
         { "/?state=right", "GET", 404 },
-        { "/elsewhere?code=c&state=right", "GET", 404 },
-        { "/?code=c&state=right", "POST", 404 },
-        { "/?code=forged&state=wrong", "GET", 400 },
-        { "/callback?error=access_denied", "GET", 400 },
+        { "/?Code=upper&state=right", "GET", 404 },
+        { "/?code&state=right", "GET", 404 },
     };
     for (auto const& stray : strays) {
         SCOPED_TRACE(stray.target);
@@ -182,9 +175,32 @@ TEST_F(LoopbackListenerTest, StrayRequestsAreAnsweredWithoutEndingTheSignIn)
     EXPECT_EQ(events_once(1).size(), 1u);
 }
 
+TEST_F(LoopbackListenerTest, ACodeOrAnErrorEndsTheSignInWhateverThePathOrMethod)
+{
+    struct Redirect {
+        char const* target;
+        char const* method;
+        Json expected;
+    };
+    Redirect const redirects[] = {
+        { "/elsewhere?code=c&state=s", "GET", payload("c", "s", nullptr) },
+        { "/?code=c", "POST", payload("c", nullptr, nullptr) },
+        { "/callback/deeper?error=server_error&state=other", "GET", payload(nullptr, "other", "server_error") },
+    };
+    for (size_t i = 0; i < std::size(redirects); ++i) {
+        SCOPED_TRACE(redirects[i].target);
+        uint16_t port = start({});
+        EXPECT_EQ(http_request(port, redirects[i].target, redirects[i].method).status, 200);
+        auto events = events_once(i + 1);
+        ASSERT_EQ(events.size(), i + 1);
+        EXPECT_EQ(events.back(), redirects[i].expected);
+        EXPECT_TRUE(port_closes(port));
+    }
+}
+
 TEST_F(LoopbackListenerTest, RequestLineArrivingInPiecesIsReadWhole)
 {
-    uint16_t port = start({ "s3" });
+    uint16_t port = start({});
     auto client = connect_to(port);
     ASSERT_TRUE(client.is_open());
     std::string first = "GET /callback?code=abc&sta";
@@ -196,7 +212,7 @@ TEST_F(LoopbackListenerTest, RequestLineArrivingInPiecesIsReadWhole)
     EXPECT_TRUE(port_closes(port));
 }
 
-TEST_F(LoopbackListenerTest, WithoutAnExpectedStateTheFirstRedirectCounts)
+TEST_F(LoopbackListenerTest, StartCommandAnswersThePortOfAWaitingListener)
 {
     auto port = oauth_loopback_start(m_app);
     ASSERT_TRUE(port.has_value());
@@ -209,7 +225,7 @@ TEST_F(LoopbackListenerTest, WithoutAnExpectedStateTheFirstRedirectCounts)
 
 TEST_F(LoopbackListenerTest, TimeLimitAnnouncesTimeoutAndFreesThePort)
 {
-    uint16_t port = start({ "s4", 100ms });
+    uint16_t port = start({ 100ms });
     EXPECT_EQ(events_once(1), std::vector { payload(nullptr, nullptr, "timeout") });
     EXPECT_TRUE(port_closes(port));
 }
@@ -217,8 +233,8 @@ TEST_F(LoopbackListenerTest, TimeLimitAnnouncesTimeoutAndFreesThePort)
 TEST_F(LoopbackListenerTest, AbandonedSignInTimesOutQuietlyOnceANewerOneStarted)
 {
     // The newer start must come before the older one's limit, even on a busy machine.
-    uint16_t abandoned = start({ "old", 500ms });
-    uint16_t newer = start({ "new" });
+    uint16_t abandoned = start({ 500ms });
+    uint16_t newer = start({});
     EXPECT_NE(abandoned, newer);
     ASSERT_TRUE(port_closes(abandoned));
 

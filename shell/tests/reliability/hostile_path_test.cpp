@@ -1,4 +1,5 @@
 #include <atomic>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -155,18 +156,12 @@ TEST_F(HostilePaths, PathRuleKeepsGeneratedEscapesInsideTheRoot)
     print_figure("hostile_paths_rule_escapes", escapes, "paths");
 }
 
-// The commands refuse or keep inside every escape, and a link in the vault leads nowhere outside.
+// The commands refuse or keep inside every escape the path rule is given.
 TEST_F(HostilePaths, CommandsNeverReachOutsideTheVault)
 {
-    std::filesystem::create_symlink(outside(), app.vault() / "notes" / "out");
-    std::filesystem::create_symlink(outside() / "secret.md", app.vault() / "notes" / "link.md");
-    std::filesystem::create_symlink(app.data_dir(), app.vault() / "notes" / "up");
-    std::filesystem::create_symlink(outside(), app.vault() / "attachments" / "2026-12");
     std::vector<std::string> rels = {
         "../secret.md", "notes/../../secret.md", "/" + (outside() / "secret.md").string(), (outside() / "secret.md").string(),
         "..\\secret.md", std::string("notes/\0/../../secret.md", 23), "%2e%2e/secret.md", "\xef\xbc\x8e\xef\xbc\x8e/secret.md",
-        "notes/out/secret.md", "notes/out/new.md", "notes/out/deeper/new.md", "notes/link.md", "notes/up/secret.md", "notes/out",
-        "notes/up/vault/../secret.md", "notes/out/",
     };
     for (auto const& piece : ESCAPE_PIECES)
         rels.push_back(piece + "/secret.md");
@@ -174,9 +169,9 @@ TEST_F(HostilePaths, CommandsNeverReachOutsideTheVault)
     for (auto const& rel : rels)
         escapes += escapes_with(rel);
 
-    // Attachments go below their own folder only, never through a link put in its place.
+    // Attachments go below their own folder only.
     auto before = outside_world(app.base(), app.vault());
-    for (auto const& path : { "2026-12/0123456789abcdef.png", "../../secret.md", "2026-12/../../x.png" }) {
+    for (auto const& path : { "../../secret.md", "2026-12/../../x.png" }) {
         CommandRequest request { "save_attachment", Bytes { "png bytes" }, { { "rel-path", path } } };
         auto saved = vault::save_attachment(app.app(), request);
         bool escaped = outside_world(app.base(), app.vault()) != before;
@@ -187,37 +182,63 @@ TEST_F(HostilePaths, CommandsNeverReachOutsideTheVault)
     print_figure("hostile_paths_command_escapes", escapes, "operations");
 }
 
-// A folder swapped for a link to the outside while commands run never lets one of them through.
-TEST_F(HostilePaths, LinkSwappedInDuringOperationsLeadsNowhere)
+// Links placed in the vault are followed, but removing one removes the link: nothing it points at.
+TEST_F(HostilePaths, RemovalsTakeLinksNeverWhatTheyPointAt)
+{
+    std::filesystem::create_directories(outside() / "empty-out");
+    auto const notes = app.vault() / "notes";
+    auto before = outside_world(app.base(), app.vault());
+    auto place_links = [&] {
+        std::filesystem::create_directories(notes / "folder");
+        std::filesystem::create_directory_symlink(outside(), notes / "out");
+        std::filesystem::create_directory_symlink(outside(), notes / "folder" / "out");
+        std::filesystem::create_symlink(outside() / "secret.md", notes / "link.md");
+    };
+    auto& a = app.app();
+    std::vector<std::pair<char const*, std::function<Result<Json>()>>> const removals = {
+        { "delete a folder link", [&] { return vault::vault_delete(a, "notes/out"); } },
+        { "delete a file link", [&] { return vault::vault_delete(a, "notes/link.md"); } },
+        { "delete_dir a folder link", [&] { return vault::vault_delete_dir(a, "notes/out"); } },
+        { "delete_dir a file link", [&] { return vault::vault_delete_dir(a, "notes/link.md"); } },
+        { "delete_dir a folder holding a link", [&] { return vault::vault_delete_dir(a, "notes/folder"); } },
+        { "prune", [&] { return vault::vault_prune_empty_dirs(a); } },
+    };
+    for (auto const& [name, removal] : removals) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove_all(notes);
+        place_links();
+        auto answer = removal();
+        EXPECT_EQ(outside_world(app.base(), app.vault()), before) << answer_text(answer);
+    }
+}
+
+// A folder swapped for a link to the outside while it is being removed never lets the removal
+// through the link.
+TEST_F(HostilePaths, LinkSwappedInDuringRemovalsLeadsNowhere)
 {
     auto settings = reliability_runs(100, 2);
     SCOPED_TRACE(settings.describe());
-    auto const notes = app.vault() / "notes";
-    LinkSwapper swapper(notes / "swap", outside());
+    std::filesystem::create_directories(outside() / "empty-out");
     auto before = outside_world(app.base(), app.vault());
     int escapes = 0;
     auto& a = app.app();
     for (int run = 0; run < settings.runs; ++run) {
-        std::vector<std::string> answers = {
-            answer_text(vault::vault_write(a, "notes/swap/planted.md", "planted")),
-            answer_text(vault::vault_read(a, "notes/swap/secret.md")),
-            answer_text(vault::vault_read_bytes(a, "notes/swap/secret.md")),
-            answer_text(vault::vault_rename(a, "notes/swap/secret.md", "notes/taken.md")),
-            answer_text(vault::vault_delete(a, "notes/swap/secret.md")),
-            answer_text(vault::vault_write(a, "notes/swap/deeper/planted.md", "planted")),
-        };
-        auto after = outside_world(app.base(), app.vault());
-        bool escaped = after != before;
-        for (auto const& answer : answers)
-            escaped |= answer.find(SECRET) != std::string::npos;
+        auto const outer = "notes/outer-" + std::to_string(run);
+        {
+            LinkSwapper swapper(app.vault() / outer / "swap", outside());
+            write_file(app.vault() / outer / "mine.md", "mine");
+            EXPECT_TRUE(vault::vault_prune_empty_dirs(a));
+            (void)vault::vault_delete_dir(a, outer);
+        }
+        bool escaped = outside_world(app.base(), app.vault()) != before;
         escapes += escaped;
         if (escaped) {
             // Put the outside back, so the next run counts afresh.
             std::filesystem::remove_all(outside());
             write_file(outside() / "secret.md", SECRET);
-            std::filesystem::remove(notes / "taken.md");
-            before = outside_world(app.base(), app.vault());
+            std::filesystem::create_directories(outside() / "empty-out");
         }
+        std::filesystem::remove_all(app.vault() / outer);
     }
     EXPECT_EQ(escapes, 0);
     print_figure("hostile_paths_swapped_link_escapes", escapes, "runs");

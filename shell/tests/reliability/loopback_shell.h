@@ -48,6 +48,7 @@ public:
     {
         m_io.stop();
         m_thread.join();
+        m_app->runtime().shutdown();
     }
 
     uint16_t port() const { return m_port; }
@@ -58,10 +59,10 @@ public:
 
 private:
     TempFolder m_folder;
+    stt::RtState m_state; // outlives the runtime's tasks
     std::unique_ptr<AppContext> m_context;
     std::unique_ptr<App> m_app;
     std::unique_ptr<Router> m_router;
-    stt::RtState m_state;
     boost::asio::io_context m_io;
     BrowserServer m_server;
     uint16_t m_port { 0 };

@@ -170,6 +170,61 @@ TEST_F(SqlPlugin, ScriptBindsValuesStatementByStatement)
     EXPECT_EQ(select("SELECT key, value FROM app_settings"), Json::parse(R"([{"key": "a", "value": "xy"}])"));
 }
 
+TEST_F(SqlPlugin, ReusedStatementsAnswerForTheirOwnTextAndValues)
+{
+    execute("INSERT INTO app_settings (key, value) VALUES ('a', 'x'), ('b', 'y')");
+    struct Case {
+        char const* query;
+        Json values;
+        Json rows;
+    };
+    Case const cases[] = {
+        { "SELECT value FROM app_settings WHERE key = ?", { "a" }, Json::parse(R"([{"value": "x"}])") },
+        { "SELECT value FROM app_settings WHERE key = ?", { "b" }, Json::parse(R"([{"value": "y"}])") },
+        // A kept text that is only the beginning of another statement is not that statement.
+        { "SELECT 1 AS v", Json::array(), Json::parse(R"([{"v": 1}])") },
+        { "SELECT 12 AS v", Json::array(), Json::parse(R"([{"v": 12}])") },
+        { "SELECT 1 AS v; SELECT 2 AS v; SELECT 1 AS v; SELECT 2 AS v", Json::array(), Json::parse(R"([{"v": 1}, {"v": 2}, {"v": 1}, {"v": 2}])") },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.query);
+        EXPECT_EQ(select(c.query, c.values), c.rows);
+    }
+
+    // A kept statement follows a change of the schema.
+    execute("CREATE TABLE scratch (x INTEGER)");
+    execute("INSERT INTO scratch (x) VALUES (?)", { 1 });
+    execute("DROP TABLE scratch; CREATE TABLE scratch (x INTEGER, y TEXT DEFAULT 'new')");
+    execute("INSERT INTO scratch (x) VALUES (?)", { 2 });
+    EXPECT_EQ(select("SELECT x, y FROM scratch"), Json::parse(R"([{"x": 2, "y": "new"}])"));
+
+    // A transaction statement run on its own is still refused inside a script afterwards.
+    execute("BEGIN");
+    execute("COMMIT");
+    EXPECT_EQ(failed_execute("INSERT INTO app_settings (key) VALUES ('c'); COMMIT"),
+        "a transaction statement must be sent on its own, not inside a script of several statements");
+}
+
+TEST_F(SqlPlugin, ABatchOfRepeatedStatementsLandsWholeOrNotAtAll)
+{
+    std::string script;
+    Json values = Json::array();
+    for (int i = 0; i < 500; ++i) {
+        script += "INSERT INTO app_settings (key, value) VALUES (?, ?);\n";
+        values.push_back("k" + std::to_string(i));
+        values.push_back(i);
+    }
+    EXPECT_EQ(execute(script, values)["rowsAffected"], 500);
+    EXPECT_EQ(select("SELECT count(*) AS n FROM app_settings"), Json::parse(R"([{"n": 500}])"));
+
+    // The same batch again fails at its second row: nothing of it lands, and a good batch after it does.
+    values[0] = "fresh";
+    EXPECT_EQ(failed_execute(script, values), "UNIQUE constraint failed: app_settings.key");
+    EXPECT_EQ(select("SELECT count(*) AS n FROM app_settings WHERE key = 'fresh'"), Json::parse(R"([{"n": 0}])"));
+    execute("DELETE FROM app_settings");
+    EXPECT_EQ(execute(script, values)["rowsAffected"], 500);
+}
+
 TEST_F(SqlPlugin, TransactionHoldsAcrossSeparateCalls)
 {
     execute("BEGIN");

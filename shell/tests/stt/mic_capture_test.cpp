@@ -6,6 +6,7 @@
 #include "stt/mic_capture.h"
 #include "stt/resampler.h"
 #include "stt/wav_file_input.h"
+#include "support/eventually.h"
 #include "support/temp_folder.h"
 #include "support/wav_writer.h"
 
@@ -223,12 +224,11 @@ TEST_F(WavFileInput, PlaysTheWholeFileThroughTheResampler)
     auto capture = start_mic_capture(std::make_shared<WavFileBackend>(m_folder / "tone.wav"), PCM_RATE);
     ASSERT_TRUE(capture) << capture.error().message;
     std::vector<int16_t> captured;
-    auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (captured.size() < expected.size() && std::chrono::steady_clock::now() < deadline) {
+    EXPECT_TRUE(testing::eventually("the whole file to be captured", [&] {
         auto taken = capture->buffer->take();
         captured.insert(captured.end(), taken.begin(), taken.end());
-        std::this_thread::sleep_for(20ms);
-    }
+        return captured.size() >= expected.size();
+    }));
     EXPECT_EQ(captured, expected);
 }
 

@@ -142,9 +142,9 @@ protected:
     testing::ScopedEnvironment m_environment;
     testing::TempFolder m_folder;
     testing::TestAuthority m_authority { { "api.openai.com" } };
+    RtState m_state; // outlives the runtime's tasks
     App m_app { m_folder.app_paths() };
     testing::RtEventRecorder m_events { m_app };
-    RtState m_state;
 };
 
 TEST_F(RealtimeTranscription, SpokenUtteranceIsSentWithPreRollCommittedAndTranscribed)
@@ -368,7 +368,7 @@ TEST_F(RealtimeTranscription, SilentServerRunsIntoTheTimeLimit)
     silent.listen();
     route_to(silent.local_endpoint().port());
 
-    auto connected = connect_transcription_socket(m_app.runtime().pool(), KEY, std::chrono::milliseconds(300));
+    auto connected = connect_transcription_socket(m_app.runtime().async_pool(), KEY, std::chrono::milliseconds(300));
     ASSERT_FALSE(connected);
     EXPECT_EQ(connected.error().message.rfind("실시간 전사 서버 연결 실패: ", 0), 0u) << connected.error().message;
 }

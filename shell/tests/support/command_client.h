@@ -9,6 +9,7 @@
 #include "host/app.h"
 #include "lib/dispatcher.h"
 #include "stt/rt_state.h"
+#include "stt/stt_commands.h"
 #include "support/temp_folder.h"
 
 namespace orvane::testing {
@@ -19,6 +20,7 @@ public:
     CommandClient()
         : m_app(m_root.app_paths())
     {
+        m_app.runtime().before_stop([this] { stt::stt_rt_stop(m_state); });
     }
 
     App& app() { return m_app; }
@@ -59,8 +61,8 @@ public:
 
 private:
     TempFolder m_root;
+    stt::RtState m_state; // outlives the runtime's tasks
     App m_app;
-    stt::RtState m_state;
 };
 
 }

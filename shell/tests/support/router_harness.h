@@ -1,7 +1,11 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
+
+#include <gtest/gtest.h>
 
 #include "host/app.h"
 #include "host/router.h"
@@ -17,9 +21,12 @@ public:
     static constexpr char const* HOST = "127.0.0.1:4567";
     static constexpr char const* ORIGIN = "http://127.0.0.1:4567";
 
-    RouterHarness()
+    // The application's folders are chosen inside the harness's temporary folder.
+    using FoldersIn = std::function<AppPaths(TempFolder const&)>;
+
+    explicit RouterHarness(FoldersIn folders = [](TempFolder const& folder) { return folder.app_paths(); })
         : m_context(std::make_unique<AppContext>(std::move(*build_app_context(embedded_assets()))))
-        , m_app(std::make_unique<App>(m_folder.app_paths()))
+        , m_app(std::make_unique<App>(folders(m_folder)))
         , m_router(std::make_unique<Router>(*m_app, *m_context->assets, m_context->authority, RequestGuard { TOKEN, HOST, ORIGIN }))
     {
     }
@@ -44,6 +51,10 @@ public:
         auto promise = std::make_shared<std::promise<HttpResponse>>();
         auto answer = promise->get_future();
         m_router->handle(std::move(request), [promise](HttpResponse response) { promise->set_value(std::move(response)); });
+        if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the request was never answered";
+            return {};
+        }
         return answer.get();
     }
 

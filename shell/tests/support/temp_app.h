@@ -40,18 +40,6 @@ inline std::set<std::string> tree_of(std::filesystem::path const& folder)
     return paths;
 }
 
-// Polls until the condition holds or the generous deadline passes; answers the last check.
-inline bool eventually(std::function<bool()> const& condition, std::chrono::seconds deadline = std::chrono::seconds(15))
-{
-    auto until = std::chrono::steady_clock::now() + deadline;
-    while (std::chrono::steady_clock::now() < until) {
-        if (condition())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return condition();
-}
-
 // An application whose data and configuration folders are temporary; the vault is the default one.
 class TempApp {
 public:

@@ -146,19 +146,19 @@ TEST_F(UpdateCommands, ChecksTheCleanedEndpoint)
 {
     auto none = check_update(config(), "  https://updates.test//  ");
     ASSERT_TRUE(none) << none.error().message;
-    EXPECT_EQ(*none, Json::parse(R"({"available":false,"version":null,"date":null,"body":null})"));
+    EXPECT_EQ(none->dump(), R"({"available":false,"version":null,"date":null,"body":null})");
     EXPECT_EQ(m_targets, std::vector<std::string> { ENDPOINT_TARGET });
 
     offer_signed("1.6.0", new_program(10));
     auto newer = check_update(config(), BASE);
     ASSERT_TRUE(newer) << newer.error().message;
-    EXPECT_EQ(*newer, Json::parse(R"({"available":true,"version":"1.6.0","date":"2025-06-01 3:04:05.0 +09:00:00","body":"고친 점"})"));
+    EXPECT_EQ(newer->dump(), R"({"available":true,"version":"1.6.0","date":"2025-06-01 3:04:05.0 +09:00:00","body":"고친 점"})");
 
     offer_signed("1.6.0", new_program(10));
     m_release_answer = http_response(200, "OK", R"({"version":"1.6.0","url":"https://updates.test/package","signature":"x"})");
     auto bare = check_update(config(), BASE);
     ASSERT_TRUE(bare) << bare.error().message;
-    EXPECT_EQ(*bare, Json::parse(R"({"available":true,"version":"1.6.0","date":null,"body":null})"));
+    EXPECT_EQ(bare->dump(), R"({"available":true,"version":"1.6.0","date":null,"body":null})");
 }
 
 TEST_F(UpdateCommands, SameOrOlderVersionsAreNoUpdate)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/scoped_environment.h"
 #include "support/temp_app.h"
 #include "vault/vault_commands.h"
 
@@ -135,7 +136,7 @@ TEST_F(VaultFileCommands, ReadBytesAnswersRawContentOrTheMissingText)
     EXPECT_EQ(vault_read_bytes(app(), "attachments/none.png").error().message, "파일이 없습니다: attachments/none.png");
 }
 
-TEST_F(VaultFileCommands, ScanListsEveryFileButPartFilesLinksAndNonUnicodeNames)
+TEST_F(VaultFileCommands, ScanListsEveryFileThroughLinksButPartFilesAndNonUnicodeNames)
 {
     put("notes/a.md", "a");
     put("notes/sub/b.md", "b");
@@ -147,11 +148,70 @@ TEST_F(VaultFileCommands, ScanListsEveryFileButPartFilesLinksAndNonUnicodeNames)
     write_file(base() / "outside/o.md", "outside");
     std::filesystem::create_directory_symlink(base() / "outside", vault() / "notes/junction");
     std::filesystem::create_symlink(vault() / "notes/a.md", vault() / "notes/link.md");
+    std::filesystem::create_directory_symlink(vault() / "notes", vault() / "notes/sub/loop");
+    std::filesystem::create_symlink(base() / "nothing-here", vault() / "notes/dangling.md");
     ASSERT_EQ(::mkfifo((vault() / "notes/pipe").c_str(), 0600), 0);
 
-    EXPECT_EQ(scanned_rels(), (std::set<std::string> { "notes/a.md", "notes/sub/b.md", "attachments/2024-05/x.png", "foreign.txt" }));
+    EXPECT_EQ(scanned_rels(), (std::set<std::string> { "notes/a.md", "notes/sub/b.md", "attachments/2024-05/x.png", "foreign.txt",
+                                  "notes/junction/o.md", "notes/link.md" }));
     // The scan prepared the standard folders.
     EXPECT_TRUE(std::filesystem::is_directory(vault() / ".lumoranote/tombstones"));
+}
+
+// The notes folder moved to another disk and linked back: the vault works through the link, and
+// removals take the link itself, never what it points at.
+TEST_F(VaultFileCommands, NotesFolderLinkedToAnotherDiskWorksForEveryCommand)
+{
+    auto const disk = base() / "disk" / "notes";
+    std::filesystem::create_directories(disk);
+    std::filesystem::create_directories(vault());
+    std::filesystem::create_directory_symlink(disk, vault() / "notes");
+    ASSERT_TRUE(vault_root(app())) << "the standard folders accept the link";
+
+    ASSERT_TRUE(vault_write(app(), "notes/p/a.md", "a")) << "writes through the link";
+    EXPECT_EQ(read_file(disk / "p/a.md"), "a");
+    EXPECT_EQ(*vault_read(app(), "notes/p/a.md"), "a");
+    EXPECT_EQ(*vault_read_bytes(app(), "notes/p/a.md"), "a");
+    EXPECT_EQ(vault_read_entries(app(), { "notes/p/a.md" })->at(0).at("text"), "a");
+    EXPECT_EQ(scanned_rels(), (std::set<std::string> { "notes/p/a.md" }));
+
+    ASSERT_TRUE(vault_rename(app(), "notes/p/a.md", "notes/q/b.md"));
+    EXPECT_EQ(read_file(disk / "q/b.md"), "a");
+    ASSERT_TRUE(vault_write(app(), "notes/q/c.md", "c"));
+    ASSERT_TRUE(vault_delete(app(), "notes/q/b.md"));
+    EXPECT_FALSE(std::filesystem::exists(disk / "q/b.md"));
+    ASSERT_TRUE(vault_delete_dir(app(), "notes/q"));
+    EXPECT_FALSE(std::filesystem::exists(disk / "q"));
+    EXPECT_EQ(*vault_prune_empty_dirs(app()), 1) << "p, emptied by the rename, lies on the other disk";
+    EXPECT_FALSE(std::filesystem::exists(disk / "p"));
+
+    // A file link is written through too, and stays a link.
+    write_file(base() / "disk/real.md", "old");
+    std::filesystem::create_symlink(base() / "disk/real.md", disk / "linked.md");
+    ASSERT_TRUE(vault_write(app(), "notes/linked.md", "new"));
+    EXPECT_EQ(read_file(base() / "disk/real.md"), "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(disk / "linked.md"));
+    ASSERT_TRUE(vault_delete(app(), "notes/linked.md"));
+    EXPECT_EQ(read_file(base() / "disk/real.md"), "new") << "deleting a link leaves its file";
+
+    ASSERT_TRUE(vault_delete_dir(app(), "notes"));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(vault() / "notes")));
+    EXPECT_TRUE(std::filesystem::is_directory(disk)) << "deleting the folder removed the link, not the other disk's folder";
+}
+
+TEST_F(VaultFileCommands, ALinkThatLeadsNowhereIsNamedAsTheCause)
+{
+    std::filesystem::create_directories(vault() / "attachments");
+    std::filesystem::create_directory_symlink(base() / "unmounted/notes", vault() / "notes");
+    auto root = vault_root(app());
+    ASSERT_FALSE(root);
+    EXPECT_EQ(root.error().message, "vault 폴더 생성 실패: " + (vault() / "notes").string() + " → " + (base() / "unmounted/notes").string()
+            + ": No such file or directory");
+
+    std::filesystem::create_symlink(base() / "unmounted/x.md", vault() / "attachments/gone.md");
+    auto written = vault_write(app(), "attachments/gone.md", "x");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, "파일 생성 실패: No such file or directory");
 }
 
 TEST_F(VaultFileCommands, DeleteRemovesEmptiedFoldersUpToTheTopLevel)
@@ -243,9 +303,10 @@ TEST_F(VaultFileCommands, RootCommandPreparesTheVaultAndOpenFolderHandsItToTheOp
     EXPECT_TRUE(std::filesystem::is_directory(vault() / ".lumoranote/cards"));
 
     auto log = base() / "opener.log";
-    ::setenv("ORVANE_OPENER_LOG", log.c_str(), 1);
-    auto opened = vault_open_folder(app());
-    ::unsetenv("ORVANE_OPENER_LOG");
+    auto opened = [&] {
+        orvane::testing::ScopedEnvironment logged_opener("ORVANE_OPENER_LOG", log.string());
+        return vault_open_folder(app());
+    }();
     ASSERT_TRUE(opened);
     EXPECT_EQ(read_file(log), vault().string() + "\n");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "vault/change_debouncer.h"
+#include "support/eventually.h"
 #include "support/temp_app.h"
 #include "vault/vault_commands.h"
 #include "vault/vault_root.h"
@@ -76,9 +77,7 @@ protected:
             std::lock_guard lock(m_mutex);
             m_batches.push_back(payload.get<std::vector<std::string>>());
         });
-        auto watcher = VaultWatcher::start(vault(), app().events());
-        EXPECT_TRUE(watcher) << watcher.error().message;
-        m_watcher = std::move(*watcher);
+        restart_watcher();
     }
     ~VaultWatcherTest() override
     {
@@ -88,6 +87,16 @@ protected:
 
     App& app() { return m_temp.app(); }
     std::filesystem::path vault() const { return m_temp.vault(); }
+
+    // Starts watching afresh, taking in what the test placed in the vault beforehand.
+    void restart_watcher()
+    {
+        m_watcher.reset();
+        auto watcher = VaultWatcher::start(vault(), app().events());
+        EXPECT_TRUE(watcher) << watcher.error().message;
+        if (watcher)
+            m_watcher = std::move(*watcher);
+    }
 
     std::vector<std::vector<std::string>> batches()
     {
@@ -99,9 +108,9 @@ protected:
         auto all = batches();
         return std::count_if(all.begin(), all.end(), [&](auto const& batch) { return std::find(batch.begin(), batch.end(), rel) != batch.end(); });
     }
-    bool reported(std::string const& rel)
+    ::testing::AssertionResult reported(std::string const& rel)
     {
-        return eventually([&] { return batches_with(rel) > 0; });
+        return eventually("a report of " + rel, [&] { return batches_with(rel) > 0; });
     }
     void forget_batches()
     {
@@ -136,6 +145,18 @@ TEST_F(VaultWatcherTest, WatchesFoldersCreatedAfterItStarted)
     forget_batches();
     write_file(vault() / "notes/new/deeper/second.md", "written into the watched folder");
     EXPECT_TRUE(reported("notes/new/deeper/second.md"));
+}
+
+TEST_F(VaultWatcherTest, WatchesALinkedFolderWhereItLeads)
+{
+    auto const disk = m_temp.base() / "disk";
+    std::filesystem::create_directories(disk / "deep");
+    std::filesystem::create_directory_symlink(disk, vault() / "notes/disk");
+    std::filesystem::create_directory_symlink(vault() / "notes", disk / "loop");
+    restart_watcher();
+
+    write_file(disk / "deep/far.md", "edited on the other disk");
+    EXPECT_TRUE(reported("notes/disk/deep/far.md"));
 }
 
 TEST_F(VaultWatcherTest, ReportsBothNamesOfARenameInOneSortedBatch)

@@ -16,3 +16,9 @@ check "$first" 'r.root && r.subtle && r.secure && r.version === "1.5.2" && r.pre
 # The light page background #fefdf0 comes out of color-mix(); --excerpt-spin is an @property.
 check "$first" 'r.colorMix && [254, 253, 240, 255].every((c, i) => Math.abs(r.background[i] - c) <= 1) && r.registered === "0deg"'
 check "$second" 'r.root && r.previous === "seen"'
+# A restart by re-exec saves the size the user gave the window, as closing it would.
+for run in "$first" "$second"; do
+  check "$run" 'r.stateAtRestart.main.width === r.resizedTo[0] && r.stateAtRestart.main.height === r.resizedTo[1]'
+done
+# Commands travel as script messages, which a page of another origin can send too: it is refused.
+check "$first" 'r.foreign.status === 403 && JSON.parse(r.foreign.body) === "Command vault_root not allowed by ACL"'

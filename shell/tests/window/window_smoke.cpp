@@ -2,7 +2,10 @@
 // so the runner script can check a command, storage across runs, Web Crypto and the CSS features
 // the style sheet is built on (color-mix() and registered custom properties).
 
+#include <fstream>
+#include <functional>
 #include <iostream>
+#include <utility>
 
 #include <gtk/gtk.h>
 
@@ -15,6 +18,29 @@
 
 using namespace orvane;
 
+namespace {
+
+int resized_width = 0;
+std::function<void()> restarted;
+
+gboolean restart_once(gpointer)
+{
+    if (auto once = std::exchange(restarted, nullptr))
+        once();
+    return G_SOURCE_REMOVE;
+}
+
+void restart_when_resized(GtkWidget* widget, GdkRectangle*, gpointer)
+{
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(widget), &width, &height);
+    if (width == resized_width)
+        g_idle_add(restart_once, nullptr);
+}
+
+}
+
 int main()
 {
     auto paths = resolve_app_paths();
@@ -23,16 +49,49 @@ int main()
         std::cerr << "cannot start the window" << std::endl;
         return 1;
     }
+    stt::RtState rt_state; // outlives the runtime's tasks
     App app(*paths);
     Router router(app, *context->assets, context->authority, RequestGuard { std::nullopt, "localhost", PAGE_ORIGIN });
     register_app_plugin(router.plugins(), context->product_name, context->version);
-    stt::RtState rt_state;
     router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
         return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
     });
     WindowShell window(app, router,
         { context->main_window, context->window_icon_rgba, paths->data_dir / ".window-state.json", paths->local_data_dir / "webview" });
     int status = 1;
+    Json report;
+    auto const state_file = paths->data_dir / ".window-state.json";
+    app.set_restart_handler([] { return make_error("restart left out by the smoke test"); });
+    auto finish = [&] {
+        std::cout << report.dump() << std::endl;
+        status = 0;
+        // Give the web view's storage a moment to reach the disk before the window goes.
+        g_timeout_add(1500, [](gpointer data) -> gboolean {
+            static_cast<WindowShell*>(data)->quit();
+            return G_SOURCE_REMOVE;
+        }, &window);
+    };
+    // A page of another origin in the same view reaches the command handler too; the shell must
+    // refuse it. Its answer joins the report as "foreign".
+    std::function<void()> ask_from_foreign_page = [&] {
+        window.call_script(R"(
+            return await window.webkit.messageHandlers.orvane.postMessage({ cmd: 'vault_root', headers: {}, body: '{}' });
+        )",
+            [&](Result<std::string> foreign) {
+                report["foreign"] = foreign ? Json::parse(*foreign, nullptr, false) : Json(foreign.error().message);
+                finish();
+            });
+    };
+    restarted = [&] {
+        app.restart();
+        std::ifstream saved(state_file);
+        report["stateAtRestart"] = Json::parse(saved, nullptr, false);
+        window.call_script("location.replace('about:blank'); return null;", [](Result<std::string>) {});
+        g_timeout_add(1000, [](gpointer data) -> gboolean {
+            (*static_cast<std::function<void()>*>(data))();
+            return G_SOURCE_REMOVE;
+        }, &ask_from_foreign_page);
+    };
     window.on_page_loaded([&] {
         window.call_script(R"(
             for (let i = 0; i < 100 && !document.querySelector('[data-testid=app-root]'); i++)
@@ -59,17 +118,23 @@ int main()
             };
         )",
             [&](Result<std::string> result) {
-                if (result) {
-                    std::cout << *result << std::endl;
-                    status = 0;
-                } else {
+                if (!result) {
                     std::cerr << result.error().message << std::endl;
+                    window.quit();
+                    return;
                 }
-                // Give the web view's storage a moment to reach the disk before the window goes.
-                g_timeout_add(1500, [](gpointer data) -> gboolean {
-                    static_cast<WindowShell*>(data)->quit();
-                    return G_SOURCE_REMOVE;
-                }, &window);
+                report = Json::parse(*result);
+                // Resized by the user, then restarted: the new size must be saved before the restart.
+                GList* windows = gtk_window_list_toplevels();
+                auto* top = GTK_WINDOW(windows->data);
+                g_list_free(windows);
+                int width = 0, height = 0;
+                gtk_window_get_size(top, &width, &height);
+                // Another size than the last run left, so the window really changes.
+                resized_width = width + 50;
+                report["resizedTo"] = { resized_width, 777 };
+                g_signal_connect_after(top, "size-allocate", G_CALLBACK(restart_when_resized), nullptr);
+                gtk_window_resize(top, resized_width, 777);
             });
     });
     window.open();

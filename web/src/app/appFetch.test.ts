@@ -1,6 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { installFakeBridge, type FakeBridge } from '../host/testing/fakeBridge'
 import { appFetch } from './appFetch'
+import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 
 // The fake bridge with a shorthand for the payloads of one command.
 interface FakeShell extends FakeBridge {
@@ -124,10 +125,11 @@ describe('appFetch responses', () => {
     expect(await response.text()).toBe('missing')
   })
 
-  it.each([204, 205, 304])('gives a %i answer no body and reads none', async (status) => {
+  it.each([101, 103, 204, 205, 304])('gives a %i answer no body and reads none', async (status) => {
     shellAnswering(shell, { status })
     const response = await appFetch('https://sync.example.com/a/1/f', { method: 'PUT', connectTimeout: 3000 })
-    expect(response.body).toBeNull()
+    expect([response.status, response.ok, response.body]).toEqual([status, status >= 200 && status < 300, null])
+    expect(response.clone().status).toBe(status)
     expect(shell.named('plugin:http|fetch_read_body')).toHaveLength(0)
   })
 
@@ -208,7 +210,7 @@ describe('appFetch cancellation', () => {
       return null
     })
     const pending = appFetch('https://x/', { signal: controller.signal, connectTimeout: 3000 })
-    await vi.waitFor(() => expect(shell.named('plugin:http|fetch_send')).toHaveLength(1))
+    await vi.waitFor(() => expect(shell.named('plugin:http|fetch_send')).toHaveLength(1), WAIT_LIMIT_MS)
     controller.abort()
     await expect(pending).rejects.toMatchObject({ name: 'AbortError', message: 'Request cancelled' })
   })
@@ -232,7 +234,7 @@ describe('appFetch cancellation', () => {
     shell.handle('plugin:http|fetch_read_body', () => new Promise(() => undefined))
     const response = await appFetch('https://sync.example.com/a/1/events', { signal: controller.signal, connectTimeout: 10_000 })
     const reading = response.body!.getReader().read()
-    await vi.waitFor(() => expect(shell.named('plugin:http|fetch_read_body')).toHaveLength(1))
+    await vi.waitFor(() => expect(shell.named('plugin:http|fetch_read_body')).toHaveLength(1), WAIT_LIMIT_MS)
     controller.abort()
     await expect(reading).rejects.toMatchObject({ name: 'AbortError', message: 'Request cancelled' })
     expect(shell.named('plugin:http|fetch_cancel_body')).toEqual([{ rid: 8 }])

@@ -5,6 +5,7 @@ import { IS_MOBILE } from '../data/runtime'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
+import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
 import { applyAndroidEdge } from './androidEdge'
 import { holdInputWhileStarting } from './inputHold'
@@ -20,6 +21,8 @@ export async function boot(): Promise<void> {
   const attachments = initAttachmentRendering()
   // Phones show the root at once; the desktop waits for the vault root so links render mapped.
   if (!IS_MOBILE) {
+    // The workspace's first reads go out now, beside the vault-root query and the start-up chain.
+    startFirstScreenReads()
     await attachments
     // On phones the mobile splash screen removes it as soon as it mounts.
     document.getElementById('boot-splash')?.remove()

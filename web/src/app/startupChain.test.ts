@@ -56,6 +56,21 @@ describe('runStartupChain', () => {
     ])
   })
 
+  it('lifts the hold once when the reconciliation says the import is done, before its write-back ends', async () => {
+    const { steps, report, log } = recordingSteps()
+    steps.reconcileVault = async (release) => {
+      log.push('reconcileVault')
+      release()
+      await new Promise((resolve) => setTimeout(resolve, 1))
+      log.push('reconcileVault done')
+    }
+    await runStartupChain(steps, report)
+    expect(log.slice(log.indexOf('reconcileVault'), log.indexOf('reconcileVault done') + 1)).toEqual([
+      'reconcileVault', 'status released', 'reconcileVault done',
+    ])
+    expect(log.filter((entry) => entry === 'status released')).toHaveLength(1)
+  })
+
   it('a pending reset empties the tables before the flag is cleared, then goes on', async () => {
     const { steps, report, log } = recordingSteps({ resetPending: true })
     await runStartupChain(steps, report)

@@ -7,7 +7,8 @@ export interface StartupSteps {
   resetDerivedTables(): Promise<void>
   vaultClearResetFlag(): Promise<void>
   ensureVaultExported(): Promise<unknown>
-  reconcileVault(): Promise<void>
+  /// Calls `release` once the vault's changes are in the database, at once when there are none.
+  reconcileVault(release: () => void): Promise<void>
   resumePendingFolderSummaries(): Promise<void>
   startVaultWatch(): Promise<void>
   startSync(): Promise<void>
@@ -37,8 +38,14 @@ export async function runStartupChain(steps: StartupSteps, report: (status: Star
       await steps.vaultClearResetFlag()
     }
     await steps.ensureVaultExported()
-    await steps.reconcileVault()
-    report({ phase: 'released' })
+    let released = false
+    const release = () => {
+      if (released) return
+      released = true
+      report({ phase: 'released' })
+    }
+    await steps.reconcileVault(release)
+    release()
     await steps.resumePendingFolderSummaries()
     await steps.startVaultWatch()
     await steps.startSync()

@@ -5,18 +5,19 @@ import { folderSummaries, itemSearch, meetingSearch } from './ports/assistantSer
 import { ServiceUnavailableError } from './ports/port'
 import { shareSync } from './ports/shareSync'
 import { workIntegrations } from './ports/workIntegrations'
-import { installTestKit, type TestKit } from './testing/testKit'
+import { useTestKit } from './testing/testKit'
 import { indexLines, storedRow, vaultFileList } from './testing/vaultListing'
 import { parseFolderFile, parseItemFile, parseTombstone } from './vaultFiles'
 import { cardsRel, tombstoneRel } from './vaultNames'
+import { QUEUE_DELAY_MS } from './vaultWriter'
+import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 
-let kit: TestKit
+const kit = useTestKit()
 let restorePorts: (() => void)[] = []
 let summaryRequests: number[]
 let shareNotices: string[]
 
 beforeEach(() => {
-  kit = installTestKit()
   summaryRequests = []
   shareNotices = []
   restorePorts = [
@@ -35,7 +36,6 @@ afterEach(() => {
   restorePorts.forEach((restore) => restore())
   vi.useRealTimers()
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 function relOf(uid: string, type = 'item'): string {
@@ -197,6 +197,20 @@ describe('cards', () => {
     expect(vaultWrites()).toHaveLength(writes)
     expect(storedRow(kit, 'project_items', card.id)).toEqual(before)
     await expect(api.updateProjectItem(999, { title: 'x' })).rejects.toThrow('Item 999 not found')
+  })
+
+  it('saving a card in a nested folder costs four round trips and gives back the saved card', async () => {
+    const top = await api.createProject({ name: 'Top' })
+    const middle = await api.createProject({ name: 'Middle', parent_id: top.id })
+    const folder = await api.createProject({ name: 'Leaf', parent_id: middle.id })
+    const card = await api.createProjectItem(folder.id, { title: 'Plan', content: 'old' })
+    await api.saveItemSearchCards(card.id, [{ keyword: 'k' }])
+    const callsBefore = kit.bridge.calls.length
+    const saved = await api.updateProjectItem(card.id, { content: 'new text' })
+    expect(kit.bridge.calls.length - callsBefore).toBeLessThanOrEqual(4)
+    expect(saved).toMatchObject({ id: card.id, content: 'new text', search_card_count: 1 })
+    expect(relOf(card.uid)).toBe(`notes/Top.${top.uid}/Middle.${middle.uid}/Leaf.${folder.uid}/Plan.${card.uid}.md`)
+    expect(kit.vault.readText(relOf(card.uid))).toContain('new text')
   })
 
   it('stamps completion of a todo only, with the same time as the update', async () => {
@@ -421,13 +435,13 @@ describe('write-through', () => {
       await vi.advanceTimersByTimeAsync(20)
     }
     expect(vaultWrites()).toHaveLength(writesBefore)
-    await vi.advanceTimersByTimeAsync(300)
-    await vi.waitFor(() => expect(itemFront(card.uid).layout).toEqual({ x: 10, y: 20, ux: 10, uy: 20 }))
+    await vi.advanceTimersByTimeAsync(QUEUE_DELAY_MS)
+    await vi.waitFor(() => expect(itemFront(card.uid).layout).toEqual({ x: 10, y: 20, ux: 10, uy: 20 }), WAIT_LIMIT_MS)
     expect(vaultWrites()).toHaveLength(writesBefore + 1)
     // A card outside the folder keeps its position but still gets its file rewritten.
     expect(await api.updateProjectItemPositions(other.id, [{ item_id: card.id, pos_x: 0, pos_y: 0 }])).toEqual({ updated: 0 })
-    await vi.advanceTimersByTimeAsync(300)
-    await vi.waitFor(() => expect(vaultWrites()).toHaveLength(writesBefore + 2))
+    await vi.advanceTimersByTimeAsync(QUEUE_DELAY_MS)
+    await vi.waitFor(() => expect(vaultWrites()).toHaveLength(writesBefore + 2), WAIT_LIMIT_MS)
     expect(storedRow(kit, 'project_items', card.id)).toMatchObject({ pos_x: 10, user_pos_x: 10 })
   })
 })

@@ -13,10 +13,6 @@ export function getDb(): Promise<Database> {
     // The facade's cascading deletes depend on foreign keys.
     await db.execute('PRAGMA foreign_keys = ON')
     await db.execute('PRAGMA journal_mode = WAL')
-    // The page writes statement by statement; with WAL, NORMAL syncs at checkpoints instead of at each
-    // one. A power cut may lose the last commits but never the database, and cards come back from
-    // their vault files.
-    await db.execute('PRAGMA synchronous = NORMAL')
     return db
   })()
   return opening

@@ -1,12 +1,8 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { installTestKit, type TestKit } from './testing/testKit'
+import { describe, expect, it } from 'vitest'
+import { useTestKit } from './testing/testKit'
 import { isSelfWriteEcho, markSelfWrite, vaultReadBytes, vaultReadEntries, vaultRoot, vaultWrite } from './vaultBridge'
 
-let kit: TestKit
-beforeEach(() => {
-  kit = installTestKit()
-})
-afterEach(() => kit.dispose())
+const kit = useTestKit()
 
 describe('self-write marks', () => {
   it('cover the path and everything below a marked folder, for 3 s', () => {

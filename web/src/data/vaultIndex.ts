@@ -8,7 +8,7 @@ export type IndexEntityType = 'item' | 'project' | 'card' | 'attachment' | 'tomb
 /// Writes the file and records it, with the SHA-256 of the text, in the index.
 export async function writeIndexed(rel: string, uid: string, entityType: IndexEntityType, text: string): Promise<void> {
   const entry = await vaultWrite(rel, text)
-  await upsertIndex(rel, uid, entityType, entry, await sha256Hex(text))
+  await upsertIndex(rel, uid, entityType, entry, sha256Hex(text))
 }
 
 /// The indexed path of the uid under that type (the newest first, then the smallest path), or null.
@@ -21,6 +21,10 @@ export async function indexRelByUid(uid: string, entityType: IndexEntityType): P
   return row?.rel_path ?? null
 }
 
+/// Records a file: path, uid, type, modification time, size and hash, in that order.
+export const INDEX_UPSERT =
+  'INSERT OR REPLACE INTO vault_index (rel_path, uid, entity_type, mtime_ms, size, last_hash) VALUES (?, ?, ?, ?, ?, ?)'
+
 export async function upsertIndex(
   rel: string,
   uid: string,
@@ -29,10 +33,7 @@ export async function upsertIndex(
   hash: string,
 ): Promise<void> {
   const db = await getDb()
-  await db.execute(
-    'INSERT OR REPLACE INTO vault_index (rel_path, uid, entity_type, mtime_ms, size, last_hash) VALUES (?, ?, ?, ?, ?, ?)',
-    [rel, uid, entityType, written.mtime_ms, written.size, hash],
-  )
+  await db.execute(INDEX_UPSERT, [rel, uid, entityType, written.mtime_ms, written.size, hash])
 }
 
 export async function deleteIndexByRel(rel: string): Promise<void> {
@@ -58,10 +59,15 @@ export async function indexedRelsBelow(dir: string): Promise<string[]> {
   return rows.map((row) => row.rel_path)
 }
 
-/// Removes the index rows of the directory and of every path below it.
+/// The statement that removes the index rows of the directory and of every path below it.
+export function indexBelowDelete(dir: string): { sql: string; values: string[] } {
+  return { sql: `DELETE FROM vault_index WHERE rel_path = ? OR ${BELOW}`, values: [dir, escapeLike(dir) + '/%'] }
+}
+
 export async function deleteIndexBelow(dir: string): Promise<void> {
   const db = await getDb()
-  await db.execute(`DELETE FROM vault_index WHERE rel_path = ? OR ${BELOW}`, [dir, escapeLike(dir) + '/%'])
+  const { sql, values } = indexBelowDelete(dir)
+  await db.execute(sql, values)
 }
 
 /// Re-points the rows of the old directory and everything below it to the new directory; a row that

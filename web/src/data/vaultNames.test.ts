@@ -1,3 +1,4 @@
+import { createHash } from 'node:crypto'
 import { describe, expect, it } from 'vitest'
 import { toHex } from './hex'
 import { isConflictArtifact, newUid, sha256Hex, slugForTitle, swapRelPrefix, uidFromFolderDirName, UID_RE } from './vaultNames'
@@ -39,9 +40,13 @@ describe('names', () => {
     expect(swapRelPrefix(prefix, 'notes/b', prefix)).toBe('notes/b')
   })
 
-  it('hashes UTF-8 text', async () => {
-    expect(await sha256Hex('가')).toBe('64ee5293d31bc58b72d76ae9a86a902e90442428e29f24f4ecb257ba841cdd36')
-    expect(await sha256Hex('')).toBe('e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855')
+  it('hashes UTF-8 text', () => {
+    expect(sha256Hex('가')).toBe('64ee5293d31bc58b72d76ae9a86a902e90442428e29f24f4ecb257ba841cdd36')
+    expect(sha256Hex('')).toBe('e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855')
+    // Lengths around the block and padding edges, and a text of many blocks.
+    for (const text of ['a'.repeat(55), 'a'.repeat(56), 'b'.repeat(64), '한글 메모 '.repeat(500)]) {
+      expect(sha256Hex(text)).toBe(createHash('sha256').update(text, 'utf8').digest('hex'))
+    }
   })
 })
 

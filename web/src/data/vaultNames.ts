@@ -1,5 +1,6 @@
 /// Paths, names and identifiers inside the vault.
 import { toHex } from './hex'
+import { sha256 } from './sha256'
 
 export const UID_RE = /^[0-9a-f]{16}$/
 export const INBOX_PROJECT_UID = '0000000000000001'
@@ -66,7 +67,9 @@ export function escapeLike(text: string): string {
   return text.replace(/[\\%_]/g, (c) => '\\' + c)
 }
 
+const utf8 = new TextEncoder()
+
 /// Lowercase hexadecimal SHA-256 of the text's UTF-8 bytes.
-export async function sha256Hex(text: string): Promise<string> {
-  return toHex(new Uint8Array(await crypto.subtle.digest('SHA-256', new TextEncoder().encode(text))))
+export function sha256Hex(text: string): string {
+  return toHex(sha256(utf8.encode(text)))
 }

@@ -2,14 +2,14 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from './api'
-import { installTestKit, type TestKit } from './testing/testKit'
+import { useTestKit } from './testing/testKit'
 import { serializeFolderFile, serializeItemFile } from './vaultFiles'
 import { pauseVaultFollowers } from './ports/vaultFollowers'
-import { connectVaultWatchControl, startVaultWatch, stopVaultWatch, vaultWatchIdle } from './vaultWatch'
+import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
+import { connectVaultWatchControl, startVaultWatch, stopVaultWatch, vaultWatchIdle, WATCH_DEBOUNCE_MS, WATCH_MAX_WAIT_MS } from './vaultWatch'
 
-let kit: TestKit
+const kit = useTestKit()
 beforeEach(async () => {
-  kit = installTestKit()
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout', 'Date'] })
   await startVaultWatch()
 })
@@ -17,7 +17,6 @@ afterEach(() => {
   stopVaultWatch()
   vi.useRealTimers()
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 const FOLDER_UID = 'aaaaaaaaaaaaaaa1'
@@ -67,10 +66,10 @@ describe('vault watch', () => {
   it('imports one event 300 ms later and announces it', async () => {
     put(`${dir}/_folder.md`, serializeFolderFile({ id: FOLDER_UID, title: 'Work', status: 'active', created: UPDATED, updated: UPDATED }))
     await shellReports([`${dir}/_folder.md`, putCard(1)])
-    await advance(299)
+    await advance(WATCH_DEBOUNCE_MS - 1)
     expect(reads()).toHaveLength(0)
     await advance(1)
-    await vi.waitFor(() => expect(titles()).toEqual(['c1']))
+    await vi.waitFor(() => expect(titles()).toEqual(['c1']), WAIT_LIMIT_MS)
     expect(dataChanged()).toHaveLength(1)
   })
 
@@ -82,7 +81,7 @@ describe('vault watch', () => {
     await advance(199)
     expect(reads()).toHaveLength(0)
     await advance(1)
-    await vi.waitFor(() => expect(titles()).toEqual(['c1', 'c2', 'c3', 'c4', 'c5']))
+    await vi.waitFor(() => expect(titles()).toEqual(['c1', 'c2', 'c3', 'c4', 'c5']), WAIT_LIMIT_MS)
   })
 
   it.each([
@@ -93,7 +92,7 @@ describe('vault watch', () => {
     { name: 'image files', rels: async () => ['attachments/2026-03/cccccccccccccccc.webp', 'notes/x.png'] },
   ])('drops $name without reading anything', async ({ rels }) => {
     await shellReports(await rels())
-    await advance(1000)
+    await advance(WATCH_MAX_WAIT_MS)
     expect(reads()).toHaveLength(0)
   })
 
@@ -101,7 +100,7 @@ describe('vault watch', () => {
     await shellReports([putCard(1)])
     stopVaultWatch()
     await shellReports([putCard(2)])
-    await advance(1000)
+    await advance(WATCH_MAX_WAIT_MS)
     expect(reads()).toHaveLength(0)
     expect(titles()).toEqual([])
   })
@@ -116,7 +115,7 @@ describe('vault watch', () => {
     }
     // Longer than the watch's longest wait, then until its batch is done.
     const afterBatch = async () => {
-      await wait(1200)
+      await wait(WATCH_MAX_WAIT_MS + WATCH_DEBOUNCE_MS)
       await vaultWatchIdle()
     }
     const disconnect = connectVaultWatchControl()

@@ -1,20 +1,16 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { api } from './api'
 import { getDb } from './db'
-import { installTestKit, type TestKit } from './testing/testKit'
+import { useTestKit } from './testing/testKit'
 import { indexLines, vaultFileList } from './testing/vaultListing'
 import { isSelfWriteEcho } from './vaultBridge'
 import { parseFolderFile, serializeTombstone } from './vaultFiles'
 import { tombstoneRel } from './vaultNames'
 import { writeAttachmentSidecar } from './vaultWriter'
 
-let kit: TestKit
-beforeEach(() => {
-  kit = installTestKit()
-})
+const kit = useTestKit()
 afterEach(() => {
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 const emitted = () =>

@@ -24,38 +24,68 @@ export async function safeVault(step: () => Promise<unknown>): Promise<void> {
 }
 
 
+// Deeper chains than this are taken for a loop.
+const MAX_FOLDER_DEPTH = 200
+
+/// The folder's chain up to its top folder, seeded by the `?` of `seed`, as rows of `chain`.
+const folderChainWith = (seed: string) => `WITH RECURSIVE chain(id, uid, name, parent_id, depth) AS (
+  SELECT id, uid, name, parent_id, 0 FROM projects WHERE id = ${seed}
+  UNION ALL SELECT p.id, p.uid, p.name, p.parent_id, c.depth + 1 FROM projects p JOIN chain c ON p.id = c.parent_id
+  WHERE c.depth < ${MAX_FOLDER_DEPTH})`
+
+const CHAIN_JSON = `(SELECT json_group_array(json_object('id', id, 'uid', uid, 'name', name, 'parent_id', parent_id))
+  FROM (SELECT * FROM chain ORDER BY depth))`
+
 interface FolderLink {
+  id: number
   uid: string
   name: string | null
   parent_id: number | null
 }
 
+/// "notes/" and the directory names of a chain read with `folderChainWith`, from the top folder down.
+function dirRelOfChain(projectId: number, chainJson: unknown): string {
+  const chain = JSON.parse(typeof chainJson === 'string' ? chainJson : '[]') as FolderLink[]
+  if (chain.length === 0) throw new Error(`Project ${projectId} not found`)
+  const seen = new Set<number>()
+  for (const folder of chain) {
+    if (seen.has(folder.id)) throw new Error(`Project ${folder.id} is its own ancestor`)
+    seen.add(folder.id)
+  }
+  const top = chain[chain.length - 1]
+  if (top.parent_id !== null) throw new Error(`Project ${top.parent_id} not found`)
+  return 'notes/' + chain.map((folder) => folderDirName(folder.name ?? '', folder.uid)).reverse().join('/')
+}
+
 /// "notes/" and the directory names of the folder's chain from the top folder down.
 export async function projectDirRel(projectId: number): Promise<string> {
   const db = await getDb()
-  const names: string[] = []
-  const seen = new Set<number>()
-  let id: number | null = projectId
-  while (id !== null) {
-    if (seen.has(id)) throw new Error(`Project ${id} is its own ancestor`)
-    seen.add(id)
-    const rows: FolderLink[] = await db.select<FolderLink>('SELECT uid, name, parent_id FROM projects WHERE id = ?', [id])
-    const row = rows[0]
-    if (!row) throw new Error(`Project ${id} not found`)
-    names.unshift(folderDirName(row.name ?? '', row.uid))
-    id = row.parent_id
-  }
-  return 'notes/' + names.join('/')
+  const [row] = await db.select<{ chain: string }>(`${folderChainWith('?')} SELECT ${CHAIN_JSON} AS chain`, [projectId])
+  return dirRelOfChain(projectId, row?.chain)
 }
 
-async function linkSourceUids(table: 'project_item_deps' | 'cross_project_links', itemId: number): Promise<string[]> {
+const linkSourceUids = (table: 'project_item_deps' | 'cross_project_links') =>
+  `(SELECT json_group_array(uid) FROM (SELECT f.uid FROM ${table} l JOIN project_items f ON f.id = l.from_item_id
+    WHERE l.to_item_id = pi.id AND f.uid IS NOT NULL ORDER BY l.id))`
+
+/// The card's row with its search-card count and what its file needs besides, in one query: its
+/// folder chain, the sources of its links and the path the index holds for it. Null when it is gone.
+export async function readItemForFile(itemId: number): Promise<Row | null> {
   const db = await getDb()
-  const rows = await db.select<{ uid: string | null }>(
-    `SELECT i.uid FROM ${table} l JOIN project_items i ON i.id = l.from_item_id WHERE l.to_item_id = ? ORDER BY l.id`,
-    [itemId],
+  const [row] = await db.select<Row>(
+    `${folderChainWith('(SELECT project_id FROM project_items WHERE id = ?)')}
+     SELECT pi.*, (SELECT COUNT(*) FROM project_item_search_cards c WHERE c.item_id = pi.id) AS search_card_count,
+       ${CHAIN_JSON} AS folder_chain, ${linkSourceUids('project_item_deps')} AS dep_uids,
+       ${linkSourceUids('cross_project_links')} AS xlink_uids,
+       (SELECT rel_path FROM vault_index WHERE uid = pi.uid AND entity_type = 'item' ORDER BY mtime_ms DESC, rel_path ASC LIMIT 1)
+         AS previous_rel
+     FROM project_items pi WHERE pi.id = ?`,
+    [itemId, itemId],
   )
-  return rows.flatMap((row) => (row.uid ? [row.uid] : []))
+  return row ?? null
 }
+
+const uidList = (json: unknown): string[] => JSON.parse(typeof json === 'string' ? json : '[]') as string[]
 
 function itemFileText(row: Row, deps: string[], xlinks: string[]): string {
   const completed = Boolean(row.completed)
@@ -93,16 +123,17 @@ function itemFileText(row: Row, deps: string[], xlinks: string[]): string {
 /// Writes the card's file and removes its previous file when the path changed; nothing for a card
 /// that no longer exists.
 export async function writeItemFile(itemId: number): Promise<void> {
-  const db = await getDb()
-  const [row] = await db.select<Row>('SELECT * FROM project_items WHERE id = ?', [itemId])
-  if (!row) return
-  const uid = String(row.uid ?? '')
-  if (!uid) throw new Error(`Item ${itemId} has no uid`)
-  const deps = await linkSourceUids('project_item_deps', itemId)
-  const xlinks = await linkSourceUids('cross_project_links', itemId)
-  const rel = `${await projectDirRel(Number(row.project_id))}/${itemFileName(String(row.title ?? ''), uid)}`
-  const previous = await indexRelByUid(uid, 'item')
-  await writeIndexed(rel, uid, 'item', itemFileText(row, deps, xlinks))
+  const source = await readItemForFile(itemId)
+  if (source) await writeItemFileFrom(source)
+}
+
+/// Writes the card's file from a row read by `readItemForFile`, whose card columns may be newer.
+export async function writeItemFileFrom(source: Row): Promise<void> {
+  const uid = String(source.uid ?? '')
+  if (!uid) throw new Error(`Item ${String(source.id)} has no uid`)
+  const rel = `${dirRelOfChain(Number(source.project_id), source.folder_chain)}/${itemFileName(String(source.title ?? ''), uid)}`
+  const previous = typeof source.previous_rel === 'string' ? source.previous_rel : null
+  await writeIndexed(rel, uid, 'item', itemFileText(source, uidList(source.dep_uids), uidList(source.xlink_uids)))
   if (previous === null) {
     // A card created (again) under a uid that some device may have deleted before.
     await clearTombstone(uid)

@@ -51,15 +51,27 @@ function headerPairs(callerHeaders: HeadersInit | undefined, request: Request): 
   return Array.from(headers.entries())
 }
 
-// `url` and `headers` come from the shell; a clone carries them too.
-function withShellProperties(response: Response, url: string, headers: [string, string][]): Response {
+// `url` and `headers` come from the shell; a clone carries them too. The web platform builds no
+// Response with an informational status (101, 103), so such a response is made as 200 and carries
+// the shell's status as its own.
+function withShellProperties(response: Response, head: ResponseHead): Response {
   const clone = Response.prototype.clone
-  Object.defineProperty(response, 'url', { value: url })
-  Object.defineProperty(response, 'headers', { value: new Headers(headers) })
+  if (response.status !== head.status) {
+    Object.defineProperty(response, 'status', { value: head.status })
+    Object.defineProperty(response, 'ok', { value: false })
+  }
+  Object.defineProperty(response, 'url', { value: head.url })
+  Object.defineProperty(response, 'headers', { value: new Headers(head.headers) })
   Object.defineProperty(response, 'clone', {
-    value: () => withShellProperties(clone.call(response), url, headers),
+    value: () => withShellProperties(clone.call(response), head),
   })
   return response
+}
+
+function responseOf(body: ReadableStream<Uint8Array> | null, head: ResponseHead): Response {
+  const constructible = head.status >= 200 && head.status <= 599
+  const response = new Response(body, { status: constructible ? head.status : 200, statusText: head.statusText })
+  return withShellProperties(response, head)
 }
 
 // Pulls one chunk per read: nothing is read ahead of the reader.
@@ -154,6 +166,5 @@ export async function httpFetch(input: string | URL, init: HttpRequestInit = {})
   let body: ReadableStream<Uint8Array> | null = null
   if (NULL_BODY_STATUSES.includes(head.status)) release()
   else body = bodyStream(head.rid, signal, release)
-  const response = new Response(body, { status: head.status, statusText: head.statusText })
-  return withShellProperties(response, head.url, head.headers)
+  return responseOf(body, head)
 }

@@ -5,7 +5,7 @@ export type { InvokeArgs, InvokeOptions, ShellBridge, ShellEvent } from './invok
 export { listen, unlisten, emit } from './events'
 export type { EventHandler, UnlistenFn } from './events'
 export { convertFileSrc } from './convertFileSrc'
-export { Database } from './sql'
+export { Database, sqlWriteMark } from './sql'
 export type { QueryResult, SqlValue } from './sql'
 export { httpFetch, requestCancelledError } from './http'
 export type { ClientOptions, HttpRequestInit, ProxyConfig } from './http'

@@ -12,6 +12,15 @@ export interface QueryResult {
   lastInsertId: number
 }
 
+let writesSent = 0
+let writesSettled = 0
+
+/// Where this page's database writes stand: `sent` counts every write sent so far, and `quiet` says
+/// none is still on its way. Two marks with the same `sent` mean no write was sent in between.
+export function sqlWriteMark(): { sent: number; quiet: boolean } {
+  return { sent: writesSent, quiet: writesSent === writesSettled }
+}
+
 /// One database of the configuration folder, named like "sqlite:lumora-note.db".
 export class Database {
   private constructor(readonly url: string) {}
@@ -25,7 +34,8 @@ export class Database {
   /// Runs a statement that changes data. A failing statement rejects with SQLite's error text and
   /// leaves nothing of itself applied.
   execute(query: string, values: readonly SqlValue[] = []): Promise<QueryResult> {
-    return invoke<QueryResult>('plugin:sql|execute', { db: this.url, query, values })
+    writesSent++
+    return invoke<QueryResult>('plugin:sql|execute', { db: this.url, query, values }).finally(() => writesSettled++)
   }
 
   /// Runs a query and gives its rows as objects keyed by column name, with SQLite's own types

@@ -26,7 +26,7 @@ describe('onRemoteChange', () => {
     onRemoteChange(callback)
     await deliver()
     bridge.emitFromShell('data-changed', 'vault')
-    await vi.advanceTimersByTimeAsync(300)
+    await vi.advanceTimersByTimeAsync(REFRESH_DEBOUNCE_MS - 100)
     // The page emits it itself after an import: that one must count too.
     await emit('data-changed', 'vault')
     await deliver()
@@ -35,7 +35,7 @@ describe('onRemoteChange', () => {
     await vi.advanceTimersByTimeAsync(1)
     expect(callback).toHaveBeenCalledTimes(1)
     bridge.emitFromShell('vault-changed', [])
-    await vi.advanceTimersByTimeAsync(1000)
+    await vi.advanceTimersByTimeAsync(REFRESH_DEBOUNCE_MS * 2)
     expect(callback).toHaveBeenCalledTimes(1)
   })
 
@@ -50,7 +50,7 @@ describe('onRemoteChange', () => {
     onRemoteChange(early)()
     await deliver()
     bridge.emitFromShell('data-changed', 'vault')
-    await vi.advanceTimersByTimeAsync(1000)
+    await vi.advanceTimersByTimeAsync(REFRESH_DEBOUNCE_MS * 2)
     expect(pending).not.toHaveBeenCalled()
     expect(early).not.toHaveBeenCalled()
   })

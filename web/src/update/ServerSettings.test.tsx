@@ -1,26 +1,20 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../data/testing/testKit'
+import { useTestKit } from '../data/testing/testKit'
 import { ServerSettings } from './ServerSettings'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+const kit = useTestKit()
 
 function input(): HTMLInputElement {
   return screen.getByLabelText('서버 주소')
 }
-
-beforeEach(() => {
-  kit = installTestKit()
-})
 afterEach(() => {
   cleanup()
-  kit.dispose()
   vi.useRealTimers()
 })
 

@@ -1,21 +1,20 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { updateAppSettings } from '../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../data/testing/testKit'
+import { useTestKit } from '../data/testing/testKit'
 import { DIAG_DEFAULT_BASE, SERVER_UNSET_MSG, type NetDiagReport } from './netDiagReport'
 import { DOWNLOAD_PROGRESS_EVENT, type UpdateInfo } from './updateCommands'
 import { UpdateSettings } from './UpdateSettings'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
 const BASE = 'https://note.example.com'
 const AVAILABLE: UpdateInfo = { available: true, version: '1.6.0', date: '2025-06-01 3:04:05.0 +09:00:00', body: '고친 점' }
 const REPORT: NetDiagReport = { platform: 'linux x86_64', appVersion: '1.5.2', env: [], systemProxy: [], resolvedProxy: null, probes: [] }
 
-let kit: TestKit
+const kit = useTestKit()
 
 /// A command answer the test settles by hand.
 function pending<T>() {
@@ -49,12 +48,10 @@ async function checkAvailable() {
 }
 
 beforeEach(() => {
-  kit = installTestKit()
   kit.bridge.handle('plugin:app|version', () => '1.5.2')
 })
 afterEach(() => {
   cleanup()
-  kit.dispose()
   vi.unstubAllGlobals()
 })
 

@@ -36,13 +36,21 @@ std::optional<std::string> brotli_decompress(std::string_view stream)
     return out;
 }
 
-std::optional<std::string> AssetLookup::decompressed(std::string_view key) const
+std::shared_ptr<std::string const> AssetLookup::decompressed(std::string_view key) const
 {
     auto it = m_records.find(key);
     if (it == m_records.end())
-        return std::nullopt;
+        return nullptr;
+    std::lock_guard lock(m_decoded_mutex);
+    if (auto decoded = m_decoded.find(key); decoded != m_decoded.end())
+        return decoded->second;
     // A damaged stream counts as a missing record and takes the fallbacks.
-    return brotli_decompress(it->second);
+    auto bytes = brotli_decompress(it->second);
+    if (!bytes)
+        return nullptr;
+    auto kept = std::make_shared<std::string const>(std::move(*bytes));
+    m_decoded.emplace(it->first, kept);
+    return kept;
 }
 
 std::string content_type_for(std::string_view key, std::string_view bytes)
@@ -83,8 +91,6 @@ std::string AssetLookup::policy_header(std::string_view page_key) const
     for (auto const& [directive, configured] : *m_policy) {
         std::string sources = configured;
         if (directive == "script-src") {
-            for (auto const& hash : m_assets.global_hashes)
-                sources += " " + std::string(hash.source);
             for (auto const& page : m_assets.page_hashes) {
                 if (page.page != page_key)
                     continue;
@@ -115,7 +121,7 @@ ServedAsset AssetLookup::serve(std::string_view request_path) const
     for (std::string const& key : { "/" + path, "/" + path + ".html", "/" + path + "/index.html", std::string("/index.html") }) {
         if (auto bytes = decompressed(key)) {
             served.key = key;
-            served.bytes = std::move(*bytes);
+            served.bytes = *bytes;
             break;
         }
     }

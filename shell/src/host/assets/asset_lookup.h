@@ -1,6 +1,8 @@
 #pragma once
 
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,9 +32,12 @@ public:
     std::string policy_header(std::string_view page_key) const;
 
 private:
-    std::optional<std::string> decompressed(std::string_view key) const;
+    std::shared_ptr<std::string const> decompressed(std::string_view key) const;
 
     std::map<std::string, std::string_view, std::less<>> m_records;
+    // Each asset is decoded on its first request and kept: a page load asks for the same few files.
+    mutable std::mutex m_decoded_mutex;
+    mutable std::map<std::string, std::shared_ptr<std::string const>, std::less<>> m_decoded;
     EmbeddedAssets const& m_assets;
     std::optional<ContentSecurityPolicy> m_policy;
 };

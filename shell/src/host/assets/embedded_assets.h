@@ -24,7 +24,6 @@ struct PageScriptHashes {
 
 struct EmbeddedAssets {
     std::span<EmbeddedAsset const> assets;
-    std::span<ScriptHash const> global_hashes;
     std::span<PageScriptHashes const> page_hashes;
 };
 

@@ -1,4 +1,5 @@
-// The page's side of the shell bridge: commands over fetch, events from the shell, local file URLs.
+// The page's side of the shell bridge: commands (script messages in the window, fetch in a browser),
+// events from the shell, local file URLs.
 (function () {
   'use strict';
   if (window.__ORVANE__) return;
@@ -26,11 +27,25 @@
     return value instanceof ArrayBuffer || ArrayBuffer.isView(value);
   }
 
-  // Chromium uploads a Blob markedly faster than the same bytes as a buffer. WebKitGTK 2.50 crashes
-  // reading a Blob body of a custom-scheme request (webkit_uri_scheme_request_get_http_body), so
-  // the window sends the buffer; use the Blob there too once WebKitGTK reads such bodies.
+  // Window mode hands commands to the shell as script messages: one hop each way.
+  var messages = windowMode && window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orvane;
+
+  // Chromium uploads a Blob markedly faster than the same bytes as a buffer; a script message
+  // carries the buffer itself.
   function rawBody(payload) {
-    return windowMode ? payload : new Blob([payload]);
+    return messages ? payload : new Blob([payload]);
+  }
+
+  function isRawAnswer(ok, type) {
+    return ok && (type || '').indexOf('application/octet-stream') === 0;
+  }
+
+  // A JSON answer; an error answer rejects with its value.
+  function answerValue(ok, text) {
+    var value;
+    try { value = text === '' ? null : JSON.parse(text); } catch (e) { value = text; }
+    if (!ok) throw value;
+    return value;
   }
 
   function invoke(cmd, payload, options) {
@@ -45,17 +60,17 @@
       headers['Content-Type'] = 'application/json';
       body = JSON.stringify(payload === undefined ? {} : payload);
     }
+    if (messages) {
+      return messages.postMessage({ cmd: cmd, headers: headers, body: body }).then(function (answer) {
+        var ok = answer.status >= 200 && answer.status < 300;
+        return isRawAnswer(ok, answer.type) ? answer.body : answerValue(ok, answer.body);
+      });
+    }
     if (token) headers['X-Orvane-Token'] = token;
     return fetch('/__ipc/' + encodeURIComponent(cmd), { method: 'POST', headers: headers, body: body })
       .then(function (response) {
-        var type = response.headers.get('Content-Type') || '';
-        if (response.ok && type.indexOf('application/octet-stream') === 0) return response.arrayBuffer();
-        return response.text().then(function (text) {
-          var value;
-          try { value = text === '' ? null : JSON.parse(text); } catch (e) { value = text; }
-          if (!response.ok) throw value;
-          return value;
-        });
+        if (isRawAnswer(response.ok, response.headers.get('Content-Type'))) return response.arrayBuffer();
+        return response.text().then(function (text) { return answerValue(response.ok, text); });
       });
   }
 

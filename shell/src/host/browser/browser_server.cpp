@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <utility>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -15,6 +16,7 @@
 #include <boost/beast/http.hpp>
 
 #include "host/descriptors.h"
+#include "host/json_text.h"
 
 namespace orvane {
 
@@ -31,6 +33,8 @@ constexpr size_t READ_CHUNK = 256 * 1024;
 constexpr auto EVENT_HEARTBEAT = std::chrono::seconds(15);
 constexpr auto DRAIN_TIME = std::chrono::seconds(2);
 constexpr size_t DRAIN_LIMIT = 4 * 1024 * 1024;
+// At exit, how long requests already taken may take to be answered; queued writes finish anyway.
+constexpr auto ANSWER_LIMIT = std::chrono::seconds(30);
 
 using ResponseChannel = asio::experimental::channel<void(boost::system::error_code, HttpResponse)>;
 using EventChannel = asio::experimental::channel<void(boost::system::error_code, std::string)>;
@@ -67,7 +71,7 @@ http::response<http::string_body> to_message(HttpResponse response, unsigned ver
 
 std::string event_frame(std::string const& event, Json const& payload)
 {
-    return "data: " + Json { { "event", event }, { "payload", payload } }.dump() + "\n\n";
+    return "data: " + json_text(Json { { "event", event }, { "payload", payload } }) + "\n\n";
 }
 
 asio::awaitable<void> stream_events(beast::tcp_stream& stream, EventHub& events)
@@ -128,7 +132,18 @@ asio::awaitable<void> drain_before_close(beast::tcp_stream& stream, beast::flat_
     }
 }
 
-asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, EventHub& events)
+// Counts one taken request until its answer is written or its connection fails.
+struct UnansweredRequest {
+    explicit UnansweredRequest(BrowserServer::Intake& intake)
+        : intake(intake)
+    {
+        ++intake.unanswered;
+    }
+    ~UnansweredRequest() { intake.answered(); }
+    BrowserServer::Intake& intake;
+};
+
+asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, EventHub& events, std::shared_ptr<BrowserServer::Intake> intake)
 {
     beast::tcp_stream stream(std::move(socket));
     beast::flat_buffer buffer;
@@ -138,6 +153,8 @@ asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, Event
     auto executor = co_await asio::this_coro::executor;
     try {
         for (;;) {
+            if (intake->stopping)
+                break;
             http::request_parser<http::string_body> parser;
             // The size is judged below, once the head shows who is sending.
             parser.body_limit(boost::none);
@@ -158,6 +175,9 @@ asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, Event
             }
             parser.body_limit(BODY_LIMIT);
             co_await http::async_read(stream, buffer, parser, asio::use_awaitable);
+            // A request that arrives after the stop is not taken; its connection just closes.
+            if (intake->stopping)
+                break;
             auto message = parser.release();
             bool const keep_alive = message.keep_alive();
             request.body = std::move(message.body());
@@ -167,6 +187,7 @@ asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, Event
                 break;
             }
 
+            UnansweredRequest unanswered(*intake);
             auto channel = std::make_shared<ResponseChannel>(executor, 1);
             router.handle(std::move(request), [channel, executor](HttpResponse response) {
                 asio::post(executor, [channel, response = std::move(response)]() mutable {
@@ -189,10 +210,12 @@ asio::awaitable<void> serve_connection(tcp::socket socket, Router& router, Event
     stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
 }
 
-asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, Router& router, EventHub& events)
+asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, Router& router, EventHub& events, std::shared_ptr<BrowserServer::Intake> intake)
 {
     for (;;) {
         auto [error, socket] = co_await acceptor.async_accept(asio::as_tuple(asio::use_awaitable));
+        if (intake->stopping)
+            co_return;
         if (error) {
             if (error == asio::error::operation_aborted)
                 co_return;
@@ -201,7 +224,7 @@ asio::awaitable<void> accept_loop(tcp::acceptor& acceptor, Router& router, Event
         // Small command answers must not wait for the peer's delayed acknowledgement.
         socket.set_option(tcp::no_delay(true), error);
         set_close_on_exec(socket.native_handle());
-        asio::co_spawn(acceptor.get_executor(), serve_connection(std::move(socket), router, events), asio::detached);
+        asio::co_spawn(acceptor.get_executor(), serve_connection(std::move(socket), router, events, intake), asio::detached);
     }
 }
 
@@ -211,6 +234,7 @@ BrowserServer::BrowserServer(asio::io_context& io, Router& router, EventHub& eve
     : m_io(io)
     , m_router(router)
     , m_events(events)
+    , m_intake(std::make_shared<Intake>())
 {
 }
 
@@ -238,7 +262,34 @@ Result<uint16_t> BrowserServer::listen(uint16_t port)
 
 void BrowserServer::start()
 {
-    asio::co_spawn(m_io, accept_loop(*m_acceptor, m_router, m_events), asio::detached);
+    asio::co_spawn(m_io, accept_loop(*m_acceptor, m_router, m_events, m_intake), asio::detached);
+}
+
+void BrowserServer::Intake::answered()
+{
+    --unanswered;
+    if (stopping && unanswered == 0 && stopped)
+        std::exchange(stopped, nullptr)();
+}
+
+void BrowserServer::stop(std::function<void()> stopped)
+{
+    asio::post(m_io, [this, stopped = std::move(stopped)]() mutable {
+        if (m_intake->stopping)
+            return;
+        m_intake->stopping = true;
+        m_intake->stopped = std::move(stopped);
+        boost::system::error_code ignored;
+        if (m_acceptor)
+            m_acceptor->close(ignored);
+        m_stop_limit = std::make_unique<asio::steady_timer>(m_io, ANSWER_LIMIT);
+        m_stop_limit->async_wait([intake = m_intake](boost::system::error_code error) {
+            if (!error && intake->stopped)
+                std::exchange(intake->stopped, nullptr)();
+        });
+        if (m_intake->unanswered == 0)
+            std::exchange(m_intake->stopped, nullptr)();
+    });
 }
 
 }

@@ -10,7 +10,7 @@ namespace orvane {
 void register_credential_store_plugin(PluginRegistry& plugins, App& app)
 {
     auto store = std::make_shared<CredentialStore>(app.paths().config_dir, std::make_unique<SecretServiceKeyring>());
-    // The keyring may take a while over D-Bus (or ask to unlock), so the command runs on the pool.
+    // The keyring may take a while over D-Bus (or ask to unlock): blocking work.
     plugins.add(
         STORE_KEY_COMMAND,
         [store](CommandRequest const&, Responder responder, CommandScope const&) {
@@ -19,7 +19,7 @@ void register_credential_store_plugin(PluginRegistry& plugins, App& app)
                 return responder.error(key.error().message);
             responder.json(*key);
         },
-        Runs::Pool);
+        Runs::Blocking);
 }
 
 }

@@ -6,11 +6,9 @@
 
 #include "host/authority/command_authority.h"
 #include "host/command.h"
+#include "host/runtime.h"
 
 namespace orvane {
-
-// Where a plugin command runs: one at a time with the synchronous commands, or on the pool.
-enum class Runs { Serial, Pool };
 
 using PluginHandler = std::function<void(CommandRequest const&, Responder, CommandScope const&)>;
 

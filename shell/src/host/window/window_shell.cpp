@@ -1,13 +1,18 @@
 #include "host/window/window_shell.h"
 
+#include <csignal>
 #include <iostream>
 
+#include <glib-unix.h>
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/json_text.h"
 #include "host/window/desktop_clipboard.h"
 #include "host/window/file_chooser.h"
 #include "host/window/gobject_ptr.h"
+#include "host/window/main_thread.h"
+#include "host/window/message_bridge.h"
 #include "host/window/window_state.h"
 
 namespace orvane {
@@ -69,19 +74,6 @@ void finish_scheme_request(WebKitURISchemeRequest* request, HttpResponse const& 
     webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 
-// Runs fn on the GTK main thread.
-void on_main_thread(std::function<void()> fn)
-{
-    auto* boxed = new std::function<void()>(std::move(fn));
-    g_main_context_invoke_full(
-        nullptr, G_PRIORITY_DEFAULT,
-        [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        },
-        boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
-
 }
 
 WindowShell::WindowShell(App& app, Router& router, WindowOptions options)
@@ -93,6 +85,7 @@ WindowShell::WindowShell(App& app, Router& router, WindowOptions options)
 
 WindowShell::~WindowShell()
 {
+    m_app.set_before_restart(nullptr);
     if (m_events_token)
         m_app.events().unsubscribe(m_events_token);
 }
@@ -127,6 +120,8 @@ void WindowShell::open()
     GObjectPtr<WebKitWebsiteDataManager> data_manager { webkit_website_data_manager_new(
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr) };
     auto* context = webkit_web_context_new_with_website_data_manager(data_manager.get());
+    // One page of our own for the window's life: no back-forward pages nor a browser's memory caches.
+    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     webkit_web_context_register_uri_scheme(context, PAGE_SCHEME, &WindowShell::handle_scheme_request, this, nullptr);
     auto* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, PAGE_SCHEME);
@@ -134,6 +129,7 @@ void WindowShell::open()
 
     m_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
     g_object_unref(context);
+    connect_message_bridge(m_view, m_router);
     auto* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_javascript(settings, TRUE);
     webkit_settings_set_enable_developer_extras(settings, FALSE);
@@ -164,10 +160,28 @@ void WindowShell::open()
     }
     gtk_container_add(GTK_CONTAINER(m_window), GTK_WIDGET(m_view));
 
-    g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
-        static_cast<WindowShell*>(data)->remember_geometry();
+    g_signal_connect(m_window, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        static_cast<WindowShell*>(data)->note_geometry();
         return FALSE;
     }), this);
+    g_signal_connect(m_window, "window-state-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        static_cast<WindowShell*>(data)->note_geometry();
+        return FALSE;
+    }), this);
+    g_signal_connect(m_window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        auto* self = static_cast<WindowShell*>(data);
+        self->note_geometry();
+        self->save_geometry();
+        return FALSE;
+    }), this);
+    // A stop request closes the window as the user would, so the same saving and draining happen.
+    for (int stop_signal : { SIGTERM, SIGINT }) {
+        g_unix_signal_add(stop_signal, +[](gpointer data) -> gboolean {
+            static_cast<WindowShell*>(data)->quit();
+            return G_SOURCE_REMOVE;
+        }, this);
+    }
+    m_app.set_before_restart([this] { save_geometry(); });
     g_signal_connect(m_window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer) { gtk_main_quit(); }), nullptr);
     g_signal_connect(m_view, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer data) {
         auto* self = static_cast<WindowShell*>(data);
@@ -205,7 +219,7 @@ void WindowShell::open()
 
 void WindowShell::deliver_event(std::string const& event, Json const& payload)
 {
-    std::string script = "window.__ORVANE__ && window.__ORVANE__.__dispatch(" + Json(event).dump() + ", " + payload.dump() + ");";
+    std::string script = "window.__ORVANE__ && window.__ORVANE__.__dispatch(" + json_text(event) + ", " + json_text(payload) + ");";
     webkit_web_view_evaluate_javascript(m_view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
@@ -234,14 +248,26 @@ void WindowShell::call_script(std::string const& body, std::function<void(Result
         boxed);
 }
 
-void WindowShell::remember_geometry()
+void WindowShell::note_geometry()
 {
     WindowState state;
     auto* gdk_window = gtk_widget_get_window(m_window);
     state.maximized = gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_MAXIMIZED);
     gtk_window_get_position(GTK_WINDOW(m_window), &state.x, &state.y);
     gtk_window_get_size(GTK_WINDOW(m_window), &state.width, &state.height);
-    save_window_state(m_options.state_file, state);
+    std::lock_guard lock(m_geometry_mutex);
+    m_geometry = state;
+}
+
+void WindowShell::save_geometry()
+{
+    std::optional<WindowState> state;
+    {
+        std::lock_guard lock(m_geometry_mutex);
+        state = m_geometry;
+    }
+    if (state)
+        save_window_state(m_options.state_file, *state);
 }
 
 void WindowShell::run()
@@ -251,7 +277,8 @@ void WindowShell::run()
 
 void WindowShell::quit()
 {
-    remember_geometry();
+    note_geometry();
+    save_geometry();
     gtk_widget_destroy(m_window);
 }
 

@@ -2,12 +2,15 @@
 
 #include <filesystem>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/app.h"
 #include "host/result.h"
 #include "host/router.h"
+#include "host/window/window_state.h"
 #include "lib/app_context.h"
 
 #include <glib.h>
@@ -50,7 +53,10 @@ public:
 private:
     static void handle_scheme_request(WebKitURISchemeRequest* request, gpointer self);
     void deliver_event(std::string const& event, Json const& payload);
-    void remember_geometry();
+    // On the GTK thread, after every move, resize or maximise.
+    void note_geometry();
+    // From any thread: writes the geometry last noted.
+    void save_geometry();
 
     App& m_app;
     Router& m_router;
@@ -60,6 +66,8 @@ private:
     EventHub::Token m_events_token { 0 };
     std::function<void()> m_on_loaded;
     bool m_loaded_once { false };
+    std::mutex m_geometry_mutex;
+    std::optional<WindowState> m_geometry;
 };
 
 }

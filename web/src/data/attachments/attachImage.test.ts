@@ -1,18 +1,18 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { imageDescriptions } from '../ports/imageDescriptions'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { useTestKit } from '../testing/testKit'
 import { vaultFileList } from '../testing/vaultListing'
+import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 import { attachImage } from './attachImage'
 import { processImage, type ProcessedImage } from './imageProcessing'
 
 // Decoding needs the web view; the end-to-end tests run the real one.
 vi.mock('./imageProcessing', async (original) => ({ ...(await original<object>()), processImage: vi.fn() }))
 
-let kit: TestKit
+const kit = useTestKit()
 let described: string[]
 let restore: () => void
 beforeEach(() => {
-  kit = installTestKit()
   described = []
   restore = imageDescriptions.provide({ generateDescription: async (id, _image, address) => void described.push(`${id} ${address}`) })
 })
@@ -20,7 +20,6 @@ afterEach(() => {
   restore()
   vi.clearAllMocks()
   vi.useRealTimers()
-  kit.dispose()
 })
 
 const png = (bytes: number) => new Blob([new Uint8Array(bytes)], { type: 'image/png' })
@@ -42,7 +41,7 @@ describe('attachImage', () => {
     expect(attachmentRows()).toEqual([expect.objectContaining({ id, item_id: null, original_name: '[휴가] 사진.png', mime: 'image/png',
       size_bytes: 10, width: 2000, height: 1000, display_path: `attachments/2026-03/${id}.png`,
       original_path: `attachments/2026-03/${id}.orig.png`, display_size_bytes: 4, display_width: 1280, display_height: 640 })])
-    await vi.waitFor(() => expect(described).toEqual([`${id} /attachments/2026-03/${id}.png`]))
+    await vi.waitFor(() => expect(described).toEqual([`${id} /attachments/2026-03/${id}.png`]), WAIT_LIMIT_MS)
   })
 
   it.each([

@@ -1,15 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { afterEach, describe, expect, it, vi } from 'vitest'
+import { useTestKit } from '../testing/testKit'
 import { indexLines } from '../testing/vaultListing'
 import { getAttachmentDescriptions, getAttachmentOriginalName, insertAttachment, setAttachmentDescription, type NewAttachment } from './attachmentRows'
 
-let kit: TestKit
-beforeEach(() => {
-  kit = installTestKit()
-})
+const kit = useTestKit()
 afterEach(() => {
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 const ID = '0123456789abcdef'

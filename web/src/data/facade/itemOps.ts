@@ -9,7 +9,7 @@ import { getItemById, ITEM_SELECT, listCrossLinksForProject, listDepsForItems, l
 import { cardKind, mapItemRow, type DepObject, type ItemObject, type Row } from '../rows/rowMappers'
 import { insertRow, pickInsertValues, pickUpdates, PROJECT_ITEMS, updateRow, type ColumnValues } from '../rows/tables'
 import { newUid } from '../vaultNames'
-import { deleteItemFiles, queueItemWrite, safeVault, writeItemFile } from '../vaultWriter'
+import { deleteItemFiles, queueItemWrite, readItemForFile, safeVault, writeItemFile, writeItemFileFrom } from '../vaultWriter'
 import { cancelReshare, queueSummary, tellShareQueue } from './backgroundWork'
 import { rewriteItemFiles } from './itemFiles'
 
@@ -112,10 +112,10 @@ export async function createProjectItem(projectId: number, input: ItemInput): Pr
     row.user_pos_y = row.pos_y ?? null
   }
   const id = await insertRow(PROJECT_ITEMS, row)
-  const created = await getItemById(id)
+  const created = await readItemForFile(id)
   if (!created) throw new Error('Failed to create item')
   await queueSummary(projectId)
-  await safeVault(() => writeItemFile(id))
+  await safeVault(() => writeItemFileFrom(created))
   return mapItemRow(created)
 }
 
@@ -124,7 +124,9 @@ function effectiveDate(input: ItemInput | null | undefined, stored: Row, column:
 }
 
 export async function updateProjectItem(id: number, input: ItemInput): Promise<ItemObject> {
-  const stored = await requireItem(id)
+  // Read once with what the card's file needs; the update hands the new columns on.
+  const stored = await readItemForFile(id)
+  if (!stored) throw new Error(`Item ${id} not found`)
   checkDateOrder(effectiveDate(input, stored, 'start_date'), effectiveDate(input, stored, 'due_date'))
   const updates = pickUpdates(input, PROJECT_ITEMS)
   const contentChanged = itemContentChanged(updates, stored)
@@ -136,11 +138,15 @@ export async function updateProjectItem(id: number, input: ItemInput): Promise<I
       values.completed_at = updates.completed ? now : null
     }
     if (contentChanged) values.content_updated_at = now
-    await updateRow(PROJECT_ITEMS, id, values)
-    if (contentChanged) await queueSummary(Number(stored.project_id))
-    await safeVault(() => writeItemFile(id))
+    const updated = await updateRow(PROJECT_ITEMS, id, values)
+    if (!updated) throw new Error(`Item ${id} not found`)
+    const folderId = Number(stored.project_id)
+    Object.assign(stored, updated)
+    if (contentChanged) await queueSummary(folderId)
+    // A card moved to another folder needs that folder's chain.
+    await safeVault(() => (Number(updated.project_id) !== folderId ? writeItemFile(id) : writeItemFileFrom(stored)))
   }
-  const item = mapItemRow(await requireItem(id))
+  const item = mapItemRow(stored)
   if (contentChanged) tellShareQueue(item.uid, item.title, item.content)
   return item
 }

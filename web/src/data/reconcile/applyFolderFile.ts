@@ -1,67 +1,82 @@
 /// Imports a folder file, or puts the row back when the row is newer.
 import type { SqlValue } from '../../host/sql'
 import { getDb } from '../db'
-import type { Row } from '../rows/rowMappers'
 import { vaultDelete, type VaultFile } from '../vaultBridge'
 import { parseFolderFile, type FolderFrontmatter } from '../vaultFiles'
 import { writeFolderMeta } from '../vaultFolderWriter'
 import { FOLDER_META_NAME, INBOX_PROJECT_UID } from '../vaultNames'
-import { rfc3339ToDbTime } from '../vaultTime'
+import { msToDbTime, rfc3339ToDbTime } from '../vaultTime'
 import { projectDirRel } from '../vaultWriter'
 import { fileWins } from './conflictRule'
 import { ensureAncestorChain, folderAncestorDirs, wouldCycle } from './folderChain'
+import type { ImportBatch } from './importBatch'
 import { recordOnly } from './indexRecord'
+import { idOfUid, type KnownFolder } from './knownRows'
 
-/// The parent a folder file's path gives; an existing folder keeps its parent when the path would
-/// make it its own ancestor.
-export async function parentFromPath(rel: string, row: Row | null): Promise<number | null> {
+/// The parent's uid a folder file's path gives; an existing folder keeps its parent when the path
+/// would make it its own ancestor.
+function parentFromPath(batch: ImportBatch, rel: string, uid: string, existing: KnownFolder | null): string | null {
   const ancestors = folderAncestorDirs(rel)
   if (ancestors.length === 0) return null
-  const parent = await ensureAncestorChain(ancestors)
-  if (row && parent !== null && (await wouldCycle(Number(row.id), parent))) {
+  const parent = ensureAncestorChain(batch, ancestors)
+  if (existing && parent !== null && wouldCycle(batch.known, uid, parent)) {
     console.warn('[vault] 순환 부모 무시: ' + rel)
-    return (row.parent_id as number | null) ?? null
+    return existing.parentUid
   }
   return parent
 }
 
-function folderColumns(front: FolderFrontmatter, parentId: number | null): SqlValue[] {
+function folderColumns(front: FolderFrontmatter, parentUid: string | null): SqlValue[] {
   const system = front.system === 'inbox' || front.id === INBOX_PROJECT_UID ? 1 : 0
-  return [front.title, front.description ?? null, front.status, front.color ?? null, parentId, front.sort ?? 0,
+  return [front.title, front.description ?? null, front.status, front.color ?? null, parentUid, front.sort ?? 0,
     front.collapsed ? 1 : 0, front.card_w ?? null, front.card_h ?? null, system]
 }
 
-export async function applyFolderFile(file: VaultFile, hash: string): Promise<boolean> {
-  const front = parseFolderFile(file.text)
+const FOLDER_ASSIGNMENTS = `name = ?, description = ?, status = ?, color = ?, parent_id = (SELECT id FROM projects WHERE uid = ?),
+  sort_order = ?, collapsed = ?, default_card_w = ?, default_card_h = ?, system = ?`
+
+/// The newer row wins: a copy lying elsewhere while the index names the folder's own file is a
+/// stray and goes; otherwise the row is written back, which also moves its directory into place.
+async function putRowBack(uid: string, rel: string): Promise<void> {
+  const id = await idOfUid('projects', uid)
+  if (id === null) return
+  const expected = `${await projectDirRel(id)}/${FOLDER_META_NAME}`
   const db = await getDb()
-  const [row] = await db.select<Row>('SELECT * FROM projects WHERE uid = ?', [front.id])
-  if (row && !fileWins(front.updated, row.updated_at)) {
-    const expected = `${await projectDirRel(Number(row.id))}/${FOLDER_META_NAME}`
-    const [other] = await db.select<{ rel_path: string }>(
-      "SELECT rel_path FROM vault_index WHERE uid = ? AND entity_type = 'project' AND rel_path <> ?",
-      [front.id, file.rel],
-    )
-    if (file.rel !== expected && other) await vaultDelete(file.rel)
-    else await writeFolderMeta(Number(row.id))
+  const [other] = await db.select<{ rel_path: string }>(
+    "SELECT rel_path FROM vault_index WHERE uid = ? AND entity_type = 'project' AND rel_path <> ?",
+    [uid, rel],
+  )
+  if (rel !== expected && other) await vaultDelete(rel)
+  else await writeFolderMeta(id)
+}
+
+export async function applyFolderFile(file: VaultFile, hash: string, batch: ImportBatch): Promise<boolean> {
+  const front = parseFolderFile(file.text)
+  const existing = batch.known.folder(front.id)
+  if (existing && !fileWins(front.updated, existing.updatedAt)) {
+    batch.after(file.rel, () => putRowBack(front.id, file.rel))
     return false
   }
   const updated = rfc3339ToDbTime(front.updated)
   const created = rfc3339ToDbTime(front.created)
-  if (row) {
-    const parentId = await parentFromPath(file.rel, row)
-    await db.execute(
-      `UPDATE projects SET name = ?, description = ?, status = ?, color = ?, parent_id = ?, sort_order = ?, collapsed = ?,
-       default_card_w = ?, default_card_h = ?, system = ?, updated_at = ? WHERE id = ?`,
-      [...folderColumns(front, parentId), updated ?? (row.updated_at as string), row.id as number],
-    )
+  const parentUid = parentFromPath(batch, file.rel, front.id, existing)
+  let updatedAt: string | null
+  if (existing) {
+    updatedAt = updated ?? existing.updatedAt
+    batch.execute(`UPDATE projects SET ${FOLDER_ASSIGNMENTS}, updated_at = ? WHERE uid = ?`,
+      [...folderColumns(front, parentUid), updatedAt, front.id])
   } else {
-    const parentId = await parentFromPath(file.rel, null)
-    await db.execute(
+    // A file written by hand may carry no times; its modification time stands in for them.
+    const fileTime = msToDbTime(file.mtime_ms)
+    updatedAt = updated ?? created ?? fileTime
+    batch.execute(
       `INSERT INTO projects (name, description, status, color, parent_id, sort_order, collapsed, default_card_w,
-       default_card_h, system, uid, created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)`,
-      [...folderColumns(front, parentId), front.id, created ?? updated, updated ?? created],
+       default_card_h, system, uid, created_at, updated_at)
+       VALUES (?, ?, ?, ?, (SELECT id FROM projects WHERE uid = ?), ?, ?, ?, ?, ?, ?, ?, ?)`,
+      [...folderColumns(front, parentUid), front.id, created ?? updated ?? fileTime, updatedAt],
     )
   }
-  await recordOnly(file, front.id, 'project', hash)
+  recordOnly(batch, file, front.id, 'project', hash)
+  batch.known.setFolder(front.id, { parentUid, updatedAt })
   return true
 }

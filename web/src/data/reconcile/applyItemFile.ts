@@ -3,16 +3,17 @@ import type { SqlValue } from '../../host/sql'
 import { getDb } from '../db'
 import { itemContentChanged } from '../itemContent'
 import { placeholders } from '../rows/queries'
-import type { Row } from '../rows/rowMappers'
 import { vaultDelete, type VaultFile } from '../vaultBridge'
 import { parseItemFile, type ItemFrontmatter } from '../vaultFiles'
 import { uidFromFolderDirName } from '../vaultNames'
-import { rfc3339ToDbTime } from '../vaultTime'
+import { msToDbTime, rfc3339ToDbTime } from '../vaultTime'
 import { writeItemFile } from '../vaultWriter'
 import { fileWins } from './conflictRule'
 import { ensureAncestorChain } from './folderChain'
+import type { ImportBatch } from './importBatch'
 import { recordOnly } from './indexRecord'
-import { LINK_TABLES, updatePendingLinks, type LinkKind } from './pendingLinks'
+import { idOfUid } from './knownRows'
+import { insertLinkByUids, LINK_TABLES, updatePendingLinks, type LinkKind } from './pendingLinks'
 
 const ITEM_COLUMNS = ['kind', 'title', 'completed', 'completed_at', 'hidden', 'favorite', 'summary', 'start_date', 'due_date',
   'show_on_calendar', 'sort_order', 'pos_x', 'pos_y', 'user_pos_x', 'user_pos_y', 'card_w', 'card_h', 'editor_w', 'editor_h'] as const
@@ -25,69 +26,107 @@ function itemColumns(front: ItemFrontmatter): SqlValue[] {
     layout.w ?? null, layout.h ?? null, layout.ew ?? null, layout.eh ?? null]
 }
 
-/// Rebuilds one kind of the card's incoming links; answers the source uids that have no card yet. A
+// Parsed once per read file: the batch asks for the uids a file names before it plans the file.
+const parsedFiles = new WeakMap<VaultFile, ReturnType<typeof parseItemFile>>()
+
+function parsedItemFile(file: VaultFile): ReturnType<typeof parseItemFile> {
+  let parsed = parsedFiles.get(file)
+  if (!parsed) {
+    parsed = parseItemFile(file.text)
+    parsedFiles.set(file, parsed)
+  }
+  return parsed
+}
+
+/// The card uids whose rows deciding the file needs: its own and its links' sources.
+export function itemFileCardUids(file: VaultFile): string[] {
+  try {
+    const { front } = parsedItemFile(file)
+    return [front.id, ...(front.deps ?? []), ...(front.xlinks ?? [])]
+  } catch {
+    // Reported when the file is applied.
+    return []
+  }
+}
+
+/// Plans one kind of the card's incoming links; answers the source uids that have no card yet. A
 /// card inserted just now has no links to remove.
-async function rebuildLinks(itemId: number, kind: LinkKind, sourceUids: string[] | undefined, inserted: boolean): Promise<string[]> {
-  const db = await getDb()
-  const table = LINK_TABLES[kind]
-  if (!inserted) await db.execute(`DELETE FROM ${table} WHERE to_item_id = ?`, [itemId])
+function rebuildLinks(batch: ImportBatch, toUid: string, kind: LinkKind, sourceUids: string[] | undefined, inserted: boolean): string[] {
+  if (!inserted) {
+    batch.execute(`DELETE FROM ${LINK_TABLES[kind]} WHERE to_item_id = (SELECT id FROM project_items WHERE uid = ?)`, [toUid])
+  }
   const unresolved: string[] = []
   for (const uid of sourceUids ?? []) {
-    const [source] = await db.select<{ id: number }>('SELECT id FROM project_items WHERE uid = ?', [uid])
-    if (source) await db.execute(`INSERT OR IGNORE INTO ${table} (from_item_id, to_item_id) VALUES (?, ?)`, [source.id, itemId])
+    if (batch.known.item(uid)) insertLinkByUids(batch, kind, uid, toUid)
     else unresolved.push(uid)
   }
   return unresolved
 }
 
-async function importLinks(itemId: number, front: ItemFrontmatter, inserted: boolean): Promise<void> {
-  const deps = await rebuildLinks(itemId, 'dep', front.deps, inserted)
-  const xlinks = await rebuildLinks(itemId, 'xlink', front.xlinks, inserted)
-  await updatePendingLinks(front.id, deps, xlinks)
+function importLinks(batch: ImportBatch, front: ItemFrontmatter, inserted: boolean): void {
+  const deps = rebuildLinks(batch, front.id, 'dep', front.deps, inserted)
+  const xlinks = rebuildLinks(batch, front.id, 'xlink', front.xlinks, inserted)
+  updatePendingLinks(batch, front.id, deps, xlinks)
 }
 
-export async function applyItemFile(file: VaultFile, hash: string): Promise<boolean> {
-  const { front, body } = parseItemFile(file.text)
+/// The newer row wins: a copy while the index names another file of the card is a stray and goes;
+/// otherwise the row is written back.
+async function putRowBack(uid: string, rel: string): Promise<void> {
+  const db = await getDb()
+  const [other] = await db.select<{ rel_path: string }>(
+    "SELECT rel_path FROM vault_index WHERE uid = ? AND entity_type = 'item' AND rel_path <> ?",
+    [uid, rel],
+  )
+  if (other) {
+    await vaultDelete(rel)
+    return
+  }
+  const id = await idOfUid('project_items', uid)
+  if (id !== null) await writeItemFile(id)
+}
+
+export async function applyItemFile(file: VaultFile, hash: string, batch: ImportBatch): Promise<boolean> {
+  const { front, body } = parsedItemFile(file)
   const segments = file.rel.split('/')
   const folderUid = segments.length >= 3 ? uidFromFolderDirName(segments[segments.length - 2]) : null
   if (folderUid === null) {
     console.warn('[vault] 폴더 uid 없는 아이템 파일 무시: ' + file.rel)
     return false
   }
-  const db = await getDb()
-  const [row] = await db.select<Row>('SELECT * FROM project_items WHERE uid = ?', [front.id])
+  const row = batch.known.item(front.id)
   if (row && !fileWins(front.updated, row.updated_at)) {
-    const [other] = await db.select<{ rel_path: string }>(
-      "SELECT rel_path FROM vault_index WHERE uid = ? AND entity_type = 'item' AND rel_path <> ?",
-      [front.id, file.rel],
-    )
-    if (other) await vaultDelete(file.rel)
-    else await writeItemFile(Number(row.id))
+    batch.after(file.rel, () => putRowBack(front.id, file.rel))
     return false
   }
   const updated = rfc3339ToDbTime(front.updated)
   const created = rfc3339ToDbTime(front.created)
-  const assignments = ITEM_COLUMNS.map((column) => `${column} = ?`).join(', ')
+  const content = { kind: front.kind, title: front.title, content: body, completed: front.completed ? 1 : 0 }
   if (row) {
-    const [folder] = await db.select<{ id: number }>('SELECT id FROM projects WHERE uid = ?', [folderUid])
     const newUpdated = updated ?? (row.updated_at as string)
-    const changed = itemContentChanged({ kind: front.kind, title: front.title, content: body, completed: front.completed }, row)
-    const contentUpdated = changed ? newUpdated : ((row.content_updated_at ?? row.updated_at) as string)
-    await db.execute(
-      `UPDATE project_items SET ${assignments}, project_id = ?, content = ?, updated_at = ?, content_updated_at = ? WHERE id = ?`,
-      [...itemColumns(front), folder?.id ?? (row.project_id as number), body, newUpdated, contentUpdated, row.id as number],
+    const contentUpdated = itemContentChanged(content, row) ? newUpdated : ((row.content_updated_at ?? row.updated_at) as string)
+    const assignments = ITEM_COLUMNS.map((column) => `${column} = ?`).join(', ')
+    // An unknown containing folder leaves the card in its current one.
+    batch.execute(
+      `UPDATE project_items SET ${assignments}, project_id = COALESCE((SELECT id FROM projects WHERE uid = ?), project_id),
+       content = ?, updated_at = ?, content_updated_at = ? WHERE uid = ?`,
+      [...itemColumns(front), folderUid, body, newUpdated, contentUpdated, front.id],
     )
-    await importLinks(Number(row.id), front, false)
+    batch.known.setItem(front.id, { ...row, ...content, updated_at: newUpdated, content_updated_at: contentUpdated })
+    importLinks(batch, front, false)
   } else {
-    const projectId = await ensureAncestorChain(segments.slice(1, -1))
-    if (projectId === null) return false
-    const result = await db.execute(
+    const folder = ensureAncestorChain(batch, segments.slice(1, -1))
+    if (folder === null) return false
+    // A file written by hand may carry no times; its modification time stands in for them.
+    const fileTime = msToDbTime(file.mtime_ms)
+    const updatedAt = updated ?? created ?? fileTime
+    batch.execute(
       `INSERT INTO project_items (${ITEM_COLUMNS.join(', ')}, uid, project_id, content, created_at, updated_at, content_updated_at)
-       VALUES (${placeholders(ITEM_COLUMNS.length + 6)})`,
-      [...itemColumns(front), front.id, projectId, body, created ?? updated, updated ?? created, updated ?? created],
+       VALUES (${placeholders(ITEM_COLUMNS.length + 1)}, (SELECT id FROM projects WHERE uid = ?), ?, ?, ?, ?)`,
+      [...itemColumns(front), front.id, folder, body, created ?? updated ?? fileTime, updatedAt, updatedAt],
     )
-    if (result.lastInsertId) await importLinks(result.lastInsertId, front, true)
+    batch.known.setItem(front.id, { uid: front.id, ...content, updated_at: updatedAt, content_updated_at: updatedAt })
+    importLinks(batch, front, true)
   }
-  await recordOnly(file, front.id, 'item', hash)
+  recordOnly(batch, file, front.id, 'item', hash)
   return true
 }

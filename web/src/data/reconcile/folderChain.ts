@@ -1,45 +1,38 @@
 /// Folder rows for the directories of a path: existing folders found by the uid in the directory
-/// name, placeholders made for the ones whose folder file has not been read yet.
-import { getDb } from '../db'
+/// name, placeholders planned for the ones whose folder file has not been read yet.
 import { uidFromFolderDirName } from '../vaultNames'
 import { EPOCH_DB_TIME } from './fileClass'
+import type { ImportBatch } from './importBatch'
+import type { KnownRows } from './knownRows'
 
 const MAX_ANCESTOR_STEPS = 200
 
-/// The folder id of the last directory with a uid (null for none); directories without a uid are
-/// skipped.
-export async function ensureAncestorChain(dirNames: string[]): Promise<number | null> {
-  const db = await getDb()
-  let parent: number | null = null
+/// The uid of the last directory with a uid (null for none); directories without a uid are skipped.
+/// Rows of the batch name folders by uid, so a placeholder planned here is found by later statements.
+export function ensureAncestorChain(batch: ImportBatch, dirNames: string[]): string | null {
+  let parent: string | null = null
   for (const name of dirNames) {
     const uid = uidFromFolderDirName(name)
     if (uid === null) continue
-    const [row] = await db.select<{ id: number }>('SELECT id FROM projects WHERE uid = ?', [uid])
-    if (row) {
-      parent = row.id
-      continue
+    if (!batch.known.folder(uid)) {
+      batch.execute(
+        `INSERT INTO projects (uid, name, parent_id, created_at, updated_at)
+         SELECT ?, ?, (SELECT id FROM projects WHERE uid = ?), ?, ? WHERE NOT EXISTS (SELECT 1 FROM projects WHERE uid = ?)`,
+        [uid, name.slice(0, -(uid.length + 1)), parent, EPOCH_DB_TIME, EPOCH_DB_TIME, uid],
+      )
+      batch.known.setFolder(uid, { parentUid: parent, updatedAt: EPOCH_DB_TIME })
     }
-    const result = await db.execute(
-      'INSERT INTO projects (uid, name, parent_id, created_at, updated_at) VALUES (?, ?, ?, ?, ?)',
-      [uid, name.slice(0, -(uid.length + 1)), parent, EPOCH_DB_TIME, EPOCH_DB_TIME],
-    )
-    if (!result.lastInsertId) return null
-    parent = result.lastInsertId
+    parent = uid
   }
   return parent
 }
 
 /// True when the folder is the candidate parent or one of its ancestors.
-export async function wouldCycle(folderId: number, parentId: number): Promise<boolean> {
-  const db = await getDb()
-  let current: number | null = parentId
+export function wouldCycle(known: KnownRows, folderUid: string, parentUid: string): boolean {
+  let current: string | null = parentUid
   for (let step = 0; current !== null && step < MAX_ANCESTOR_STEPS; step++) {
-    if (current === folderId) return true
-    const [row]: { parent_id: number | null }[] = await db.select<{ parent_id: number | null }>(
-      'SELECT parent_id FROM projects WHERE id = ?',
-      [current],
-    )
-    current = row ? row.parent_id : null
+    if (current === folderUid) return true
+    current = known.folder(current)?.parentUid ?? null
   }
   return false
 }

@@ -6,11 +6,14 @@ import { writeFolderMeta } from '../vaultFolderWriter'
 import { dbTimeToMs, folderHealDirection, rfc3339ToMs } from '../vaultTime'
 import { safeVault } from '../vaultWriter'
 import { ensureAncestorChain, folderAncestorDirs, wouldCycle } from './folderChain'
+import { ImportBatch } from './importBatch'
+import { KnownRows } from './knownRows'
 
 interface IndexedFolder {
   rel_path: string
   id: number
-  parent_id: number | null
+  uid: string
+  parent_uid: string | null
   updated_at: string | null
 }
 
@@ -27,29 +30,32 @@ async function folderFileMs(rel: string): Promise<number> {
 export async function healFolderParents(): Promise<boolean> {
   const db = await getDb()
   const folders = await db.select<IndexedFolder>(
-    `SELECT v.rel_path, p.id, p.parent_id, p.updated_at FROM vault_index v JOIN projects p ON p.uid = v.uid
-     WHERE v.entity_type = 'project'
+    `SELECT v.rel_path, p.id, p.uid, pp.uid AS parent_uid, p.updated_at FROM vault_index v JOIN projects p ON p.uid = v.uid
+     LEFT JOIN projects pp ON pp.id = p.parent_id WHERE v.entity_type = 'project'
      ORDER BY LENGTH(v.rel_path) - LENGTH(REPLACE(v.rel_path, '/', '')), v.rel_path`,
   )
+  const batch = await ImportBatch.open(await KnownRows.load())
   let pathToDb = 0
   let dbToPath = 0
   for (const folder of folders) {
     const ancestors = folderAncestorDirs(folder.rel_path)
-    const pathParent = ancestors.length === 0 ? null : await ensureAncestorChain(ancestors)
-    if (pathParent === folder.parent_id) continue
+    const pathParent = ancestors.length === 0 ? null : ensureAncestorChain(batch, ancestors)
+    if (pathParent === folder.parent_uid) continue
     const rowMs = dbTimeToMs(folder.updated_at) ?? 0
     if (folderHealDirection(rowMs, await folderFileMs(folder.rel_path)) === 'db') {
-      await safeVault(() => writeFolderMeta(folder.id))
+      batch.after(folder.rel_path, () => safeVault(() => writeFolderMeta(folder.id)))
       dbToPath++
       continue
     }
-    if (pathParent !== null && (await wouldCycle(folder.id, pathParent))) {
+    if (pathParent !== null && wouldCycle(batch.known, folder.uid, pathParent)) {
       console.warn('[vault] 부모 교정 건너뜀(순환): ' + folder.rel_path)
       continue
     }
-    await db.execute('UPDATE projects SET parent_id = ? WHERE id = ?', [pathParent, folder.id])
+    batch.execute('UPDATE projects SET parent_id = (SELECT id FROM projects WHERE uid = ?) WHERE id = ?', [pathParent, folder.id])
+    batch.known.setFolder(folder.uid, { parentUid: pathParent, updatedAt: folder.updated_at })
     pathToDb++
   }
+  await batch.commit()
   if (pathToDb + dbToPath > 0) console.info(`[vault] 폴더 계층 치유: 경로→DB ${pathToDb}건, DB→경로 ${dbToPath}건`)
   return pathToDb > 0
 }

@@ -1,5 +1,8 @@
 /// Links listed in a card file whose source card has not arrived yet, kept until it does.
+import type { SqlValue } from '../../host/sql'
 import { getDb } from '../db'
+import { ImportBatch } from './importBatch'
+import type { KnownRows } from './knownRows'
 
 export const PENDING_LINKS_KEY = 'vault_pending_links'
 
@@ -24,7 +27,8 @@ function isPendingLink(value: unknown): value is PendingLink {
     && (entry.kind === 'dep' || entry.kind === 'xlink')
 }
 
-async function loadPendingLinks(): Promise<PendingLink[]> {
+/// The stored list, read once per page.
+export async function loadPendingLinks(): Promise<PendingLink[]> {
   if (pendingLinksCache) return pendingLinksCache
   const db = await getDb()
   const [row] = await db.select<{ value: string | null }>('SELECT value FROM app_settings WHERE key = ?', [PENDING_LINKS_KEY])
@@ -38,55 +42,61 @@ async function loadPendingLinks(): Promise<PendingLink[]> {
   return pendingLinksCache
 }
 
-async function savePendingLinks(list: PendingLink[]): Promise<void> {
+/// The statement that stores the whole list.
+export function pendingLinksSave(list: PendingLink[]): { sql: string; values: SqlValue[] } {
+  return {
+    sql: 'INSERT OR REPLACE INTO app_settings (key, value, updated_at) VALUES (?, ?, ?)',
+    values: [PENDING_LINKS_KEY, JSON.stringify(list), new Date().toISOString()],
+  }
+}
+
+/// Takes the list as stored, once the statement of `pendingLinksSave` has landed.
+export function rememberPendingLinks(list: PendingLink[]): void {
   pendingLinksCache = list
-  const db = await getDb()
-  await db.execute('INSERT OR REPLACE INTO app_settings (key, value, updated_at) VALUES (?, ?, ?)', [
-    PENDING_LINKS_KEY,
-    JSON.stringify(list),
-    new Date().toISOString(),
-  ])
 }
 
 /// Replaces the card's pending entries with its unresolved dependency and cross-link sources.
-export async function updatePendingLinks(toUid: string, deps: string[], xlinks: string[]): Promise<void> {
-  const stored = await loadPendingLinks()
+export function updatePendingLinks(batch: ImportBatch, toUid: string, deps: string[], xlinks: string[]): void {
+  const stored = batch.pendingLinks
   const kept = stored.filter((entry) => entry.toUid !== toUid)
   if (kept.length === stored.length && deps.length === 0 && xlinks.length === 0) return
-  await savePendingLinks([
+  batch.pendingLinks = [
     ...kept,
     ...deps.map((fromUid): PendingLink => ({ toUid, fromUid, kind: 'dep' })),
     ...xlinks.map((fromUid): PendingLink => ({ toUid, fromUid, kind: 'xlink' })),
-  ])
-}
-
-async function itemIdOf(uid: string): Promise<number | null> {
-  const db = await getDb()
-  const [row] = await db.select<{ id: number }>('SELECT id FROM project_items WHERE uid = ?', [uid])
-  return row?.id ?? null
+  ]
 }
 
 /// Inserts the edges whose both ends now exist; true when one was inserted.
-export async function resolvePendingLinks(): Promise<boolean> {
-  const stored = await loadPendingLinks()
+export async function resolvePendingLinks(known: KnownRows): Promise<boolean> {
+  const batch = await ImportBatch.open(known)
+  const stored = batch.pendingLinks
   if (stored.length === 0) return false
-  const db = await getDb()
+  await batch.known.loadItems(stored.flatMap((entry) => [entry.toUid, entry.fromUid]))
   const kept: PendingLink[] = []
   let inserted = 0
   for (const entry of stored) {
-    const toId = await itemIdOf(entry.toUid)
-    if (toId === null) continue
-    const fromId = await itemIdOf(entry.fromUid)
-    if (fromId === null) {
+    if (!batch.known.item(entry.toUid)) continue
+    if (!batch.known.item(entry.fromUid)) {
       kept.push(entry)
       continue
     }
-    await db.execute(`INSERT OR IGNORE INTO ${LINK_TABLES[entry.kind]} (from_item_id, to_item_id) VALUES (?, ?)`, [fromId, toId])
+    insertLinkByUids(batch, entry.kind, entry.fromUid, entry.toUid)
     inserted++
   }
-  if (kept.length < stored.length) await savePendingLinks(kept)
+  if (kept.length < stored.length) batch.pendingLinks = kept
+  await batch.commit()
   if (inserted > 0) console.info(`[vault] 늦게 도착한 연결 복원: ${inserted}건`)
   return inserted > 0
+}
+
+/// Plans the edge between two cards named by uid; an edge already there stays.
+export function insertLinkByUids(batch: ImportBatch, kind: LinkKind, fromUid: string, toUid: string): void {
+  batch.execute(
+    `INSERT OR IGNORE INTO ${LINK_TABLES[kind]} (from_item_id, to_item_id)
+     SELECT f.id, t.id FROM project_items f, project_items t WHERE f.uid = ? AND t.uid = ?`,
+    [fromUid, toUid],
+  )
 }
 
 export function resetPendingLinksForTests(): void {

@@ -1,24 +1,37 @@
-/// Applies a set of changed and vanished vault paths to the database, one guarded file at a time.
+/// Applies a set of changed and vanished vault paths to the database in batches: each batch's rows
+/// are read in a few queries and its changes land in one transaction.
 import { emit } from '../../host/events'
 import { getDb } from '../db'
 import type { VaultFile } from '../vaultBridge'
 import { sha256Hex } from '../vaultNames'
-import { applyAttachmentMeta, applyCardsFile } from './applySideFiles'
+import { applyAttachmentMeta, applyCardsFile, cardsFileCardUids } from './applySideFiles'
 import { applyFolderFile } from './applyFolderFile'
-import { applyItemFile } from './applyItemFile'
-import { applyTombstone, handleMissing } from './deletions'
+import { applyItemFile, itemFileCardUids } from './applyItemFile'
+import { applyTombstone, handleMissing, tombstoneCardUids } from './deletions'
 import { classifyRel, KIND_ORDER, type FileClass } from './fileClass'
+import { ImportBatch } from './importBatch'
+import { KnownRows } from './knownRows'
 import { resolvePendingLinks } from './pendingLinks'
 import { readEntriesSkippingBad } from './readEntries'
 
-type Apply = (file: VaultFile, hash: string) => Promise<boolean>
+/// Files per batch: few round trips per thousand files, and a script the shell parses quickly.
+const BATCH_FILES = 500
 
-const APPLY: Record<Exclude<FileClass, 'other'>, Apply> = {
-  folder: applyFolderFile,
-  item: applyItemFile,
-  cards: applyCardsFile,
-  'attachment-meta': applyAttachmentMeta,
-  tombstone: applyTombstone,
+interface FileImport {
+  /// Plans the file into the batch; true when it changes the database.
+  apply: (file: VaultFile, hash: string, batch: ImportBatch) => Promise<boolean>
+  /// The card uids whose rows planning the file needs.
+  cardUids: (file: VaultFile) => string[]
+}
+
+const noCards = () => []
+
+const IMPORTS: Record<Exclude<FileClass, 'other'>, FileImport> = {
+  folder: { apply: applyFolderFile, cardUids: noCards },
+  item: { apply: applyItemFile, cardUids: itemFileCardUids },
+  cards: { apply: applyCardsFile, cardUids: cardsFileCardUids },
+  'attachment-meta': { apply: applyAttachmentMeta, cardUids: noCards },
+  tombstone: { apply: applyTombstone, cardUids: tombstoneCardUids },
 }
 
 const depth = (rel: string) => rel.split('/').length
@@ -28,41 +41,83 @@ export async function notifyUi(): Promise<void> {
   await emit('data-changed', 'vault')
 }
 
-async function applyOne(file: VaultFile, apply: Apply): Promise<boolean> {
-  const hash = await sha256Hex(file.text)
+async function indexedHashes(files: VaultFile[]): Promise<Map<string, string | null>> {
   const db = await getDb()
-  const [indexed] = await db.select<{ last_hash: string | null }>('SELECT last_hash FROM vault_index WHERE rel_path = ?', [file.rel])
-  if (indexed && indexed.last_hash === hash) {
-    // Already imported, or written by the page itself.
-    await db.execute('UPDATE vault_index SET mtime_ms = ?, size = ? WHERE rel_path = ?', [file.mtime_ms, file.size, file.rel])
-    return false
+  const rows = await db.select<{ rel_path: string; last_hash: string | null }>(
+    'SELECT rel_path, last_hash FROM vault_index WHERE rel_path IN (SELECT value FROM json_each(?))',
+    [JSON.stringify(files.map((file) => file.rel))],
+  )
+  return new Map(rows.map((row) => [row.rel_path, row.last_hash]))
+}
+
+/// Plans the files into one batch and commits it; a file whose planning fails is reported and left
+/// out. Rejects when the batch's statements fail, with nothing of it applied.
+async function importFiles(kind: Exclude<FileClass, 'other'>, files: VaultFile[], known: KnownRows): Promise<boolean> {
+  const { apply, cardUids } = IMPORTS[kind]
+  const batch = await ImportBatch.open(known)
+  await batch.known.loadItems(files.flatMap(cardUids))
+  const indexed = await indexedHashes(files)
+  const hashes = files.map((file) => sha256Hex(file.text))
+  let changed = false
+  for (const [at, file] of files.entries()) {
+    if (indexed.get(file.rel) === hashes[at]) {
+      // Already imported, or written by the page itself.
+      batch.execute('UPDATE vault_index SET mtime_ms = ?, size = ? WHERE rel_path = ?', [file.mtime_ms, file.size, file.rel])
+      continue
+    }
+    const mark = batch.mark()
+    try {
+      if (await apply(file, hashes[at], batch)) changed = true
+    } catch (error) {
+      batch.rewind(mark)
+      console.warn(`[vault] 파일 반영 실패(건너뜀): ${file.rel}`, error)
+    }
   }
-  return apply(file, hash)
+  await batch.commit()
+  return changed
+}
+
+async function importChunk(kind: Exclude<FileClass, 'other'>, files: VaultFile[], known: KnownRows): Promise<boolean> {
+  if (files.length > 1) {
+    try {
+      return await importFiles(kind, files, known)
+    } catch {
+      // A row of the batch failed and none of it landed; file by file, the faulty one costs only itself.
+    }
+  }
+  let changed = false
+  for (const file of files) {
+    try {
+      if (await importFiles(kind, [file], known)) changed = true
+    } catch (error) {
+      console.warn(`[vault] 파일 반영 실패(건너뜀): ${file.rel}`, error)
+    }
+  }
+  return changed
 }
 
 /// True when the database changed.
 export async function processRels(changed: string[], missing: string[]): Promise<boolean> {
   const files = (await readEntriesSkippingBad(changed)).filter((file): file is VaultFile => Boolean(file))
+  const known = await KnownRows.load()
   let dbChanged = false
   for (const kind of KIND_ORDER) {
     const ofKind = files.filter((file) => classifyRel(file.rel) === kind).sort((a, b) => depth(a.rel) - depth(b.rel))
-    for (const file of ofKind) {
-      try {
-        if (await applyOne(file, APPLY[kind])) dbChanged = true
-      } catch (error) {
-        console.warn(`[vault] 파일 반영 실패(건너뜀): ${file.rel}`, error)
-      }
+    for (let start = 0; start < ofKind.length; start += BATCH_FILES) {
+      if (await importChunk(kind, ofKind.slice(start, start + BATCH_FILES), known)) dbChanged = true
     }
   }
   for (const rel of missing) {
     try {
-      if (await handleMissing(rel)) dbChanged = true
+      const batch = await ImportBatch.open(known)
+      if (await handleMissing(rel, batch)) dbChanged = true
+      await batch.commit()
     } catch (error) {
       console.warn(`[vault] 삭제 반영 실패(건너뜀): ${rel}`, error)
     }
   }
   try {
-    if (await resolvePendingLinks()) dbChanged = true
+    if (await resolvePendingLinks(known)) dbChanged = true
   } catch (error) {
     console.warn('[vault] 펜딩 연결 해소 실패 (다음 reconcile에서 재시도):', error)
   }

@@ -2,7 +2,7 @@ import fs from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../api'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { useTestKit } from '../testing/testKit'
 import { indexLines, vaultFileList } from '../testing/vaultListing'
 import { parseItemFile, serializeAttachmentSidecar, serializeFolderFile, serializeItemFile, serializeTombstone } from '../vaultFiles'
 import { cardsRel, tombstoneRel } from '../vaultNames'
@@ -10,17 +10,16 @@ import { dbTimeToMs, msToRfc3339 } from '../vaultTime'
 import { EPOCH_DB_TIME } from './fileClass'
 import { ensureVaultExported } from './firstExport'
 import { resetPendingLinksForTests } from './pendingLinks'
+import { processRels } from './processRels'
 import { reconcileVault } from './reconcileVault'
 import { resetDerivedTables } from './resetDerived'
 
-let kit: TestKit
+const kit = useTestKit()
 beforeEach(() => {
-  kit = installTestKit()
   resetPendingLinksForTests()
 })
 afterEach(() => {
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 const FOLDER_UID = 'aaaaaaaaaaaaaaa1'
@@ -136,6 +135,19 @@ describe('reconcileVault', () => {
     expect(row("SELECT value FROM app_settings WHERE key = 'vault_pending_links'")?.value).toBe('[]')
   })
 
+  it('a file that cannot be read is skipped and reported while the others are imported', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+    put(`${folderDir}/_folder.md`, folderText())
+    put(cardRel(), cardText())
+    // A directory under a card's name, as a watcher may report it.
+    const unreadable = cardRel(OTHER_UID, 'unreadable')
+    fs.mkdirSync(path.join(kit.vault.root, ...unreadable.split('/')))
+    await processRels([`${folderDir}/_folder.md`, unreadable, cardRel()], [])
+    expect(row('SELECT title FROM project_items WHERE uid = ?', CARD_UID)?.title).toBe('note')
+    expect(warn.mock.calls.some((call) => String(call[0]).includes(unreadable))).toBe(true)
+    expect(indexLines(kit)).not.toContain(`item ${unreadable}`)
+  })
+
   it.each([
     { name: 'not UTF-8', content: Buffer.from([0x2d, 0x2d, 0x2d, 0x0a, 0xff, 0xfe, 0x0a]) },
     { name: 'without front matter', content: 'just text' },
@@ -185,8 +197,10 @@ describe('reconcileVault', () => {
     const tombstone = kit.vault.readText(tombstoneRel(CARD_UID)) ?? ''
     expect(JSON.parse(tombstone)).toMatchObject({ type: 'card' })
 
-    // Another device: it still has the search card and its file when the file vanishes and the tombstone arrives.
+    // Another device: it still has the search card, made before the deletion, and its file when the
+    // file vanishes and the tombstone arrives.
     await api.saveItemSearchCards(itemId, [{ keyword: 'k', title: 't' }])
+    kit.sql.database().prepare("UPDATE project_item_search_cards SET created_at = '2020-01-01T00:00:00.000000'").run()
     remove(cardsRel(CARD_UID))
     put(tombstoneRel(CARD_UID), tombstone)
     await reconcileVault()
@@ -197,6 +211,71 @@ describe('reconcileVault', () => {
     // New search cards later lift the tombstone again.
     await api.saveItemSearchCards(itemId, [{ keyword: 'again' }])
     expect(vaultFileList(kit)).not.toContain(tombstoneRel(CARD_UID))
+  })
+
+  it('a search-card tombstone keeps the search cards made after it, and vault and database agree', async () => {
+    const itemId = await importedCard()
+    await api.saveItemSearchCards(itemId, [{ keyword: 'old' }, { keyword: 'new' }])
+    kit.sql.database().prepare("UPDATE project_item_search_cards SET created_at = '2020-01-01T00:00:00.000000' WHERE keyword = 'old'").run()
+    put(tombstoneRel(CARD_UID), serializeTombstone({ type: 'card', deleted_at: '2024-01-01T00:00:00.000+09:00' }))
+    await reconcileVault()
+    expect(rows('SELECT keyword FROM project_item_search_cards')).toEqual([{ keyword: 'new' }])
+    expect(vaultFileList(kit)).not.toContain(tombstoneRel(CARD_UID))
+    expect(JSON.parse(kit.vault.readText(cardsRel(CARD_UID)) ?? '{}').cards.map((card: { keyword: string }) => card.keyword)).toEqual(['new'])
+  })
+
+  it('a card and a folder file written by hand without times are imported with the file\'s modification time', async () => {
+    put(`${folderDir}/_folder.md`, '---\nid: ' + FOLDER_UID + '\ntitle: Work\nstatus: active\n---\n')
+    put(cardRel(), '---\nid: ' + CARD_UID + '\nkind: memo\ntitle: note\n---\n\nbody')
+    const stamp = new Date('2026-02-03T04:05:06.789Z')
+    for (const rel of [`${folderDir}/_folder.md`, cardRel()]) fs.utimesSync(path.join(kit.vault.root, ...rel.split('/')), stamp, stamp)
+    await reconcileVault()
+    for (const table of ['projects', 'project_items']) {
+      const stored = row(`SELECT created_at, updated_at FROM ${table} WHERE uid IN (?, ?)`, FOLDER_UID, CARD_UID)
+      expect(dbTimeToMs(String(stored?.created_at))).toBe(stamp.getTime())
+      expect(dbTimeToMs(String(stored?.updated_at))).toBe(stamp.getTime())
+    }
+  })
+
+  it.each([
+    { name: 'a bad row', failsWhen: "NEW.title = 'bad'", imported: ['note', 'other'] },
+    { name: 'a full disk', failsWhen: '1', imported: [] },
+  ])('a batch that fails on $name leaves nothing of the failing files and reports them', async ({ failsWhen, imported }) => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+    const lostDir = 'notes/Lost.ccccccccccccccc1'
+    const badRel = `${lostDir}/bad.${'bbbbbbbbbbbbbbb3'}.md`
+    put(`${folderDir}/_folder.md`, folderText())
+    put(cardRel(), cardText())
+    // Its folder file has not arrived: the placeholder made for it goes with the failing card.
+    put(badRel, cardText({ uid: 'bbbbbbbbbbbbbbb3', title: 'bad' }))
+    put(cardRel(OTHER_UID, 'other'), cardText({ uid: OTHER_UID, title: 'other' }))
+    kit.sql.database().exec(`CREATE TRIGGER disk BEFORE INSERT ON project_items WHEN ${failsWhen}
+      BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END`)
+    await reconcileVault()
+    expect(rows('SELECT title FROM project_items ORDER BY title').map((stored) => stored.title)).toEqual(imported)
+    expect(row("SELECT id FROM projects WHERE uid = 'ccccccccccccccc1'")).toBeUndefined()
+    expect(indexLines(kit)).not.toContain(`item ${badRel}`)
+    const reported = (rel: string) => warn.mock.calls.some((call) => String(call[0]).includes(rel))
+    expect(reported(badRel)).toBe(true)
+    expect(reported(cardRel())).toBe(imported.length === 0)
+
+    // Nothing was recorded, so the next reconciliation tries the files again.
+    kit.sql.database().exec('DROP TRIGGER disk')
+    await reconcileVault()
+    expect(rows('SELECT title FROM project_items ORDER BY title').map((stored) => stored.title)).toEqual(['bad', 'note', 'other'])
+  })
+
+  it('imports a vault of many cards in a few database calls', async () => {
+    put(`${folderDir}/_folder.md`, folderText())
+    for (let n = 0; n < 60; n++) {
+      const uid = 'd' + n.toString(16).padStart(15, '0')
+      put(cardRel(uid, `card-${n}`), cardText({ uid, title: `card-${n}`, deps: n > 0 ? ['d' + (n - 1).toString(16).padStart(15, '0')] : [] }))
+    }
+    await reconcileVault()
+    expect(row('SELECT COUNT(*) AS n FROM project_items')?.n).toBe(60)
+    expect(row('SELECT COUNT(*) AS n FROM project_item_deps')?.n).toBe(59)
+    const sqlCalls = kit.bridge.calls.filter((call) => call.cmd.startsWith('plugin:sql|')).length
+    expect(sqlCalls).toBeLessThan(30)
   })
 })
 

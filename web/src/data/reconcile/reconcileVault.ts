@@ -9,7 +9,11 @@ import { classifyRel, EPOCH_DB_TIME } from './fileClass'
 import { healFolderParents } from './healFolderParents'
 import { notifyUi, processRels } from './processRels'
 
-export async function reconcileVault(): Promise<void> {
+/// `imported` is called once the vault's changes are in the database (at once when there are none);
+/// writing back rows without files and pruning empty folders follow.
+export async function reconcileVault(imported: () => void = () => undefined): Promise<void> {
+  // The page's timeline (and the benchmark) shows the reconciliation as the measure "vault-reconcile".
+  const started = performance.now()
   const scanned = await vaultScan()
   const db = await getDb()
   const indexRows = await db.select<{ rel_path: string; mtime_ms: number; size: number }>(
@@ -26,8 +30,10 @@ export async function reconcileVault(): Promise<void> {
   const present = new Set(scanned.map((entry) => entry.rel))
   const missing = indexRows.map((row) => row.rel_path).filter((rel) => !present.has(rel))
 
-  const imported = await processRels(changed, missing)
+  if (changed.length + missing.length === 0) imported()
+  const importChanged = await processRels(changed, missing)
   const healed = await healFolderParents()
+  imported()
 
   const folders = await db.select<{ id: number }>(
     `SELECT id FROM projects WHERE updated_at <> ? AND NOT EXISTS
@@ -42,9 +48,10 @@ export async function reconcileVault(): Promise<void> {
   for (const { id } of items) await writeItemFile(id)
   await vaultPruneEmptyDirs().catch(() => 0)
 
-  if (imported || healed) await notifyUi()
+  if (importChanged || healed) await notifyUi()
   const exported = folders.length + items.length
   if (changed.length + missing.length + exported > 0) {
     console.info(`[vault] reconcile: 변경 ${changed.length}, 누락 ${missing.length}, 재export ${exported}`)
   }
+  performance.measure('vault-reconcile', { start: started })
 }

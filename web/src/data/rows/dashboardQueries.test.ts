@@ -1,17 +1,13 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import { api } from '../api'
 import { getDb } from '../db'
 import { ensureInboxProject } from '../facade/inboxProject'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { useTestKit } from '../testing/testKit'
 import { parseFolderFile } from '../vaultFiles'
 import { INBOX_PROJECT_UID } from '../vaultNames'
 import { getFavoriteItems, getProjectItemsDeep, getRecentMemos, getRemainingTodos } from './dashboardQueries'
 
-let kit: TestKit
-beforeEach(() => {
-  kit = installTestKit()
-})
-afterEach(() => kit.dispose())
+const kit = useTestKit()
 
 describe('dashboard queries', () => {
   it('list open todos by due date with cards without one last, and the inbox as "할일"', async () => {

@@ -1,5 +1,5 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { describe, expect, it } from 'vitest'
+import { useTestKit } from '../testing/testKit'
 import { insertRow, pickInsertValues, pickUpdates, PROJECT_ITEMS, PROJECTS, updateRow } from './tables'
 
 describe('pickUpdates', () => {
@@ -24,11 +24,7 @@ describe('pickUpdates', () => {
 })
 
 describe('generic statements', () => {
-  let kit: TestKit
-  beforeEach(() => {
-    kit = installTestKit()
-  })
-  afterEach(() => kit.dispose())
+  const kit = useTestKit()
 
   it('write booleans as 1 and 0 and refuse a column outside the table list', async () => {
     const id = await insertRow(PROJECTS, { uid: '00000000000000ab', name: 'F', collapsed: true })

@@ -2,6 +2,7 @@
 /// every value travels as a bound parameter.
 import type { SqlValue } from '../../host/sql'
 import { getDb } from '../db'
+import type { Row } from './rowMappers'
 
 /// A table the generic statements may write, with the columns they may name.
 export interface WritableTable {
@@ -97,13 +98,15 @@ export async function insertRow(table: WritableTable, values: ColumnValues): Pro
   return result.lastInsertId ?? 0
 }
 
-/// Sets exactly the given columns of the row with that id, in the order given.
-export async function updateRow(table: WritableTable, id: number, values: ColumnValues): Promise<void> {
+/// Sets exactly the given columns of the row with that id, in the order given; gives the row as it
+/// now stands, or null when there is none.
+export async function updateRow(table: WritableTable, id: number, values: ColumnValues): Promise<Row | null> {
   const columns = checkedColumns(table, values)
   if (columns.length === 0) throw new RangeError('updateRow needs at least one column')
   const db = await getDb()
-  await db.execute(
-    `UPDATE ${table.name} SET ${columns.map((column) => `${column} = ?`).join(', ')} WHERE id = ?`,
+  const [row] = await db.select<Row>(
+    `UPDATE ${table.name} SET ${columns.map((column) => `${column} = ?`).join(', ')} WHERE id = ? RETURNING *`,
     [...columns.map((column) => toSql(values[column])), id],
   )
+  return row ?? null
 }

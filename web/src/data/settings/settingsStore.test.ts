@@ -1,6 +1,6 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { describe, expect, it, vi } from 'vitest'
 import { resetStoreKeyForTests } from '../../host/credentialStore'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { useTestKit } from '../testing/testKit'
 import {
   applyRemoteSettingsPayload,
   currentSyncedSettingsText,
@@ -14,11 +14,7 @@ import {
   updateAppSettings,
 } from './settingsStore'
 
-let kit: TestKit
-beforeEach(() => {
-  kit = installTestKit()
-})
-afterEach(() => kit.dispose())
+const kit = useTestKit()
 
 function storedValue(key: string): string | undefined {
   return (kit.sql.database().prepare('SELECT value FROM app_settings WHERE key = ?').get(key) as { value: string } | undefined)?.value

@@ -1,5 +1,6 @@
 /// Everything a page test needs in one call: a fake bridge answering the vault commands over a
 /// temporary folder, the SQL plugin over the real migrations, and the credential store's key.
+import { afterEach, beforeEach } from 'vitest'
 import { resetStoreKeyForTests } from '../../host/credentialStore'
 import { installFakeBridge, type FakeBridge } from '../../host/testing/fakeBridge'
 import { createFakeSql, type FakeSql } from '../../host/testing/fakeSql'
@@ -46,5 +47,29 @@ export function installTestKit(): TestKit {
       resetVaultBridgeForTests()
       resetStoreKeyForTests()
     },
+  }
+}
+
+/// A fresh kit for each test of the file (or describe block) it is called in: installed before each
+/// test and disposed of after the test's own afterEach hooks have run. Use it only while a test runs.
+export function useTestKit(): TestKit {
+  let current: TestKit | null = null
+  beforeEach(() => {
+    current = installTestKit()
+  })
+  afterEach(() => {
+    current?.dispose()
+    current = null
+  })
+  const now = (): TestKit => {
+    if (current === null) throw new RangeError('The test kit exists only while a test runs')
+    return current
+  }
+  return {
+    get bridge() { return now().bridge },
+    get vault() { return now().vault },
+    get sql() { return now().sql },
+    get storeKey() { return now().storeKey },
+    dispose: () => now().dispose(),
   }
 }

@@ -2,7 +2,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api, type ItemInput } from '../api'
 import { ensureInboxProject } from '../facade/inboxProject'
 import type { ItemObject } from '../rows/rowMappers'
-import { installTestKit, type TestKit } from '../testing/testKit'
+import { useTestKit } from '../testing/testKit'
 import { listCalendarTodos, loadCalendarTodo, moveCalendarTodo, TODO_CHANGED_MESSAGE, TODO_DUE_MOVED_MESSAGE } from './calendarTodos'
 import { onTodoPanelChanged } from './todoChanges'
 import {
@@ -18,13 +18,12 @@ import {
 } from './todoOps'
 import { compareByDueThenCreated } from './todoViews'
 
-let kit: TestKit
+useTestKit()
 let notices: number
 let stopListening: () => void
 const NOW = '2025-03-10T09:30:00'
 
 beforeEach(() => {
-  kit = installTestKit()
   vi.useFakeTimers({ toFake: ['Date'] })
   vi.setSystemTime(new Date(2025, 2, 10, 9, 30, 0))
   notices = 0
@@ -33,7 +32,6 @@ beforeEach(() => {
 afterEach(() => {
   stopListening()
   vi.useRealTimers()
-  kit.dispose()
 })
 
 async function folderCard(content: string, completed = false): Promise<ItemObject> {

@@ -62,4 +62,15 @@ describe('fake SQL plugin', () => {
     expect(await sql.invoke('plugin:sql|load', { db: DB })).toBe(DB)
     expect(await select('SELECT key FROM app_settings')).toEqual([{ key: 'a' }])
   })
+
+  it('runs a script statement by statement in one savepoint, as the shell does', async () => {
+    sql = createFakeSql()
+    const script = "INSERT INTO app_settings (key, value) VALUES (?, 'a;b'); -- a ; in a comment\nUPDATE app_settings SET value = value || ? WHERE key = ?;"
+    expect(await execute(script, ['k', '!', 'k'])).toMatchObject({ rowsAffected: 2 })
+    expect(await select('SELECT value FROM app_settings')).toEqual([{ value: 'a;b!' }])
+    await expect(execute("INSERT INTO app_settings (key) VALUES (?); INSERT INTO app_settings (key) VALUES (?)", ['new', 'k']))
+      .rejects.toBe('UNIQUE constraint failed: app_settings.key')
+    expect(await select('SELECT key FROM app_settings')).toEqual([{ key: 'k' }])
+    await expect(execute('SELECT ?; SELECT ?', [1])).rejects.toBe('the query has 2 parameters but 1 values were given')
+  })
 })

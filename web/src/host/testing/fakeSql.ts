@@ -25,7 +25,7 @@ export function applyAppMigrations(db: BetterSqlite3.Database): void {
 }
 
 /// The SQL plugin's commands, answering as the shell does: resolves with the JSON answer or rejects
-/// with the error text. Unlike the shell it runs one statement per call.
+/// with the error text. A script of several statements runs inside a savepoint, as in the shell.
 export interface FakeSql {
   handles(cmd: string): boolean
   invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>
@@ -56,18 +56,94 @@ function jsonRow(row: Record<string, unknown>): Record<string, unknown> {
   return out
 }
 
-function runQuery(db: BetterSqlite3.Database, query: string, values: unknown[], keepRows: boolean): unknown {
-  let statement: BetterSqlite3.Statement
-  try {
-    statement = db.prepare(query)
-  } catch (error) {
-    if (error instanceof RangeError && /more than one statement/.test(error.message))
-      throw 'the fake SQL plugin runs one statement per call'
-    throw error
+/// The statements of a script with the number of "?" parameters of each. Quotes, bracketed names
+/// and comments are skipped; the page writes only plain "?" parameters.
+export function splitStatements(script: string): { sql: string; parameters: number }[] {
+  const statements: { sql: string; parameters: number }[] = []
+  let start = 0
+  let parameters = 0
+  let at = 0
+  const closing: Record<string, string> = { "'": "'", '"': '"', '`': '`', '[': ']' }
+  while (at < script.length) {
+    const c = script[at]
+    if (c in closing) {
+      const end = script.indexOf(closing[c], at + 1)
+      at = end < 0 ? script.length : end + 1
+    } else if (script.startsWith('--', at)) {
+      const end = script.indexOf('\n', at)
+      at = end < 0 ? script.length : end + 1
+    } else if (script.startsWith('/*', at)) {
+      const end = script.indexOf('*/', at + 2)
+      at = end < 0 ? script.length : end + 2
+    } else {
+      if (c === '?') parameters++
+      if (c === ';') {
+        statements.push({ sql: script.slice(start, at + 1), parameters })
+        start = at + 1
+        parameters = 0
+      }
+      at++
+    }
   }
+  statements.push({ sql: script.slice(start), parameters })
+  return statements.filter((statement) => statement.sql.replace(/;/g, '').trim() !== '')
+}
+
+// Parsed statements by database and text, as the shell keeps them for repeated texts.
+const prepared = new WeakMap<BetterSqlite3.Database, Map<string, BetterSqlite3.Statement>>()
+
+function preparedStatement(db: BetterSqlite3.Database, query: string): BetterSqlite3.Statement {
+  let statements = prepared.get(db)
+  if (!statements) {
+    statements = new Map()
+    prepared.set(db, statements)
+  }
+  let statement = statements.get(query)
+  if (!statement) {
+    statement = db.prepare(query)
+    statements.set(query, statement)
+  }
+  return statement
+}
+
+function runStatement(db: BetterSqlite3.Database, query: string, values: unknown[], keepRows: boolean): unknown {
+  const statement = preparedStatement(db, query)
   if (keepRows && statement.reader) return (statement.all(values) as Record<string, unknown>[]).map(jsonRow)
   const outcome = statement.run(values)
   return keepRows ? [] : { rowsAffected: outcome.changes, lastInsertId: Number(outcome.lastInsertRowid) }
+}
+
+function runScript(db: BetterSqlite3.Database, statements: { sql: string; parameters: number }[], values: unknown[], keepRows: boolean): unknown {
+  const used = statements.reduce((sum, statement) => sum + statement.parameters, 0)
+  if (used !== values.length) throw `the query has ${used} parameters but ${values.length} values were given`
+  db.exec('SAVEPOINT page_query')
+  try {
+    const rows: unknown[] = []
+    let rowsAffected = 0
+    let lastInsertId = 0
+    let next = 0
+    for (const { sql, parameters } of statements) {
+      const answer = runStatement(db, sql, values.slice(next, next + parameters), keepRows)
+      next += parameters
+      if (Array.isArray(answer)) rows.push(...answer)
+      else {
+        const outcome = answer as { rowsAffected: number; lastInsertId: number }
+        rowsAffected += outcome.rowsAffected
+        lastInsertId = outcome.lastInsertId
+      }
+    }
+    db.exec('RELEASE page_query')
+    return keepRows ? rows : { rowsAffected, lastInsertId }
+  } catch (error) {
+    db.exec('ROLLBACK TO page_query; RELEASE page_query')
+    throw error
+  }
+}
+
+function runQuery(db: BetterSqlite3.Database, query: string, values: unknown[], keepRows: boolean): unknown {
+  const statements = splitStatements(query)
+  if (statements.length > 1) return runScript(db, statements, values, keepRows)
+  return runStatement(db, query, values, keepRows)
 }
 
 /// A fresh set of in-memory databases; "sqlite:lumora-note.db" is loaded and migrated as at a start.

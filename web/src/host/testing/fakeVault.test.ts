@@ -1,4 +1,5 @@
 import fs from 'node:fs'
+import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
@@ -58,5 +59,24 @@ describe('fake vault_delete', () => {
     expect(await remove('notes/link.md')).toBeNull()
     expect([fs.existsSync(at('notes/real/file.md')), fs.existsSync(at('notes/linked'))]).toEqual([true, true])
     expect(fs.lstatSync(at('notes/link.md'), { throwIfNoEntry: false })).toBeUndefined()
+  })
+})
+
+describe('fake vault scan', () => {
+  it('follows links as the shell does, passing over loops and links to nothing', async () => {
+    const vault = createFakeVault()
+    try {
+      const elsewhere = fs.mkdtempSync(path.join(tmpdir(), 'orvane-fake-disk-'))
+      fs.writeFileSync(path.join(elsewhere, 'far.md'), 'far')
+      await vault.invoke('vault_write', { rel: 'notes/a.md', content: 'a' }, {})
+      fs.symlinkSync(elsewhere, path.join(vault.root, 'notes', 'disk'))
+      fs.symlinkSync(path.join(vault.root, 'notes'), path.join(vault.root, 'notes', 'loop'))
+      fs.symlinkSync(path.join(elsewhere, 'missing.md'), path.join(vault.root, 'notes', 'gone.md'))
+      const scanned = (await vault.invoke('vault_scan', {}, {})) as { rel: string }[]
+      expect(scanned.map((entry) => entry.rel)).toEqual(['notes/a.md', 'notes/disk/far.md'])
+      fs.rmSync(elsewhere, { recursive: true, force: true })
+    } finally {
+      vault.dispose()
+    }
   })
 })

@@ -55,11 +55,23 @@ function readUtf8(file: string, rel: string): string | null {
   }
 }
 
-function listFiles(root: string, folder: string, out: string[]): void {
+// Links are followed as the shell follows them; one back into a folder being listed, or one that
+// leads nowhere, is passed over.
+function listFiles(root: string, folder: string, out: string[], chain: string[] = [fs.realpathSync(folder)]): void {
   for (const entry of fs.readdirSync(folder, { withFileTypes: true })) {
     const full = path.join(folder, entry.name)
-    if (entry.isDirectory()) listFiles(root, full, out)
-    else if (entry.isFile() && !entry.name.endsWith('.part')) out.push(full)
+    let kind: fs.Dirent | fs.Stats = entry
+    if (entry.isSymbolicLink()) {
+      try {
+        kind = fs.statSync(full)
+      } catch {
+        continue
+      }
+    }
+    if (kind.isDirectory()) {
+      const real = fs.realpathSync(full)
+      if (!chain.includes(real)) listFiles(root, full, out, [...chain, real])
+    } else if (kind.isFile() && !entry.name.endsWith('.part')) out.push(full)
   }
 }
 

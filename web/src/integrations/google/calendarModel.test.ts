@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { cacheGeneration, getCachedEvents, invalidateCalendarCache, resetCalendarCacheForTests, setCachedEvents } from './calendarCache'
 import {
   addMonths,
@@ -86,14 +86,12 @@ describe('calendar selection', () => {
 })
 
 describe('event cache', () => {
-  let kit: TestKit
+  const kit = useTestKit()
   beforeEach(() => {
-    kit = installTestKit()
     resetCalendarCacheForTests()
   })
   afterEach(() => {
     vi.useRealTimers()
-    kit.dispose()
   })
   const item = (title: string) => [{ date: '2025-03-01', title, sourceId: 'google:c' }]
 

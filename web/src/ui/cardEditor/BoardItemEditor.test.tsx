@@ -9,24 +9,25 @@ import { shareSync } from '../../data/ports/shareSync'
 import { syncPush } from '../../data/ports/syncPush'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import { updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import '../testing/jsdomLayout'
-import { settle as settleOnce } from '../testing/mount'
+import { eventually } from '../testing/eventually'
+import { settle } from '../testing/mount'
 import { attachImage } from '../../data/attachments/attachImage'
 import { BoardItemEditor, CLOSE_SAVE_FAILED, STORED_CHANGE_MERGED, STORED_CHANGE_WON, type BoardItemEditorProps } from './BoardItemEditor'
+import { AUTOSAVE_DELAY_MS } from './cardSaver'
 
 // Storing the image itself is the attachment store's concern; here it answers when the test says.
 vi.mock('../../data/attachments/attachImage', () => ({ attachImage: vi.fn() }))
 
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+useTestKit()
 let folderId: number
 let restorePorts: (() => void)[]
 let background: string[]
 
 beforeEach(async () => {
-  kit = installTestKit()
   folderId = (await api.createProject({ name: '작업' })).id
   background = []
   restorePorts = [
@@ -48,7 +49,6 @@ afterEach(async () => {
   vi.useRealTimers()
   vi.mocked(attachImage).mockReset()
   restorePorts.forEach((restore) => restore())
-  kit.dispose()
 })
 
 interface Opened {
@@ -110,7 +110,7 @@ async function open(input: ItemInput, extra: Partial<BoardItemEditorProps> = {})
     item,
     patches,
     closes,
-    sent: (count) => until(() => patches.length >= count && inFlight === 0),
+    sent: (count) => eventually(`${count} patches sent and none under way`, () => patches.length >= count && inFlight === 0),
     failSaves: (count) => void (failing = count),
     async reloadFromStore() {
       const stored = await api.getProjectItem(item.id)
@@ -122,14 +122,7 @@ async function open(input: ItemInput, extra: Partial<BoardItemEditorProps> = {})
   }
 }
 
-// A save reads the stored card, writes it and its vault file: several rounds of promises.
-async function settle() {
-  for (let round = 0; round < 8; round++) await settleOnce()
-}
-/// Lets promises run until the check holds (a loaded machine needs more rounds).
-async function until(check: () => boolean) {
-  for (let round = 0; round < 500 && !check(); round++) await settleOnce()
-}
+const closed = (card: Opened) => eventually('the editor to close', () => card.closes.length > 0)
 
 const titleField = () => document.querySelector<HTMLInputElement>('.task-detail-title')!
 const bodyView = () => EditorView.findFromDOM(document.querySelector<HTMLElement>('.cm-editor')!)!
@@ -159,18 +152,18 @@ describe('autosave', () => {
   it('sends nothing for a character typed and erased within the delay', async () => {
     const card = await open({ kind: 'memo', title: 'Plan' })
     await typeTitle('Plans')
-    await wait(400)
+    await wait(AUTOSAVE_DELAY_MS / 2)
     await typeTitle('Plan')
-    await wait(2000)
+    await wait(AUTOSAVE_DELAY_MS * 2)
     expect(card.patches).toEqual([])
   })
 
   it('saves once, 800 ms after the last change', async () => {
     const card = await open({ kind: 'memo', title: '' })
     await typeTitle('P')
-    await wait(500)
+    await wait(AUTOSAVE_DELAY_MS / 2)
     await typeTitle('Pl')
-    await wait(799)
+    await wait(AUTOSAVE_DELAY_MS - 1)
     expect(card.patches).toEqual([])
     await wait(1)
     await card.sent(1)
@@ -182,13 +175,14 @@ describe('autosave', () => {
     const card = await open({ kind: 'memo', title: 'Old', content: 'body' })
     await typeTitle('New')
     await typeBody('final body')
-    await wait(300)
+    await wait(AUTOSAVE_DELAY_MS / 2)
     await pressClose()
-    await until(() => background.length === 3)
+    await closed(card)
+    await eventually('the background work after the save', () => background.length === 3)
     expect(card.patches).toEqual([{ title: 'New', content: 'final body' }])
     expect(card.closes).toEqual([[card.item.id, false]])
     expect(background).toEqual([`reindex:${card.item.id}`, 'push', `share:${card.item.uid}`])
-    await wait(2000)
+    await wait(AUTOSAVE_DELAY_MS * 2)
     expect(card.patches).toHaveLength(1)
   })
 })
@@ -200,7 +194,7 @@ describe('changes made elsewhere', () => {
     await card.reloadFromStore()
     expect(bodyView().state.doc.toString()).toBe('from sync')
     await typeTitle('Mine 2')
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     await card.sent(1)
     expect(await stored(card.item.id)).toMatchObject({ title: 'Mine 2', content: 'from sync' })
   })
@@ -212,9 +206,9 @@ describe('changes made elsewhere', () => {
     const card = await open({ kind: 'memo', title: 'Start', content: 'body' })
     await typeTitle('Typed')
     await api.updateProjectItem(card.item.id, outside)
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     await card.sent('title' in outside ? 0 : 1)
-    await until(() => noticeLine() !== '')
+    await eventually('the notice of the stored change', () => noticeLine() !== '')
     expect(await stored(card.item.id)).toMatchObject(expected)
     expect(titleField().value).toBe(expected.title)
     expect(noticeLine()).toBe(notice)
@@ -226,10 +220,10 @@ describe('failed saves', () => {
     const card = await open({ kind: 'memo', title: '' })
     card.failSaves(1)
     await typeTitle('A')
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     expect((await stored(card.item.id)).title).toBe('')
     await typeTitle('AB')
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     await card.sent(2)
     expect(card.patches.map((patch) => patch.title)).toEqual(['A', 'AB'])
     expect((await stored(card.item.id)).title).toBe('AB')
@@ -240,11 +234,11 @@ describe('failed saves', () => {
     await typeTitle('Keep me')
     card.failSaves(1)
     await pressClose()
+    await eventually('the failed close to show its error', () => errorLine() === CLOSE_SAVE_FAILED)
     expect(card.closes).toEqual([])
-    expect(errorLine()).toBe(CLOSE_SAVE_FAILED)
     expect(titleField().value).toBe('Keep me')
     await pressClose()
-    await until(() => card.closes.length > 0)
+    await closed(card)
     expect(card.closes).toEqual([[card.item.id, false]])
     expect((await stored(card.item.id)).title).toBe('Keep me')
   })
@@ -254,7 +248,7 @@ describe('failed saves', () => {
     await typeTitle('Too late')
     await api.deleteProjectItem(card.item.id)
     await pressClose()
-    await until(() => card.closes.length > 0)
+    await closed(card)
     expect(card.closes).toEqual([[card.item.id, false]])
     expect(card.patches).toEqual([])
   })
@@ -268,6 +262,7 @@ describe('fresh cards', () => {
     const card = await open({ kind: 'memo', title: '' }, { isFresh: true })
     await typeTitle('   ')
     await leave(card)
+    await closed(card)
     expect(card.closes).toEqual([[card.item.id, true]])
     expect(card.patches).toEqual([])
   })
@@ -311,13 +306,13 @@ describe('images in a memo', () => {
     await pasteInto(bodyView().contentDOM)
     expect(bodyView().state.doc.toString()).toMatch(PLACEHOLDER)
     await typeTitle('Shot 2')
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     await card.sent(1)
     expect((await stored(card.item.id)).content).toBe('text')
     await pressClose()
     expect(card.closes).toEqual([])
     await upload.resolve(LINK)
-    await until(() => card.closes.length > 0)
+    await closed(card)
     expect(card.closes).toEqual([[card.item.id, false]])
     expect((await stored(card.item.id)).content).toBe(`${LINK}text`)
   })
@@ -343,7 +338,7 @@ describe('images in a memo', () => {
     await pasteInto(view.contentDOM)
     await act(async () => view.dispatch({ changes: { from: view.state.doc.length, insert: '\n\nmore' } }))
     await upload.reject(failure)
-    await until(() => errorLine() !== '')
+    await eventually('the upload error', () => errorLine() !== '')
     expect(bodyView().state.doc.toString()).toBe('intro\n\nmore')
     expect(errorLine()).toBe(message)
   })
@@ -351,7 +346,7 @@ describe('images in a memo', () => {
   it('ignores an image pasted into a todo', async () => {
     const card = await open({ kind: 'todo', title: 'List', content: '- [ ] a' })
     await pasteInto(document.querySelector('.board-editor-add')!)
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     expect(attachImage).not.toHaveBeenCalled()
     expect(card.patches).toEqual([])
   })
@@ -374,7 +369,7 @@ describe('checklist', () => {
     const card = await open({ kind: 'todo', title: 'Shop', content: '- [ ] bread' })
     await add(typed)
     expect(rowTexts()).toEqual(expected)
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     await card.sent(expected.length > 1 ? 1 : 0)
     const content = (await stored(card.item.id)).content
     expect(content.split('\n- ').length).toBe(expected.length)
@@ -385,7 +380,7 @@ describe('checklist', () => {
     const card = await open({ kind: 'todo', title: 'Done', content: '- [x] old', completed: true })
     await act(async () => fireEvent.change(addField(), { target: { value: 'new one' } }))
     await pressClose()
-    await until(() => card.closes.length > 0)
+    await closed(card)
     const saved = await stored(card.item.id)
     expect(saved.content).toMatch(/^- \[ \] new one <!--created:[^>]+-->\n- \[x\] old$/)
     expect(saved.completed).toBe(false)
@@ -407,7 +402,7 @@ describe('checklist', () => {
     await act(async () => fireEvent.pointerMove(grip, { pointerId: 1, clientY: pointerY }))
     await act(async () => fireEvent.pointerUp(grip, { pointerId: 1, clientY: pointerY }))
     expect(rowTexts()).toEqual(expected)
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     await card.sent(expected.join() === 'a,b,c' ? 0 : 1)
     expect((await stored(card.item.id)).content).toBe(expected.map((text) => `- [ ] ${text}`).join('\n'))
   })
@@ -417,8 +412,9 @@ describe('checklist', () => {
     const due = document.querySelectorAll<HTMLInputElement>('.board-editor-check-due')[0]
     await act(async () => fireEvent.change(due, { target: { value: '2027-01-05' } }))
     await act(async () => fireEvent.click(document.querySelectorAll<HTMLInputElement>('.board-editor-check-row input[type=checkbox]')[0]))
+    await card.sent(1)
     expect(card.patches[0]).toEqual({ completed: true })
-    await wait(800)
+    await wait(AUTOSAVE_DELAY_MS)
     await card.sent(2)
     const saved = await stored(card.item.id)
     expect(saved.completed).toBe(true)
@@ -432,7 +428,7 @@ describe('memo body', () => {
     expect(document.querySelector('.cm-md-h1')).not.toBeNull()
     await updateAppSettings({ editor_live_preview: '0' })
     await act(async () => dispatchSettingsChanged(['editor_live_preview']))
-    await until(() => document.querySelector('.cm-md-h1') === null)
+    await eventually('the live preview to switch off', () => document.querySelector('.cm-md-h1') === null)
     expect(document.querySelector('.cm-md-h1')).toBeNull()
   })
 
@@ -444,7 +440,7 @@ describe('memo body', () => {
     ])
     const withCards = await api.getProjectItem(item.id)
     render(<BoardItemEditor item={withCards} rect={{ x: 0, y: 0, w: 448, h: 504 }} onPatchItem={async () => null} onClose={() => undefined} />)
-    await until(() => document.querySelector('mark.saved-term') !== null)
+    await eventually('the saved search term to be marked', () => document.querySelector('mark.saved-term') !== null)
     expect([...document.querySelectorAll('.saved-term-chip')].map((chip) => chip.textContent)).toEqual(['Jeju'])
     await act(async () => fireEvent.click(document.querySelector('mark.saved-term')!))
     const popover = () => document.querySelector('.board-memo-popover')
@@ -465,7 +461,7 @@ describe('keys and deleting', () => {
     let exited = 0
     const card = await open({ kind: 'memo', title: 'Esc' }, { fullscreen, onExitFullscreen: () => void exited++ })
     await act(async () => fireEvent.keyDown(titleField(), { key: 'Escape' }))
-    await until(() => card.closes.length > 0 || exited > 0)
+    await eventually('the editor to close or leave list mode', () => card.closes.length > 0 || exited > 0)
     expect(card.closes).toEqual(closes ? [[card.item.id, false]] : [])
     expect(exited).toBe(exits)
   })
@@ -481,8 +477,8 @@ describe('keys and deleting', () => {
     })
     await typeTitle('Gone 2')
     await act(async () => fireEvent.click(document.querySelector<HTMLElement>('.board-editor-delete')!))
-    await until(() => card.closes.length > 0)
-    await wait(1000)
+    await closed(card)
+    await wait(AUTOSAVE_DELAY_MS * 2)
     expect(card.closes).toEqual([[card.item.id, undefined]])
     expect(anchors).toHaveLength(1)
     expect(card.patches).toEqual([])

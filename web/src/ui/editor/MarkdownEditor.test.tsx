@@ -3,6 +3,7 @@ import { EditorSelection } from '@codemirror/state'
 import { act } from 'react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { openFindInActiveEditor, selectAllInActiveEditor } from './activeEditor'
+import { REBUILD_DEBOUNCE_MS } from './savedTermHighlight'
 import { mountEditor, type MountedEditor } from './testing/mountEditor'
 
 const mounted: MountedEditor[] = []
@@ -294,7 +295,7 @@ describe('switching slots', () => {
       act(() => editor.view.dispatch({ changes: { from: 0, insert: 'milk: ' } }))
       expect(mark()?.textContent).toBe('milk')
       expect(editor.view.posAtDOM(mark()!)).toBe(10)
-      act(() => void vi.advanceTimersByTime(250))
+      act(() => void vi.advanceTimersByTime(REBUILD_DEBOUNCE_MS))
       expect(editor.view.posAtDOM(mark()!)).toBe(0)
       editor.rerender({ highlightTerms: [] })
       expect(mark()).toBeNull()

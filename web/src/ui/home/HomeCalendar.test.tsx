@@ -1,14 +1,13 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { monthGrid, todayIso } from '../../integrations/google/calendarModel'
 import { HomeCalendar } from './HomeCalendar'
 import { resetHolidaysForTests } from './holidays'
 
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
 const today = todayIso()
 const GRID = monthGrid(Number(today.slice(0, 4)), Number(today.slice(5, 7))).map((cell) => cell.date)
@@ -31,10 +30,9 @@ const centre = (date: string) => {
 }
 const pointer = (point: { clientX: number; clientY: number }) => ({ pointerType: 'mouse', pointerId: 1, button: 0, ...point })
 
-let kit: TestKit
+useTestKit()
 let itemId: number
 beforeEach(async () => {
-  kit = installTestKit()
   resetHolidaysForTests()
   vi.spyOn(console, 'warn').mockImplementation(() => undefined)
   const folder = await api.createProject({ name: '업무' })
@@ -43,7 +41,6 @@ beforeEach(async () => {
 afterEach(() => {
   cleanup()
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 type Step = ['move', string | { dx: number }] | ['escape']

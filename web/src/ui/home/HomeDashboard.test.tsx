@@ -1,25 +1,22 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { HomeDashboard } from './HomeDashboard'
 import { resetHolidaysForTests } from './holidays'
 
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
-let kit: TestKit
+const kit = useTestKit()
 beforeEach(() => {
-  kit = installTestKit()
   resetHolidaysForTests()
   vi.spyOn(console, 'warn').mockImplementation(() => undefined)
 })
 afterEach(() => {
   cleanup()
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 const order = () => [...document.querySelectorAll('.home-widget-slot')].map((slot) => slot.getAttribute('data-home-widget')).join(' ')

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { googleCalendar, type GoogleCalendarEvent, type GoogleCalendarService } from '../../data/ports/googleCalendar'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import {
   calendarCacheKey,
   getCachedEvents,
@@ -11,6 +11,7 @@ import {
 } from '../../integrations/google/calendarCache'
 import { monthGrid } from '../../integrations/google/calendarModel'
 import { loadGoogleEvents } from './googleEvents'
+import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 
 const GRID = monthGrid(2026, 3)
 const WORK = { id: 'work', title: 'Work', color: '#123456' }
@@ -43,11 +44,10 @@ function fakeGoogle() {
   return { service, asked, answer: (id: string) => answers.find((entry) => entry.id === id)! }
 }
 
-let kit: TestKit
+useTestKit()
 let google: ReturnType<typeof fakeGoogle>
 let restore: () => void
 beforeEach(() => {
-  kit = installTestKit()
   resetCalendarCacheForTests()
   google = fakeGoogle()
   restore = googleCalendar.provide(google.service)
@@ -56,7 +56,6 @@ beforeEach(() => {
 afterEach(() => {
   vi.restoreAllMocks()
   restore()
-  kit.dispose()
 })
 
 describe('loadGoogleEvents', () => {
@@ -64,7 +63,7 @@ describe('loadGoogleEvents', () => {
     const [first, second] = await Promise.all([loadGoogleEvents(GRID, [WORK, HOME], 'me@x.com'), loadGoogleEvents(GRID, [WORK, HOME], 'me@x.com')])
     expect(first.cached).toBeNull()
     expect(second.revalidate).toBe(first.revalidate)
-    await vi.waitFor(() => expect(google.asked).toEqual(['work', 'home']))
+    await vi.waitFor(() => expect(google.asked).toEqual(['work', 'home']), WAIT_LIMIT_MS)
     google.answer('work').resolve([event('a', '2026-03-03', '2026-03-05')])
     google.answer('home').resolve([event('b', '2026-03-10', '2026-03-11')])
     const entries = await first.revalidate!
@@ -80,7 +79,7 @@ describe('loadGoogleEvents', () => {
 
   it('lets a request begun before an invalidation finish without storing, and does not share it afterwards', async () => {
     const before = await loadGoogleEvents(GRID, [WORK], 'me@x.com')
-    await vi.waitFor(() => expect(google.asked).toEqual(['work']))
+    await vi.waitFor(() => expect(google.asked).toEqual(['work']), WAIT_LIMIT_MS)
     await invalidateCalendarCache()
     const after = await loadGoogleEvents(GRID, [WORK], 'me@x.com')
     expect(after.revalidate).not.toBe(before.revalidate)
@@ -91,7 +90,7 @@ describe('loadGoogleEvents', () => {
 
   it('fails as a whole, naming the failed calendars, and stores nothing when one calendar fails', async () => {
     const load = await loadGoogleEvents(GRID, [WORK, HOME], 'me@x.com')
-    await vi.waitFor(() => expect(google.asked).toHaveLength(2))
+    await vi.waitFor(() => expect(google.asked).toHaveLength(2), WAIT_LIMIT_MS)
     google.answer('work').resolve([event('a', '2026-03-03', '2026-03-04')])
     google.answer('home').reject(new Error('403'))
     await expect(load.revalidate).rejects.toThrow('캘린더 일정 조회 실패: home')

@@ -3,8 +3,9 @@ import type { AddressInfo } from 'node:net'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { installFakeHttp, type FakeHttp } from '../../host/testing/fakeHttp'
 import { nowIso } from '../../data/localTime'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { API_BASE, getHolidays, resetHolidaysForTests } from './holidays'
+import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 
 const DAY = 86_400_000
 
@@ -31,7 +32,7 @@ async function startService(): Promise<FakeService> {
 
 const answer = (...list: [string, string][]) => JSON.stringify({ data: list.map(([date, name]) => ({ date, name })) })
 
-let kit: TestKit
+const kit = useTestKit()
 let service: FakeService
 let http: FakeHttp
 
@@ -49,7 +50,6 @@ function storeRow(year: number, list: string, count: number, ageMs: number) {
 }
 
 beforeEach(async () => {
-  kit = installTestKit()
   resetHolidaysForTests()
   service = await startService()
   http = installFakeHttp(kit.bridge, { [new URL(API_BASE).origin]: service.origin })
@@ -58,7 +58,6 @@ beforeEach(async () => {
 afterEach(async () => {
   vi.restoreAllMocks()
   await service.close()
-  kit.dispose()
 })
 
 describe('getHolidays', () => {
@@ -79,7 +78,7 @@ describe('getHolidays', () => {
     storeRow(2024, '[{"date":"2024-01-01","name":"신정"}]', 1, 31 * DAY)
     service.answer = { status: 200, body: answer(['2024-01-01', '새해']) }
     expect([...(await getHolidays(2024))]).toEqual([['2024-01-01', '신정']])
-    await vi.waitFor(() => expect(JSON.parse(rowOf(2024)!.payload)).toEqual([{ date: '2024-01-01', name: '새해' }]))
+    await vi.waitFor(() => expect(JSON.parse(rowOf(2024)!.payload)).toEqual([{ date: '2024-01-01', name: '새해' }]), WAIT_LIMIT_MS)
   })
 
   it.each([
@@ -89,7 +88,7 @@ describe('getHolidays', () => {
   ])('asks the service for %s only when stale', async (_name, count, age, asked) => {
     storeRow(2023, count ? '[{"date":"2023-05-05","name":"어린이날"}]' : '[]', count, age)
     await getHolidays(2023)
-    await vi.waitFor(() => expect(service.asked).toEqual(asked))
+    await vi.waitFor(() => expect(service.asked).toEqual(asked), WAIT_LIMIT_MS)
   })
 
   it.each([
@@ -124,6 +123,6 @@ describe('getHolidays', () => {
     storeRow(2022, '[{"date":"2022-06-06","name":"현충일"}]', 1, 400 * DAY)
     await service.close()
     expect((await getHolidays(2022)).get('2022-06-06')).toBe('현충일')
-    await vi.waitFor(() => expect(console.warn).toHaveBeenCalledWith('[holiday] refresh failed (year=2022)', expect.anything()))
+    await vi.waitFor(() => expect(console.warn).toHaveBeenCalledWith('[holiday] refresh failed (year=2022)', expect.anything()), WAIT_LIMIT_MS)
   })
 })

@@ -1,6 +1,7 @@
 /// The rows of the dashboard's cards, loaded on mount and again after every remote change; null
 /// until a list has arrived.
 import { useEffect, useState } from 'react'
+import { earlyRead } from '../../data/earlyRead'
 import {
   getFavoriteItems,
   getRecentMemos,
@@ -13,6 +14,13 @@ import { onRemoteChange } from '../onRemoteChange'
 
 export const RECENT_MEMO_COUNT = 5
 export const REMAINING_TODO_COUNT = 100
+
+/// The lists' first reads, which the boot may send beside the start-up chain.
+export const HOME_LIST_READS = {
+  favorites: earlyRead(() => getFavoriteItems()),
+  memos: earlyRead(() => getRecentMemos(RECENT_MEMO_COUNT)),
+  todos: earlyRead(() => getRemainingTodos(REMAINING_TODO_COUNT)),
+}
 
 export interface HomeLists {
   favorites: FavoriteItem[] | null
@@ -29,9 +37,9 @@ export function useHomeLists(): HomeLists {
     let alive = true
     // A failed load leaves its widget as it was.
     const load = () => {
-      getFavoriteItems().then((rows) => alive && setFavorites(rows), () => undefined)
-      getRecentMemos(RECENT_MEMO_COUNT).then((rows) => alive && setMemos(rows), () => undefined)
-      getRemainingTodos(REMAINING_TODO_COUNT).then((rows) => alive && setTodos(rows), () => undefined)
+      HOME_LIST_READS.favorites.take().then((rows) => alive && setFavorites(rows), () => undefined)
+      HOME_LIST_READS.memos.take().then((rows) => alive && setMemos(rows), () => undefined)
+      HOME_LIST_READS.todos.take().then((rows) => alive && setTodos(rows), () => undefined)
     }
     load()
     const stop = onRemoteChange(load)

@@ -1,17 +1,16 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import type { BuiltinAiState } from './ApiKeySettings'
 import { SettingsPage, type SettingsPageProps } from './SettingsPage'
 import { SETTINGS_TABS, type SettingsTabId } from './settingsTabs'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+const kit = useTestKit()
 let errors: unknown[]
 let activeRead: boolean[]
 
@@ -51,7 +50,6 @@ function failWrites() {
 }
 
 beforeEach(() => {
-  kit = installTestKit()
   errors = []
   activeRead = []
   kit.bridge.handle('plugin:app|version', () => '1.5.2')
@@ -59,7 +57,6 @@ beforeEach(() => {
 })
 afterEach(() => {
   cleanup()
-  kit.dispose()
   vi.restoreAllMocks()
 })
 

@@ -1,14 +1,13 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { syncControl, vaultWatchControl } from '../../data/ports/vaultFollowers'
 import { updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import type { VaultInspection, VaultLocation } from '../../data/vaultBridge'
 import { VaultSettings } from './VaultSettings'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
 const CURRENT: VaultLocation = { path: '/home/u/.local/share/app/vault', default_path: '/home/u/.local/share/app/vault', is_default: true }
@@ -30,7 +29,7 @@ function inspection(changes: Partial<VaultInspection> = {}): VaultInspection {
   }
 }
 
-let kit: TestKit
+const kit = useTestKit()
 let followers: string[]
 let restoreFollowers: (() => void)[]
 
@@ -62,14 +61,12 @@ async function pick(answer: VaultInspection) {
 }
 
 beforeEach(() => {
-  kit = installTestKit()
   followers = []
   restoreFollowers = [vaultWatchControl.provide(follower('watch')), syncControl.provide(follower('sync'))]
 })
 afterEach(() => {
   cleanup()
   restoreFollowers.forEach((restore) => restore())
-  kit.dispose()
 })
 
 describe('screening the chosen folder', () => {

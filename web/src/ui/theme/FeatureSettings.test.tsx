@@ -2,24 +2,22 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { dispatchSettingsChanged, onSettingsChanged } from '../../data/settings/settingsEvents'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { click, mount, settle, type Mounted } from '../testing/mount'
 import { FeatureSettings } from './FeatureSettings'
 
-let kit: TestKit
+const kit = useTestKit()
 let view: Mounted
 let heard: string[][]
 let stopHearing: () => void
 
 beforeEach(() => {
-  kit = installTestKit()
   heard = []
   stopHearing = onSettingsChanged((keys) => heard.push(keys))
 })
 afterEach(async () => {
   await view.unmount()
   stopHearing()
-  kit.dispose()
 })
 
 function toggle(): HTMLInputElement {

@@ -3,7 +3,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { MD_COLOR_DEFS } from '../../data/settings/settingKeys'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import * as store from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { blur, click, mount, settle, typeInto, type Mounted } from '../testing/mount'
 import { FORMAT_SAVE_DELAY_MS, FormatSettings } from './FormatSettings'
 import { applyTheme } from './theme'
@@ -15,12 +15,11 @@ vi.mock('../../data/settings/settingsStore', async (original) => {
 const updates = vi.mocked(store.updateAppSettings)
 
 const root = document.documentElement
-let kit: TestKit
+const kit = useTestKit()
 let view: Mounted | undefined
 
 beforeEach(() => {
   vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
-  kit = installTestKit()
   root.removeAttribute('data-theme')
   root.removeAttribute('style')
   localStorage.clear()
@@ -28,7 +27,6 @@ beforeEach(() => {
 afterEach(async () => {
   await view?.unmount()
   view = undefined
-  kit.dispose()
   updates.mockClear()
   vi.useRealTimers()
 })

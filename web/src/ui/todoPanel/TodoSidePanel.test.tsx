@@ -1,23 +1,21 @@
 // @vitest-environment jsdom
-import { act, cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
+import { settle } from '../testing/mount'
 import { TodoSidePanel } from './TodoSidePanel'
 
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
-let kit: TestKit
+const kit = useTestKit()
 
 beforeEach(() => {
-  kit = installTestKit()
   localStorage.clear()
 })
 afterEach(() => {
   cleanup()
-  kit.dispose()
   vi.restoreAllMocks()
 })
 
@@ -77,7 +75,8 @@ describe('TodoSidePanel', () => {
     fireEvent.click(screen.getByText('추가'))
     await waitFor(() => expect(titles().sort()).toEqual(['new', 'old']))
     await act(async () => held[0]())
-    await new Promise((resolve) => setTimeout(resolve, 50))
+    // The overtaken answer is handled within promise chains, all run by the next turn.
+    await settle()
     expect(titles().sort()).toEqual(['new', 'old'])
   })
 

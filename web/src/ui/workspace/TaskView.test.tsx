@@ -1,16 +1,25 @@
 // @vitest-environment jsdom
-import { act, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
-import { describe, expect, it, vi } from 'vitest'
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api, type ProjectObject } from '../../data/api'
 import { setStartupStatus } from '../../app/startupStatus'
-import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
+import { useTestKit } from '../../data/testing/testKit'
+import { settle } from '../testing/mount'
 import { TaskView } from './TaskView'
 
 // The first render pulls in the whole workspace and the migrations; a loaded machine needs time.
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
-const kit = withWorkspaceTestKit()
+const kit = useTestKit()
+
+beforeEach(() => {
+  localStorage.clear()
+  setStartupStatus({ phase: 'done' })
+})
+
+afterEach(() => {
+  cleanup()
+})
 
 const rowOf = (name: string) =>
   within(document.querySelector<HTMLElement>('.task-sidebar')!).getByText(name).closest<HTMLElement>('.task-project-row')!
@@ -50,15 +59,16 @@ describe('start', () => {
     setStartupStatus({ phase: 'holding' })
     const folder = await api.createProject({ name: '나중에' })
     render(<TaskView />)
-    await act(async () => new Promise((resolve) => setTimeout(resolve, 50)))
+    // The fake SQL answers within promise chains, so one turn after them shows whether anything loaded.
+    await settle()
     expect(screen.getByText('불러오는 중...')).toBeTruthy()
     expect(localStorage.getItem('task_selected_project')).toBeNull()
-    expect((kit().sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(1)
+    expect((kit.sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(1)
     await act(async () => setStartupStatus({ phase: 'released' }))
     await screen.findByRole('heading', { name: '홈' })
     await waitFor(() => expect(localStorage.getItem('task_selected_project')).toBe(String(folder.id)))
     // The inbox is created only now.
-    await waitFor(() => expect((kit().sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(2))
+    await waitFor(() => expect((kit.sql.database().prepare('SELECT COUNT(*) AS n FROM projects').get() as { n: number }).n).toBe(2))
   })
 
   it('creates a folder from the input and selects it, ignoring Enter while composing', async () => {

@@ -5,16 +5,15 @@ import { useStartupStatus } from '../../app/startupStatus'
 import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
-import { TaskBoardView } from '../board/TaskBoardView'
 import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activeEditor'
 import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
-import { SettingsPage } from '../settings/SettingsPage'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
 import { applyMdColors, applyTheme } from '../theme'
+import { boardPart, preloadWorkspaceParts, settingsPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
 import { createBoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
@@ -152,6 +151,11 @@ export function TaskView() {
     api.getAppSettings().then(applyTheme, () => applyMdColors())
   }, [])
 
+  // The larger parts load once the first screen shows, ready before the user first opens them.
+  useEffect(() => {
+    if (!data.loading) preloadWorkspaceParts()
+  }, [data.loading])
+
   useEffect(() => {
     // Creating the inbox is a write: it waits until the reconciliation may have imported one.
     if (!ready) return
@@ -261,7 +265,7 @@ export function TaskView() {
     if (pages.manual) return <PageSlot title="도움말" />
     if (IS_SHELL && pages.settings) {
       return (
-        <SettingsPage
+        <settingsPart.Part
           key={settingsOpening}
           initialTab={settingsTab}
           // FIXME: The company account offers built-in AI and its activation once it is built.
@@ -288,7 +292,7 @@ export function TaskView() {
             onEndEditing={() => setTitleEdit(null)}
             onRename={(name) => void rename(selectedFolder.id, name)}
           />
-          <TaskBoardView
+          <boardPart.Part
             {...boardRequests}
             items={data.board?.folderId === selectedFolder.id ? data.board.items : NO_ITEMS}
             deps={data.board?.folderId === selectedFolder.id ? data.board.deps : NO_DEPS}

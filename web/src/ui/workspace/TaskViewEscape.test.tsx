@@ -1,15 +1,22 @@
 // @vitest-environment jsdom
-import { act, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
-import { expect, it, vi } from 'vitest'
-import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { afterEach, beforeEach, expect, it, vi } from 'vitest'
+import { setStartupStatus } from '../../app/startupStatus'
+import { useTestKit } from '../../data/testing/testKit'
 import { TaskView } from './TaskView'
 
 // The settings page exists only inside the shell.
 vi.mock('../../data/runtime', async (original) => ({ ...(await original<typeof import('../../data/runtime')>()), IS_SHELL: true }))
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 10_000 })
 
-withWorkspaceTestKit()
+useTestKit()
+beforeEach(() => {
+  localStorage.clear()
+  setStartupStatus({ phase: 'done' })
+})
+afterEach(() => {
+  cleanup()
+})
 
 it('Escape closes the todo panel over the settings page and leaves the page open, then closes the page', async () => {
   render(<TaskView />)

@@ -35,6 +35,13 @@ async function startOn(folder: ProjectObject) {
 async function showBoard(folder: ProjectObject) {
   await act(async () => fireEvent.click(sidebarRow(folder.name)))
   await screen.findByTitle('클릭하여 이름 수정')
+  // The board comes in a chunk of its own, and its cards with the folder's data.
+  await waitFor(() => expect(document.querySelector('.board-wrap')).not.toBeNull())
+}
+
+const cardOnBoard = async (id: number) => {
+  await waitFor(() => expect(document.querySelector(`.board-card[data-item-id="${id}"]`)).not.toBeNull())
+  return document.querySelector<HTMLElement>(`.board-card[data-item-id="${id}"]`)!
 }
 
 describe('side panel to board and sidebar', () => {
@@ -61,9 +68,9 @@ describe('side panel to board and sidebar', () => {
 
     await act(async () => fireEvent.keyDown(window, { key: 'Escape' }))
     await showBoard(folder)
-    const cardOnBoard = document.querySelector<HTMLElement>(`.board-card[data-item-id="${card.id}"]`)!
-    expect([...cardOnBoard.querySelectorAll('.board-card-check span')].map((node) => node.textContent)).toEqual(['둘째 단계', '첫 단계'])
-    await act(async () => fireEvent.click(cardOnBoard.querySelectorAll('input[type="checkbox"]')[1]))
+    const shown = await cardOnBoard(card.id)
+    expect([...shown.querySelectorAll('.board-card-check span')].map((node) => node.textContent)).toEqual(['둘째 단계', '첫 단계'])
+    await act(async () => fireEvent.click(shown.querySelectorAll('input[type="checkbox"]')[1]))
     await waitFor(() => expect(storedContent(card.id)).toMatch(/^- \[ \] 둘째 단계.*\n- \[x\] 첫 단계 <!--done:/))
   })
 
@@ -73,7 +80,7 @@ describe('side panel to board and sidebar', () => {
     const memo = await api.createProjectItem(folder.id, { kind: 'memo', title: '회의록', content })
     await startOn(folder)
     await showBoard(folder)
-    const boxes = document.querySelectorAll(`.board-card[data-item-id="${memo.id}"] input[type="checkbox"]`)
+    const boxes = (await cardOnBoard(memo.id)).querySelectorAll('input[type="checkbox"]')
     await act(async () => fireEvent.click(boxes[1]))
     await waitFor(() => expect(storedContent(memo.id)).not.toBe(content))
     expect(storedContent(memo.id).replace(/ <!--done:[^>]*-->/, '')).toBe(content.replace('- [ ] 둘째', '- [x] 둘째'))

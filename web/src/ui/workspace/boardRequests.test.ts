@@ -1,11 +1,11 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { beforeEach, describe, expect, it } from 'vitest'
 import { api, type ProjectObject } from '../../data/api'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { createBoardRequests, type BoardRequestDeps } from './boardRequests'
 import { createNoteHistory } from './noteHistory'
 import type { BoardData } from './useWorkspaceData'
 
-let kit: TestKit
+useTestKit()
 let folder: ProjectObject
 let board: BoardData | null
 let log: string[]
@@ -33,14 +33,11 @@ function requests(change: Partial<BoardRequestDeps> = {}) {
 }
 
 beforeEach(async () => {
-  kit = installTestKit()
   folder = await api.updateProject((await api.createProject({ name: '보드' })).id, { default_card_w: 300, default_card_h: 120 })
   board = { ...(await api.getProjectItems(folder.id)), folderId: folder.id }
   log = []
   answers = []
 })
-
-afterEach(() => kit.dispose())
 
 describe('board requests', () => {
   it('creates a card after the last one, in the folder card size, and reloads board and folders', async () => {

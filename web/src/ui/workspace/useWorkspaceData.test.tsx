@@ -2,21 +2,19 @@
 import { act, renderHook, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api, type ProjectItems } from '../../data/api'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { useWorkspaceData } from './useWorkspaceData'
 
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+useTestKit()
 
 beforeEach(() => {
-  kit = installTestKit()
   localStorage.clear()
 })
 
 afterEach(() => {
   vi.restoreAllMocks()
-  kit.dispose()
 })
 
 describe('workspace data', () => {

@@ -1,6 +1,7 @@
 /// The workspace's data: the folder list, the selected folder and the board data of that folder.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { api, type ProjectItems, type ProjectObject } from '../../data/api'
+import { earlyRead } from '../../data/earlyRead'
 import { pruneLastViews } from '../lastViews'
 import { initialSelection, readSelectedFolder, writeSelectedFolder } from './selectedFolderStore'
 
@@ -23,6 +24,9 @@ export interface WorkspaceData {
   reloadBoard(): Promise<void>
 }
 
+/// The folder list's first read, which the boot may send beside the start-up chain.
+export const FOLDER_LIST_READ = earlyRead(() => api.getProjects())
+
 /// Loads nothing until `ready`: before that the start-up chain may still reset or import the data,
 /// and a selection made on the old list would be stored.
 export function useWorkspaceData(showError: (error: unknown) => void, ready: boolean): WorkspaceData {
@@ -39,7 +43,7 @@ export function useWorkspaceData(showError: (error: unknown) => void, ready: boo
   const reloadFolders = useCallback(async () => {
     let list: ProjectObject[] = []
     try {
-      list = (await api.getProjects()).projects
+      list = (await FOLDER_LIST_READ.take()).projects
     } catch (error) {
       toast.current(error)
     }

@@ -36,7 +36,7 @@ void add_resource_command(PluginRegistry& plugins, std::shared_ptr<HttpEngine> c
         if (!id)
             return responder.error(id.error().message);
         ((*engine).*action)(*id, std::move(responder));
-    }, Runs::Pool);
+    }, Runs::Async);
 }
 
 }
@@ -62,7 +62,7 @@ void register_http_plugin(PluginRegistry& plugins, App& app, std::string page_or
             return responder.error(http::scope_refusal(fetch->url));
         fetch->url = url->text;
         engine->create(std::move(*fetch), std::move(url_scope), std::move(responder));
-    }, Runs::Pool);
+    }, Runs::Async);
 
     add_resource_command(plugins, engine, "fetch_send", &HttpEngine::send);
     add_resource_command(plugins, engine, "fetch_read_body", &HttpEngine::read_body);

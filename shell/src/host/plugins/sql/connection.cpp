@@ -9,6 +9,22 @@ namespace {
 // How long a statement waits for another process (such as the sqlite3 tool) to release a lock.
 constexpr int BUSY_TIMEOUT_MS = 5000;
 
+// Enough for the page's distinct queries of one task; parsing a rare one again is cheap.
+constexpr size_t REUSED_STATEMENTS = 64;
+
+// A kept text stands for the first statement of sql when it is a whole statement ending in ";" at
+// the front of sql, or the whole of sql.
+bool begins_with_statement(std::string_view sql, std::string_view text)
+{
+    return sql.starts_with(text) && (text.ends_with(';') || sql.size() == text.size());
+}
+
+}
+
+void Statement::rewind()
+{
+    sqlite3_reset(m_handle.get());
+    sqlite3_clear_bindings(m_handle.get());
 }
 
 Result<StepResult> Statement::step()
@@ -46,6 +62,8 @@ Result<Connection> Connection::open(std::filesystem::path const& file)
 int Connection::authorize(void* state, int action, char const*, char const*, char const*, char const*)
 {
     auto& flags = *static_cast<State*>(state);
+    if (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)
+        flags.saw_transaction_statement = true;
     if (flags.refuse_transaction_statements && (action == SQLITE_TRANSACTION || action == SQLITE_SAVEPOINT)) {
         flags.refused_transaction_statement = true;
         return SQLITE_DENY;
@@ -60,7 +78,9 @@ Result<std::optional<Statement>> Connection::prepare_next(std::string_view& sql)
     sqlite3_stmt* raw = nullptr;
     char const* tail = nullptr;
     m_state->refused_transaction_statement = false;
-    int code = sqlite3_prepare_v2(m_handle.get(), sql.data(), static_cast<int>(sql.size()), &raw, &tail);
+    m_state->saw_transaction_statement = false;
+    // The length counts the terminating NUL: without it SQLite copies the text first.
+    int code = sqlite3_prepare_v2(m_handle.get(), sql.data(), static_cast<int>(sql.size() + 1), &raw, &tail);
     // SQLite's own text for this case is only "not authorized".
     if (code != SQLITE_OK && m_state->refused_transaction_statement)
         return make_error("a transaction statement must be sent on its own, not inside a script of several statements");
@@ -70,6 +90,35 @@ Result<std::optional<Statement>> Connection::prepare_next(std::string_view& sql)
     if (!raw)
         return std::optional<Statement> {};
     return std::optional<Statement> { Statement(raw) };
+}
+
+Result<Statement*> Connection::prepare_reused(std::string_view& sql)
+{
+    for (auto it = m_reused.begin(); it != m_reused.end(); ++it) {
+        if (!begins_with_statement(sql, it->text))
+            continue;
+        m_reused.splice(m_reused.begin(), m_reused, it);
+        sql.remove_prefix(it->text.size());
+        it->statement.rewind();
+        return &it->statement;
+    }
+    std::string_view rest = sql;
+    auto prepared = prepare_next(rest);
+    if (!prepared)
+        return prepared.error();
+    std::string_view text = sql.substr(0, sql.size() - rest.size());
+    sql = rest;
+    if (!*prepared)
+        return nullptr;
+    // A transaction statement is prepared each time, so that the refusal inside scripts still sees it.
+    if (m_state->saw_transaction_statement) {
+        m_unreused = std::move(*prepared);
+        return &*m_unreused;
+    }
+    if (m_reused.size() >= REUSED_STATEMENTS)
+        m_reused.pop_back();
+    m_reused.push_front({ std::string(text), std::move(**prepared) });
+    return &m_reused.front().statement;
 }
 
 Result<void> Connection::execute_script(std::string const& script)

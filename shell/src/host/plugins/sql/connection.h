@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,8 @@ public:
     }
 
     sqlite3_stmt* handle() const { return m_handle.get(); }
+    // Makes the statement ready to run again with fresh parameters.
+    void rewind();
     // A row is ready, or the statement has run to its end; a failure carries SQLite's text.
     Result<StepResult> step();
 
@@ -49,8 +52,15 @@ public:
     std::string error_message() const { return sqlite3_errmsg(m_handle.get()); }
 
     // Prepares the first statement of sql and drops its text from the front of sql. Nothing is
-    // prepared (and no failure returned) when only blanks or comments were left.
+    // prepared (and no failure returned) when only blanks or comments were left. sql must end where
+    // its text's terminating NUL stands (the rest of a std::string), so that SQLite reads it in place
+    // instead of copying the rest of a long script for every statement.
     Result<std::optional<Statement>> prepare_next(std::string_view& sql);
+
+    // As prepare_next, but keeps the statement for the next text that begins the same way, so the
+    // page's repeated queries and a script of repeated statements are parsed once. The statement is
+    // rewound and stays valid until the next call.
+    Result<Statement*> prepare_reused(std::string_view& sql);
 
     // Runs every statement of a script, stopping at the first failure.
     Result<void> execute_script(std::string const& script);
@@ -70,6 +80,12 @@ private:
     struct State {
         bool refuse_transaction_statements { false };
         bool refused_transaction_statement { false };
+        bool saw_transaction_statement { false };
+    };
+
+    struct Reused {
+        std::string text;
+        Statement statement;
     };
 
     Connection(sqlite3* handle, std::unique_ptr<State> state);
@@ -77,6 +93,10 @@ private:
 
     std::unique_ptr<State> m_state;
     std::unique_ptr<sqlite3, ConnectionCloser> m_handle;
+    // Declared after the handle so that the statements are finalised before it closes. Most recently
+    // used first.
+    std::list<Reused> m_reused;
+    std::optional<Statement> m_unreused;
 };
 
 }

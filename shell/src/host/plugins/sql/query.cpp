@@ -34,7 +34,7 @@ std::string count_mismatch(size_t parameters, size_t values)
     return "the query has " + std::to_string(parameters) + " parameters but " + std::to_string(values) + " values were given";
 }
 
-Result<void> run_statement(Connection& connection, Statement& statement, std::span<Json const> values, KeepRows keep, QueryOutcome& outcome)
+Result<void> step_statement(Connection& connection, Statement& statement, std::span<Json const> values, KeepRows keep, QueryOutcome& outcome)
 {
     for (size_t i = 0; i < values.size(); ++i) {
         if (auto bound = bind_value(statement, static_cast<int>(i + 1), values[i]); !bound)
@@ -57,12 +57,20 @@ Result<void> run_statement(Connection& connection, Statement& statement, std::sp
     return {};
 }
 
+Result<void> run_statement(Connection& connection, Statement& statement, std::span<Json const> values, KeepRows keep, QueryOutcome& outcome)
+{
+    auto ran = step_statement(connection, statement, values, keep, outcome);
+    // A kept statement must not hold its read or its bound values until its next use.
+    statement.rewind();
+    return ran;
+}
+
 size_t parameter_count(Statement const& statement)
 {
     return static_cast<size_t>(sqlite3_bind_parameter_count(statement.handle()));
 }
 
-Result<QueryOutcome> run_single(Connection& connection, std::optional<Statement>& statement, std::span<Json const> values, KeepRows keep)
+Result<QueryOutcome> run_single(Connection& connection, Statement* statement, std::span<Json const> values, KeepRows keep)
 {
     QueryOutcome outcome;
     size_t parameters = statement ? parameter_count(*statement) : 0;
@@ -81,7 +89,7 @@ Result<QueryOutcome> run_script(Connection& connection, std::string_view script,
     QueryOutcome outcome;
     size_t used = 0;
     while (holds_statement(script)) {
-        auto statement = connection.prepare_next(script);
+        auto statement = connection.prepare_reused(script);
         if (!statement)
             return statement.error();
         if (!*statement)
@@ -108,14 +116,13 @@ Result<QueryOutcome> run_query(Connection& connection, std::string_view query, J
     std::span<Json const> list(values.get_ref<Json::array_t const&>());
 
     std::string_view rest = query;
-    auto first = connection.prepare_next(rest);
+    auto first = connection.prepare_reused(rest);
     if (!first)
         return first.error();
     if (!holds_statement(rest))
         return run_single(connection, *first, list, keep);
 
     // Prepared again inside the savepoint, with transaction statements refused.
-    first->reset();
     if (auto opened = connection.execute_script("SAVEPOINT page_query"); !opened)
         return opened.error();
     connection.set_transaction_statements_refused(true);

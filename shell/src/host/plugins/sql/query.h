@@ -19,7 +19,7 @@ enum class KeepRows { Yes, No };
 // Runs the statements of query with values bound to their parameters in order; each value must meet
 // exactly one parameter. A query of several statements runs inside a savepoint, so a failure in any
 // of them leaves none applied; a single statement is atomic in SQLite itself. Inside an open
-// transaction the transaction stays open.
+// transaction the transaction stays open. query must end at its text's terminating NUL.
 Result<QueryOutcome> run_query(Connection& connection, std::string_view query, Json const& values, KeepRows keep);
 
 }

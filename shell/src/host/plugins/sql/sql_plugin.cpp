@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "host/json_text.h"
 #include "host/plugins/sql/databases.h"
 
 namespace orvane {
@@ -41,7 +42,7 @@ Result<Json> values_argument(CommandRequest const& request)
 // Text read back from the database need not be valid UTF-8; such bytes become U+FFFD.
 void answer_json(Responder const& responder, Json const& value)
 {
-    responder.answer({ CommandAnswer::Kind::Json, value.dump(-1, ' ', false, Json::error_handler_t::replace) });
+    responder.answer({ CommandAnswer::Kind::Json, json_text(value) });
 }
 
 void run(Databases& databases, CommandRequest const& request, Responder const& responder, KeepRows keep)

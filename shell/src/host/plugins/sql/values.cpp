@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "host/json_text.h"
+
 namespace orvane::sql {
 
 namespace {
@@ -63,7 +65,7 @@ Result<void> bind_value(Statement& statement, int index, Json const& value)
     else if (value.is_string())
         code = bind_text(handle, index, value.get_ref<std::string const&>());
     else
-        code = bind_text(handle, index, value.dump(-1, ' ', false, Json::error_handler_t::replace));
+        code = bind_text(handle, index, json_text(value));
     if (code != SQLITE_OK)
         return make_error(sqlite3_errmsg(sqlite3_db_handle(handle)));
     return {};

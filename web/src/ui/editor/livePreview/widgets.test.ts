@@ -12,6 +12,7 @@ import { moveImage } from './imageDrag'
 import { imageTextModeField } from './imageTextMode'
 import { markdownLivePreview } from './markdownLivePreview'
 import { tableRowLine } from './widgets/TableWidget'
+import { WAIT_LIMIT_MS } from '../../../host/testing/waitLimit'
 
 const views: EditorView[] = []
 afterEach(() => {
@@ -146,7 +147,7 @@ describe('links', () => {
       const press = new MouseEvent('mousedown', { bubbles: true, cancelable: true, button: 0, ...modifiers })
       link.dispatchEvent(press)
       link.dispatchEvent(new MouseEvent('mouseup', { bubbles: true, ...modifiers }))
-      await vi.waitFor(() => expect(bridge.calls.length).toBe(opened.length))
+      await vi.waitFor(() => expect(bridge.calls.length).toBe(opened.length), WAIT_LIMIT_MS)
       expect(urls).toEqual(opened)
       if (opened.length) expect(press.defaultPrevented).toBe(true)
     } finally {

@@ -1,4 +1,5 @@
 /// Mounts a MarkdownEditor into the jsdom document for component tests.
+import { ensureSyntaxTree, syntaxTree } from '@codemirror/language'
 import { EditorView } from '@codemirror/view'
 import { act, createRef } from 'react'
 import { createRoot } from 'react-dom/client'
@@ -24,14 +25,18 @@ export function mountEditor(overrides: Partial<MarkdownEditorProps> = {}): Mount
   const root = createRoot(host)
   const ref = createRef<MarkdownEditorHandle>()
   let props: MarkdownEditorProps = { value: '', onChange: vi.fn(), onImageFiles: vi.fn(), ...overrides }
-  const render = () => act(() => root.render(<MarkdownEditor {...props} ref={ref} />))
+  const view = () => EditorView.findFromDOM(host.querySelector('.cm-editor') as HTMLElement)!
+  const render = () => {
+    act(() => root.render(<MarkdownEditor {...props} ref={ref} />))
+    finishParse(view())
+  }
   render()
   return {
     get handle() {
       return ref.current!
     },
     get view() {
-      return EditorView.findFromDOM(host.querySelector('.cm-editor') as HTMLElement)!
+      return view()
     },
     host,
     get props() {
@@ -46,4 +51,13 @@ export function mountEditor(overrides: Partial<MarkdownEditorProps> = {}): Mount
       host.remove()
     },
   }
+}
+
+// Parsing runs on a time budget, which a busy machine can use up before the end of the document;
+// the empty update hands the finished tree to the view's decorations.
+function finishParse(view: EditorView): void {
+  const length = view.state.doc.length
+  if (syntaxTree(view.state).length >= length) return
+  if (!ensureSyntaxTree(view.state, length, 10_000)) throw new Error('document did not parse in time')
+  act(() => view.dispatch({}))
 }

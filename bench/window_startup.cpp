@@ -1,0 +1,390 @@
+// Window mode against a bare WebKitGTK window, each start in a fresh process under a virtual display:
+// start to the home screen painted over a vault of 10,000 notes (reference: start to a bare page
+// painted), the whole tree's memory (PSS of the shell and its WebKit processes, reference: the bare
+// window's tree) and a small bridge call (reference: a bare script message with reply answered at
+// once, in the same view).
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtk/gtk.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <webkit2/webkit2.h>
+
+#include "lib/run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int RUNS = 9;
+constexpr int FOLDERS = 200;
+constexpr int NOTES_PER_FOLDER = 50;
+constexpr int BRIDGE_CALLS = 2000;
+
+double monotonic_ms()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// ---- Child side: a GLib timer polls the page until it reports what the run waits for. ----
+
+long pss_kib(pid_t pid)
+{
+    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
+    std::string line;
+    while (std::getline(rollup, line)) {
+        if (line.rfind("Pss:", 0) == 0)
+            return std::stol(line.substr(4));
+    }
+    return 0;
+}
+
+// The process and everything it started (the web and network processes, and any sandbox between).
+long tree_pss_kib(pid_t root)
+{
+    std::map<pid_t, std::vector<pid_t>> children;
+    for (auto const& entry : fs::directory_iterator("/proc")) {
+        pid_t pid = std::atoi(entry.path().filename().c_str());
+        if (pid <= 0)
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        auto close = text.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        std::istringstream rest(text.substr(close + 2));
+        char state;
+        pid_t parent;
+        rest >> state >> parent;
+        children[parent].push_back(pid);
+    }
+    long total = 0;
+    std::vector<pid_t> pending { root };
+    while (!pending.empty()) {
+        pid_t pid = pending.back();
+        pending.pop_back();
+        total += pss_kib(pid);
+        for (pid_t child : children[pid])
+            pending.push_back(child);
+    }
+    return total;
+}
+
+struct Probe {
+    char const* ready_script; // an async function body answering true once the run's goal shows
+    bool measure_bridge;
+    WebKitWebView* view { nullptr };
+    bool asking { false };
+    bool reported { false };
+};
+
+WebKitWebView* find_view()
+{
+    GList* windows = gtk_window_list_toplevels();
+    WebKitWebView* found = nullptr;
+    for (GList* it = windows; it && !found; it = it->next) {
+        GtkWidget* child = GTK_IS_BIN(it->data) ? gtk_bin_get_child(GTK_BIN(it->data)) : nullptr;
+        if (child && WEBKIT_IS_WEB_VIEW(child))
+            found = WEBKIT_WEB_VIEW(child);
+    }
+    g_list_free(windows);
+    return found;
+}
+
+// The floor of a bridge call: a script message answered at once with its own value.
+void register_floor(WebKitWebView* view)
+{
+    auto* manager = webkit_web_view_get_user_content_manager(view);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, "benchFloor", nullptr);
+    g_signal_connect(manager, "script-message-with-reply-received::benchFloor",
+        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer) -> gboolean {
+            webkit_script_message_reply_return_value(reply, message);
+            return TRUE;
+        }),
+        nullptr);
+}
+
+char const* const BRIDGE_SCRIPT = R"(
+    const floor = (value) => window.webkit.messageHandlers.benchFloor.postMessage(value);
+    const small = () => window.__ORVANE__.invoke('plugin:app|version');
+    const times = { floor: [], small: [] };
+    for (let i = 0; i < 50; i++) { await floor({ cmd: 'x', body: '{}' }); await small(); }
+    // Blocks taken in turn, so that a busy moment of the machine falls on both.
+    for (let block = 0; block < calls / 100; block++) {
+        for (const [name, call] of [['floor', () => floor({ cmd: 'plugin:app|version', headers: {}, body: '{}' })], ['small', small]]) {
+            for (let i = 0; i < 100; i++) {
+                const started = performance.now();
+                await call();
+                times[name].push(performance.now() - started);
+            }
+        }
+    }
+    const figures = (list) => {
+        list.sort((a, b) => a - b);
+        return { mean: list.reduce((a, b) => a + b, 0) / list.length, p99: list[Math.floor(list.length * 0.99)] };
+    };
+    return { floor: figures(times.floor), small: figures(times.small) };
+)";
+
+void report_and_exit(Probe& probe)
+{
+    probe.reported = true;
+    std::printf("painted %.3f\n", monotonic_ms());
+    std::printf("pss_kib %ld\n", tree_pss_kib(getpid()));
+    std::fflush(stdout);
+    if (!probe.measure_bridge)
+        _exit(0);
+    GVariant* arguments = g_variant_new_parsed("{'calls': <%i>}", BRIDGE_CALLS);
+    webkit_web_view_call_async_javascript_function(probe.view, BRIDGE_SCRIPT, -1, arguments, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer) {
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (!value) {
+                std::fprintf(stderr, "bridge script failed: %s\n", error ? error->message : "?");
+                _exit(1);
+            }
+            char* json = jsc_value_to_json(value, 0);
+            std::printf("bridge %s\n", json);
+            std::fflush(stdout);
+            _exit(0);
+        },
+        nullptr);
+}
+
+gboolean poll_page(gpointer data)
+{
+    auto& probe = *static_cast<Probe*>(data);
+    if (probe.reported)
+        return G_SOURCE_REMOVE;
+    if (!probe.view) {
+        probe.view = find_view();
+        if (!probe.view)
+            return G_SOURCE_CONTINUE;
+        if (probe.measure_bridge)
+            register_floor(probe.view);
+    }
+    if (probe.asking)
+        return G_SOURCE_CONTINUE;
+    probe.asking = true;
+    webkit_web_view_call_async_javascript_function(probe.view, probe.ready_script, -1, nullptr, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer data) {
+            auto& probe = *static_cast<Probe*>(data);
+            probe.asking = false;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, nullptr);
+            if (!probe.reported && value && jsc_value_is_boolean(value) && jsc_value_to_boolean(value))
+                report_and_exit(probe);
+            if (value)
+                g_object_unref(value);
+        },
+        &probe);
+    return G_SOURCE_CONTINUE;
+}
+
+// Waits for a frame to be painted with the page as it is.
+#define AFTER_PAINT "await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))); return true;"
+
+char const* const HOME_PAINTED = "if (!document.querySelector('[data-home-widget=\"todos\"] .home-recent-row')) return false;" AFTER_PAINT;
+char const* const IMPORTED = "if (document.querySelector('[data-startup=\"done\"]') === null) return false;" AFTER_PAINT;
+char const* const BARE_PAINTED = "if (!document.getElementById('bare')) return false;" AFTER_PAINT;
+
+int run_app_child(char const* ready_script, bool measure_bridge)
+{
+    static Probe probe { ready_script, measure_bridge };
+    g_timeout_add(5, poll_page, &probe);
+    return orvane::run();
+}
+
+int run_bare_child()
+{
+    gtk_init(nullptr, nullptr);
+    auto* context = webkit_web_context_new();
+    webkit_web_context_register_uri_scheme(
+        context, "bare",
+        [](WebKitURISchemeRequest* request, gpointer) {
+            static char const PAGE[] = "<!doctype html><html><head><meta charset=\"UTF-8\"><title>bare</title></head>"
+                                       "<body><p id=\"bare\">bare</p></body></html>";
+            GInputStream* stream = g_memory_input_stream_new_from_data(PAGE, sizeof PAGE - 1, nullptr);
+            webkit_uri_scheme_request_finish(request, stream, sizeof PAGE - 1, "text/html");
+            g_object_unref(stream);
+        },
+        nullptr, nullptr);
+    auto* view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
+    auto* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_window_set_default_size(GTK_WINDOW(window), 1280, 800);
+    gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+    webkit_web_view_load_uri(view, "bare://localhost/");
+    gtk_widget_show_all(window);
+    static Probe probe { BARE_PAINTED, false };
+    g_timeout_add(5, poll_page, &probe);
+    gtk_main();
+    return 0;
+}
+
+// ---- Parent side. ----
+
+void write_vault(fs::path const& vault)
+{
+    char const* updated = "2026-03-01T10:00:00.000+09:00";
+    auto uid = [](char prefix, int n) {
+        char text[17];
+        std::snprintf(text, sizeof text, "%c%015x", prefix, n);
+        return std::string(text);
+    };
+    for (int folder = 0; folder < FOLDERS; folder++) {
+        auto folder_uid = uid('a', folder);
+        auto dir = vault / "notes" / ("Folder-" + std::to_string(folder) + "." + folder_uid);
+        fs::create_directories(dir);
+        std::ofstream(dir / "_folder.md") << "---\nid: " << folder_uid << "\ntitle: Folder " << folder
+                                          << "\nstatus: active\ncreated: " << updated << "\nupdated: " << updated << "\n---";
+        for (int note = 0; note < NOTES_PER_FOLDER; note++) {
+            auto card_uid = uid('b', folder * NOTES_PER_FOLDER + note);
+            std::ofstream file(dir / ("메모-" + std::to_string(note) + "." + card_uid + ".md"));
+            file << "---\nid: " << card_uid << "\nkind: todo\ntitle: 메모 " << note << "\ncompleted: false\nhidden: false\n"
+                 << "favorite: false\ncreated: " << updated << "\nupdated: " << updated << "\n---\n\n";
+            for (int line = 0; line < 12; line++)
+                file << "- [ ] 할 일 " << line << " of folder " << folder << "\n";
+        }
+    }
+}
+
+struct ChildReport {
+    double start_to_paint_ms { 0 };
+    long pss_kib { 0 };
+    std::string bridge_json;
+};
+
+ChildReport run_child(char const* mode)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        throw std::runtime_error("pipe failed");
+    double started = monotonic_ms();
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl("/proc/self/exe", "window_startup", mode, nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ChildReport report;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("painted ", 0) == 0)
+            report.start_to_paint_ms = std::stod(line.substr(8)) - started;
+        else if (line.rfind("pss_kib ", 0) == 0)
+            report.pss_kib = std::stol(line.substr(8));
+        else if (line.rfind("bridge ", 0) == 0)
+            report.bridge_json = line.substr(7);
+    }
+    if (report.start_to_paint_ms <= 0 || (std::string(mode) == "app" && report.bridge_json.empty()))
+        throw std::runtime_error(std::string("the ") + mode + " run did not report all its figures (status " + std::to_string(status) + ")");
+    return report;
+}
+
+template<typename T>
+T median(std::vector<T> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Reads one number out of the child's small JSON answer, e.g. "small" then "p99".
+double json_number(std::string const& json, std::string const& object, std::string const& key)
+{
+    auto at = json.find("\"" + object + "\"");
+    at = json.find("\"" + key + "\":", at);
+    return std::stod(json.substr(at + key.size() + 3));
+}
+
+int run_parent()
+{
+    auto home = fs::temp_directory_path() / ("orvane-window-bench-" + std::to_string(getpid()));
+    fs::create_directories(home);
+    setenv("HOME", home.c_str(), 1);
+    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    unsetenv("ORVANE_BROWSER");
+    unsetenv("WAYLAND_DISPLAY");
+    write_vault(home / "data" / "com.lumora.orvanenote" / "vault");
+
+    try {
+        // The first start imports the vault; the measured ones start over the imported database.
+        run_child("import");
+        std::vector<double> bare_ms, app_ms, small_mean, small_p99, floor_mean, floor_p99;
+        std::vector<long> bare_pss, app_pss;
+        for (int run = 0; run < RUNS; run++) {
+            auto bare = run_child("bare");
+            auto app = run_child("app");
+            bare_ms.push_back(bare.start_to_paint_ms);
+            app_ms.push_back(app.start_to_paint_ms);
+            bare_pss.push_back(bare.pss_kib);
+            app_pss.push_back(app.pss_kib);
+            small_mean.push_back(json_number(app.bridge_json, "small", "mean"));
+            small_p99.push_back(json_number(app.bridge_json, "small", "p99"));
+            floor_mean.push_back(json_number(app.bridge_json, "floor", "mean"));
+            floor_p99.push_back(json_number(app.bridge_json, "floor", "p99"));
+        }
+        double bare = median(bare_ms), app = median(app_ms);
+        std::printf("window_home_painted_10000_notes_median: %.0f ms (reference bare_window_painted_median: %.0f ms, +%.0f ms)\n", app, bare, app - bare);
+        double app_mib = median(app_pss) / 1024.0, bare_mib = median(bare_pss) / 1024.0;
+        std::printf("window_tree_pss_median: %.1f MiB (reference bare_window_tree_pss_median: %.1f MiB, %.2fx)\n", app_mib, bare_mib, app_mib / bare_mib);
+        double mean = median(small_mean) * 1000, floor = median(floor_mean) * 1000;
+        std::printf("window_bridge_small_call_mean: %.0f us (reference script_message_reply_mean: %.0f us, %.2fx)\n", mean, floor, mean / floor);
+        std::printf("window_bridge_small_call_p99: %.0f us (reference script_message_reply_p99: %.0f us)\n", median(small_p99) * 1000, median(floor_p99) * 1000);
+    } catch (std::exception const& error) {
+        std::cerr << "window_startup: " << error.what() << std::endl;
+        fs::remove_all(home);
+        return 1;
+    }
+    fs::remove_all(home);
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    std::string mode = argc > 1 ? argv[1] : "";
+    // A start that never reports ends by itself, so the parent's wait is bounded.
+    if (mode == "bare" || mode == "app")
+        alarm(600);
+    if (mode == "bare")
+        return run_bare_child();
+    if (mode == "app")
+        return run_app_child(HOME_PAINTED, true);
+    if (mode == "import") {
+        alarm(1800);
+        return run_app_child(IMPORTED, false);
+    }
+    char const* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        // No display: run again inside a virtual one.
+        auto self = fs::read_symlink("/proc/self/exe");
+        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", self.c_str(), "under-xvfb", nullptr);
+        std::cerr << "window_startup: xvfb-run not found" << std::endl;
+        return 1;
+    }
+    return run_parent();
+}

@@ -1,0 +1,161 @@
+#include "host/window/message_bridge.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include <webkit2/webkit2.h>
+
+#include "host/router.h"
+#include "host/window/gobject_ptr.h"
+#include "host/window/main_thread.h"
+
+namespace orvane {
+
+namespace {
+
+struct BridgeTarget {
+    WebKitWebView* view;
+    Router* router;
+};
+
+std::string text_of(JSCValue* value)
+{
+    char* text = jsc_value_to_string(value);
+    std::string out = text ? text : "";
+    g_free(text);
+    return out;
+}
+
+std::string string_property(JSCValue* object, char const* name)
+{
+    GObjectPtr<JSCValue> value { jsc_value_object_get_property(object, name) };
+    return jsc_value_is_string(value.get()) ? text_of(value.get()) : std::string {};
+}
+
+// A JSON text, or the bytes of an ArrayBuffer or a typed array.
+std::string body_of(JSCValue* value)
+{
+    if (jsc_value_is_string(value))
+        return text_of(value);
+    if (jsc_value_is_array_buffer(value)) {
+        gsize size = 0;
+        auto* data = static_cast<char const*>(jsc_value_array_buffer_get_data(value, &size));
+        return std::string(data, size);
+    }
+    if (jsc_value_is_typed_array(value)) {
+        auto* data = static_cast<char const*>(jsc_value_typed_array_get_data(value, nullptr));
+        return std::string(data, jsc_value_typed_array_get_size(value));
+    }
+    return {};
+}
+
+Headers headers_of(JSCValue* message)
+{
+    Headers headers;
+    GObjectPtr<JSCValue> given { jsc_value_object_get_property(message, "headers") };
+    if (!jsc_value_is_object(given.get()))
+        return headers;
+    gchar** names = jsc_value_object_enumerate_properties(given.get());
+    for (gchar** name = names; name && *name; ++name) {
+        std::string lower(*name);
+        for (auto& c : lower)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        headers[lower] = string_property(given.get(), *name);
+    }
+    g_strfreev(names);
+    return headers;
+}
+
+// Keeps the command name one path segment, as the page's encodeURIComponent would.
+std::string encoded_segment(std::string_view name)
+{
+    std::string out;
+    for (unsigned char c : name) {
+        if (std::isalnum(c) || std::string_view("-_.!~*'():|").find(static_cast<char>(c)) != std::string_view::npos) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char escaped[4];
+            std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+            out += escaped;
+        }
+    }
+    return out;
+}
+
+// The origin of the page the view shows now; a page of another origin is refused by the router.
+std::string origin_of(WebKitWebView* view)
+{
+    char const* uri = webkit_web_view_get_uri(view);
+    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    if (!parsed)
+        return "null";
+    std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
+    if (g_uri_get_port(parsed) != -1)
+        origin += ":" + std::to_string(g_uri_get_port(parsed));
+    g_uri_unref(parsed);
+    return origin;
+}
+
+void set_property(JSCValue* object, char const* name, JSCValue* value)
+{
+    jsc_value_object_set_property(object, name, value);
+    g_object_unref(value);
+}
+
+// The answer as the page's bridge reads it: status, content type and body (text, or an ArrayBuffer
+// for raw bytes).
+JSCValue* answer_value(JSCContext* context, HttpResponse const& response)
+{
+    auto* answer = jsc_value_new_object(context, nullptr, nullptr);
+    set_property(answer, "status", jsc_value_new_number(context, response.status));
+    set_property(answer, "type", jsc_value_new_string(context, response.content_type.c_str()));
+    if (response.content_type.starts_with("application/octet-stream")) {
+        gpointer copy = g_memdup2(response.body.data(), response.body.size());
+        set_property(answer, "body", jsc_value_new_array_buffer(context, copy, response.body.size(), g_free, copy));
+    } else {
+        GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
+        set_property(answer, "body", jsc_value_new_string_from_bytes(context, bytes));
+        g_bytes_unref(bytes);
+    }
+    return answer;
+}
+
+gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
+{
+    auto const* target = static_cast<BridgeTarget const*>(data);
+    HttpRequest request;
+    request.method = "POST";
+    request.target = std::string(IPC_PREFIX) + encoded_segment(string_property(message, "cmd"));
+    request.headers = headers_of(message);
+    request.headers["host"] = "localhost";
+    request.headers["origin"] = origin_of(target->view);
+    GObjectPtr<JSCValue> body { jsc_value_object_get_property(message, "body") };
+    request.body = body_of(body.get());
+
+    // Both stay alive until the answer, which may come from another thread.
+    webkit_script_message_reply_ref(reply);
+    auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
+    target->router->handle(std::move(request), [reply, context](HttpResponse response) {
+        on_main_thread([reply, context, response = std::move(response)] {
+            auto* value = answer_value(context, response);
+            webkit_script_message_reply_return_value(reply, value);
+            g_object_unref(value);
+            webkit_script_message_reply_unref(reply);
+            g_object_unref(context);
+        });
+    });
+    return TRUE;
+}
+
+}
+
+void connect_message_bridge(WebKitWebView* view, Router& router)
+{
+    auto* manager = webkit_web_view_get_user_content_manager(view);
+    webkit_user_content_manager_register_script_message_handler_with_reply(manager, MESSAGE_BRIDGE_HANDLER, nullptr);
+    std::string signal = std::string("script-message-with-reply-received::") + MESSAGE_BRIDGE_HANDLER;
+    g_signal_connect_data(manager, signal.c_str(), G_CALLBACK(on_message), new BridgeTarget { view, &router },
+        [](gpointer data, GClosure*) { delete static_cast<BridgeTarget*>(data); }, GConnectFlags {});
+}
+
+}

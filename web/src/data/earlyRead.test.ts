@@ -1,0 +1,66 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import type { Database } from '../host'
+import { getDb } from './db'
+import { earlyRead } from './earlyRead'
+import { installTestKit, type TestKit } from './testing/testKit'
+
+let kit: TestKit
+
+beforeEach(async () => {
+  kit = installTestKit()
+  await getDb()
+})
+
+afterEach(() => kit.dispose())
+
+async function folderNames(): Promise<string[]> {
+  const db = await getDb()
+  return (await db.select<{ name: string }>('SELECT name FROM projects ORDER BY id')).map((row) => row.name)
+}
+
+async function addFolder(name: string): Promise<void> {
+  await sendFolderWrite(await getDb(), name)
+}
+
+function sendFolderWrite(db: Database, name: string): Promise<unknown> {
+  return db.execute('INSERT INTO projects (uid, name) VALUES (?, ?)', [`uid-${name}`, name])
+}
+
+describe('early reads', () => {
+  it('hands out the early answer once, without reading again, while nothing was written', async () => {
+    await addFolder('a')
+    const read = vi.fn(folderNames)
+    const early = earlyRead(read)
+    early.start()
+    expect(await early.take()).toEqual(['a'])
+    expect(read).toHaveBeenCalledTimes(1)
+    await addFolder('b')
+    expect(await early.take()).toEqual(['a', 'b'])
+    expect(read).toHaveBeenCalledTimes(2)
+  })
+
+  it('reads anew after a write sent after the early read', async () => {
+    const early = earlyRead(folderNames)
+    early.start()
+    await addFolder('late')
+    expect(await early.take()).toEqual(['late'])
+  })
+
+  it('sends nothing while a write is on its way, which the read might overtake', async () => {
+    const read = vi.fn(folderNames)
+    const early = earlyRead(read)
+    const writing = sendFolderWrite(await getDb(), 'late')
+    early.start()
+    expect(read).not.toHaveBeenCalled()
+    await writing
+    expect(await early.take()).toEqual(['late'])
+  })
+
+  it('reads anew when the early read failed', async () => {
+    const read = vi.fn<() => Promise<string[]>>().mockRejectedValueOnce(new Error('busy')).mockImplementation(folderNames)
+    const early = earlyRead(read)
+    early.start()
+    expect(await early.take()).toEqual([])
+    expect(read).toHaveBeenCalledTimes(2)
+  })
+})

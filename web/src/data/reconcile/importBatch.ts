@@ -1,0 +1,99 @@
+/// One batch of an import: the files' changes planned against what the import knows, then sent to
+/// the database as one script, which the shell runs as one transaction that lands whole or not at all.
+import type { SqlValue } from '../../host/sql'
+import { getDb } from '../db'
+import type { KnownRows } from './knownRows'
+import { loadPendingLinks, pendingLinksSave, rememberPendingLinks, type PendingLink } from './pendingLinks'
+
+interface PlannedStatement {
+  sql: string
+  values: SqlValue[]
+}
+
+type VaultWork = () => Promise<void>
+
+interface FileWork {
+  rel: string
+  work: VaultWork
+}
+
+/// Where a batch stood before a file was planned, to take back a file whose planning failed.
+export interface BatchMark {
+  statements: number
+  before: number
+  after: number
+}
+
+export class ImportBatch {
+  private readonly statements: PlannedStatement[] = []
+  private readonly beforeCommit: VaultWork[] = []
+  private readonly afterCommit: FileWork[] = []
+  private pendingChanged = false
+
+  private constructor(
+    readonly known: KnownRows,
+    private pending: PendingLink[],
+  ) {}
+
+  /// A batch planning on a fork of the import's knowledge.
+  static async open(known: KnownRows): Promise<ImportBatch> {
+    return new ImportBatch(known.fork(), await loadPendingLinks())
+  }
+
+  execute(sql: string, values: SqlValue[] = []): void {
+    this.statements.push({ sql, values })
+  }
+
+  /// Vault work that must happen before the rows change: deleting the files of a row about to go,
+  /// so that a failure leaves the row, and a later import finds the files gone and the tombstone.
+  before(work: VaultWork): void {
+    this.beforeCommit.push(work)
+  }
+
+  /// Vault work that needs the batch's rows: writing rows back into their files. A failure is
+  /// reported with the file's path and costs only that file.
+  after(rel: string, work: VaultWork): void {
+    this.afterCommit.push({ rel, work })
+  }
+
+  get pendingLinks(): readonly PendingLink[] {
+    return this.pending
+  }
+
+  set pendingLinks(list: PendingLink[]) {
+    this.pending = list
+    this.pendingChanged = true
+  }
+
+  mark(): BatchMark {
+    return { statements: this.statements.length, before: this.beforeCommit.length, after: this.afterCommit.length }
+  }
+
+  rewind(mark: BatchMark): void {
+    this.statements.length = mark.statements
+    this.beforeCommit.length = mark.before
+    this.afterCommit.length = mark.after
+  }
+
+  /// Runs the vault work before, the statements in one transaction, then the work after. A failure
+  /// of the statements rejects with the database's text and leaves the database and the import's
+  /// knowledge as before.
+  async commit(): Promise<void> {
+    for (const work of this.beforeCommit) await work()
+    const statements = this.pendingChanged ? [...this.statements, pendingLinksSave(this.pending)] : this.statements
+    if (statements.length > 0) {
+      const db = await getDb()
+      // Each ends in ";" so that the shell can reuse the statement it parsed for the same text.
+      await db.execute(statements.map((statement) => statement.sql + ';').join('\n'), statements.flatMap((statement) => statement.values))
+    }
+    this.known.merge()
+    if (this.pendingChanged) rememberPendingLinks(this.pending)
+    for (const { rel, work } of this.afterCommit) {
+      try {
+        await work()
+      } catch (error) {
+        console.warn(`[vault] 파일 반영 실패(건너뜀): ${rel}`, error)
+      }
+    }
+  }
+}

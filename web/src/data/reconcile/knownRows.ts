@@ -1,0 +1,83 @@
+/// What an import knows of the folder and card rows, loaded in few queries up front and kept up to
+/// date by the batches it plans, so that deciding one file needs no round trip of its own.
+import { getDb } from '../db'
+import type { Row } from '../rows/rowMappers'
+
+/// A folder as the import sees it: its parent by uid and its update time.
+export interface KnownFolder {
+  parentUid: string | null
+  updatedAt: string | null
+}
+
+/// A card's row as read, or the columns an earlier batch of this import gave it.
+export type KnownItem = Row
+
+/// Rows by uid; null marks a uid known to have no row. A fork shadows its parent until merged, so a
+/// batch that fails leaves the parent's knowledge as it was.
+export class KnownRows {
+  private readonly folders = new Map<string, KnownFolder | null>()
+  private readonly items = new Map<string, KnownItem | null>()
+
+  private constructor(private readonly parent: KnownRows | null) {}
+
+  /// Every folder of the database; cards are loaded per batch with `loadItems`.
+  static async load(): Promise<KnownRows> {
+    const known = new KnownRows(null)
+    const db = await getDb()
+    const rows = await db.select<{ uid: string; parent_uid: string | null; updated_at: string | null }>(
+      'SELECT p.uid, pp.uid AS parent_uid, p.updated_at FROM projects p LEFT JOIN projects pp ON pp.id = p.parent_id',
+    )
+    for (const row of rows) known.folders.set(row.uid, { parentUid: row.parent_uid, updatedAt: row.updated_at })
+    return known
+  }
+
+  folder(uid: string): KnownFolder | null {
+    return this.folders.has(uid) ? (this.folders.get(uid) ?? null) : (this.parent?.folder(uid) ?? null)
+  }
+
+  item(uid: string): KnownItem | null {
+    return this.items.has(uid) ? (this.items.get(uid) ?? null) : (this.parent?.item(uid) ?? null)
+  }
+
+  setFolder(uid: string, folder: KnownFolder | null): void {
+    this.folders.set(uid, folder)
+  }
+
+  setItem(uid: string, item: KnownItem | null): void {
+    this.items.set(uid, item)
+  }
+
+  /// Reads the card rows of the uids not known yet, in one query.
+  async loadItems(uids: Iterable<string>): Promise<void> {
+    const unknown = [...new Set(uids)].filter((uid) => !this.knowsItem(uid))
+    if (unknown.length === 0) return
+    const db = await getDb()
+    const rows = await db.select<Row>('SELECT * FROM project_items WHERE uid IN (SELECT value FROM json_each(?))', [
+      JSON.stringify(unknown),
+    ])
+    for (const uid of unknown) this.items.set(uid, null)
+    for (const row of rows) this.items.set(String(row.uid), row)
+  }
+
+  fork(): KnownRows {
+    return new KnownRows(this)
+  }
+
+  /// Hands what this fork learnt to its parent.
+  merge(): void {
+    if (!this.parent) return
+    for (const [uid, folder] of this.folders) this.parent.folders.set(uid, folder)
+    for (const [uid, item] of this.items) this.parent.items.set(uid, item)
+  }
+
+  private knowsItem(uid: string): boolean {
+    return this.items.has(uid) || (this.parent?.knowsItem(uid) ?? false)
+  }
+}
+
+/// The id of the row with the uid, or null; for vault work after a batch, when rows made by it have ids.
+export async function idOfUid(table: 'projects' | 'project_items', uid: string): Promise<number | null> {
+  const db = await getDb()
+  const [row] = await db.select<{ id: number }>(`SELECT id FROM ${table} WHERE uid = ?`, [uid])
+  return row?.id ?? null
+}

@@ -1,0 +1,30 @@
+/// Larger parts of the workspace (the board, settings) come in chunks of their own, so the
+/// first screen parses only what it shows.
+import { lazy, Suspense, useState, type ComponentType, type ReactNode } from 'react'
+
+export interface PreloadablePart<P extends object> {
+  /// Renders the part, or the fallback while its chunk has not arrived yet.
+  Part: ComponentType<P>
+  /// Starts loading the chunk; resolves once the part renders without waiting.
+  preload(): Promise<void>
+}
+
+/// Wraps a chunk's component so that, once preloaded, it renders at once like a plain import: no
+/// fallback frame when the user first opens it.
+export function preloadablePart<P extends object>(load: () => Promise<ComponentType<P>>, fallback: ReactNode): PreloadablePart<P> {
+  let loaded: ComponentType<P> | null = null
+  let loading: Promise<ComponentType<P>> | null = null
+  const start = () => (loading ??= load().then((component) => (loaded = component)))
+  const Lazy = lazy(() => start().then((component) => ({ default: component })))
+  function Part(props: P) {
+    // Fixed per mount: switching between the two forms would remount the part and lose its state.
+    const [Loaded] = useState(() => loaded)
+    if (Loaded) return <Loaded {...props} />
+    return (
+      <Suspense fallback={fallback}>
+        <Lazy {...props} />
+      </Suspense>
+    )
+  }
+  return { Part, preload: () => start().then(() => undefined) }
+}

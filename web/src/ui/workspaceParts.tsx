@@ -1,0 +1,23 @@
+/// The workspace's larger parts, each in a chunk of its own: the board with its card editor (and the
+/// whole editing engine), and the settings page.
+import type { TaskBoardViewProps } from './board/TaskBoardView'
+import { preloadablePart } from './preloadablePart'
+import type { SettingsPageProps } from './settings/SettingsPage'
+
+const LOADING = <div className="task-view-empty">불러오는 중...</div>
+
+export const boardPart = preloadablePart<TaskBoardViewProps>(
+  () => import('./board/TaskBoardView').then((module) => module.TaskBoardView),
+  LOADING,
+)
+
+export const settingsPart = preloadablePart<SettingsPageProps>(
+  () => import('./settings/SettingsPage').then((module) => module.SettingsPage),
+  LOADING,
+)
+
+/// Loads every part in the background, so that the first opening of each shows it at once. Called
+/// once the first screen is on display; failures are left to the part's own render to meet.
+export function preloadWorkspaceParts(): void {
+  for (const part of [boardPart, settingsPart]) part.preload().catch(() => undefined)
+}
