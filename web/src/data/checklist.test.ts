@@ -27,6 +27,11 @@ describe('parseChecklist', () => {
     ['nested task stays flat', '- [ ] A\n  - [x] B', [{ checked: false, text: 'A' }, { checked: true, text: 'B' }]],
     ['later duplicate comment wins', '- [ ] T <!--due:2025-01-01--> <!--due:2025-03-03-->', [{ checked: false, text: 'T', due: '2025-03-03' }]],
     ['blank comment value ignored', '- [ ] T <!--due: -->', [{ checked: false, text: 'T' }]],
+    [
+      'CRLF line endings',
+      '- [x] done <!--done:2025-01-31T10:00:00-->\r\n- [ ] open\r\n  more\r\n\r\n',
+      [{ checked: true, text: 'done', completedAt: '2025-01-31T10:00:00' }, { checked: false, text: 'open\nmore' }],
+    ],
   ])('%s', (_name, text, entries) => {
     expect(parseChecklist(text)).toEqual(entries)
   })
@@ -71,6 +76,11 @@ describe('checklist edits', () => {
     [-1, 0, 'a b c'],
   ])('moves %i to %i', (from, to, order) => {
     expect(moveChecklistItem(entries, from, to).map((entry) => entry.text).join(' ')).toBe(order)
+  })
+
+  it('a tick on a CRLF checklist writes every entry back intact', () => {
+    const ticked = toggleChecklistItem(parseChecklist('- [x] done\r\n- [ ] open'), 1, new Date(2025, 0, 31, 9, 5, 7))
+    expect(serializeChecklist(ticked)).toBe('- [x] done\n- [x] open <!--done:2025-01-31T09:05:07-->')
   })
 
   it('allChecked needs at least one entry', () => {

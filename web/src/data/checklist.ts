@@ -27,7 +27,8 @@ function splitItemMeta(rest: string): { text: string; due?: string; created?: st
   return { text, ...meta }
 }
 
-/// The entries of a checklist text, one per task line; the list is flat.
+/// The entries of a checklist text, one per task line; the list is flat. Lines may end in CRLF (a
+/// file written on another system); the entries are written back with line feeds.
 export function parseChecklist(content: string): ChecklistEntry[] {
   return checklistHead(content, Infinity).entries
 }
@@ -40,8 +41,9 @@ export function checklistHead(content: string, limit: number): { entries: Checkl
   let done = 0
   for (let at = 0; at <= content.length; ) {
     const end = content.indexOf('\n', at)
-    const line = content.slice(at, end < 0 ? content.length : end)
+    const raw = content.slice(at, end < 0 ? content.length : end)
     at = end < 0 ? content.length + 1 : end + 1
+    const line = raw.endsWith('\r') ? raw.slice(0, -1) : raw
     if (!NON_BLANK_RE.test(line)) continue
     const task = CHECKBOX_RE.exec(line)
     if (!task && LEADING_SPACE_RE.test(line) && total > 0) {

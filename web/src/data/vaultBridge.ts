@@ -103,6 +103,12 @@ export async function vaultReadEntries(rels: string[]): Promise<(VaultFile | nul
 
 export async function vaultDelete(rel: string): Promise<void> {
   markSelfWrite(rel)
+  await vaultDeleteUnmarked(rel)
+}
+
+/// Deletes the file without a self-write mark, so that the watcher's echo reaches the page like a
+/// change from outside. For attachments no card refers to any more.
+export async function vaultDeleteUnmarked(rel: string): Promise<void> {
   await invoke('vault_delete', { rel })
   emitVaultChangedOnMobile([rel])
 }

@@ -41,11 +41,11 @@ export function attachmentNames(month: string, id: string, ext: string): Attachm
 
 const ADDRESS_RE = /^\/attachments\/(\d{4}-\d{2})\/([0-9a-f]{16})\.([a-z0-9]+)$/i
 
-/// The names behind a display image's address ("/attachments/YYYY-MM/<id>.<ext>"), or null for any
-/// other address.
+/// The names behind a display image's address ("/attachments/YYYY-MM/<id>.<ext>", in any case), or
+/// null for any other address. The names are lower case, as the shell stores every attachment.
 export function namesOfAddress(address: string): AttachmentNames | null {
   const match = ADDRESS_RE.exec(address)
-  return match ? attachmentNames(match[1], match[2], match[3]) : null
+  return match ? attachmentNames(match[1], match[2].toLowerCase(), match[3].toLowerCase()) : null
 }
 
 /// The vault-relative path of a file named relative to the attachments folder.

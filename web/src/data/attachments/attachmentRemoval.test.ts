@@ -5,6 +5,7 @@ import { api } from '../api'
 import { reconcileVault } from '../reconcile/reconcileVault'
 import { installTestKit, type TestKit } from '../testing/testKit'
 import { vaultFileList } from '../testing/vaultListing'
+import { isSelfWriteEcho, resetVaultBridgeForTests } from '../vaultBridge'
 import { tombstoneRel } from '../vaultNames'
 import { saveAttachmentBytes } from './attachmentFiles'
 import { attachmentNames, vaultRelOf } from './attachmentNames'
@@ -54,6 +55,25 @@ describe('deleteAttachmentIfUnreferenced', () => {
   it('ignores an address that names no attachment', async () => {
     await attached('')
     expect(await deleteAttachmentIfUnreferenced('/attachments/2026-03/../0123456789abcdef.png')).toBe(false)
+    expect(attachmentRows()).toHaveLength(1)
+  })
+
+  it('deletes by an upper-case address, without self-write marks, and answers false once nothing is left', async () => {
+    const { itemId } = await attached(link)
+    resetVaultBridgeForTests()
+    const upper = `/attachments/2026-03/${NAMES.id.toUpperCase()}.PNG`
+    expect(await deleteAttachmentIfUnreferenced(upper, { excludeItemId: itemId, currentText: '' })).toBe(true)
+    expect(vaultFileList(kit).filter((rel) => rel.startsWith('attachments/'))).toEqual([])
+    expect(attachmentRows()).toEqual([])
+    expect(kit.vault.readText(tombstoneRel(NAMES.id))).not.toBeNull()
+    // The watcher's echo reaches the page as a change from outside.
+    expect(FILES.some((rel) => isSelfWriteEcho(rel))).toBe(false)
+    expect(await deleteAttachmentIfUnreferenced(upper, { excludeItemId: itemId })).toBe(false)
+  })
+
+  it('keeps an image whose address the editor shows in another case', async () => {
+    const { itemId } = await attached(link)
+    expect(await deleteAttachmentIfUnreferenced(NAMES.address, { excludeItemId: itemId, currentText: link.toUpperCase() })).toBe(false)
     expect(attachmentRows()).toHaveLength(1)
   })
 

@@ -1,8 +1,8 @@
 /// Deleting an attachment once no card refers to it any more.
 import { getDb } from '../db'
-import { vaultDelete } from '../vaultBridge'
-import { deleteIndexed } from '../vaultIndex'
-import { escapeLike, UID_RE } from '../vaultNames'
+import { vaultDeleteUnmarked } from '../vaultBridge'
+import { deleteIndexByRel } from '../vaultIndex'
+import { escapeLike } from '../vaultNames'
 import { safeVault, writeTombstone } from '../vaultWriter'
 import { namesOfAddress, vaultRelOf } from './attachmentNames'
 import { descriptionCache } from './descriptionCache'
@@ -25,18 +25,21 @@ async function referencedElsewhere(address: string, excludeItemId: number | null
 }
 
 /// Deletes the display image, its original, its sidecar and its row when neither `currentText` nor
-/// any other card mentions the address; true when it did. File deletions that fail are ignored.
+/// any other card mentions the address (in any case); true when there was a row to delete. File
+/// deletions that fail are ignored.
 export async function deleteAttachmentIfUnreferenced(address: string, options: ReferenceOptions = {}): Promise<boolean> {
   const names = namesOfAddress(address)
   if (!names) return false
-  if (options.currentText?.includes(address)) return false
-  if (await referencedElsewhere(address, options.excludeItemId ?? null)) return false
-  for (const name of [names.display, names.original]) await vaultDelete(vaultRelOf(name)).catch(() => undefined)
-  await deleteIndexed(vaultRelOf(names.sidecar)).catch(() => undefined)
+  if (options.currentText?.toLowerCase().includes(names.address)) return false
+  if (await referencedElsewhere(names.address, options.excludeItemId ?? null)) return false
+  for (const name of [names.display, names.original, names.sidecar]) await vaultDeleteUnmarked(vaultRelOf(name)).catch(() => undefined)
+  await deleteIndexByRel(vaultRelOf(names.sidecar))
   const db = await getDb()
-  await db.execute('DELETE FROM attachments WHERE display_path = ?', [vaultRelOf(names.display)])
-  // Without it, a device that still has the sidecar would write the row back on its next sync.
-  if (UID_RE.test(names.id)) await safeVault(() => writeTombstone(names.id, 'attachment'))
+  const { rowsAffected } = await db.execute('DELETE FROM attachments WHERE display_path = ?', [vaultRelOf(names.display)])
   descriptionCache.delete(address)
+  descriptionCache.delete(names.address)
+  if (rowsAffected === 0) return false
+  // Without it, a device that still has the sidecar would write the row back on its next sync.
+  await safeVault(() => writeTombstone(names.id, 'attachment'))
   return true
 }

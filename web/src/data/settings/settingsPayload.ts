@@ -2,6 +2,9 @@
 
 export const SETTINGS_SYNC_REL = '$settings/app.json'
 
+// The largest distance from the epoch a Date can hold.
+const MAX_DATE_MS = 8.64e15
+
 export interface SyncedRecord {
   v: string
   t: number
@@ -29,7 +32,8 @@ export function parseSettingsPayload(text: string): SyncedRecords {
   const records: SyncedRecords = {}
   for (const [key, record] of Object.entries(values as Record<string, unknown>)) {
     const { v, t } = (record ?? {}) as { v?: unknown; t?: unknown }
-    if (typeof v === 'string' && typeof t === 'number') records[key] = { v, t }
+    // A time no date can hold is unreadable; the record is skipped rather than failing the apply.
+    if (typeof v === 'string' && typeof t === 'number' && Math.abs(t) <= MAX_DATE_MS) records[key] = { v, t }
   }
   return records
 }

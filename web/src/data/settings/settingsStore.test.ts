@@ -1,4 +1,5 @@
 import { describe, expect, it, vi } from 'vitest'
+import { resetStoreKeyForTests } from '../../host/credentialStore'
 import { useTestKit } from '../testing/testKit'
 import {
   applyRemoteSettingsPayload,
@@ -62,6 +63,28 @@ describe('settings store', () => {
   it('sends secrets in clear inside the (separately encrypted) sync payload', async () => {
     await updateAppSettings({ ai_util_api_key: 'key-abc' })
     expect(JSON.parse(await currentSyncedSettingsText()).values.ai_util_api_key.v).toBe('key-abc')
+  })
+
+  it('a failing credential store leaves only the secrets unreadable, and keeps them out of the sync payload', async () => {
+    await updateAppSettings({ task_openai_api_key: 'sk-secret', ai_util_api_key: 'key-abc', app_theme: 'dark', ai_util_model: 'm1' })
+    resetStoreKeyForTests()
+    kit.bridge.handle('plugin:credential-store|get_store_key', () => Promise.reject('자격 증명 저장소를 열 수 없습니다'))
+    const settings = await getAppSettings()
+    expect(settings.app_theme).toBe('dark')
+    expect(settings.ai_util_model).toBe('m1')
+    expect(settings.task_openai_api_key).toBe(storedValue('task_openai_api_key'))
+    expect(settings.task_openai_api_key).not.toContain('sk-secret')
+    await expect(currentSyncedSettingsText()).rejects.toBe('자격 증명 저장소를 열 수 없습니다')
+  })
+
+  it('skips a remote record whose time no date can hold and applies the rest', async () => {
+    const remote = JSON.stringify({
+      version: 1,
+      values: { ai_util_model: { v: 'broken', t: 1e300 }, ai_chat_model: { v: 'remote-model', t: Date.UTC(2030, 0, 1) } },
+    })
+    await applyRemoteSettingsPayload(remote)
+    const settings = await getAppSettings()
+    expect([settings.ai_util_model, settings.ai_chat_model]).toEqual(['', 'remote-model'])
   })
 
   it('an unreadable payload writes nothing', async () => {

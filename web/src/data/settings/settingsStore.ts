@@ -23,9 +23,19 @@ async function protect(key: string, value: string): Promise<string> {
   return PROTECTED_PREFIX + (await encryptCredPassword(await secretStoreKey(), value))
 }
 
-async function reveal(key: string, stored: string): Promise<string> {
+/// The clear value of a stored one. Without the store key, `tolerant` reads a protected value as it is
+/// stored (like any value that does not decrypt), so that the other settings stay readable; otherwise
+/// the credential store's failure is passed on.
+async function reveal(key: string, stored: string, tolerant: boolean): Promise<string> {
   if (!SECRET_SETTING_KEYS.has(key) || !stored.startsWith(PROTECTED_PREFIX)) return stored
-  const clear = await decryptCredPassword(await secretStoreKey(), stored.slice(PROTECTED_PREFIX.length))
+  let storeKey: string
+  try {
+    storeKey = await secretStoreKey()
+  } catch (error) {
+    if (tolerant) return stored
+    throw error
+  }
+  const clear = await decryptCredPassword(storeKey, stored.slice(PROTECTED_PREFIX.length))
   return clear ?? stored
 }
 
@@ -38,14 +48,15 @@ async function writeRow(key: string, value: string, updatedAt: string): Promise<
   )
 }
 
-/// Every known key: its stored value when it holds more than white space, else its default.
+/// Every known key: its stored value when it holds more than white space, else its default. A failing
+/// credential store leaves only the secret values unreadable.
 export async function getAppSettings(): Promise<AppSettings> {
   const db = await getDb()
   const rows = await db.select<{ key: string; value: string | null }>('SELECT key, value FROM app_settings')
   const settings: AppSettings = { ...DEFAULTS }
   for (const row of rows) {
     if (!KNOWN.has(row.key) || row.value === null) continue
-    const value = await reveal(row.key, row.value)
+    const value = await reveal(row.key, row.value, true)
     if (/\S/.test(value)) settings[row.key] = value
   }
   return settings
@@ -124,7 +135,8 @@ async function readSyncedRows(): Promise<SyncedRecords> {
     [...SYNCED_SETTING_KEYS],
   )
   const records: SyncedRecords = {}
-  for (const row of rows) records[row.key] = { v: await reveal(row.key, row.value ?? ''), t: syncedTime(row.updated_at) }
+  // Strict: a protected value sent as it is stored would overwrite the other devices' secret.
+  for (const row of rows) records[row.key] = { v: await reveal(row.key, row.value ?? '', false), t: syncedTime(row.updated_at) }
   return records
 }
 

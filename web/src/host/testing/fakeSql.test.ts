@@ -34,11 +34,19 @@ describe('fake SQL plugin', () => {
     expect(await select('SELECT ? AS value, typeof(?) AS type', [value, value])).toEqual([{ value: stored, type }])
   })
 
-  it('answers lastInsertId and cascades with foreign keys on', async () => {
+  it('answers lastInsertId, and cascades only once the caller switched foreign keys on', async () => {
     sql = createFakeSql()
-    expect(await execute("INSERT INTO projects (name, uid) VALUES ('폴더', 'p1')")).toEqual({ rowsAffected: 1, lastInsertId: 1 })
-    await execute("INSERT INTO project_items (project_id, uid) VALUES (1, 'i1')")
-    await execute('DELETE FROM projects WHERE id = ?', [1])
+    const folderWithCard = async (uid: string) => {
+      const { lastInsertId } = (await execute('INSERT INTO projects (name, uid) VALUES (?, ?)', ['폴더', uid])) as { lastInsertId: number }
+      await execute('INSERT INTO project_items (project_id, uid) VALUES (?, ?)', [lastInsertId, `${uid}-card`])
+      await execute('DELETE FROM projects WHERE id = ?', [lastInsertId])
+      return lastInsertId
+    }
+    expect(await folderWithCard('p1')).toBe(1)
+    expect(await select('SELECT count(*) AS n FROM project_items')).toEqual([{ n: 1 }])
+    await execute('PRAGMA foreign_keys = ON')
+    await execute('DELETE FROM project_items')
+    await folderWithCard('p2')
     expect(await select('SELECT count(*) AS n FROM project_items')).toEqual([{ n: 0 }])
   })
 

@@ -157,7 +157,9 @@ export function createFakeSql(): FakeSql {
     let db = databases.get(url)
     if (!db) {
       db = new BetterSqlite3(':memory:')
-      db.pragma('foreign_keys = ON')
+      // better-sqlite3's build enforces foreign keys from the start, the system SQLite does not. Off here,
+      // so that a page whose database handle forgets to switch them on fails its tests.
+      db.pragma('foreign_keys = OFF')
       if (url === APP_DATABASE_URL) applyAppMigrations(db)
       databases.set(url, db)
     }

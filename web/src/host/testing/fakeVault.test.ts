@@ -2,8 +2,8 @@ import fs from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
-import { describe, expect, it } from 'vitest'
-import { createFakeVault, resolveVaultRel } from './fakeVault'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { createFakeVault, resolveVaultRel, type FakeVault } from './fakeVault'
 
 // The same cases the shell's own path rule is tested with, so the two never drift.
 const FIXTURE = JSON.parse(
@@ -17,6 +17,50 @@ describe('fake vault path rule', () => {
   })
 })
 
+// As the shell's vault_delete: see shell/tests/vault/file_commands_test.cpp.
+describe('fake vault_delete', () => {
+  let vault: FakeVault
+  const at = (rel: string) => path.join(vault.root, rel)
+  const put = (rel: string) => {
+    fs.mkdirSync(path.dirname(at(rel)), { recursive: true })
+    fs.writeFileSync(at(rel), rel)
+  }
+  const remove = (rel: string) => vault.invoke('vault_delete', { rel }, {})
+  beforeEach(async () => {
+    vault = createFakeVault()
+    await vault.invoke('vault_root', {}, {})
+  })
+  afterEach(() => vault.dispose())
+
+  it('removes emptied folders up to, not including, the top level', async () => {
+    put('notes/a/b/c.md')
+    put('notes/a/keep.md')
+    put('notes/solo/only.md')
+    put('attachments/2026-03/only.png')
+    for (const rel of ['notes/a/b/c.md', 'notes/solo/only.md', 'attachments/2026-03/only.png']) expect(await remove(rel)).toBeNull()
+    expect(['notes/a/b', 'notes/a/keep.md', 'notes/solo', 'notes', 'attachments/2026-03', 'attachments'].map((rel) => fs.existsSync(at(rel))))
+      .toEqual([false, true, false, true, false, true])
+  })
+
+  it('answers null for a missing file and removes no folder', async () => {
+    fs.mkdirSync(at('notes/empty'), { recursive: true })
+    expect(await remove('notes/empty/none.md')).toBeNull()
+    expect(fs.existsSync(at('notes/empty'))).toBe(true)
+  })
+
+  it('refuses a folder and a path through a link, and deletes a link itself', async () => {
+    fs.mkdirSync(at('notes/folder'), { recursive: true })
+    await expect(remove('notes/folder')).rejects.toBe('파일 삭제 실패(notes/folder): Is a directory')
+
+    put('notes/real/file.md')
+    fs.symlinkSync(at('notes/real'), at('notes/linked'))
+    await expect(remove('notes/linked/file.md')).rejects.toBe('파일 삭제 실패(notes/linked/file.md): Too many levels of symbolic links')
+    fs.symlinkSync(at('notes/real/file.md'), at('notes/link.md'))
+    expect(await remove('notes/link.md')).toBeNull()
+    expect([fs.existsSync(at('notes/real/file.md')), fs.existsSync(at('notes/linked'))]).toEqual([true, true])
+    expect(fs.lstatSync(at('notes/link.md'), { throwIfNoEntry: false })).toBeUndefined()
+  })
+})
 
 describe('fake vault scan', () => {
   it('follows links as the shell does, passing over loops and links to nothing', async () => {

@@ -75,15 +75,46 @@ function listFiles(root: string, folder: string, out: string[], chain: string[] 
   }
 }
 
-function removeEmptyParents(root: string, file: string): void {
-  let folder = path.dirname(file)
-  while (folder.startsWith(root + path.sep)) {
+// The C library's texts for the failures a delete meets, as the shell's error texts carry them.
+const SYSTEM_TEXTS: Record<string, string> = {
+  EISDIR: 'Is a directory',
+  ENOTDIR: 'Not a directory',
+  ELOOP: 'Too many levels of symbolic links',
+  EACCES: 'Permission denied',
+  EPERM: 'Operation not permitted',
+  EBUSY: 'Device or resource busy',
+  EROFS: 'Read-only file system',
+}
+
+function systemText(error: unknown): string {
+  const code = (error as NodeJS.ErrnoException).code ?? ''
+  return SYSTEM_TEXTS[code] ?? (error as Error).message
+}
+
+function errnoError(code: string): NodeJS.ErrnoException {
+  return Object.assign(new Error(code), { code })
+}
+
+/// Unlinks the file itself, a link included. Like the shell, it walks to the file's folder without
+/// following links in between.
+function unlinkInVault(root: string, file: string): void {
+  const parts = path.relative(root, file).split(path.sep)
+  let folder = root
+  for (const part of parts.slice(0, -1)) {
+    folder = path.join(folder, part)
+    if (fs.lstatSync(folder, { throwIfNoEntry: false })?.isSymbolicLink()) throw errnoError('ELOOP')
+  }
+  fs.unlinkSync(file)
+}
+
+/// Removes the folders a delete emptied, upwards, keeping the root and the folders directly in it.
+function removeEmptiedParents(root: string, file: string): void {
+  for (let folder = path.dirname(file); path.dirname(folder).startsWith(root + path.sep); folder = path.dirname(folder)) {
     try {
       fs.rmdirSync(folder)
     } catch {
       return
     }
-    folder = path.dirname(folder)
   }
 }
 
@@ -145,9 +176,13 @@ export function createFakeVault(): FakeVault {
     vault_delete: (payload) => {
       const rel = text(payload, 'rel', 'vault_delete')
       const target = resolveVaultRel(root, rel)
-      if (!fs.existsSync(target)) return null
-      fs.unlinkSync(target)
-      removeEmptyParents(root, target)
+      try {
+        unlinkInVault(root, target)
+      } catch (error) {
+        if ((error as NodeJS.ErrnoException).code === 'ENOENT') return null
+        throw `파일 삭제 실패(${rel}): ${systemText(error)}`
+      }
+      removeEmptiedParents(root, target)
       return null
     },
     vault_delete_dir: (payload) => {

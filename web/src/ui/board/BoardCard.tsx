@@ -3,9 +3,11 @@
 import { Copy, EyeOff, Maximize2, MoreHorizontal, Star, StickyNote, Trash2 } from 'lucide-react'
 import { memo, useMemo, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
+import { memoTaskMarks } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { Markdown } from '../markdown/Markdown'
 import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
+import { useLiveTaskBoxes } from './useLiveTaskBoxes'
 import type { CardHandlers } from './cardHandlers'
 
 export interface BoardCardProps {
@@ -55,12 +57,15 @@ function CardMenu({ item, x, y, handlers }: { item: ItemObject; x: number; y: nu
 
 function BoardCardView(props: BoardCardProps) {
   const { item, x, y, w, h, z, accent, handlers } = props
+  const isTodo = item.kind === 'todo'
   // A card draws only what its box can show, so a huge note costs no more than a short one.
-  const checklist = useMemo(() => cardChecklist(item.content, cardLineBudget({ h })), [item.content, h])
-  const progress = checklist ?? { done: 0, total: 0 }
+  const checklist = useMemo(() => (isTodo ? cardChecklist(item.content, cardLineBudget({ h })) : null), [isTodo, item.content, h])
+  // A memo is markdown: its task boxes are counted in the text and ticked where they stand.
+  const memoMarks = useMemo(() => (isTodo ? [] : memoTaskMarks(item.content)), [isTodo, item.content])
+  const progress = checklist ?? { done: memoMarks.filter(Boolean).length, total: memoMarks.length }
   const shownText = useMemo(() => (checklist ? '' : preserveBlankLines(cardShownText(item.content, { w, h }))), [checklist, item.content, w, h])
   const shownEntries = checklist?.entries
-  const isTodo = item.kind === 'todo'
+  const taskBoxes = useLiveTaskBoxes(!isTodo, shownText, (index) => handlers.toggleChecklistItem(item, index))
   const classes = ['board-card', item.kind]
   if (isTodo && item.completed) classes.push('completed')
   if (props.dragging) classes.push('dragging')
@@ -98,7 +103,7 @@ function BoardCardView(props: BoardCardProps) {
                   ✓{item.search_card_count}
                 </span>
               )}
-              {checklist && (
+              {progress.total > 0 && (
                 <span className="board-card-progress-count">
                   {progress.done}/{progress.total}
                 </span>
@@ -127,7 +132,7 @@ function BoardCardView(props: BoardCardProps) {
           </button>
         </div>
         {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}
-        <div className="board-card-content">
+        <div className="board-card-content" {...taskBoxes}>
           {shownEntries ? (
             shownEntries.map((entry, index) => (
               <div key={index} className={entry.checked ? 'board-card-check done' : 'board-card-check'}>

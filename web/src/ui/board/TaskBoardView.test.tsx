@@ -202,3 +202,19 @@ describe('drawing only the cards near the view', () => {
     expect(props.onMoveItem).toHaveBeenCalledWith(1, 100, 1500)
   })
 })
+
+describe('editor frames', () => {
+  it.each([
+    ['closing saves the moved frame as the card position', '.board-editor-close', true],
+    ['deleting the card saves nothing for it', '.board-editor-delete', false],
+  ])('%s', async (_case, button, saved) => {
+    const props = boardProps([makeItem(1)])
+    render(<TaskBoardView {...props} />)
+    await drag(cardOf(1), { x: 310, y: 110 }, { x: 310, y: 110 })
+    const frame = document.querySelector<HTMLElement>('.board-card-editor')!
+    await drag(frame, { x: 400, y: 200 }, { x: 480, y: 260 })
+    await act(async () => fireEvent.click(frame.querySelector(button)!))
+    expect(document.querySelector('.board-card-editor')).toBeNull()
+    expect(vi.mocked(props.onMoveItem).mock.calls.length > 0).toBe(saved)
+  })
+})

@@ -4,6 +4,7 @@
 import { useEffect, useMemo, useRef, useState } from 'react'
 import type { ItemInput, ItemObject } from '../../data/api'
 import { allChecked, itemDisplayLabel, parseChecklist, serializeChecklist, toggleChecklistItem } from '../../data/checklist'
+import { toggleMemoTask } from '../../data/memoTasks'
 import { readLastView, writeLastView } from '../lastViews'
 import { CANVAS_H, CANVAS_W, HIDE_TOAST_MS } from './boardConstants'
 import { BoardCard } from './BoardCard'
@@ -120,6 +121,11 @@ export function TaskBoardView(props: TaskBoardViewProps) {
 
   const cardActions: Omit<CardHandlers, keyof ReturnType<typeof useCardPointer>['cardPointer']> = {
     toggleChecklistItem(item, index) {
+      if (item.kind !== 'todo') {
+        const content = toggleMemoTask(item.content, index)
+        if (content !== item.content) void props.onPatchItem(item.id, { content })
+        return
+      }
       const entries = parseChecklist(item.content)
       if (index < 0 || index >= entries.length) return
       const toggled = toggleChecklistItem(entries, index)

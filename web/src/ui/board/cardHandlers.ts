@@ -14,6 +14,7 @@ export interface CardHandlers {
   resizeDown: CardPointer
   resizeMove: CardPointer
   resizeUp: CardPointer
+  /// Ticks box number `index` of the card: a todo's checklist entry, or a task line of a memo.
   toggleChecklistItem(item: ItemObject, index: number): void
   toggleFavorite(item: ItemObject): void
   cardMenuClick(id: number): void

@@ -27,6 +27,8 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
   const [fresh, setFresh] = useState<ReadonlySet<number>>(new Set())
   const closers = useRef(new Map<number, () => void>())
   const committers = useRef(new Map<number, () => Promise<unknown>>())
+  // Cards deleted from their own editor: the closing editor must not save the moved frame for them.
+  const deletedInEditor = useRef(new Set<number>())
   const { rectOf } = placement
 
   const open = (id: number, known?: ItemObject): boolean => {
@@ -57,7 +59,8 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
       props.onDiscardItem(id)
       return
     }
-    if (entry?.frame.moved) {
+    const deleted = deletedInEditor.current.delete(id)
+    if (entry?.frame.moved && !deleted) {
       const rect = rectOf(id)
       const corner = clampToCanvas({ x: Math.round(entry.frame.x), y: Math.round(entry.frame.y) }, rect)
       placement.movePositions([[id, corner]])
@@ -86,7 +89,11 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
   const hostProps = {
     onPatchItem: props.onPatchItem,
     onDateBlur: props.onDateBlur,
-    onDeleteItem: props.onDeleteItem,
+    onDeleteItem: async (item: ItemObject, anchor: Parameters<TaskBoardViewProps['onDeleteItem']>[1]) => {
+      const deleted = await props.onDeleteItem(item, anchor)
+      if (deleted) deletedInEditor.current.add(item.id)
+      return deleted
+    },
     onFrameMove: (id: number, x: number, y: number) =>
       setEditors((list) => list.map((entry) => (entry.id === id ? { ...entry, frame: { ...entry.frame, x, y, moved: true } } : entry))),
     onFrameResize: (id: number, w: number, h: number) =>

@@ -5,6 +5,8 @@ import { useStartupStatus } from '../../app/startupStatus'
 import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
+import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activeEditor'
+import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
@@ -78,6 +80,7 @@ export function TaskView() {
   const notionButton = useRef<HTMLButtonElement>(null)
 
   const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
+  const folderColors = useMemo(() => assignFolderColors(folders), [folders])
 
   const closePages = useCallback(() => setPages(NO_PAGES), [])
   const closeTodoPanel = useCallback(() => setPanels((now) => ({ ...now, todo: false, todoInbox: false })), [])
@@ -183,9 +186,8 @@ export function TaskView() {
     openManual: moves.openManual,
     closeSettings: () => setPages((now) => ({ ...now, settings: false })),
     closeIntegration: () => setPages((now) => ({ ...now, integration: false })),
-    // FIXME: The markdown editor's active-editor routing takes Ctrl/Cmd+A and F once it is on main.
-    selectAllInEditor: () => false,
-    findInEditor: () => false,
+    selectAllInEditor: selectAllInActiveEditor,
+    findInEditor: openFindInActiveEditor,
     createCard: (kind) => boardHooks.current.create?.(kind),
     clipboardTodo: (text) => {
       if (!boardHooks.current.clipboardTodo) return false
@@ -241,6 +243,13 @@ export function TaskView() {
     showError,
   }
 
+  // A side panel changed cards of a folder. The board reloads even under home: it stays loaded there,
+  // and a tick on stale cards would write the panel's change away.
+  const folderChanged = (folderId: number) => {
+    void reloadFolders()
+    if (folderId === latest.current.snapshot.selectedId) void reloadBoard()
+  }
+
   const rename = async (id: number, name: string) => {
     try {
       await api.updateProject(id, { name })
@@ -289,7 +298,7 @@ export function TaskView() {
             deps={data.board?.folderId === selectedFolder.id ? data.board.deps : NO_DEPS}
             projectId={selectedFolder.id}
             itemsLoaded={data.board?.folderId === selectedFolder.id}
-            color={selectedFolder.color}
+            color={folderColors.get(selectedFolder.id) ?? null}
             onConfirm={(message, kind) => confirmStack.confirm(message, kind)}
             focusItemId={focusItemId}
             onFocusConsumed={() => setFocusItemId(null)}
@@ -342,9 +351,7 @@ export function TaskView() {
         forceInbox={panels.todoInbox}
         ignoreCloseRef={todoButton}
         onClose={closeTodoPanel}
-        onItemsChanged={(folderId) => {
-          if (!homeShown && folderId === selectedId) void reloadBoard()
-        }}
+        onItemsChanged={folderChanged}
       />
       {/* FIXME: The Notion side panel, the chat widget and the link modals mount here, opened by panels and
           the board's link requests. */}

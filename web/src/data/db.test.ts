@@ -1,0 +1,21 @@
+import { afterEach, beforeEach, expect, it } from 'vitest'
+import { getDb } from './db'
+import { installTestKit, type TestKit } from './testing/testKit'
+
+let kit: TestKit
+beforeEach(() => {
+  kit = installTestKit()
+})
+afterEach(() => kit.dispose())
+
+it('the shared handle switches foreign keys on, so that deleting a folder takes its cards along', async () => {
+  const raw = kit.sql.database()
+  expect(raw.pragma('foreign_keys', { simple: true })).toBe(0)
+  const db = await getDb()
+  expect(await getDb()).toBe(db)
+  expect(raw.pragma('foreign_keys', { simple: true })).toBe(1)
+  await db.execute("INSERT INTO projects (uid, name) VALUES ('00000000000000aa', 'Work')")
+  await db.execute("INSERT INTO project_items (uid, project_id, title) VALUES ('00000000000000bb', 1, 'card')")
+  await db.execute('DELETE FROM projects WHERE id = 1')
+  expect(await db.select('SELECT id FROM project_items')).toEqual([])
+})

@@ -1,0 +1,28 @@
+/// Makes the task boxes of a memo's rendered markdown tickable, through props for the element that
+/// holds the markdown (the card's content box itself, whose styles look at its direct children).
+import { useLayoutEffect, useRef, type MouseEvent, type PointerEvent } from 'react'
+
+const isTaskBox = (target: EventTarget) => target instanceof HTMLInputElement && target.type === 'checkbox'
+
+/// Props for the holder; with `live` false they do nothing. A click on a box asks for its number in the text.
+export function useLiveTaskBoxes(live: boolean, content: string, onToggleTask: (index: number) => void) {
+  const ref = useRef<HTMLDivElement>(null)
+  const boxes = () => [...(ref.current?.querySelectorAll<HTMLInputElement>('input[type="checkbox"]') ?? [])]
+  // The renderer draws the boxes disabled, and a disabled box takes no clicks.
+  useLayoutEffect(() => {
+    if (live) boxes().forEach((box) => (box.disabled = false))
+  }, [live, content])
+  return {
+    ref,
+    onClick(event: MouseEvent) {
+      if (!live || !isTaskBox(event.target)) return
+      // The box shows its new state once the saved content comes back.
+      event.preventDefault()
+      onToggleTask(boxes().indexOf(event.target as HTMLInputElement))
+    },
+    onPointerDown(event: PointerEvent) {
+      // Ticking a box must not start a card drag.
+      if (live && isTaskBox(event.target)) event.stopPropagation()
+    },
+  }
+}
