@@ -68,8 +68,8 @@ describe('organise presets', () => {
     click('지침 삭제', 0)
     await waitFor(() => expect(screen.queryByLabelText('제목')).toBeNull())
     expect(confirm).toHaveBeenLastCalledWith('요약지침 "요약"을(를) 삭제할까요?')
-    expect(await stored()).toEqual([])
-    expect(screen.getByText('추가된 지침이 없습니다')).toBeTruthy()
+    await waitFor(async () => expect(await stored()).toEqual([]))
+    expect(await screen.findByText('추가된 지침이 없습니다')).toBeTruthy()
   })
 
   it('keeps the form and shows the failure when the write fails', async () => {
