@@ -1,12 +1,8 @@
-import { afterEach, beforeEach, expect, it } from 'vitest'
+import { expect, it } from 'vitest'
 import { getDb } from './db'
-import { installTestKit, type TestKit } from './testing/testKit'
+import { useTestKit } from './testing/testKit'
 
-let kit: TestKit
-beforeEach(() => {
-  kit = installTestKit()
-})
-afterEach(() => kit.dispose())
+const kit = useTestKit()
 
 it('the shared handle switches foreign keys on, so that deleting a folder takes its cards along', async () => {
   const raw = kit.sql.database()

@@ -1,17 +1,14 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
 import type { Database } from '../host'
 import { getDb } from './db'
 import { earlyRead } from './earlyRead'
-import { installTestKit, type TestKit } from './testing/testKit'
+import { useTestKit } from './testing/testKit'
 
-let kit: TestKit
+useTestKit()
 
 beforeEach(async () => {
-  kit = installTestKit()
   await getDb()
 })
-
-afterEach(() => kit.dispose())
 
 async function folderNames(): Promise<string[]> {
   const db = await getDb()

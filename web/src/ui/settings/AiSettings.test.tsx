@@ -1,17 +1,16 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { AiSettings } from './AiSettings'
 
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+const kit = useTestKit()
 let fake: FakeLlmServer
 
 async function openPanel(profile: 'utility' | 'chat' = 'utility') {
@@ -30,12 +29,8 @@ async function connect() {
   await waitFor(() => expect(screen.getByRole('button', { name: '접속' }).hasAttribute('disabled')).toBe(false))
 }
 
-beforeEach(() => {
-  kit = installTestKit()
-})
 afterEach(async () => {
   cleanup()
-  kit.dispose()
   vi.restoreAllMocks()
   await fake?.close()
   fake = undefined!

@@ -1,15 +1,14 @@
 // @vitest-environment jsdom
-import { cleanup, configure, fireEvent, render, screen, waitFor } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { afterEach, describe, expect, it, vi } from 'vitest'
 import { parseOrganizePresets } from '../../ai/organizePresets'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../../data/testing/testKit'
+import { useTestKit } from '../../data/testing/testKit'
 import { OrganizePresetSettings } from './OrganizePresetSettings'
 
-configure({ asyncUtilTimeout: 10_000 })
 vi.setConfig({ testTimeout: 30_000 })
 
-let kit: TestKit
+const kit = useTestKit()
 
 const stored = async () => parseOrganizePresets((await getAppSettings()).organize_presets).map((p) => `${p.title}=${p.instruction}`)
 const titles = () => [...document.querySelectorAll('.organize-preset-title')].map((node) => node.textContent)
@@ -22,12 +21,8 @@ async function open(presets: { id: string; title: string; instruction: string }[
   await waitFor(() => expect(titles()).toEqual(presets.map((preset) => preset.title)))
 }
 
-beforeEach(() => {
-  kit = installTestKit()
-})
 afterEach(() => {
   cleanup()
-  kit.dispose()
   vi.restoreAllMocks()
 })
 

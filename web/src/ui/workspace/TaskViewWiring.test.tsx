@@ -1,6 +1,6 @@
 // @vitest-environment jsdom
 import { EditorView } from '@codemirror/view'
-import { act, configure, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
+import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { describe, expect, it, vi } from 'vitest'
 import { getAppHost } from '../../ai/appHost'
 import { api, type ProjectObject } from '../../data/api'
@@ -11,7 +11,6 @@ import { TaskView } from './TaskView'
 
 // The first render pulls in the whole workspace and the migrations; a loaded machine needs time.
 vi.setConfig({ testTimeout: 30_000 })
-configure({ asyncUtilTimeout: 5000 })
 
 const kit = withWorkspaceTestKit()
 
