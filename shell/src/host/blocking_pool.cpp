@@ -13,7 +13,7 @@ void BlockingPool::post(std::function<void()> work)
 {
     std::unique_lock lock(m_mutex);
     if (m_joining) {
-        // Posted by a task that is finishing at exit: still carried out, on its own thread.
+        // Posted by a task that is finishing at exit: still carried out, on the thread that posts it.
         lock.unlock();
         work();
         return;
