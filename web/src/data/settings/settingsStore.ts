@@ -1,4 +1,5 @@
 /// The store in front of table app_settings: defaults, secrets at rest, server address, synced keys.
+import { BUILTIN_SERVER_URL } from '../../buildConfig'
 import { secretStoreKey } from '../../host/credentialStore'
 import { getDb } from '../db'
 import { nowIso } from '../localTime'
@@ -9,9 +10,6 @@ import { buildSettingsPayloadText, parseSettingsPayload, planSettingsMerge, type
 
 /// Marks a value stored under the store key; anything without it is a value written in clear.
 export const PROTECTED_PREFIX = 'enc:v1:'
-
-/// The build's default server address; this build has none.
-const BUILTIN_SERVER_URL = ''
 
 const KNOWN = new Set(SETTING_KEYS)
 const SYNCED = new Set(SYNCED_SETTING_KEYS)

@@ -5,7 +5,7 @@ import { ownProfileSettings, PROFILE_KEYS, profileResetKeys, type AiProfile, typ
 import { api } from '../../data/api'
 import { onSettingsChanged } from '../../data/settings/settingsEvents'
 import { errorText } from '../../data/errorText'
-import { builtinProfileConn } from '../../integrations/builtinAi'
+import { builtinProfileConn } from '../../integrations/company/builtinAi'
 import { useSavedFlag } from '../useSavedFlag'
 
 /// The connection the panel shows as the current one.

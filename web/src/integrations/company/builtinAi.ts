@@ -1,8 +1,9 @@
-/// The built-in AI key bundle that the company login activates, and what the AI reads of it.
-/// This build has no built-in server address, so built-in AI is never offered nor active here.
-import { applyBuiltinOverlay, type AiProfile, type BuiltinConnection, type BuiltinProfiles } from '../ai/profiles'
-import type { AppSettings } from '../data/settings/settingKeys'
-import { builtinServerUrl } from '../data/settings/settingsStore'
+/// The built-in AI key bundle that the company login activates, and what the AI reads of it: the
+/// overlay of the two profiles and the keys of web search, embeddings and speech.
+import { applyBuiltinOverlay, type AiProfile, type BuiltinConnection, type BuiltinProfiles } from '../../ai/profiles'
+import { IS_MOBILE } from '../../data/runtime'
+import type { AppSettings } from '../../data/settings/settingKeys'
+import { builtinServerUrl } from '../../data/settings/settingsStore'
 
 export interface BuiltinAiBundle extends BuiltinProfiles {
   braveKey: string
@@ -11,7 +12,7 @@ export interface BuiltinAiBundle extends BuiltinProfiles {
 }
 
 function text(value: unknown): string {
-  return typeof value === 'string' ? value : ''
+  return typeof value === 'string' ? value.trim() : ''
 }
 
 function connectionOf(value: unknown, withModel: boolean): BuiltinConnection | null {
@@ -20,12 +21,21 @@ function connectionOf(value: unknown, withModel: boolean): BuiltinConnection | n
   const url = text(fields.url)
   const key = text(fields.key)
   if (!url || !key) return null
-  return withModel ? { url, key, model: text(fields.model), reasoning: text(fields.reasoning) } : { url, key }
+  const model = withModel ? text(fields.model) : ''
+  return model ? { url, key, model, reasoning: text(fields.reasoning) } : { url, key }
 }
+
+// The many readers of the settings share the parse of the one stored text.
+let cachedConfig: { text: string; bundle: BuiltinAiBundle | null } | null = null
 
 /// The bundle cached in `ai_builtin_cache`, or null when the text is empty, not JSON, or lacks a key
 /// or a profile's URL and key.
 export function parseBuiltinCache(cache: string): BuiltinAiBundle | null {
+  if (cachedConfig?.text !== cache) cachedConfig = { text: cache, bundle: parseBundle(cache) }
+  return cachedConfig.bundle
+}
+
+function parseBundle(cache: string): BuiltinAiBundle | null {
   let parsed: unknown
   try {
     parsed = JSON.parse(cache)
@@ -43,9 +53,9 @@ export function parseBuiltinCache(cache: string): BuiltinAiBundle | null {
   return { braveKey, openaiKey, sttKey, util, chat }
 }
 
-/// True when built-in AI can be offered: the build names a built-in server.
+/// True when built-in AI can be offered: on the mobile builds, or when the build names its server.
 export function hasBuiltinAi(): boolean {
-  return builtinServerUrl() !== ''
+  return IS_MOBILE || builtinServerUrl() !== ''
 }
 
 function activeBundle(settings: AppSettings): BuiltinAiBundle | null {
@@ -69,4 +79,25 @@ export function builtinProfileConn(settings: AppSettings, profile: AiProfile): B
   const bundle = activeBundle(settings)
   if (!bundle) return null
   return profile === 'chat' ? bundle.chat : bundle.util
+}
+
+function own(settings: AppSettings, key: string): string {
+  return (settings[key] ?? '').trim()
+}
+
+/// The web-search key: the user's own, else the bundle's while active.
+export function resolveBraveApiKey(settings: AppSettings): string {
+  return own(settings, 'brave_search_api_key') || (activeBundle(settings)?.braveKey ?? '')
+}
+
+/// The embeddings and image key: the user's own OpenAI key, else the bundle's while active.
+export function resolveEmbeddingApiKey(settings: AppSettings): string {
+  return own(settings, 'task_openai_api_key') || (activeBundle(settings)?.openaiKey ?? '')
+}
+
+/// The speech key: the OpenAI key unless the user turned that off, then the own speech key, then
+/// the bundle's while active.
+export function resolveSttApiKey(settings: AppSettings): string {
+  const searchKey = (settings.stt_use_search_key ?? '1') !== '0' ? own(settings, 'task_openai_api_key') : ''
+  return searchKey || own(settings, 'stt_api_key') || (activeBundle(settings)?.sttKey ?? '')
 }
