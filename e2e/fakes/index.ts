@@ -16,6 +16,22 @@ export {
   type ReplyMatch,
 } from './fakeLlmServer'
 export { startSilentServer, type SilentServer } from './silentServer'
+export {
+  ECHO_HOSTS,
+  MAKER_HOST,
+  OFFICE_ADDRESS,
+  OUTSIDE_ADDRESS,
+  QORS_LOGIN_HOST,
+  makeJwt,
+  startFakeCompanyLogin,
+  startFakeEcho,
+  startFakeMakerServer,
+  traceAnswer,
+  type EchoBehaviour,
+  type FakeCompanyLogin,
+  type FakeEcho,
+  type FakeMakerServer,
+} from './fakeCompany'
 export { makeTestRelease, type TestRelease } from './testRelease'
 
 import type { TestCa } from './testCa'

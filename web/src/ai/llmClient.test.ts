@@ -73,7 +73,8 @@ describe('chatCompletion', () => {
 
   it('tells the user where to set the AI up when no profile is configured', async () => {
     await updateAppSettings({ ai_util_api_url: '', ai_util_model: '' })
-    await expect(chatCompletion(MESSAGES)).rejects.toThrow('AI가 설정되지 않았습니다. 설정 > AI 설정에서 서버 URL과 모델을 등록해주세요.')
+    // The build names the maker's server, so the advice is to switch the built-in AI on.
+    await expect(chatCompletion(MESSAGES)).rejects.toThrow('AI가 설정되지 않았습니다. 설정 > AI 설정에서 활성화 후 모델을 선택해주세요.')
   })
 
   it('uses the profile settings of the moment of the call', async () => {

@@ -10,6 +10,7 @@ import { buildFolderTree, isActive, nestUnder, placeAmongSiblings, visibleOrder,
 import { SidebarResizer } from './SidebarResizer'
 import { clampSidebarWidth, readStoredSidebarWidth, saveSidebarWidth, sidebarWidthMax } from './sidebarWidth'
 import type { SidebarWorkspace } from './sidebarWorkspace'
+import { SidebarAccount } from './SidebarAccount'
 import { useFolderDrag, type RowDrop } from './useFolderDrag'
 import { useTreeKeys } from './useTreeKeys'
 import './folderSidebar.css'
@@ -226,8 +227,7 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
             {rows}
             {restHeight > 0 && <div className="task-project-rest" aria-hidden style={{ height: restHeight }} />}
           </div>
-          {/* FIXME: The company-account area (login hint, login id, logout) shows here in the office network
-              once the company account is built. */}
+          {workspace.account && <SidebarAccount account={workspace.account} />}
           <SidebarResizer width={width} max={sidebarWidthMax(windowWidth)} onWidth={onWidth} />
         </>
       )}

@@ -1,6 +1,7 @@
 /// What the sidebar needs of the workspace around it.
 import type { ProjectObject } from '../../data/api'
 import type { ConfirmFn } from '../workspace/confirmStack'
+import type { SidebarAccountState } from './SidebarAccount'
 
 export interface SidebarWorkspace {
   folders: ProjectObject[]
@@ -24,4 +25,6 @@ export interface SidebarWorkspace {
   confirm: ConfirmFn
   removeKeptConfirm(): void
   showError(error: unknown): void
+  /// The company-account area; null outside the office network.
+  account: SidebarAccountState | null
 }

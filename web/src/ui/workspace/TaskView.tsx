@@ -5,6 +5,10 @@ import { useStartupStatus } from '../../app/startupStatus'
 import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
+import { hasBuiltinAi } from '../../integrations/company/builtinAi'
+import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
+import { LoginModal } from '../company/LoginModal'
+import { QorIntegrationPage } from '../company/QorIntegrationPage'
 import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activeEditor'
 import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
@@ -21,6 +25,7 @@ import { useConfirmStack } from './confirmStack'
 import { ErrorToast, useErrorToast } from './errorToast'
 import { FolderHeader } from './FolderHeader'
 import { createNoteHistory } from './noteHistory'
+import { useCompanyAccount } from './useCompanyAccount'
 import { useNoteNavigation } from './useNoteNavigation'
 import { useWindowFileDrops } from './useWindowFileDrops'
 import { useWorkspaceData } from './useWorkspaceData'
@@ -32,10 +37,6 @@ import './workspace.css'
 const NO_PAGES: PageFlags = { settings: false, manual: false, shared: false, integration: false }
 const NO_ITEMS: ItemObject[] = []
 const NO_DEPS: DepObject[] = []
-
-// FIXME: The company account (login, office network, built-in AI) fills this in once it is built;
-// until then the integration page and the account area stay closed.
-const COMPANY = { token: null, officeNetwork: false }
 
 /// Hooks a mounted board registers so that shortcuts and history can reach it.
 interface BoardHooks {
@@ -67,7 +68,7 @@ export function TaskView() {
   const [settingsTab, setSettingsTab] = useState<SettingsTabId>('ai')
   // Every opening mounts a fresh settings page, which reads the settings anew.
   const [settingsOpening, setSettingsOpening] = useState(0)
-  const [builtinAiActive, setBuiltinAiActive] = useState(false)
+  const [integrationTab, setIntegrationTab] = useState<IntegrationTabId>('qors')
   const [panels, setPanels] = useState({ todo: false, todoInbox: false, notion: false })
   const [inboxId, setInboxId] = useState<number | null>(null)
   const [titleEdit, setTitleEdit] = useState<{ folderId: number; pendingEmoji: string | null } | null>(null)
@@ -83,6 +84,8 @@ export function TaskView() {
   const folderColors = useMemo(() => assignFolderColors(folders), [folders])
 
   const closePages = useCallback(() => setPages(NO_PAGES), [])
+  const closeIntegration = useCallback(() => setPages((now) => ({ ...now, integration: false })), [])
+  const company = useCompanyAccount(showError, closeIntegration)
   const closeTodoPanel = useCallback(() => setPanels((now) => ({ ...now, todo: false, todoInbox: false })), [])
   const openFolder = useCallback(
     (id: number) => {
@@ -102,7 +105,10 @@ export function TaskView() {
     showHome: () => setHomeShown(true),
     openManual: () => setPages((now) => ({ ...now, settings: false, manual: true })),
     openSettings,
-    openIntegration: () => setPages((now) => ({ ...now, integration: true })),
+    openIntegration(tab) {
+      if (tab && tab in INTEGRATION_TAB_LABELS) setIntegrationTab(tab as IntegrationTabId)
+      setPages({ ...NO_PAGES, integration: true })
+    },
     openShared: () => setPages((now) => ({ ...now, shared: true })),
     openFolder,
     openCard(folderId, itemId) {
@@ -122,9 +128,8 @@ export function TaskView() {
     pages,
     settingsTab,
     settingsTabs: SETTINGS_TABS,
-    // FIXME: The integration page's tab labels join once that page is built.
-    integrationTab: 'qors',
-    integrationTabs: {},
+    integrationTab,
+    integrationTabs: INTEGRATION_TAB_LABELS,
     homeShown,
     loading: data.loading,
     folders,
@@ -132,7 +137,7 @@ export function TaskView() {
     inboxId,
     board: data.board,
     activeEditor,
-    company: COMPANY,
+    company: { token: company.login?.token ?? null, officeNetwork: company.officeNetwork },
   }
   // The app host and the window handlers answer from the latest render.
   const latest = useRef({ snapshot, moves, selectedFolder, board: data.board })
@@ -183,9 +188,10 @@ export function TaskView() {
   useWorkspaceKeys({
     pages,
     confirmOpen: confirmStack.isOpen,
+    loginOpen: company.loginOpen,
     openManual: moves.openManual,
     closeSettings: () => setPages((now) => ({ ...now, settings: false })),
-    closeIntegration: () => setPages((now) => ({ ...now, integration: false })),
+    closeIntegration,
     selectAllInEditor: selectAllInActiveEditor,
     findInEditor: openFindInActiveEditor,
     createCard: (kind) => boardHooks.current.create?.(kind),
@@ -241,6 +247,9 @@ export function TaskView() {
     confirm: confirmStack.confirm,
     removeKeptConfirm: confirmStack.removeKept,
     showError,
+    account: company.officeNetwork
+      ? { loginId: company.login?.id ?? null, openLogin: company.openLogin, logout: company.logout, openIntegration: () => moves.openIntegration() }
+      : null,
   }
 
   // A side panel changed cards of a folder. The board reloads even under home: it stays loaded there,
@@ -268,14 +277,23 @@ export function TaskView() {
         <settingsPart.Part
           key={settingsOpening}
           initialTab={settingsTab}
-          // FIXME: The company account offers built-in AI and its activation once it is built.
-          builtinAi={{ offered: false, active: builtinAiActive, activating: false, loginId: null, activate: () => undefined, deactivate: () => undefined }}
-          onBuiltinActiveRead={setBuiltinAiActive}
+          builtinAi={{
+            offered: hasBuiltinAi(),
+            active: company.builtinActive,
+            activating: company.builtinActivating,
+            loginId: company.login?.id ?? null,
+            activate: company.activateBuiltin,
+            deactivate: company.deactivateBuiltin,
+          }}
+          onBuiltinActiveRead={company.setBuiltinActive}
           onError={showError}
           onClose={() => setPages((now) => ({ ...now, settings: false }))}
           onTabChange={setSettingsTab}
         />
       )
+    }
+    if (pages.integration && company.login && company.officeNetwork) {
+      return <QorIntegrationPage tab={integrationTab} onTabChange={setIntegrationTab} onClose={closeIntegration} token={company.login.token} />
     }
     if (pages.shared) return <PageSlot title="공유 메모" />
     if (homeShown) return <HomeDashboard onOpenItem={moves.openCard} />
@@ -355,6 +373,7 @@ export function TaskView() {
       />
       {/* FIXME: The Notion side panel, the chat widget and the link modals mount here, opened by panels and
           the board's link requests. */}
+      {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
     </div>

@@ -7,6 +7,8 @@ import type { PageFlags } from './workspaceNavigation'
 export interface WorkspaceKeyContext {
   pages: PageFlags
   confirmOpen(): boolean
+  /// The login dialog keeps Escape for itself.
+  loginOpen: boolean
   /// Closes the settings page and opens the manual.
   openManual(): void
   closeSettings(): void
@@ -35,8 +37,8 @@ export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
         return
       }
       if (event.key === 'Escape') {
-        // FIXME: The search overlay, the feedback form and the login dialog also keep Escape here once built.
-        if (event.defaultPrevented || pages.manual || now.confirmOpen()) return
+        // FIXME: The search overlay and the feedback form also keep Escape here once built.
+        if (event.defaultPrevented || pages.manual || now.loginOpen || now.confirmOpen()) return
         if (pages.settings) now.closeSettings()
         else if (pages.integration) now.closeIntegration()
         return

@@ -1,0 +1,126 @@
+import { Briefcase, Check } from 'lucide-react'
+import { useMemo, useState, type ComponentType } from 'react'
+import { decodeJwtPayload, formatClaimValue } from '../../integrations/company/jwt'
+import { MENU_SECTIONS, REPORT_TABS, type IntegrationTabId, type ReportTabId } from './integrationTabs'
+import './company.css'
+
+export interface QorIntegrationPageProps {
+  tab: IntegrationTabId
+  onTabChange(tab: IntegrationTabId): void
+  onClose(): void
+  /// The company token; the page shows its claims.
+  token: string
+}
+
+// FIXME: The report sections (history, mail, calendar, tasks, requests, boards, git and the editor)
+// join here as the daily report is built.
+export const REPORT_SECTIONS: Partial<Record<ReportTabId, ComponentType>> = {}
+
+// FIXME: Google and the intranet account report their connection here once those sections are built.
+const CONNECTED = { google: false, vaz: false }
+
+function ClaimRows({ payload }: { payload: Record<string, unknown> | null }) {
+  if (!payload) return <div className="task-settings-note">토큰에서 사용자 정보를 읽을 수 없습니다.</div>
+  return (
+    <dl className="qor-claims">
+      {Object.entries(payload).map(([name, value]) => (
+        <div className="qor-claim-row" key={name}>
+          <dt>{name}</dt>
+          <dd>{formatClaimValue(name, value)}</dd>
+        </div>
+      ))}
+    </dl>
+  )
+}
+
+function ReportTabs({ tab, onTab }: { tab: ReportTabId; onTab(tab: ReportTabId): void }) {
+  const entry = REPORT_TABS.find((candidate) => candidate.id === tab)!
+  const Section = REPORT_SECTIONS[tab]
+  return (
+    <>
+      <div className="task-settings-note">QORS, 구글, VAZ가 연동되어야 작성이 가능합니다.</div>
+      <div className="task-settings-subtabs">
+        {REPORT_TABS.map((candidate) => (
+          <button
+            type="button"
+            key={candidate.id}
+            className={candidate.id === tab ? 'task-settings-subtab active' : 'task-settings-subtab'}
+            onClick={() => onTab(candidate.id)}
+          >
+            {candidate.label}
+          </button>
+        ))}
+      </div>
+      {tab !== 'manual' && <div className="task-settings-group-head">{entry.label}</div>}
+      {Section ? <Section /> : <div className="task-settings-note">준비 중입니다.</div>}
+    </>
+  )
+}
+
+/// The integration page: a menu of the work integrations and the daily report, in the settings
+/// page's frame.
+export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorIntegrationPageProps) {
+  const payload = useMemo(() => decodeJwtPayload(token), [token])
+  const [reportTab, setReportTab] = useState<ReportTabId>('manual')
+  const checked: Record<string, boolean> = { qors: payload !== null, google: CONNECTED.google, vaz: CONNECTED.vaz }
+
+  const content = () => {
+    switch (tab) {
+      case 'qors':
+        return (
+          <>
+            <div className="task-settings-group-head">QORS연동</div>
+            <ClaimRows payload={payload} />
+          </>
+        )
+      case 'google':
+        return <div className="task-settings-group-head">구글연동</div>
+      case 'vaz':
+        return <div className="task-settings-group-head">VAZ연동</div>
+      case 'report':
+        return <ReportTabs tab={reportTab} onTab={setReportTab} />
+      case 'meetingRoom':
+      case 'workStatus':
+      case 'inhouseReq': {
+        const label = MENU_SECTIONS.flatMap((section) => section.entries).find((entry) => entry.id === tab)!.label
+        return <div className="task-settings-group-head">{label}</div>
+      }
+    }
+  }
+
+  return (
+    <div className="task-settings-page qor-integration-page">
+      <div className="task-settings-head">
+        <Briefcase size={16} aria-hidden="true" />
+        <h2>루모라 통합기능</h2>
+        <button type="button" className="task-modal-close" aria-label="닫기" onClick={onClose}>
+          ✕
+        </button>
+      </div>
+      <div className="task-settings-layout">
+        <nav className="task-settings-menu" aria-label="통합기능 메뉴">
+          {MENU_SECTIONS.map((section) => (
+            <div key={section.title} className="qor-menu-section">
+              <div className="qor-menu-section-title">{section.title}</div>
+              {section.entries.map((entry) => (
+                <button
+                  type="button"
+                  key={entry.id}
+                  className={entry.id === tab ? 'task-settings-menu-item active' : 'task-settings-menu-item'}
+                  aria-current={entry.id === tab ? 'page' : undefined}
+                  onClick={() => onTabChange(entry.id)}
+                >
+                  {entry.label}
+                  {checked[entry.id] && <Check size={12} className="qor-menu-check" aria-label="연동됨" />}
+                </button>
+              ))}
+            </div>
+          ))}
+        </nav>
+        <div className="task-settings-content">
+          <div className="task-settings-body">{content()}</div>
+        </div>
+      </div>
+    </div>
+  )
+}
