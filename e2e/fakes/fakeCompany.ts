@@ -51,7 +51,8 @@ export async function startFakeCompanyLogin(options: { ca?: TestCa } = {}): Prom
   server.on('POST', '/api/v1/login/idCheck', (request, response) => {
     if (fake.mode === 'broken') {
       response.writeHead(502, { 'Content-Type': 'text/html' })
-      return response.end('<html>bad gateway</html>')
+      response.end('<html>bad gateway</html>')
+      return
     }
     const body = JSON.parse(request.body.toString('utf8') || '{}') as Record<string, string>
     const expected = fake.accounts.get(`${body.qorComCd}/${body.qorComId}`)
@@ -108,7 +109,8 @@ export async function startFakeEcho(behaviour: EchoBehaviour, options: { ca?: Te
     if (now === 'hang') return
     if ('status' in now) {
       response.writeHead(now.status)
-      return response.end('error')
+      response.end('error')
+      return
     }
     response.writeHead(200, { 'Content-Type': 'text/plain' })
     response.end(now.answer)

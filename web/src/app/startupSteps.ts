@@ -4,6 +4,7 @@ import { ensureVaultExported } from '../data/reconcile/firstExport'
 import { reconcileVault } from '../data/reconcile/reconcileVault'
 import { resetDerivedTables } from '../data/reconcile/resetDerived'
 import { vaultClearResetFlag, vaultResetPending } from '../data/vaultBridge'
+import { startQorUserSyncReporting } from '../integrations/company/qorUserReport'
 import { startVaultWatch as startWatch } from '../data/vaultWatch'
 import type { StartupSteps } from './startupChain'
 
@@ -18,11 +19,6 @@ async function startVaultWatch(): Promise<void> {
 // FIXME: Sync is not built yet; it stays off.
 async function startSync(): Promise<void> {}
 
-// FIXME: The company account's user report is not built yet.
-function startQorUserSyncReporting(): () => void {
-  return () => undefined
-}
-
 export const STARTUP_STEPS: StartupSteps = {
   vaultResetPending,
   resetDerivedTables,
@@ -32,5 +28,5 @@ export const STARTUP_STEPS: StartupSteps = {
   resumePendingFolderSummaries,
   startVaultWatch,
   startSync,
-  startQorUserSyncReporting,
+  startQorUserSyncReporting: () => startQorUserSyncReporting(),
 }

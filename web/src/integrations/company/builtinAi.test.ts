@@ -53,7 +53,7 @@ describe('the active bundle', () => {
   })
 
   it('fills only the profiles without a server of their own, and never changes the stored settings', () => {
-    const settings = { ...ACTIVE, ai_chat_api_url: 'https://mine/chat', ai_chat_model: 'mine', ai_util_model: 'gemma' }
+    const settings: Record<string, string> = { ...ACTIVE, ai_chat_api_url: 'https://mine/chat', ai_chat_model: 'mine', ai_util_model: 'gemma' }
     const overlaid = overlayBuiltinAi(settings)
     expect(overlaid).toMatchObject({ ai_util_api_url: 'https://builtin/util', ai_util_api_key: 'uk', ai_util_model: 'gemma' })
     expect(overlaid).toMatchObject({ ai_chat_api_url: 'https://mine/chat', ai_chat_model: 'mine' })

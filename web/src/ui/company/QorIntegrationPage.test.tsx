@@ -1,0 +1,50 @@
+// @vitest-environment jsdom
+import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { useState } from 'react'
+import { afterEach, describe, expect, it } from 'vitest'
+import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
+import { formatClaimValue } from '../../integrations/company/jwt'
+import { type IntegrationTabId } from './integrationTabs'
+import { QorIntegrationPage } from './QorIntegrationPage'
+
+function Page({ token, start = 'qors' }: { token: string; start?: IntegrationTabId }) {
+  const [tab, setTab] = useState<IntegrationTabId>(start)
+  return <QorIntegrationPage tab={tab} onTabChange={setTab} onClose={() => undefined} token={token} />
+}
+
+const menu = () => document.querySelector<HTMLElement>('.task-settings-menu')!
+const checkedEntries = () => [...menu().querySelectorAll('.qor-menu-check')].map((check) => check.parentElement!.textContent)
+const claimRows = () => [...document.querySelectorAll('.qor-claim-row')].map((row) => `${row.querySelector('dt')!.textContent}=${row.querySelector('dd')!.textContent}`)
+
+afterEach(cleanup)
+
+describe('QorIntegrationPage', () => {
+  it('lists the two menu sections and the token claims in their order, times with their date', () => {
+    render(<Page token={`Bearer ${makeJwt({ sub: 'kim', exp: 1_900_000_000, roles: ['a'] })}`} />)
+    expect([...menu().querySelectorAll('.qor-menu-section-title')].map((title) => title.textContent)).toEqual(['연동', '기능'])
+    expect(claimRows()).toEqual(['sub=kim', `exp=${formatClaimValue('exp', 1_900_000_000)}`, 'roles=["a"]'])
+    expect(checkedEntries()).toEqual(['QORS'])
+  })
+
+  it('opens for a token that does not decode, without the QORS check mark', () => {
+    render(<Page token="not-a-token" />)
+    screen.getByText('토큰에서 사용자 정보를 읽을 수 없습니다.')
+    expect(checkedEntries()).toEqual([])
+  })
+
+  it('keeps the report sub-tab across menu changes and shows sections not built yet as coming', () => {
+    render(<Page token="x" start="report" />)
+    screen.getByText('QORS, 구글, VAZ가 연동되어야 작성이 가능합니다.')
+    expect([...document.querySelectorAll('.task-settings-subtab')].map((button) => button.textContent)).toEqual(
+      ['작성', 'QORS', '메일', '캘린더', '할일', '사내요청', '업무요청 게시판', 'Git'],
+    )
+    // The writing tab has no group head of its own.
+    expect(document.querySelector('.task-settings-body .task-settings-group-head')).toBeNull()
+    fireEvent.click(screen.getByRole('button', { name: '메일' }))
+    fireEvent.click(screen.getByRole('button', { name: '구글' }))
+    fireEvent.click(screen.getByRole('button', { name: '일일업무보고' }))
+    expect(document.querySelector('.task-settings-subtab.active')!.textContent).toBe('메일')
+    expect(document.querySelector('.task-settings-body .task-settings-group-head')!.textContent).toBe('메일')
+    screen.getByText('준비 중입니다.')
+  })
+})
