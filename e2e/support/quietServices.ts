@@ -2,7 +2,7 @@
 // answers as one with nothing to say, so a page that asks them on start logs no failed request.
 import { readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { createTestCa, startFakeServer } from '../fakes'
+import { createTestCa, ECHO_HOSTS, OUTSIDE_ADDRESS, startFakeEcho, startFakeServer } from '../fakes'
 
 export const HOLIDAY_HOST = 'holidays.lumora.example'
 
@@ -21,7 +21,9 @@ function quietServices(): Promise<QuietServices> {
     process.once('exit', () => ca.dispose())
     const holidays = await startFakeServer({ hostname: HOLIDAY_HOST, ca })
     holidays.on('GET', /.*/, { status: 200, headers: { 'Content-Type': 'application/json' }, body: '{"data":[]}' })
-    return { caPath: ca.certPath, connectTo: [holidays.connectTo] }
+    // The public-address echoes place every shell outside the office network.
+    const echoes = await Promise.all(ECHO_HOSTS.map((host) => startFakeEcho({ answer: OUTSIDE_ADDRESS }, { ca, host })))
+    return { caPath: ca.certPath, connectTo: [holidays.connectTo, ...echoes.map((echo) => echo.server.connectTo)] }
   })()
   return started
 }
