@@ -1,5 +1,5 @@
 import { LogIn } from 'lucide-react'
-import { useEffect, useRef, useState, type FormEvent, type PointerEvent } from 'react'
+import { useEffect, useRef, useState, type FormEvent, type PointerEvent, type RefObject } from 'react'
 import { api } from '../../data/api'
 import { errorText } from '../../data/errorText'
 import { qorLogin } from '../../integrations/company/qorLogin'
@@ -9,6 +9,34 @@ export interface LoginModalProps {
   onClose(): void
   /// A successful login: the trimmed company code and id, the token and the password as typed.
   onLogin(companyId: string, loginId: string, token: string, password: string): void
+}
+
+interface AccountFieldProps {
+  label: string
+  field: RefObject<HTMLInputElement | null>
+  value: string
+  disabled: boolean
+  onChange(value: string): void
+}
+
+/// A text field of the account, typed as it is: no correction, no capitals.
+function AccountField({ label, field, value, disabled, onChange }: AccountFieldProps) {
+  return (
+    <label className="login-field">
+      <span>{label}</span>
+      <input
+        ref={field}
+        type="text"
+        value={value}
+        disabled={disabled}
+        autoComplete="off"
+        autoCorrect="off"
+        autoCapitalize="off"
+        spellCheck={false}
+        onChange={(event) => onChange(event.target.value)}
+      />
+    </label>
+  )
 }
 
 /// The company login. It stores nothing itself; the workspace keeps the login it hands over.
@@ -87,34 +115,8 @@ export function LoginModal({ onClose, onLogin }: LoginModalProps) {
             ✕
           </button>
         </div>
-        <label className="login-field">
-          <span>회사아이디</span>
-          <input
-            ref={companyField}
-            type="text"
-            value={companyId}
-            disabled={busy}
-            autoComplete="off"
-            autoCorrect="off"
-            autoCapitalize="off"
-            spellCheck={false}
-            onChange={(event) => setCompanyId(event.target.value)}
-          />
-        </label>
-        <label className="login-field">
-          <span>아이디</span>
-          <input
-            ref={idField}
-            type="text"
-            value={loginId}
-            disabled={busy}
-            autoComplete="off"
-            autoCorrect="off"
-            autoCapitalize="off"
-            spellCheck={false}
-            onChange={(event) => setLoginId(event.target.value)}
-          />
-        </label>
+        <AccountField label="회사아이디" field={companyField} value={companyId} disabled={busy} onChange={setCompanyId} />
+        <AccountField label="아이디" field={idField} value={loginId} disabled={busy} onChange={setLoginId} />
         <label className="login-field">
           <span>패스워드</span>
           <input ref={passwordField} type="password" value={password} disabled={busy} onChange={(event) => setPassword(event.target.value)} />
