@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { updateAppSettings } from '../data/settings/settingsStore'
+import { builtinServerUrl, updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
 import { DIAG_DEFAULT_BASE, SERVER_UNSET_MSG, type NetDiagReport } from './netDiagReport'
 import { DOWNLOAD_PROGRESS_EVENT, type UpdateInfo } from './updateCommands'
@@ -64,12 +64,13 @@ describe('update check', () => {
     expect(await screen.findByText('?')).toBeTruthy()
   })
 
-  it('asks for a server address first and stays idle', async () => {
+  it('asks the build\'s own server while no address is set', async () => {
     await mountWithServer(null)
+    kit.bridge.handle('update_check', () => ({ available: false, version: null, date: null, body: null }))
     fireEvent.click(button('업데이트 확인'))
-    expect(await screen.findByText(SERVER_UNSET_MSG)).toBeTruthy()
-    expect(commands()).not.toContain('update_check')
-    expect(button('업데이트 확인').disabled).toBe(false)
+    await waitFor(() => expect(commands()).toContain('update_check'))
+    expect(kit.bridge.calls.find((call) => call.cmd === 'update_check')!.payload).toEqual({ base: builtinServerUrl() })
+    expect(screen.queryByText(SERVER_UNSET_MSG)).toBeNull()
   })
 
   it('checks once while a check runs, then offers the version with its date', async () => {

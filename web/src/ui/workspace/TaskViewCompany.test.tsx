@@ -16,7 +16,7 @@ import { getAppHost } from '../../ai/appHost'
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
-import { resetOfficeNetworkForTests } from '../../integrations/company/officeNetwork'
+import { refreshOfficeNetwork, resetOfficeNetworkForTests } from '../../integrations/company/officeNetwork'
 import { API_BASE as HOLIDAY_API_BASE } from '../home/holidays'
 import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
 import { TaskView } from './TaskView'
@@ -35,6 +35,9 @@ async function startAt(address: string) {
     [new URL(HOLIDAY_API_BASE).origin]: holidays.origin,
     ...Object.fromEntries(ECHO_HOSTS.map((host, index) => [`https://${host}`, echoes[index].server.origin])),
   })
+  // Checked before the workspace mounts: its first render keeps the page busy for longer than an echo
+  // may take on a loaded machine.
+  await refreshOfficeNetwork()
   render(<TaskView />)
   await screen.findByRole('heading', { name: '홈' })
 }
@@ -80,7 +83,7 @@ describe('the company account in the workspace', () => {
 
   it('outside the office network shows no account area and refuses to open the page', async () => {
     await startAt(OUTSIDE_ADDRESS)
-    await waitFor(() => expect(echoes.every((echo) => echo.server.requests.length === 1)).toBe(true), { timeout: WAIT_LIMIT_MS })
+    expect(echoes.map((echo) => echo.server.requests.length)).toEqual([1, 1, 1])
     await waitFor(() => expect(getAppHost()!.navigate({ kind: 'integration' })).toEqual({ ok: false, reason: '사내망에서만 열 수 있습니다.' }), { timeout: WAIT_LIMIT_MS })
     expect(accountArea()).toBeNull()
   })
