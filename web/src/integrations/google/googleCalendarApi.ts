@@ -1,15 +1,9 @@
 /// Google Calendar v3: events and the calendar list as the application's plain records.
+import type { GoogleCalendarEvent } from '../../data/ports/googleCalendar'
 import { CALENDAR_BASE } from './googleConfig'
 import { googleApi, pathId, queryOf } from './googleApi'
 
-export interface GoogleEvent {
-  id: string
-  title: string
-  start: string
-  end: string
-  allDay: boolean
-  organizerSelf: boolean
-  locked: boolean
+export interface GoogleEvent extends GoogleCalendarEvent {
   startTimeZone?: string
   endTimeZone?: string
   location: string

@@ -145,10 +145,10 @@ export function GoogleIntegrationSection({ onStatusChange }: { onStatusChange?(c
             <span className="google-scope-rw">읽기·쓰기 권한으로 연결됨</span>
           </div>
           <div className="google-actions login-modal-actions">
-            <button type="button" disabled={running} onClick={() => void check()}>
+            <button type="button" className="qor-room-btn" disabled={running} onClick={() => void check()}>
               {action === 'test' ? '확인 중…' : '연동 확인'}
             </button>
-            <button type="button" className="google-disconnect" disabled={running} onClick={() => void disconnect()}>
+            <button type="button" className="qor-room-btn google-disconnect" disabled={running} onClick={() => void disconnect()}>
               <Unlink size={13} /> {action === 'disconnect' ? '해제 중…' : '연결 해제'}
             </button>
           </div>
@@ -183,7 +183,7 @@ export function GoogleIntegrationSection({ onStatusChange }: { onStatusChange?(c
             연결 버튼을 누르면 브라우저에서 구글 로그인이 열립니다.
           </div>
           <div className="google-actions login-modal-actions">
-            <button type="button" disabled={running} onClick={() => void connect()}>
+            <button type="button" className="qor-room-btn" disabled={running} onClick={() => void connect()}>
               <Link2 size={13} /> {action === 'connect' ? '브라우저에서 인증 진행 중…' : '구글 계정 연결'}
             </button>
           </div>
