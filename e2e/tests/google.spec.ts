@@ -1,4 +1,4 @@
-import { readFileSync } from 'node:fs'
+import { mkdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { createTestCa, startFakeGoogle, type FakeGoogle, type TestCa } from '../fakes'
@@ -56,6 +56,7 @@ const test = base.extend<{ fakes: Fakes }>({
     const ca = createTestCa('Orvane Google Test CA')
     const google = await startFakeGoogle({ ca })
     seed(google)
+    mkdirSync(testInfo.outputDir, { recursive: true })
     await use({ ca, google, openerLog: path.join(testInfo.outputDir, 'opened.txt') })
     await google.close()
     ca.dispose()
@@ -162,7 +163,7 @@ test('connect Google, see the chosen calendars at home, create, move and delete 
   await expect.poll(() => barIsOn(page, '보고서 마감', MOVED)).toBe(true)
 
   // Delete one occurrence of the weekly meeting.
-  await cell(page, WEEKLY_2).click({ position: { x: 5, y: 5 } })
+  await bar(page, '주간 회의').last().click()
   await page.locator('.calendar-day-popover .calendar-day-row', { hasText: '주간 회의' }).getByRole('button', { name: '삭제' }).click()
   await page.getByRole('dialog', { name: '삭제 확인' }).getByRole('button', { name: '이 일정만 삭제' }).click()
   await expect.poll(() => eventsOf(google, PRIMARY).map((event) => event.id)).not.toContain('weekly_2')
