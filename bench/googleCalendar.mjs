@@ -18,8 +18,7 @@ const iso = (at) => `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getD
 
 try {
   const { startFakeGoogle } = await server.ssrLoadModule(path.resolve('e2e/fakes/fakeGoogle.ts'))
-  const { installFakeBridge } = await server.ssrLoadModule('/src/host/testing/fakeBridge.ts')
-  const { createFakeSql } = await server.ssrLoadModule('/src/host/testing/fakeSql.ts')
+  const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { installFakeHttp } = await server.ssrLoadModule('/src/host/testing/fakeHttp.ts')
   const { updateAppSettings } = await server.ssrLoadModule('/src/data/settings/settingsStore.ts')
   const { appFetch } = await server.ssrLoadModule('/src/app/appFetch.ts')
@@ -29,14 +28,9 @@ try {
   const { loadGoogleEvents } = await server.ssrLoadModule('/src/ui/home/googleEvents.ts')
 
   const google = await startFakeGoogle()
-  // The shell's SQL plugin over the real migrations and its credential store; no vault is needed.
-  const bridge = installFakeBridge()
-  const sql = createFakeSql()
-  for (const cmd of ['plugin:sql|load', 'plugin:sql|execute', 'plugin:sql|select', 'plugin:sql|close']) bridge.handle(cmd, (payload) => sql.invoke(cmd, payload))
-  const storeKey = Buffer.from(crypto.getRandomValues(new Uint8Array(32))).toString('base64')
-  bridge.handle('plugin:credential-store|get_store_key', () => storeKey)
+  const kit = installTestKit()
   try {
-    installFakeHttp(bridge, google.redirects)
+    installFakeHttp(kit.bridge, google.redirects)
     provideGoogleCalendar()
     const now = new Date()
     const grid = monthGrid(now.getFullYear(), now.getMonth() + 1)
@@ -105,8 +99,7 @@ try {
     console.log(`google_calendar_cached_reload_median: ${ms(median(cached))}`)
     console.log(`google_calendar_reload_after_restart_median: ${ms(median(restarts))}`)
   } finally {
-    bridge.uninstall()
-    sql.dispose()
+    kit.dispose()
     await google.close()
   }
 } finally {
