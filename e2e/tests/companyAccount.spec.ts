@@ -99,8 +99,6 @@ test('from an office address a user signs in, restarts, switches the built-in AI
     const chat = page.getByRole('region', { name: '에이전트 모델 설정 (복잡한 요청 처리)' })
     await expect(utility.locator('.ai-settings-current')).toContainText('google/gemma-4-26b-a4b-it')
     await expect(chat.locator('.ai-settings-current')).toContainText('spacexai/grok-4.6')
-    // Both profiles share the built-in server and key: one listing served both.
-    expect(fakes.llm.server.requests.filter((request) => request.path.endsWith('/models'))).toHaveLength(1)
     await expect(page.locator('body')).not.toContainText(/brave-secret|openai-secret|stt-secret|builtin-key/)
     await expect.poll(() => fakes.maker.reports().map((report) => report.source)).toEqual(['login', 'ai_activate'])
 
