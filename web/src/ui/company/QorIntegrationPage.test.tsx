@@ -1,9 +1,10 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { useState } from 'react'
-import { afterEach, describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
 import { formatClaimValue } from '../../integrations/company/jwt'
+import { useGoogleTestKit } from '../../integrations/google/testing/googleTestKit'
 import { type IntegrationTabId } from './integrationTabs'
 import { QorIntegrationPage } from './QorIntegrationPage'
 
@@ -16,6 +17,13 @@ const menu = () => document.querySelector<HTMLElement>('.task-settings-menu')!
 const checkedEntries = () => [...menu().querySelectorAll('.qor-menu-check')].map((check) => check.parentElement!.textContent)
 const claimRows = () => [...document.querySelectorAll('.qor-claim-row')].map((row) => `${row.querySelector('dt')!.textContent}=${row.querySelector('dd')!.textContent}`)
 
+vi.setConfig({ testTimeout: 30_000 })
+
+const t = useGoogleTestKit()
+
+beforeEach(() => {
+  t.google.calendars = [{ id: 'me@example.com', summary: 'Me', primary: true }]
+})
 afterEach(cleanup)
 
 describe('QorIntegrationPage', () => {
@@ -23,6 +31,23 @@ describe('QorIntegrationPage', () => {
     render(<Page token={`Bearer ${makeJwt({ sub: 'kim', exp: 1_900_000_000, roles: ['a'] })}`} />)
     expect([...menu().querySelectorAll('.qor-menu-section-title')].map((title) => title.textContent)).toEqual(['연동', '기능'])
     expect(claimRows()).toEqual(['sub=kim', `exp=${formatClaimValue('exp', 1_900_000_000)}`, 'roles=["a"]'])
+    expect(checkedEntries()).toEqual(['QORS'])
+  })
+
+  it('marks Google from the stored connection on opening, before its entry is shown', async () => {
+    await t.connect()
+    render(<Page token={makeJwt({ sub: 'kim' })} />)
+    await waitFor(() => expect(checkedEntries()).toEqual(['QORS', '구글']))
+  })
+
+  it('shows the Google section under its entry and moves the check mark with connect and disconnect', async () => {
+    render(<Page token={makeJwt({ sub: 'kim' })} start="google" />)
+    expect(document.querySelector('.task-settings-body .task-settings-group-head')!.textContent).toBe('구글연동')
+    fireEvent.click(await screen.findByRole('button', { name: '구글 계정 연결' }))
+    await screen.findByText('me@example.com')
+    expect(checkedEntries()).toEqual(['QORS', '구글'])
+    fireEvent.click(screen.getByRole('button', { name: /연결 해제/ }))
+    await screen.findByRole('button', { name: '구글 계정 연결' })
     expect(checkedEntries()).toEqual(['QORS'])
   })
 

@@ -1,6 +1,8 @@
 import { Briefcase, Check } from 'lucide-react'
-import { useMemo, useState, type ComponentType } from 'react'
+import { useEffect, useMemo, useState, type ComponentType } from 'react'
 import { decodeJwtPayload, formatClaimValue } from '../../integrations/company/jwt'
+import { getGoogleConnection } from '../../integrations/google/googleAuth'
+import { GoogleIntegrationSection } from '../integrations/GoogleIntegrationSection'
 import { MENU_SECTIONS, REPORT_TABS, type IntegrationTabId, type ReportTabId } from './integrationTabs'
 import './company.css'
 
@@ -16,8 +18,8 @@ export interface QorIntegrationPageProps {
 // join here as the daily report is built.
 export const REPORT_SECTIONS: Partial<Record<ReportTabId, ComponentType>> = {}
 
-// FIXME: Google and the intranet account report their connection here once those sections are built.
-const CONNECTED = { google: false, vaz: false }
+// FIXME: The intranet account reports its connection here once its section is built.
+const VAZ_CONNECTED = false
 
 function ClaimRows({ payload }: { payload: Record<string, unknown> | null }) {
   if (!payload) return <div className="task-settings-note">토큰에서 사용자 정보를 읽을 수 없습니다.</div>
@@ -62,7 +64,19 @@ function ReportTabs({ tab, onTab }: { tab: ReportTabId; onTab(tab: ReportTabId):
 export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorIntegrationPageProps) {
   const payload = useMemo(() => decodeJwtPayload(token), [token])
   const [reportTab, setReportTab] = useState<ReportTabId>('manual')
-  const checked: Record<string, boolean> = { qors: payload !== null, google: CONNECTED.google, vaz: CONNECTED.vaz }
+  const [googleConnected, setGoogleConnected] = useState(false)
+  const checked: Record<string, boolean> = { qors: payload !== null, google: googleConnected, vaz: VAZ_CONNECTED }
+
+  // The stored connection marks the menu on opening, before the Google entry is ever shown.
+  useEffect(() => {
+    let alive = true
+    void getGoogleConnection().then((connection) => {
+      if (alive) setGoogleConnected(connection.connected)
+    })
+    return () => {
+      alive = false
+    }
+  }, [])
 
   const content = () => {
     switch (tab) {
@@ -74,7 +88,12 @@ export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorInte
           </>
         )
       case 'google':
-        return <div className="task-settings-group-head">구글연동</div>
+        return (
+          <>
+            <div className="task-settings-group-head">구글연동</div>
+            <GoogleIntegrationSection onStatusChange={setGoogleConnected} />
+          </>
+        )
       case 'vaz':
         return <div className="task-settings-group-head">VAZ연동</div>
       case 'report':
