@@ -15,6 +15,7 @@ import {
   type FakeMakerServer,
   type TestCa,
 } from '../fakes'
+import { signInToCompany } from '../support/company'
 import { expect, startShell, test as base, type RunningShell } from '../support/shell'
 
 interface Fakes {
@@ -69,14 +70,7 @@ async function openWorkspace(page: Page, shell: RunningShell) {
 test('from an office address a user signs in, restarts, switches the built-in AI on and logs out', async ({ page, shell, fakes }) => {
   await openWorkspace(page, shell)
   await expect(account(page)).toContainText('로그인을 하세요')
-  await account(page).getByRole('button', { name: '로그인' }).click()
-  const dialog = page.getByRole('dialog', { name: 'Lumora Login (QORS)' })
-  await dialog.getByLabel('회사아이디').fill('lumora')
-  await dialog.getByLabel('아이디', { exact: true }).fill('kim')
-  await dialog.getByLabel('패스워드').fill('pw 1')
-  await dialog.getByLabel('패스워드').press('Enter')
-  await expect(dialog).toBeHidden()
-  await expect(account(page).locator('.task-sidebar-account-name')).toHaveText('kim')
+  await signInToCompany(page, { company: 'lumora', id: 'kim', password: 'pw 1' })
   await expect.poll(() => fakes.maker.reports().map((report) => report.source)).toEqual(['login'])
   expect(fakes.maker.reports()[0]).toMatchObject({ userId: 'kim', companyId: 'lumora', platform: 'Linux' })
 

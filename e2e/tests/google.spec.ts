@@ -1,12 +1,14 @@
 import { mkdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { createTestCa, startFakeGoogle, type FakeGoogle, type TestCa } from '../fakes'
+import { createTestCa, outboundEnv, startFakeGoogle, type FakeGoogle, type TestCa } from '../fakes'
+import { signInToCompany, startOfficeFakes, type OfficeFakes } from '../support/company'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { openWorkspace } from '../support/workspace'
 
 const DB = 'sqlite:lumora-note.db'
 const PRIMARY = 'me@example.com'
+const ACCOUNT = { company: 'lumora', id: 'kim', password: 'pw 1' }
 
 const pad = (n: number) => String(n).padStart(2, '0')
 const iso = (at: Date) => `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getDate())}`
@@ -48,6 +50,7 @@ function seed(google: FakeGoogle): void {
 interface Fakes {
   ca: TestCa
   google: FakeGoogle
+  office: OfficeFakes
   openerLog: string
 }
 
@@ -56,14 +59,19 @@ const test = base.extend<{ fakes: Fakes }>({
     const ca = createTestCa('Orvane Google Test CA')
     const google = await startFakeGoogle({ ca })
     seed(google)
+    // The integration page opens only inside the office network, for a signed-in company account.
+    const office = await startOfficeFakes(ca, ACCOUNT)
     mkdirSync(testInfo.outputDir, { recursive: true })
-    await use({ ca, google, openerLog: path.join(testInfo.outputDir, 'opened.txt') })
-    await google.close()
+    await use({ ca, google, office, openerLog: path.join(testInfo.outputDir, 'opened.txt') })
+    await Promise.all([google.close(), office.close()])
     ca.dispose()
   },
   shellOptions: async ({ fakes }, use) => {
     await use({
-      env: { ORVANE_EXTRA_CA: fakes.ca.certPath, ORVANE_CONNECT_TO: fakes.google.connectTo.join(','), ORVANE_OPENER_LOG: fakes.openerLog },
+      env: {
+        ...outboundEnv(fakes.ca, [...fakes.office.servers, { connectTo: fakes.google.connectTo.join(',') }]),
+        ORVANE_OPENER_LOG: fakes.openerLog,
+      },
     })
   },
 })
@@ -96,8 +104,12 @@ test('connect Google, see the chosen calendars at home, create, move and delete 
   }
   await openWorkspace(page, shell.url)
 
-  await page.getByRole('button', { name: '설정', exact: true }).click()
-  await page.getByRole('navigation', { name: '설정 탭' }).getByRole('button', { name: '구글연동' }).click()
+  await signInToCompany(page, ACCOUNT)
+  await page.locator('.task-sidebar-account').click()
+  const menu = page.getByRole('navigation', { name: '통합기능 메뉴' })
+  const googleEntry = menu.getByRole('button', { name: '구글' })
+  await googleEntry.click()
+  await expect(googleEntry.getByLabel('연동됨')).toHaveCount(0)
   await page.getByRole('button', { name: '구글 계정 연결' }).click()
   await expect(page.getByRole('button', { name: '브라우저에서 인증 진행 중…' })).toBeVisible()
 
@@ -119,6 +131,7 @@ test('connect Google, see the chosen calendars at home, create, move and delete 
   expect(await redirect.text()).toContain('인증이 완료되었습니다')
 
   await expect(page.locator('.google-account-email')).toHaveText(PRIMARY)
+  await expect(googleEntry.getByLabel('연동됨')).toBeVisible()
   const rows = page.locator('.google-calendar-row')
   await expect(rows).toHaveCount(2)
   await expect(rows.nth(0).getByRole('checkbox')).toBeChecked()
@@ -127,6 +140,13 @@ test('connect Google, see the chosen calendars at home, create, move and delete 
     const { body } = await shell.invoke('plugin:sql|select', { db: DB, query: "SELECT value FROM app_settings WHERE key = 'google_calendars'", values: [] })
     return (body as { value: string }[])[0]?.value ?? ''
   }).toContain('"team"')
+
+  // Opened again on another entry, the page marks Google from the stored connection.
+  await menu.getByRole('button', { name: 'QORS' }).click()
+  await page.locator('.task-settings-head').getByRole('button', { name: '닫기' }).click()
+  await page.locator('.task-sidebar-account').click()
+  await expect(page.locator('.qor-claim-row').first()).toBeVisible()
+  await expect(googleEntry.getByLabel('연동됨')).toBeVisible()
 
   // Home: both calendars' events.
   await page.locator('.task-settings-head').getByRole('button', { name: '닫기' }).click()
