@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <memory>
 
 #include <curl/curl.h>
 
 #include "host/authority/glob_pattern.h"
+#include "host/handle_owners.h"
 
 namespace orvane::http {
 
@@ -23,18 +23,12 @@ std::string lower(std::string_view text)
     return result;
 }
 
-struct CurlUrlFree {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
 std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
 {
     char* value = nullptr;
     if (curl_url_get(url, part, &value, flags) != CURLUE_OK)
         return std::nullopt;
-    std::string text(value);
-    curl_free(value);
-    return text;
+    return std::string(CurlText(value).get());
 }
 
 std::optional<std::string> entry_text(Json const& entry)
@@ -50,7 +44,7 @@ std::optional<std::string> entry_text(Json const& entry)
 
 std::optional<ParsedUrl> parse_url(std::string const& text)
 {
-    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
+    CurlUrl url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return std::nullopt;
     auto normalised = url_part(url.get(), CURLUPART_URL);
@@ -66,7 +60,7 @@ std::optional<ParsedUrl> parse_url(std::string const& text)
 
 std::optional<std::string> resolve_reference(std::string const& base, std::string const& reference)
 {
-    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
+    CurlUrl url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK
         || curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK)
         return std::nullopt;
