@@ -1,10 +1,10 @@
 #include "host/net/http_client.h"
 
-#include <cctype>
 #include <cstdlib>
 
 #include <curl/curl.h>
 
+#include "host/ascii_text.h"
 #include "host/handle_owners.h"
 #include "host/net/error_chain.h"
 #include "host/net/outbound.h"
@@ -12,23 +12,6 @@
 namespace orvane::net {
 
 namespace {
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string lower;
-    for (char c : text)
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return lower;
-}
-
-std::string_view trim_ascii(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::optional<uint64_t> unsigned_decimal(std::string_view text)
 {

@@ -1,10 +1,10 @@
 #include "host/plugins/http/url_scope.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include <curl/curl.h>
 
+#include "host/ascii_text.h"
 #include "host/authority/glob_pattern.h"
 #include "host/handle_owners.h"
 
@@ -15,13 +15,6 @@ namespace {
 constexpr char const* DEFAULT_ALLOW[] = {
     "https://**", "https://**:*", "http://localhost", "http://localhost:*", "http://127.0.0.1", "http://127.0.0.1:*",
 };
-
-std::string lower(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
-    return result;
-}
 
 std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
 {
@@ -55,7 +48,7 @@ std::optional<ParsedUrl> parse_url(std::string const& text)
         return std::nullopt;
     // No port, or the scheme's own, reads as none.
     auto port = url_part(url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
-    return ParsedUrl { *normalised, lower(*scheme), lower(*host), port.value_or(""), *path };
+    return ParsedUrl { *normalised, ascii_lower(*scheme), ascii_lower(*host), port.value_or(""), *path };
 }
 
 std::optional<std::string> resolve_reference(std::string const& base, std::string const& reference)
@@ -73,7 +66,7 @@ std::optional<UrlPattern> UrlPattern::parse(std::string_view pattern)
     if (separator == std::string_view::npos || separator == 0)
         return std::nullopt;
     UrlPattern result;
-    result.m_scheme = lower(pattern.substr(0, separator));
+    result.m_scheme = ascii_lower(pattern.substr(0, separator));
     auto rest = pattern.substr(separator + 3);
     auto authority_end = rest.find_first_of("/?#");
     auto authority = rest.substr(0, authority_end);
@@ -92,7 +85,7 @@ std::optional<UrlPattern> UrlPattern::parse(std::string_view pattern)
     } else {
         port_colon = authority.find(':');
     }
-    result.m_host = lower(authority.substr(0, port_colon));
+    result.m_host = ascii_lower(authority.substr(0, port_colon));
     if (port_colon != std::string_view::npos) {
         result.m_port = std::string(authority.substr(port_colon + 1));
         if (result.m_port.empty())
