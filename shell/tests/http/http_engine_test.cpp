@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "host/plugins/http/http_engine.h"
+#include "support/eventually.h"
 #include "support/fake_server.h"
 #include "support/scoped_environment.h"
 
