@@ -12,7 +12,7 @@ import { applyAndroidEdge } from './androidEdge'
 import { holdInputWhileStarting } from './inputHold'
 import { runStartupChain } from './startupChain'
 import { STARTUP_STEPS } from './startupSteps'
-import { setStartupStatus } from './startupStatus'
+import { setStartupStatus } from '../ui/kit/startupStatus'
 
 /// Puts the root view on the screen, then starts the start-up chain without waiting for the first
 /// render. The theme was already applied by the page's inline script, before the first paint.

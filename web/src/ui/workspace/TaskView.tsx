@@ -1,7 +1,7 @@
 import { KanbanSquare } from 'lucide-react'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
-import { useStartupStatus } from '../../app/startupStatus'
+import { useStartupStatus } from '../kit/startupStatus'
 import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'

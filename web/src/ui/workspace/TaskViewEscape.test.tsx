@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
-import { setStartupStatus } from '../../app/startupStatus'
+import { setStartupStatus } from '../kit/startupStatus'
 import { useTestKit } from '../../data/testing/testKit'
 import { TaskView } from './TaskView'
 

@@ -1,6 +1,6 @@
-#include "netdiag/error_chain.h"
+#include "host/net/error_chain.h"
 
-namespace orvane::netdiag {
+namespace orvane::net {
 
 std::string error_chain_text(ErrorChain const& error)
 {

@@ -1,4 +1,4 @@
-#include "lib/compiled_config.h"
+#include "host/compiled_config.h"
 
 #include "host/assets/embedded_assets.h"
 

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "netdiag/desktop_proxy_settings.h"
+#include "host/desktop_proxy_settings.h"
 #include "support/temp_folder.h"
 
-namespace orvane::netdiag {
+namespace orvane {
 
 namespace {
 

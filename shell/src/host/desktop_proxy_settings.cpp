@@ -1,4 +1,4 @@
-#include "netdiag/desktop_proxy_settings.h"
+#include "host/desktop_proxy_settings.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -9,9 +9,9 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
-#include "host/window/gobject_ptr.h"
+#include "host/handle_owners.h"
 
-namespace orvane::netdiag {
+namespace orvane {
 
 namespace {
 
@@ -60,7 +60,7 @@ bool gnome_schema_installed()
 
 std::string settings_string(GSettings* settings, char const* key)
 {
-    std::unique_ptr<gchar, decltype(&g_free)> value(g_settings_get_string(settings, key), g_free);
+    GCharPtr value(g_settings_get_string(settings, key));
     return value ? value.get() : "";
 }
 
@@ -85,7 +85,7 @@ std::optional<ProxySource> read_gnome(std::optional<std::filesystem::path> const
     std::string https = scheme_proxy("https");
     std::string socks = scheme_proxy("socks");
     std::string ignore_hosts;
-    std::unique_ptr<gchar*, decltype(&g_strfreev)> hosts(g_settings_get_strv(settings.get(), "ignore-hosts"), g_strfreev);
+    GStrvPtr hosts(g_settings_get_strv(settings.get(), "ignore-hosts"));
     for (gchar** host = hosts.get(); host && *host; ++host)
         ignore_hosts += (ignore_hosts.empty() ? "" : ",") + std::string(*host);
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace orvane::netdiag {
+namespace orvane {
 
 // One labelled row of the diagnosis report.
 struct KeyValue {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { installFakeBridge, type FakeBridge } from '../host/testing/fakeBridge'
+import { installFakeBridge, type FakeBridge } from './testing/fakeBridge'
 import { appFetch } from './appFetch'
-import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
+import { WAIT_LIMIT_MS } from './testing/waitLimit'
 
 // The fake bridge with a shorthand for the payloads of one command.
 interface FakeShell extends FakeBridge {

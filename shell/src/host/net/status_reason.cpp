@@ -1,10 +1,10 @@
-#include "host/plugins/http/status_text.h"
+#include "host/net/status_reason.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-namespace orvane::http {
+namespace orvane::net {
 
 namespace {
 
@@ -36,6 +36,12 @@ std::string_view canonical_reason(long status)
     auto found = std::lower_bound(std::begin(REASONS), std::end(REASONS), status,
         [](auto const& entry, long code) { return entry.first < code; });
     return found != std::end(REASONS) && found->first == status ? found->second : std::string_view {};
+}
+
+std::string status_with_reason(long status)
+{
+    auto reason = canonical_reason(status);
+    return std::to_string(status) + " " + std::string(reason.empty() ? "<unknown status code>" : reason);
 }
 
 }

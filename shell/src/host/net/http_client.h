@@ -9,12 +9,11 @@
 
 #include "host/result.h"
 
-namespace orvane::netdiag {
+namespace orvane::net {
 
-// FIXME: Stand-in for the shared outbound client of host/net; switch to it once it lands. It keeps
-// the same rules: the proxy from the environment (through ProxyEnvironment), connections redirected
-// by ORVANE_CONNECT_TO=host:port:127.0.0.1:port[,...], and ORVANE_EXTRA_CA trusted besides the
-// system's authorities. Failures carry the error chain text.
+// The shell's own requests (diagnosis, update) on the shared outbound handle of outbound.h, so they
+// follow its rules on proxies, ORVANE_CONNECT_TO and ORVANE_EXTRA_CA. Failures carry the error
+// chain text of error_chain.h.
 
 enum class ProxyMode { FromEnvironment, None, Given };
 
@@ -57,7 +56,7 @@ private:
     ClientOptions m_options;
 };
 
-// "200 OK"; "<unknown status code>" stands in for the phrase of a code without a standard one.
-std::string status_with_reason(long status);
+// Fails with curl's reason for a text that is no URL.
+Result<void> check_url(std::string const& url);
 
 }

@@ -1,5 +1,5 @@
 /// External web links: which addresses count as external and how they reach the system's browser.
-import { openUrl } from '../host/opener'
+import { openUrl } from '../../host/opener'
 
 const WEB_SCHEME = /^https?:\/\//i
 const WWW_PREFIX = /^www\./i

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace orvane::netdiag {
+namespace orvane::net {
 
 // An error with the messages of its causes, outermost first.
 struct ErrorChain {

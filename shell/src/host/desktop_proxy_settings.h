@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "netdiag/key_value.h"
+#include "host/key_value.h"
 
-namespace orvane::netdiag {
+namespace orvane {
 
 // The desktop's proxy configuration in the shape the description works from.
 struct DesktopProxyConfig {

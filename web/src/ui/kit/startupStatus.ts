@@ -1,6 +1,13 @@
 /// The page's one record of where the start-up chain stands, for the views that wait on it.
 import { useSyncExternalStore } from 'react'
-import type { StartupStatus } from './startupChain'
+
+/// Where the chain stands. The workspace stays held while "holding", so that no edit of the user
+/// races the reset and the reconciliation.
+export type StartupStatus =
+  | { phase: 'holding' }
+  | { phase: 'released' }
+  | { phase: 'done' }
+  | { phase: 'failed'; error: string }
 
 let current: StartupStatus = { phase: 'holding' }
 const listeners = new Set<() => void>()

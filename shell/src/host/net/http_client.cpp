@@ -1,58 +1,17 @@
-#include "netdiag/outbound_http.h"
+#include "host/net/http_client.h"
 
-#include <cctype>
 #include <cstdlib>
-#include <memory>
-#include <mutex>
-#include <vector>
 
 #include <curl/curl.h>
-#include <openssl/pem.h>
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
 
-#include "host/proxy_environment.h"
-#include "netdiag/error_chain.h"
+#include "host/ascii_text.h"
+#include "host/handle_owners.h"
+#include "host/net/error_chain.h"
+#include "host/net/outbound.h"
 
-namespace orvane::netdiag {
+namespace orvane::net {
 
 namespace {
-
-struct CurlCleanup {
-    void operator()(CURL* curl) const { curl_easy_cleanup(curl); }
-};
-struct CurlListFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-struct CurlUrlFree {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-struct CurlTextFree {
-    void operator()(char* text) const { curl_free(text); }
-};
-
-void initialise_curl_once()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string lower;
-    for (char c : text)
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return lower;
-}
-
-std::string_view trim_ascii(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 std::optional<uint64_t> unsigned_decimal(std::string_view text)
 {
@@ -65,22 +24,6 @@ std::optional<uint64_t> unsigned_decimal(std::string_view text)
         value = value * 10 + static_cast<uint64_t>(c - '0');
     }
     return value;
-}
-
-// Adds the test authority named by ORVANE_EXTRA_CA to the ones curl has already loaded.
-CURLcode add_extra_authority(CURL*, void* ssl_context, void* pem_path)
-{
-    auto* file = std::fopen(static_cast<char const*>(pem_path), "r");
-    if (!file)
-        return CURLE_SSL_CACERT_BADFILE;
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_context));
-    bool added = false;
-    while (X509* certificate = PEM_read_X509(file, nullptr, nullptr, nullptr)) {
-        added = X509_STORE_add_cert(store, certificate) == 1 || added;
-        X509_free(certificate);
-    }
-    std::fclose(file);
-    return added ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
 // What one transfer has seen so far; the callbacks write it, perform() reads it afterwards.
@@ -154,24 +97,18 @@ size_t on_body(char* data, size_t size, size_t count, void* user)
     return length;
 }
 
-std::string scheme_of(std::string const& url)
-{
-    auto end = url.find("://");
-    return end == std::string::npos ? std::string() : ascii_lower(url.substr(0, end));
-}
-
 }
 
 Result<HttpClient> HttpClient::build(ClientOptions options)
 {
     if (options.proxy_mode == ProxyMode::Given) {
-        std::unique_ptr<CURLU, CurlUrlFree> parsed(curl_url());
+        CurlUrl parsed(curl_url());
         auto code = curl_url_set(parsed.get(), CURLUPART_URL, options.proxy.c_str(), CURLU_NON_SUPPORT_SCHEME);
         if (code != CURLUE_OK)
             return make_error(error_chain_text({ "invalid proxy address", { curl_url_strerror(code) } }));
         char* raw_scheme = nullptr;
         curl_url_get(parsed.get(), CURLUPART_SCHEME, &raw_scheme, 0);
-        std::unique_ptr<char, CurlTextFree> scheme(raw_scheme);
+        CurlText scheme(raw_scheme);
         static std::string_view const USABLE[] = { "http", "https", "socks4", "socks4a", "socks5", "socks5h" };
         std::string name = scheme ? ascii_lower(scheme.get()) : "";
         bool usable = false;
@@ -189,21 +126,18 @@ Result<ResponseHead> HttpClient::fetch(std::string const& url, BodySink const& s
 
 Result<ResponseHead> HttpClient::perform(std::string const& url, BodySink const* sink) const
 {
-    initialise_curl_once();
-    std::unique_ptr<CURL, CurlCleanup> curl(curl_easy_init());
+    auto curl = new_outbound_handle(url);
     if (!curl)
-        return make_error("error building the request: curl_easy_init failed");
+        return make_error("error building the request: " + curl.error().message);
     Transfer transfer;
-    transfer.curl = curl.get();
+    transfer.curl = curl->get();
     transfer.follow_redirects = m_options.follow_redirects;
     transfer.head_only = sink == nullptr;
     transfer.sink = sink;
 
     char error_text[CURL_ERROR_SIZE] = {};
-    CURL* handle = curl.get();
-    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    CURL* handle = curl->get();
     curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, error_text);
-    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, m_options.user_agent.c_str());
     if (m_options.timeout.count() > 0)
         curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(m_options.timeout.count()));
@@ -220,37 +154,10 @@ Result<ResponseHead> HttpClient::perform(std::string const& url, BodySink const*
         curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "https");
         curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "https");
     }
-
-    // Proxies are chosen here from ProxyEnvironment, so curl never reads the environment itself.
-    std::string proxy;
-    std::string no_proxy;
-    if (m_options.proxy_mode == ProxyMode::FromEnvironment) {
-        auto choice = ProxyEnvironment::process().choice_for(scheme_of(url));
-        proxy = choice.proxy;
-        no_proxy = choice.no_proxy;
-    } else if (m_options.proxy_mode == ProxyMode::Given) {
-        proxy = m_options.proxy;
-    }
-    curl_easy_setopt(handle, CURLOPT_PROXY, proxy.c_str());
-    curl_easy_setopt(handle, CURLOPT_NOPROXY, no_proxy.c_str());
-
-    std::unique_ptr<curl_slist, CurlListFree> connect_to;
-    if (char const* redirects = std::getenv("ORVANE_CONNECT_TO"); redirects && *redirects) {
-        std::string_view rest(redirects);
-        while (!rest.empty()) {
-            auto comma = rest.find(',');
-            auto entry = trim_ascii(rest.substr(0, comma));
-            if (!entry.empty())
-                connect_to.reset(curl_slist_append(connect_to.release(), std::string(entry).c_str()));
-            rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-        }
-        curl_easy_setopt(handle, CURLOPT_CONNECT_TO, connect_to.get());
-    }
-    std::string extra_authority;
-    if (char const* pem = std::getenv("ORVANE_EXTRA_CA"); pem && *pem) {
-        extra_authority = pem;
-        curl_easy_setopt(handle, CURLOPT_SSL_CTX_FUNCTION, add_extra_authority);
-        curl_easy_setopt(handle, CURLOPT_SSL_CTX_DATA, extra_authority.data());
+    // The handle comes with the environment's proxy; the diagnosis also tries none and a given one.
+    if (m_options.proxy_mode != ProxyMode::FromEnvironment) {
+        curl_easy_setopt(handle, CURLOPT_PROXY, m_options.proxy_mode == ProxyMode::Given ? m_options.proxy.c_str() : "");
+        curl_easy_setopt(handle, CURLOPT_NOPROXY, "");
     }
 
     CURLcode code = curl_easy_perform(handle);
@@ -273,32 +180,12 @@ Result<ResponseHead> HttpClient::perform(std::string const& url, BodySink const*
     return make_error(error_chain_text(chain));
 }
 
-std::string status_with_reason(long status)
+Result<void> check_url(std::string const& url)
 {
-    static std::pair<long, char const*> const REASONS[] = { { 100, "Continue" }, { 101, "Switching Protocols" },
-        { 102, "Processing" }, { 200, "OK" }, { 201, "Created" }, { 202, "Accepted" },
-        { 203, "Non Authoritative Information" }, { 204, "No Content" }, { 205, "Reset Content" },
-        { 206, "Partial Content" }, { 207, "Multi-Status" }, { 208, "Already Reported" }, { 226, "IM Used" },
-        { 300, "Multiple Choices" }, { 301, "Moved Permanently" }, { 302, "Found" }, { 303, "See Other" },
-        { 304, "Not Modified" }, { 305, "Use Proxy" }, { 307, "Temporary Redirect" }, { 308, "Permanent Redirect" },
-        { 400, "Bad Request" }, { 401, "Unauthorized" }, { 402, "Payment Required" }, { 403, "Forbidden" },
-        { 404, "Not Found" }, { 405, "Method Not Allowed" }, { 406, "Not Acceptable" },
-        { 407, "Proxy Authentication Required" }, { 408, "Request Timeout" }, { 409, "Conflict" }, { 410, "Gone" },
-        { 411, "Length Required" }, { 412, "Precondition Failed" }, { 413, "Payload Too Large" },
-        { 414, "URI Too Long" }, { 415, "Unsupported Media Type" }, { 416, "Range Not Satisfiable" },
-        { 417, "Expectation Failed" }, { 418, "I'm a teapot" }, { 421, "Misdirected Request" },
-        { 422, "Unprocessable Entity" }, { 423, "Locked" }, { 424, "Failed Dependency" }, { 426, "Upgrade Required" },
-        { 428, "Precondition Required" }, { 429, "Too Many Requests" }, { 431, "Request Header Fields Too Large" },
-        { 451, "Unavailable For Legal Reasons" }, { 500, "Internal Server Error" }, { 501, "Not Implemented" },
-        { 502, "Bad Gateway" }, { 503, "Service Unavailable" }, { 504, "Gateway Timeout" },
-        { 505, "HTTP Version Not Supported" }, { 506, "Variant Also Negotiates" }, { 507, "Insufficient Storage" },
-        { 508, "Loop Detected" }, { 510, "Not Extended" }, { 511, "Network Authentication Required" } };
-    char const* reason = "<unknown status code>";
-    for (auto const& [code, phrase] : REASONS) {
-        if (code == status)
-            reason = phrase;
-    }
-    return std::to_string(status) + " " + reason;
+    CurlUrl parsed(curl_url());
+    if (auto code = curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), 0); code != CURLUE_OK)
+        return make_error(curl_url_strerror(code));
+    return {};
 }
 
 }

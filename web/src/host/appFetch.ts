@@ -1,5 +1,5 @@
 /// The page's gateway to every outside address: the page may connect to no other host itself.
-import { httpFetch, type HttpRequestInit } from '../host'
+import { httpFetch, type HttpRequestInit } from './http'
 
 /// Sends a request through the shell's HTTP plugin, the caller's options passed on unchanged; every
 /// caller sets `connectTimeout` (milliseconds), and a request that must be stoppable passes `signal`.
