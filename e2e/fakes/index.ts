@@ -15,6 +15,7 @@ export {
   type LlmReply,
   type ReplyMatch,
 } from './fakeLlmServer'
+export { startFakeSyncServer, type FakeSyncServer, type StoredFile, type SyncAccount, type SyncFault } from './fakeSyncServer'
 export { startSilentServer, type SilentServer } from './silentServer'
 export { makeTestRelease, type TestRelease } from './testRelease'
 

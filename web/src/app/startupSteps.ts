@@ -3,6 +3,7 @@
 import { ensureVaultExported } from '../data/reconcile/firstExport'
 import { reconcileVault } from '../data/reconcile/reconcileVault'
 import { resetDerivedTables } from '../data/reconcile/resetDerived'
+import { startSync } from '../data/sync/syncEngine'
 import { vaultClearResetFlag, vaultResetPending } from '../data/vaultBridge'
 import { startVaultWatch as startWatch } from '../data/vaultWatch'
 import type { StartupSteps } from './startupChain'
@@ -14,9 +15,6 @@ async function resumePendingFolderSummaries(): Promise<void> {}
 async function startVaultWatch(): Promise<void> {
   await startWatch()
 }
-
-// FIXME: Sync is not built yet; it stays off.
-async function startSync(): Promise<void> {}
 
 // FIXME: The company account's user report is not built yet.
 function startQorUserSyncReporting(): () => void {
