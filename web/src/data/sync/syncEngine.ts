@@ -78,7 +78,7 @@ function handleSyncError(ctx: EngineContext, error: unknown): void {
 }
 
 function schedulePush(ctx: EngineContext, delay: number, rels?: string[]): void {
-  later(ctx, delay, () =>
+  const queuePush = () =>
     enqueue(async () => {
       if (ctx.stopped) return
       try {
@@ -86,8 +86,9 @@ function schedulePush(ctx: EngineContext, delay: number, rels?: string[]): void 
       } catch (error) {
         handleSyncError(ctx, error)
       }
-    }),
-  )
+    })
+  if (delay > 0) later(ctx, delay, queuePush)
+  else queuePush()
 }
 
 function schedulePull(ctx: EngineContext): void {
