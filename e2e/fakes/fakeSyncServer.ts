@@ -113,7 +113,10 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
   function openStream(accountId: string, response: ServerResponse) {
     response.writeHead(200, { 'Content-Type': 'text/event-stream', 'Cache-Control': 'no-cache', ...timeHeader() })
     response.flushHeaders()
-    if (fake.fault === 'drop-stream') return response.end()
+    if (fake.fault === 'drop-stream') {
+      response.end()
+      return
+    }
     const set = streams.get(accountId) ?? new Set()
     streams.set(accountId, set)
     set.add(response)
@@ -161,7 +164,8 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
           'x-seq': String(file.seq),
           ...timeHeader(),
         })
-        return response.end(file.blob)
+        response.end(file.blob)
+        return
       }
       if (kind === 'files' && arg && method === 'PUT') {
         const updatedMs = Number(request.headers['x-updated-ms'])
