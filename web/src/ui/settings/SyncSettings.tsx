@@ -116,12 +116,17 @@ export function SyncSettings() {
     }
   }
 
+  // After the engine stopped: the keys go, the id stays, and a new connection starts from nothing.
+  async function forgetConnection() {
+    await api.updateAppSettings({ sync_enabled: '0', sync_keys: '' })
+    await clearSyncState()
+    setOn(false)
+  }
+
   async function disconnect() {
     try {
       await stopSync()
-      await api.updateAppSettings({ sync_enabled: '0', sync_keys: '' })
-      await clearSyncState()
-      setOn(false)
+      await forgetConnection()
       setError(null)
     } catch (failure) {
       setError(toErrorMessage(failure))
@@ -136,9 +141,7 @@ export function SyncSettings() {
       if (!keys || !settings.sync_server_url.trim()) throw new Error('동기화 연결 정보를 찾을 수 없습니다.')
       await stopSync()
       await deleteAccount({ baseUrl: settings.sync_server_url.trim(), keys })
-      await api.updateAppSettings({ sync_enabled: '0', sync_keys: '' })
-      await clearSyncState()
-      setOn(false)
+      await forgetConnection()
       setConfirmDelete(false)
     } catch (failure) {
       setError(toErrorMessage(failure))
@@ -186,7 +189,7 @@ export function SyncSettings() {
               value={passkey}
               onChange={(event) => setPasskey(event.target.value)}
               onKeyDown={(event) => {
-                if (event.key === 'Enter' && !busy) void connect()
+                if (event.key === 'Enter' && !event.nativeEvent.isComposing && !busy) void connect()
               }}
             />
           </div>
