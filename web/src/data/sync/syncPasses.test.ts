@@ -1,4 +1,4 @@
-import { existsSync, readFileSync, utimesSync } from 'node:fs'
+import { existsSync, mkdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { startFakeSyncServer, type FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
@@ -196,6 +196,20 @@ describe('sync between two devices', () => {
     expect([settings.organize_presets, settings.brave_search_api_key]).toEqual(['["짧게"]', 'BSA-secret-123'])
     const stored = B.sql.database().prepare('SELECT value FROM app_settings WHERE key = ?').get('brave_search_api_key') as { value: string }
     expect(stored.value.startsWith(PROTECTED_PREFIX)).toBe(true)
+  })
+
+  it('skips a file it cannot read and still sends the others', async () => {
+    const dir = path.join(A.vault.root, 'notes', 'Mixed.00000000000000ab')
+    mkdirSync(dir, { recursive: true })
+    writeFileSync(path.join(dir, 'good.00000000000000c1.md'), 'fine')
+    writeFileSync(path.join(dir, 'bad.00000000000000c2.md'), Buffer.from([0x66, 0xff, 0xfe]))
+    await on(A, () => pushOnce(contexts.get(A)!))
+    const sent = await on(B, async () => {
+      await pullOnce(contexts.get(B)!)
+      return [existsSync(path.join(B.vault.root, 'notes/Mixed.00000000000000ab/good.00000000000000c1.md')),
+        existsSync(path.join(B.vault.root, 'notes/Mixed.00000000000000ab/bad.00000000000000c2.md'))]
+    })
+    expect(sent).toEqual([true, false])
   })
 
   it('fetches a change again after it failed to apply instead of moving past it', async () => {
