@@ -14,13 +14,14 @@ interface Device {
   page: Page
 }
 
-function cardText(title: string, updated: string): string {
-  return `---\nid: ${CARD_UID}\nkind: memo\ntitle: ${title}\ncompleted: false\nhidden: false\nfavorite: false\n` +
-    `created: 2026-03-01T10:00:00.000+09:00\nupdated: ${updated}\n---\n\n${title}`
+// The title stays the same, so that the file keeps its name and only the body travels.
+function cardText(body: string, updated: string): string {
+  return `---\nid: ${CARD_UID}\nkind: memo\ntitle: shared-card\ncompleted: false\nhidden: false\nfavorite: false\n` +
+    `created: 2026-03-01T10:00:00.000+09:00\nupdated: ${updated}\n---\n\n${body}`
 }
 
-async function cardTitle(shell: RunningShell): Promise<string | null> {
-  return (await selectRows<{ title: string }>(shell, 'SELECT title FROM project_items WHERE uid = ?', [CARD_UID]))[0]?.title ?? null
+async function cardBody(shell: RunningShell): Promise<string | null> {
+  return (await selectRows<{ content: string }>(shell, 'SELECT content FROM project_items WHERE uid = ?', [CARD_UID]))[0]?.content?.trim() ?? null
 }
 
 async function folderRel(shell: RunningShell, name: string): Promise<string | null> {
@@ -90,31 +91,31 @@ test('two devices converge through the sync server: a new note appears on the ot
     await createFolder(a.page, '공유폴더')
     await expect.poll(() => folderRel(a.shell, '공유폴더')).not.toBeNull()
     const folder = (await folderRel(a.shell, '공유폴더'))!.replace(/\/_folder\.md$/, '')
-    const cardRel = `${folder}/card.${CARD_UID}.md`
-    const write = (device: Device, title: string, updated: string, mtimeMs: number) => {
+    const cardRel = `${folder}/shared-card.${CARD_UID}.md`
+    const write = (device: Device, body: string, updated: string, mtimeMs: number) => {
       const file = path.join(device.shell.dataDir, 'vault', ...cardRel.split('/'))
       mkdirSync(path.dirname(file), { recursive: true })
-      writeFileSync(file, cardText(title, updated))
+      writeFileSync(file, cardText(body, updated))
       utimesSync(file, mtimeMs / 1000, mtimeMs / 1000)
     }
 
     write(a, 'made on A', '2026-03-02T10:00:00.000+09:00', Date.now())
-    await expect.poll(() => cardTitle(a.shell)).toBe('made on A')
+    await expect.poll(() => cardBody(a.shell)).toBe('made on A')
     await openSettingsTab(a.page, '데이터 동기화')
     await syncNow(a.page)
-    await expect.poll(() => cardTitle(b.shell), { timeout: 20_000 }).toBe('made on A')
+    await expect.poll(() => cardBody(b.shell), { timeout: 20_000 }).toBe('made on A')
     await expect.poll(() => folderRel(b.shell, '공유폴더')).toBe(`${folder}/_folder.md`)
 
     // Both edit the card before either pushes; B's edit is the later one.
     const now = Date.now()
     write(a, 'edited on A', '2026-03-03T10:00:00.000+09:00', now + 1000)
     write(b, 'edited on B', '2026-03-03T10:00:05.000+09:00', now + 5000)
-    await expect.poll(() => cardTitle(b.shell)).toBe('edited on B')
+    await expect.poll(() => cardBody(b.shell)).toBe('edited on B')
     await syncNow(a.page)
     await openSettingsTab(b.page, '데이터 동기화')
     await syncNow(b.page)
-    await expect.poll(() => cardTitle(a.shell), { timeout: 30_000 }).toBe('edited on B')
-    await expect.poll(() => cardTitle(b.shell), { timeout: 10_000 }).toBe('edited on B')
+    await expect.poll(() => cardBody(a.shell), { timeout: 30_000 }).toBe('edited on B')
+    await expect.poll(() => cardBody(b.shell), { timeout: 10_000 }).toBe('edited on B')
     expect(fake.log('put').length).toBeGreaterThan(2)
   } finally {
     await Promise.all([a.shell.stop(), b.shell.stop()])

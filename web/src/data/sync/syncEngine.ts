@@ -130,9 +130,12 @@ async function sseLoop(ctx: EngineContext): Promise<void> {
       await openEvents(
         ctx.connection,
         (seq) => {
-          void getSyncCursor().then((cursor) => {
-            if (seq > cursor && !ctx.stopped) schedulePull(ctx)
-          })
+          getSyncCursor().then(
+            (cursor) => {
+              if (seq > cursor && !ctx.stopped) schedulePull(ctx)
+            },
+            (error: unknown) => console.error('[sync] 동기화 실패:', error),
+          )
         },
         abort.signal,
       )
