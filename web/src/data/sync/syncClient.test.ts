@@ -104,6 +104,21 @@ describe('sync server client over the fake service', () => {
     expect(await health('http://127.0.0.1:1')).toBe(false)
   })
 
+  it('returns without error when the server closes the stream at once, and announces the current seq on open', async () => {
+    fake.fault = 'drop-stream'
+    await expect(openEvents(connection, () => undefined, new AbortController().signal)).resolves.toBeUndefined()
+    fake.fault = null
+    await putFile(connection, FILE, new Uint8Array([1]), 1)
+    const abort = new AbortController()
+    const seen: number[] = []
+    const stream = openEvents(connection, (seq) => {
+      seen.push(seq)
+      abort.abort()
+    }, abort.signal).catch((error: Error) => error.name)
+    expect(await stream).toBe('AbortError')
+    expect(seen).toEqual([1])
+  })
+
   it('delivers announced sequence numbers and returns when the stream ends', async () => {
     fake.server.on('GET', /\/events$/, (_, response) => {
       response.writeHead(200, { 'Content-Type': 'text/event-stream' })
