@@ -7,6 +7,7 @@ import { accountExists, deleteAccount, getChanges, health, SyncAuthError } from 
 import { clearSyncState, onSyncStatus, startSync, stopSync, syncNow } from '../../data/sync/syncEngine'
 import { deriveKeys, exportKeys, importKeys, type SyncKeys } from '../../data/sync/syncKeys'
 import type { SyncStatus } from '../../data/sync/syncStatus'
+import { SettingsTextField } from './SettingsTextField'
 import { authLockKey, clearAuthFail, lockMessage, lockRemainingMs, recordAuthFail, toErrorMessage } from './syncAuthLock'
 import './dataSettings.css'
 
@@ -167,32 +168,17 @@ export function SyncSettings() {
       <ForgetWarning />
       {!on ? (
         <>
-          <div className="task-settings-row">
-            <label htmlFor="sync-id">아이디</label>
-            <input
-              id="sync-id"
-              type="text"
-              autoCapitalize="off"
-              autoCorrect="off"
-              autoComplete="off"
-              spellCheck={false}
-              value={syncId}
-              onChange={(event) => setSyncId(event.target.value)}
-            />
-          </div>
-          <div className="task-settings-row">
-            <label htmlFor="sync-passkey">패스키</label>
-            <input
-              id="sync-passkey"
-              type="password"
-              autoComplete="off"
-              value={passkey}
-              onChange={(event) => setPasskey(event.target.value)}
-              onKeyDown={(event) => {
-                if (event.key === 'Enter' && !event.nativeEvent.isComposing && !busy) void connect()
-              }}
-            />
-          </div>
+          <SettingsTextField id="sync-id" label="아이디" value={syncId} onChange={setSyncId} />
+          <SettingsTextField
+            id="sync-passkey"
+            label="패스키"
+            password
+            value={passkey}
+            onChange={setPasskey}
+            onEnter={() => {
+              if (!busy) void connect()
+            }}
+          />
           <div className="web-access-actions">
             <button type="button" disabled={busy} onClick={() => void connect()}>
               {busy ? '연결 중...' : '동기화 시작'}
