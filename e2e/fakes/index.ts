@@ -16,6 +16,16 @@ export {
   type ReplyMatch,
 } from './fakeLlmServer'
 export { startFakeSyncServer, type FakeSyncServer, type StoredFile, type SyncAccount, type SyncFault } from './fakeSyncServer'
+export {
+  startFakeGoogle,
+  GOOGLE_HOSTS,
+  type FakeCalendar,
+  type FakeEvent,
+  type FakeGoogle,
+  type FakeMessage,
+  type FakeTask,
+  type GoogleRequest,
+} from './fakeGoogle'
 export { startSilentServer, type SilentServer } from './silentServer'
 export { makeTestRelease, type TestRelease } from './testRelease'
 

@@ -5,6 +5,7 @@ import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
+import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
@@ -33,6 +34,7 @@ export async function boot(): Promise<void> {
   holdInputWhileStarting()
   connectVaultWatchControl()
   connectSyncHooks()
+  provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>
       <App />
