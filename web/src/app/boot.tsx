@@ -2,6 +2,7 @@
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import { IS_MOBILE } from '../data/runtime'
+import { connectSyncHooks } from '../data/sync/syncEngine'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
@@ -31,8 +32,8 @@ export async function boot(): Promise<void> {
   const container = document.getElementById('root')
   if (!container) throw new Error('the page has no #root element')
   holdInputWhileStarting()
-  // FIXME: Sync joins the location change's pause once the sync engine is built.
   connectVaultWatchControl()
+  connectSyncHooks()
   provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>
