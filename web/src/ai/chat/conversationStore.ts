@@ -55,14 +55,12 @@ export function sanitizeTimeline(value: unknown): TimelineEntry[] | null {
 
 // The timeline of a message stored before timelines existed: cards, the answer, then the options.
 function legacyTimeline(message: Fields, content: string): TimelineEntry[] {
+  const oldFields: [string, ResultCard['kind']][] = [['search', 'search'], ['created', 'created'], ['settingsChanged', 'settings'], ['options', 'options']]
   const cards: ResultCard[] = Array.isArray(message.cards)
     ? message.cards.filter((card): card is ResultCard => isObject(card) && typeof card.kind === 'string')
-    : [
-        message.search !== undefined && ({ kind: 'search', data: message.search } as ResultCard),
-        message.created !== undefined && ({ kind: 'created', data: message.created } as ResultCard),
-        message.settingsChanged !== undefined && ({ kind: 'settings', data: message.settingsChanged } as ResultCard),
-        message.options !== undefined && ({ kind: 'options', data: message.options } as ResultCard),
-      ].filter((card): card is ResultCard => card !== false && card.data !== null)
+    : oldFields
+        .filter(([field]) => message[field] !== undefined && message[field] !== null)
+        .map(([field, kind]) => ({ kind, data: message[field] }) as ResultCard)
   const timeline: TimelineEntry[] = cards
     .filter((card) => card.kind !== 'options')
     .map((card, index) => ({ type: 'card', id: `legacy-card-${index}`, card }))

@@ -5,6 +5,7 @@ import { useStartupStatus } from '../../app/startupStatus'
 import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
+import { TaskChatWidget } from '../chat/TaskChatWidget'
 import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activeEditor'
 import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
@@ -353,8 +354,16 @@ export function TaskView() {
         onClose={closeTodoPanel}
         onItemsChanged={folderChanged}
       />
-      {/* FIXME: The Notion side panel, the chat widget and the link modals mount here, opened by panels and
-          the board's link requests. */}
+      <TaskChatWidget
+        onOpenFolder={openFolder}
+        onOpenItem={(item) => latest.current.moves.openCard(item.project_id, item.id)}
+        onDataChanged={() => {
+          void reloadFolders()
+          void reloadBoard()
+        }}
+      />
+      {/* FIXME: The Notion side panel and the link modals mount here, opened by panels and the board's link
+          requests. */}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
     </div>
