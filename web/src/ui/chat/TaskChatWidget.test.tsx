@@ -151,11 +151,13 @@ describe('TaskChatWidget turns', () => {
     expect(screen.queryByText('저장')).toBeNull()
   })
 
-  it('stops a streaming answer and keeps what had come', async () => {
+  it('ignores sending while an answer streams, stops it and keeps what had come', async () => {
     script.push(hang('부분 답'))
     mountWidget()
     await ask('길게 답해줘')
     await screen.findByText('부분 답')
+    await ask('하나 더')
+    expect(bubbles()).toEqual(['길게 답해줘', '부분 답'])
     fireEvent.click(screen.getByLabelText('중단'))
     await idle()
     expect(bubbles()).toEqual(['길게 답해줘', '부분 답'])
