@@ -1,7 +1,7 @@
 /// The AI chat of the workspace: a floating panel with the conversation list, the streamed answers
 /// with their cards and confirmations, and the input.
 import { MessageCircle, PanelLeftClose, PanelLeftOpen, Plus, Send, Square, Trash2, X } from 'lucide-react'
-import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react'
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react'
 import { genId } from '../../ai/chat/conversationStore'
 import { timelineAnswer } from '../../ai/chat/timeline'
 import { api } from '../../data/api'
@@ -12,6 +12,23 @@ import { useChatConversations } from './useChatConversations'
 import { useChatTurn } from './useChatTurn'
 
 const COPIED_MS = 2000
+
+interface IconButtonProps {
+  /// Shown as the tooltip and read as the button's name.
+  label: string
+  className?: string
+  disabled?: boolean
+  onClick: (event: MouseEvent<HTMLButtonElement>) => void
+  children: ReactNode
+}
+
+function IconButton({ label, className, disabled, onClick, children }: IconButtonProps) {
+  return (
+    <button type="button" className={className} title={label} aria-label={label} disabled={disabled} onClick={onClick}>
+      {children}
+    </button>
+  )
+}
 
 export interface TaskChatWidgetProps {
   onOpenFolder: (folderId: number) => void
@@ -123,21 +140,15 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: Task
           <div className="task-chat-header">
             <MessageCircle size={16} />
             <span className="task-chat-title">AI 채팅</span>
-            <button type="button" className="task-chat-icon-btn" title="새 대화" aria-label="새 대화" onClick={startNew}>
+            <IconButton label="새 대화" onClick={startNew}>
               <Plus size={15} />
-            </button>
-            <button
-              type="button"
-              className="task-chat-icon-btn"
-              title={compact ? '대화 목록 보이기' : '대화 목록 숨기기'}
-              aria-label={compact ? '대화 목록 보이기' : '대화 목록 숨기기'}
-              onClick={() => chat.setCompact(!compact)}
-            >
+            </IconButton>
+            <IconButton label={compact ? '대화 목록 보이기' : '대화 목록 숨기기'} onClick={() => chat.setCompact(!compact)}>
               {compact ? <PanelLeftOpen size={15} /> : <PanelLeftClose size={15} />}
-            </button>
-            <button type="button" className="task-chat-icon-btn" title="닫기" aria-label="닫기" onClick={closePanel}>
+            </IconButton>
+            <IconButton label="닫기" onClick={closePanel}>
               <X size={15} />
-            </button>
+            </IconButton>
           </div>
           <div className="task-chat-body">
             {!compact && (
@@ -155,18 +166,16 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: Task
                     onClick={() => conversation.id !== activeId && switchTo(conversation.id)}
                   >
                     <span className="task-chat-convo-title">{conversation.title}</span>
-                    <button
-                      type="button"
-                      className="task-chat-icon-btn task-chat-convo-delete"
-                      title="대화 삭제"
-                      aria-label="대화 삭제"
+                    <IconButton
+                      label="대화 삭제"
+                      className="task-chat-convo-delete"
                       onClick={(event) => {
                         event.stopPropagation()
                         remove(conversation.id)
                       }}
                     >
                       <Trash2 size={12} />
-                    </button>
+                    </IconButton>
                   </div>
                 ))}
               </div>
@@ -208,28 +217,22 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: Task
                   onKeyDown={onKeyDown}
                 />
                 {turn.busy ? (
-                  <button type="button" className="task-chat-send" title="중단" aria-label="중단" onClick={turn.stop}>
+                  <IconButton label="중단" className="task-chat-send" onClick={turn.stop}>
                     <Square size={14} />
-                  </button>
+                  </IconButton>
                 ) : (
-                  <button type="button" className="task-chat-send" title="전송" aria-label="전송" disabled={!input.trim()} onClick={send}>
+                  <IconButton label="전송" className="task-chat-send" disabled={!input.trim()} onClick={send}>
                     <Send size={14} />
-                  </button>
+                  </IconButton>
                 )}
               </div>
             </div>
           </div>
         </div>
       )}
-      <button
-        type="button"
-        className="task-chat-fab"
-        title={panelOpen ? '채팅 닫기' : 'AI 채팅'}
-        aria-label={panelOpen ? '채팅 닫기' : 'AI 채팅'}
-        onClick={() => (panelOpen ? closePanel() : setPanelOpen(true))}
-      >
+      <IconButton label={panelOpen ? '채팅 닫기' : 'AI 채팅'} className="task-chat-fab" onClick={() => (panelOpen ? closePanel() : setPanelOpen(true))}>
         {panelOpen ? <X size={20} /> : <MessageCircle size={20} />}
-      </button>
+      </IconButton>
     </div>
   )
 }
