@@ -21,7 +21,8 @@ export interface MessageViewProps {
 
 function EntryView({ entry, actions }: { entry: TimelineEntry; actions: CardActions }) {
   if (entry.type === 'card') return <ChatResultCard card={entry.card} actions={actions} />
-  return <Markdown text={entry.content} taskLinks className={entry.phase === 'process' ? 'task-chat-narration' : undefined} />
+  const narration = entry.phase === 'process'
+  return <Markdown text={entry.content} taskLinks className={narration ? 'task-chat-narration' : undefined} />
 }
 
 // Choices go last once the answer has text, so the answer reads before the buttons.
