@@ -11,6 +11,9 @@ import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { resetAuthLocksForTests } from './syncAuthLock'
 import { SyncSettings } from './SyncSettings'
 
+// A build without a server of its own, so the panel's missing-address path can be reached.
+vi.mock('../../host/buildConfig', async (importOriginal) => ({ ...(await importOriginal<object>()), BUILTIN_SERVER_URL: '' }))
+
 vi.setConfig({ testTimeout: 60_000 })
 
 const kit = useTestKit()

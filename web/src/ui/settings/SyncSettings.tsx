@@ -9,7 +9,7 @@ import { deriveKeys, exportKeys, importKeys, type SyncKeys } from '../../data/sy
 import type { SyncStatus } from '../../data/sync/syncStatus'
 import { SettingsTextField } from './SettingsTextField'
 import { authLockKey, clearAuthFail, lockMessage, lockRemainingMs, recordAuthFail, toErrorMessage } from './syncAuthLock'
-import './dataSettings.css'
+import '../kit/dataSettings.css'
 
 export const CHANNEL_LABEL: Record<SyncStatus['channel'], string> = {
   sse: '실시간 연결됨',

@@ -6,6 +6,7 @@ import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { hasBuiltinAi } from '../../integrations/company/builtinAi'
+import { TaskChatWidget } from '../chat/TaskChatWidget'
 import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
 import { LoginModal } from '../company/LoginModal'
 import { QorIntegrationPage } from '../company/QorIntegrationPage'
@@ -371,8 +372,16 @@ export function TaskView() {
         onClose={closeTodoPanel}
         onItemsChanged={folderChanged}
       />
-      {/* FIXME: The Notion side panel, the chat widget and the link modals mount here, opened by panels and
-          the board's link requests. */}
+      <TaskChatWidget
+        onOpenFolder={openFolder}
+        onOpenItem={(item) => latest.current.moves.openCard(item.project_id, item.id)}
+        onDataChanged={() => {
+          void reloadFolders()
+          void reloadBoard()
+        }}
+      />
+      {/* FIXME: The Notion side panel and the link modals mount here, opened by panels and the board's link
+          requests. */}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
