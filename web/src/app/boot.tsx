@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client'
 import { IS_MOBILE } from '../data/runtime'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
+import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
@@ -32,6 +33,7 @@ export async function boot(): Promise<void> {
   holdInputWhileStarting()
   // FIXME: Sync joins the location change's pause once the sync engine is built.
   connectVaultWatchControl()
+  provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>
       <App />
