@@ -1,6 +1,7 @@
 /// The page's boot: runs once per page load, after every other module has been evaluated.
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
+import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
@@ -32,6 +33,7 @@ export async function boot(): Promise<void> {
   holdInputWhileStarting()
   // FIXME: Sync joins the location change's pause once the sync engine is built.
   connectVaultWatchControl()
+  connectSearchAssistant()
   createRoot(container).render(
     <StrictMode>
       <App />
