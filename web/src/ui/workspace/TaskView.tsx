@@ -12,6 +12,10 @@ import { HomeDashboard } from '../home/HomeDashboard'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
+import { HeaderSearch } from '../search/HeaderSearch'
+import type { SearchPanelActions } from '../search/SearchResultPanel'
+import { SearchOverlay } from '../search/SearchOverlay'
+import { useWorkspaceSearch } from '../search/useWorkspaceSearch'
 import { applyMdColors, applyTheme } from '../theme'
 import { boardPart, preloadWorkspaceParts, settingsPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
@@ -78,6 +82,8 @@ export function TaskView() {
   const history = useRef(createNoteHistory()).current
   const todoButton = useRef<HTMLButtonElement>(null)
   const notionButton = useRef<HTMLButtonElement>(null)
+  const search = useWorkspaceSearch(showError)
+  const overlayInput = useRef<HTMLInputElement>(null)
 
   const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
   const folderColors = useMemo(() => assignFolderColors(folders), [folders])
@@ -117,6 +123,17 @@ export function TaskView() {
     openNotion: () => setPanels((now) => ({ ...now, todo: false, notion: true })),
   }
 
+  const searchActions: SearchPanelActions = {
+    openItem(item) {
+      search.closeAll()
+      moves.openCard(item.project_id, item.id)
+    },
+    openFolder(folderId) {
+      search.closeAll()
+      openFolder(folderId)
+    },
+  }
+
   const snapshot: WorkspaceSnapshot = {
     isShell: IS_SHELL,
     pages,
@@ -135,8 +152,8 @@ export function TaskView() {
     company: COMPANY,
   }
   // The app host and the window handlers answer from the latest render.
-  const latest = useRef({ snapshot, moves, selectedFolder, board: data.board })
-  latest.current = { snapshot, moves, selectedFolder, board: data.board }
+  const latest = useRef({ snapshot, moves, selectedFolder, board: data.board, searchOverlayOpen: search.overlayOpen })
+  latest.current = { snapshot, moves, selectedFolder, board: data.board, searchOverlayOpen: search.overlayOpen }
 
   useEffect(
     () =>
@@ -183,6 +200,9 @@ export function TaskView() {
   useWorkspaceKeys({
     pages,
     confirmOpen: confirmStack.isOpen,
+    searchOverlayOpen: () => latest.current.searchOverlayOpen,
+    openSearchOverlay: search.openOverlay,
+    selectSearchText: () => overlayInput.current?.select(),
     openManual: moves.openManual,
     closeSettings: () => setPages((now) => ({ ...now, settings: false })),
     closeIntegration: () => setPages((now) => ({ ...now, integration: false })),
@@ -332,6 +352,7 @@ export function TaskView() {
         settingsOpen={pages.settings}
         todoButton={todoButton}
         notionButton={notionButton}
+        search={<HeaderSearch search={search} actions={searchActions} />}
         onHome={() => {
           closePages()
           setHomeShown(true)
@@ -355,6 +376,7 @@ export function TaskView() {
       />
       {/* FIXME: The Notion side panel, the chat widget and the link modals mount here, opened by panels and
           the board's link requests. */}
+      {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
     </div>
