@@ -7,8 +7,8 @@ const UPDATED_WORDS = ['수정된', '수정한', '고친', '바꾼', '업데이�
 const PARTICIPLE = `(?:\\s*(${[...CREATED_WORDS, ...UPDATED_WORDS].join('|')}))?`
 // An expression ends a word: "오늘날" is no "오늘", while "오늘은" or "지난주까지" still are.
 const WORD_END = '(?=$|[^가-힣]|(?:은|는|도|부터|까지|에서|이|가|을|를|간|동안|중)(?![가-힣]))'
-/// A particle, whitespace and a participle of writing that belong to the date phrase.
-export const SUFFIX = `(?:에|엔|의)?${PARTICIPLE}${WORD_END}`
+// A particle, whitespace and a participle of writing belong to the date phrase.
+const SUFFIX = `(?:에|엔|의)?${PARTICIPLE}${WORD_END}`
 
 type Range = [start: Date, end: Date]
 

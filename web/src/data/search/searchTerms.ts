@@ -26,7 +26,7 @@ export interface ScoreInput {
   projectName: string
 }
 
-export function isKoreanWord(word: string): boolean {
+function isKoreanWord(word: string): boolean {
   return HANGUL_SYLLABLE.test(word)
 }
 
