@@ -13,6 +13,9 @@ const test = base.extend<{ llm: FakeLlmServer }>({
   },
 })
 
+// The notes are seeded through an injected copy of the data facade.
+test.use({ bypassCSP: true })
+
 declare global {
   interface Window {
     boardSeed: { seed(folder: string, items: ItemInput[]): Promise<{ folderId: number; itemIds: number[] }> }
