@@ -92,11 +92,13 @@ try {
   const ranked = await measure('ranked', 'async (query) => (await window.searchItemsRanked(query)).length', '회의록정리')
   const bridgeLike = await measure('bridge LIKE', 'async (term) => (await window.searchItemsLike(term, 40)).length', '배포 메모')
 
+  // The query's own time as sqlite3 reports it, without the tool's start.
   const cliRuns = []
   for (let run = 0; run < RUNS; run++) {
-    const started = performance.now()
-    if (!sqlite3(LIKE_SQL).trim()) throw new Error('the sqlite3 LIKE query found nothing')
-    cliRuns.push(performance.now() - started)
+    const out = sqlite3(`.timer on\n${LIKE_SQL};\n`)
+    const timer = /Run Time: real ([\d.]+)/.exec(out)
+    if (!timer || !/^\d+$/m.test(out)) throw new Error(`the sqlite3 LIKE query answered ${out.slice(0, 200)}`)
+    cliRuns.push(Number(timer[1]) * 1000)
   }
   const cli = median(cliRuns)
   const ms = (value) => `${value.toFixed(1)} ms`
