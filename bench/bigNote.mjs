@@ -11,6 +11,7 @@ const { browser, page } = await openBundlePage(`
   export { editorExtensions } from './src/ui/editor/editorExtensions'
   export { Compartment, EditorSelection } from '@codemirror/state'
   export { EditorView } from '@codemirror/view'
+  export { ensureSyntaxTree, language } from '@codemirror/language'
   export { createElement } from 'react'
   export { createRoot } from 'react-dom/client'
   export { flushSync } from 'react-dom'
@@ -60,8 +61,11 @@ const figures = await page.evaluate(async ({ MEGABYTES, CARDS }) => {
     const middle = view.state.doc.lineAt(Math.floor(memo.length / 2)).to
     view.dispatch({ selection: big.EditorSelection.cursor(middle), scrollIntoView: true })
     view.focus()
-    // The parser catches up with the new view in the background first.
-    for (let i = 0; i < 20; i++) await new Promise((resolve) => setTimeout(resolve, 50))
+    // The parser first catches up with the new view, which it does in the background while the
+    // window has focus; a headless page seldom has it, so the parse runs here to the view's end.
+    const parsed = !view.state.facet(big.language) || big.ensureSyntaxTree(view.state, view.viewport.to, 60_000)
+    if (!parsed) throw new Error('the parser did not reach the view within 60 s')
+    view.dispatch({})
     const times = []
     for (let typed = 0; typed < 60; typed++) {
       const started = performance.now()

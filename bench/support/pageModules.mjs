@@ -15,6 +15,8 @@ export async function startModuleServer() {
     appType: 'custom',
     server: { middlewareMode: true, hmr: false },
     optimizeDeps: { noDiscovery: true, include: [] },
+    // The test kit's module also holds its vitest hook, which only a test run can import.
+    resolve: { alias: [{ find: /^vitest$/, replacement: fileURLToPath(new URL('./noTestRunner.mjs', import.meta.url)) }] },
   })
 }
 

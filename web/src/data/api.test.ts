@@ -180,6 +180,7 @@ describe('cards', () => {
       'start_date must not be after due_date',
     )
     await expect(api.createProjectItem(999, { title: 'x' })).rejects.toThrow('Project 999 not found')
+    expect(kit.sql.database().prepare("SELECT COUNT(*) AS n FROM project_items WHERE title = 'x'").get()).toEqual({ n: 0 })
   })
 
   it('a new title moves the file; an empty patch writes nothing and still gives the card', async () => {

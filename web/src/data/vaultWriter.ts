@@ -128,15 +128,17 @@ export async function writeItemFile(itemId: number): Promise<void> {
 }
 
 /// Writes the card's file from a row read by `readItemForFile`, whose card columns may be newer.
-export async function writeItemFileFrom(source: Row): Promise<void> {
+/// `freshUid` says the uid was drawn for the card just now, so no tombstone of it can exist.
+export async function writeItemFileFrom(source: Row, { freshUid = false } = {}): Promise<void> {
   const uid = String(source.uid ?? '')
   if (!uid) throw new Error(`Item ${String(source.id)} has no uid`)
   const rel = `${dirRelOfChain(Number(source.project_id), source.folder_chain)}/${itemFileName(String(source.title ?? ''), uid)}`
   const previous = typeof source.previous_rel === 'string' ? source.previous_rel : null
   await writeIndexed(rel, uid, 'item', itemFileText(source, uidList(source.dep_uids), uidList(source.xlink_uids)))
   if (previous === null) {
-    // A card created (again) under a uid that some device may have deleted before.
-    await clearTombstone(uid)
+    // A card created (again) under a uid that some device may have deleted before; a uid drawn
+    // just now has no past.
+    if (!freshUid) await clearTombstone(uid)
   } else if (previous !== rel) {
     await deleteIndexed(previous)
   }

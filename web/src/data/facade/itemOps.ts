@@ -7,7 +7,7 @@ import { checkDateOrder } from '../rows/integrity'
 import { getItemById, ITEM_SELECT, listCrossLinksForProject, listDepsForItems, listProjectDeps, placeholders,
   pruneOrphanCrossPositions, requireItem, requireProject } from '../rows/queries'
 import { cardKind, mapItemRow, type DepObject, type ItemObject, type Row } from '../rows/rowMappers'
-import { insertRow, pickInsertValues, pickUpdates, PROJECT_ITEMS, updateRow, type ColumnValues } from '../rows/tables'
+import { insertChildRow, pickInsertValues, pickUpdates, PROJECT_ITEMS, PROJECTS, updateRow, type ColumnValues } from '../rows/tables'
 import { newUid } from '../vaultNames'
 import { deleteItemFiles, queueItemWrite, readItemForFile, safeVault, writeItemFile, writeItemFileFrom } from '../vaultWriter'
 import { cancelReshare, queueSummary, tellShareQueue } from './backgroundWork'
@@ -103,19 +103,21 @@ export async function getProjectItems(projectId: number): Promise<ProjectItems> 
 }
 
 export async function createProjectItem(projectId: number, input: ItemInput): Promise<ItemObject> {
-  await requireProject(projectId)
   checkDateOrder(input?.start_date, input?.due_date)
   const now = nowIso()
-  const row: ColumnValues = { uid: newUid(), project_id: projectId, updated_at: now, content_updated_at: now, ...pickInsertValues(input, PROJECT_ITEMS) }
+  const uid = newUid()
+  const row: ColumnValues = { uid, project_id: projectId, updated_at: now, content_updated_at: now, ...pickInsertValues(input, PROJECT_ITEMS) }
   if (row.pos_x !== undefined && row.user_pos_x === undefined) {
     row.user_pos_x = row.pos_x
     row.user_pos_y = row.pos_y ?? null
   }
-  const id = await insertRow(PROJECT_ITEMS, row)
+  // The folder's existence is checked by the insert itself, one round trip fewer per card.
+  const id = await insertChildRow(PROJECT_ITEMS, row, PROJECTS, projectId)
+  if (id === null) throw new Error(`Project ${projectId} not found`)
   const created = await readItemForFile(id)
   if (!created) throw new Error('Failed to create item')
   await queueSummary(projectId)
-  await safeVault(() => writeItemFileFrom(created))
+  await safeVault(() => writeItemFileFrom(created, { freshUid: created.uid === uid }))
   return mapItemRow(created)
 }
 

@@ -98,6 +98,18 @@ export async function insertRow(table: WritableTable, values: ColumnValues): Pro
   return result.lastInsertId ?? 0
 }
 
+/// Inserts the row only where the parent row of that id exists in `parent`, in the same statement
+/// as the check; gives the new row's id, or null when the parent is missing.
+export async function insertChildRow(table: WritableTable, values: ColumnValues, parent: WritableTable, parentId: number): Promise<number | null> {
+  const columns = checkedColumns(table, values)
+  const db = await getDb()
+  const sql =
+    `INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
+    `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?)`
+  const result = await db.execute(sql, [...columns.map((column) => toSql(values[column])), parentId])
+  return result.rowsAffected > 0 ? (result.lastInsertId ?? 0) : null
+}
+
 /// Sets exactly the given columns of the row with that id, in the order given; gives the row as it
 /// now stands, or null when there is none.
 export async function updateRow(table: WritableTable, id: number, values: ColumnValues): Promise<Row | null> {

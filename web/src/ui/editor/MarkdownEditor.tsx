@@ -4,6 +4,7 @@ import { EditorView, type ViewUpdate } from '@codemirror/view'
 import { useEffect, useImperativeHandle, useRef, useState, type MouseEvent as ReactMouseEvent, type Ref } from 'react'
 import { createPortal } from 'react-dom'
 import { releaseActiveEditor, setActiveEditor, type ActiveEditorHandle } from './activeEditor'
+import { docText } from './docText'
 import { EditorFindBar } from './EditorFindBar'
 import { editorExtensions, findStateChanged, livePreviewSlot, type EditorCallbacks, type EditorSlots } from './editorExtensions'
 import { countMatches, makeFindQuery, matchFrom, nextMatch, previousMatch, type MatchCount } from './findMatches'
@@ -137,7 +138,7 @@ export function MarkdownEditor(props: MarkdownEditorProps) {
   useEffect(() => {
     const view = viewRef.current
     if (!view || value === lastSent.current) return
-    const change = minimalChange(view.state.doc.toString(), value)
+    const change = minimalChange(docText(view.state.doc), value)
     if (change) view.dispatch({ changes: change })
   }, [value])
 

@@ -3,6 +3,7 @@ import { defaultKeymap, history, historyKeymap, indentMore, insertTab } from '@c
 import { getSearchQuery, openSearchPanel, search, searchPanelOpen } from '@codemirror/search'
 import { Compartment, EditorSelection, type Extension } from '@codemirror/state'
 import { EditorView, drawSelection, keymap, placeholder as placeholderText, type ViewUpdate } from '@codemirror/view'
+import { docText } from './docText'
 import { imageDeleteHandlerFacet } from './livePreview/imageDeleteHandler'
 import { markdownLivePreview } from './livePreview/markdownLivePreview'
 import { mdTheme } from './mdTheme'
@@ -96,7 +97,7 @@ function editorEvents(callbacks: () => EditorCallbacks): Extension {
 
 function updateListener(callbacks: () => EditorCallbacks): Extension {
   return EditorView.updateListener.of((update) => {
-    if (update.docChanged) callbacks().onChange(update.state.doc.toString())
+    if (update.docChanged) callbacks().onChange(docText(update.state.doc))
     callbacks().onUpdate(update)
   })
 }
