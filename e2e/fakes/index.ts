@@ -15,6 +15,16 @@ export {
   type LlmReply,
   type ReplyMatch,
 } from './fakeLlmServer'
+export {
+  startFakeGoogle,
+  GOOGLE_HOSTS,
+  type FakeCalendar,
+  type FakeEvent,
+  type FakeGoogle,
+  type FakeMessage,
+  type FakeTask,
+  type GoogleRequest,
+} from './fakeGoogle'
 export { startSilentServer, type SilentServer } from './silentServer'
 export { makeTestRelease, type TestRelease } from './testRelease'
 

@@ -59,7 +59,7 @@ constexpr OwnCommand OWN_COMMANDS[] = {
     { "save_binary_file", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, commands::save_binary_file, text("path"), text("dataBase64")); } },
     { "widget_update", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, commands::widget_update, text("json")); } },
     { "print_webview", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, commands::print_webview, APP); } },
-    { "oauth_loopback_start", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, oauth_loopback::oauth_loopback_start, APP); } },
+    { "oauth_loopback_start", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, oauth_loopback::oauth_loopback_start, APP, text("state")); } },
     { "git_report_commits", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, git_report::git_report_commits, APP, text("url"), text("authorEmail"), text("sinceIso"), text("untilIso")); } },
     { "stt_rt_start", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, stt::stt_rt_start, APP, STATE, text("apiKey"), text("model")); } },
     { "stt_rt_stop", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, stt::stt_rt_stop, STATE); } },

@@ -85,17 +85,19 @@ std::string read_request_head(int connection)
 
 // Answers one connection; gives the event's payload when it carried the sign-in redirect. The
 // services redirect to different paths, so only the query decides.
-std::optional<Json> answer_connection(int connection)
+std::optional<Json> answer_connection(int connection, std::optional<std::string> const& expected_state)
 {
     auto query = request_query(read_request_head(connection));
     auto code = query_param(query, "code");
     auto error = query_param(query, "error");
-    if (!code && !error) {
+    auto state = query_param(query, "state");
+    bool foreign = expected_state && state != expected_state;
+    if ((!code && !error) || foreign) {
         write_http_response(connection, "404 Not Found", "");
         return std::nullopt;
     }
     write_http_response(connection, "200 OK", SUCCESS_PAGE);
-    return callback_payload(code, query_param(query, "state"), error);
+    return callback_payload(code, state, error);
 }
 
 // Connections that failed before we took them; the listener itself is fine.
@@ -128,7 +130,7 @@ void run_loopback_listener(App& app, UniqueFd listener, ListenerOptions options,
         // A browser that stops reading must not hold the listener past the read limit.
         timeval send_limit { READ_TIME_LIMIT.count(), 0 };
         ::setsockopt(connection.get(), SOL_SOCKET, SO_SNDTIMEO, &send_limit, sizeof send_limit);
-        if (auto payload = answer_connection(connection.get())) {
+        if (auto payload = answer_connection(connection.get(), options.expected_state)) {
             connection.reset();
             announce(app, *payload);
             return;

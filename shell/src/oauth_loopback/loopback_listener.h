@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "host/app.h"
 #include "host/result.h"
@@ -12,6 +14,9 @@ inline constexpr char const* CALLBACK_EVENT = "oauth-loopback-callback";
 
 struct ListenerOptions {
     std::chrono::milliseconds time_limit { std::chrono::minutes(5) };
+    // When set, a code or an error with another state is answered like a stray request, so that
+    // no other local process can end the user's sign-in with a code of its own.
+    std::optional<std::string> expected_state {};
 };
 
 // Binds 127.0.0.1 at a port the system picks, starts the listener thread and answers the port

@@ -4,10 +4,13 @@
 
 namespace orvane::oauth_loopback {
 
-Result<Json> oauth_loopback_start(App& app)
+Result<Json> oauth_loopback_start(App& app, std::string state)
 {
-    // The page does not hand over its state: it tells its own redirect from a stray one.
-    auto port = start_loopback_listener(app, ListenerOptions {});
+    // An empty state leaves the check to the page alone.
+    ListenerOptions options;
+    if (!state.empty())
+        options.expected_state = std::move(state);
+    auto port = start_loopback_listener(app, std::move(options));
     if (!port)
         return port.error();
     return Json(*port);

@@ -53,7 +53,7 @@ std::vector<Shape> const COMMANDS = {
     { "save_binary_file", { { "path" }, { "dataBase64" } } },
     { "widget_update", { { "json" } } },
     { "print_webview", {} },
-    { "oauth_loopback_start", {} },
+    { "oauth_loopback_start", { { "state" } } },
     { "git_report_commits", { { "url" }, { "authorEmail" }, { "sinceIso" }, { "untilIso" } }, true },
     { "stt_rt_start", { { "apiKey" }, { "model" } }, true },
     { "stt_rt_stop", {} },

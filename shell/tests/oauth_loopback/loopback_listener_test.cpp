@@ -214,12 +214,28 @@ TEST_F(LoopbackListenerTest, RequestLineArrivingInPiecesIsReadWhole)
 
 TEST_F(LoopbackListenerTest, StartCommandAnswersThePortOfAWaitingListener)
 {
-    auto port = oauth_loopback_start(m_app);
+    auto port = oauth_loopback_start(m_app, "");
     ASSERT_TRUE(port.has_value());
     ASSERT_TRUE(port->is_number_unsigned());
     auto number = port->get<uint16_t>();
     EXPECT_EQ(http_request(number, "/?code=x").status, 200);
     EXPECT_EQ(events_once(1), std::vector { payload("x", nullptr, nullptr) });
+    EXPECT_TRUE(port_closes(number));
+}
+
+TEST_F(LoopbackListenerTest, ForgedRedirectWithAnotherStateLeavesTheSignInWaiting)
+{
+    auto port = oauth_loopback_start(m_app, "expected");
+    ASSERT_TRUE(port.has_value());
+    auto number = port->get<uint16_t>();
+    for (char const* forged : { "/?code=forged", "/?code=forged&state=other", "/?error=access_denied&state=Expected" }) {
+        SCOPED_TRACE(forged);
+        auto answer = http_request(number, forged);
+        EXPECT_EQ(answer.status, 404);
+        EXPECT_EQ(answer.content_length, "0");
+    }
+    EXPECT_EQ(http_request(number, "/?code=real&state=expected").status, 200);
+    EXPECT_EQ(events_once(1), std::vector { payload("real", "expected", nullptr) });
     EXPECT_TRUE(port_closes(number));
 }
 

@@ -5,6 +5,7 @@ import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
+import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
@@ -34,6 +35,7 @@ export async function boot(): Promise<void> {
   // FIXME: Sync joins the location change's pause once the sync engine is built.
   connectVaultWatchControl()
   connectSearchAssistant()
+  provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>
       <App />

@@ -69,6 +69,9 @@ const CATALOGUE: readonly [string, string, boolean, boolean][] = [
   ['git_report_repos', '', false, false],
   ['git_report_author_email', '', false, false],
   ['google_tokens', '', false, true],
+  // The Google project this build is registered in; a build for a registration sets both defaults.
+  ['google_client_id', '', false, false],
+  ['google_client_secret', '', false, true],
   ['google_calendars', '', false, false],
   ['notion_tokens', '', false, true],
   ['home_dashboard_layout', '', true, false],

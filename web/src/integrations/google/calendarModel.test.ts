@@ -7,7 +7,7 @@ import {
   dateOrdinal,
   monthGrid,
   PRIMARY_FALLBACK,
-  selectedCalendars,
+  calendarSelectionFor,
   serializeGoogleCalendarPrefs,
   shiftCalendarEvent,
   toCalendarEvents,
@@ -78,10 +78,10 @@ describe('moves', () => {
 describe('calendar selection', () => {
   it('belongs to one account', () => {
     const stored = serializeGoogleCalendarPrefs('a@x.com', [{ id: 'c1', title: 'Work', color: '#123' }])
-    expect(selectedCalendars('a@x.com', stored)).toEqual([{ id: 'c1', title: 'Work', color: '#123' }])
-    expect(selectedCalendars('b@x.com', stored)).toEqual([PRIMARY_FALLBACK])
-    expect(selectedCalendars('a@x.com', serializeGoogleCalendarPrefs('a@x.com', []))).toEqual([])
-    expect(selectedCalendars(null, stored)).toEqual([])
+    expect(calendarSelectionFor('a@x.com', stored)).toEqual([{ id: 'c1', title: 'Work', color: '#123' }])
+    expect(calendarSelectionFor('b@x.com', stored)).toEqual([PRIMARY_FALLBACK])
+    expect(calendarSelectionFor('a@x.com', serializeGoogleCalendarPrefs('a@x.com', []))).toEqual([])
+    expect(calendarSelectionFor(null, stored)).toEqual([])
   })
 })
 

@@ -140,7 +140,7 @@ export function serializeGoogleCalendarPrefs(email: string, calendars: CalendarC
 }
 
 /// The calendars to show: none without Google, the primary one when the setting is unusable.
-export function selectedCalendars(connectedEmail: string | null, setting: string): CalendarChoice[] {
+export function calendarSelectionFor(connectedEmail: string | null, setting: string): CalendarChoice[] {
   if (connectedEmail === null) return []
   return parseGoogleCalendarPrefs(setting, connectedEmail) ?? [PRIMARY_FALLBACK]
 }

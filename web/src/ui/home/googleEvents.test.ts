@@ -32,6 +32,7 @@ function fakeGoogle() {
   const asked: string[] = []
   const answers: { id: string; resolve: (events: GoogleCalendarEvent[]) => void; reject: (error: Error) => void }[] = []
   const service: GoogleCalendarService = {
+    ...googleCalendar.current,
     getGoogleConnection: async () => ({ connected: true, email: 'me@x.com' }),
     listOwnedCalendarIds: async () => new Set(['primary']),
     moveCalendarEvent: async () => undefined,

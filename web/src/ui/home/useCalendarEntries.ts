@@ -2,11 +2,10 @@
 /// todos and the owned calendar ids, with the reload counter that every change moves.
 import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { googleCalendar } from '../../data/ports/googleCalendar'
-import { getAppSettings } from '../../data/settings/settingsStore'
 import { listCalendarTodos } from '../../data/todos/calendarTodos'
 import { onTodoPanelChanged } from '../../data/todos/todoChanges'
 import { onCalendarDataChanged } from '../../integrations/google/calendarCache'
-import { gridYears, HOLIDAY_SOURCE, selectedCalendars, type MonthGridCell } from '../../integrations/google/calendarModel'
+import { gridYears, HOLIDAY_SOURCE, type MonthGridCell } from '../../integrations/google/calendarModel'
 import { onRemoteChange } from '../onRemoteChange'
 import { loadGoogleEvents } from './googleEvents'
 import { getHolidays, type HolidayMap } from './holidays'
@@ -53,7 +52,7 @@ export function useCalendarEntries(grid: MonthGridCell[]): CalendarEntries {
         if (!alive) return
         setGoogleConnected(connection.connected)
         if (!connection.connected) return setGoogle([])
-        const calendars = selectedCalendars(connection.email, (await getAppSettings()).google_calendars ?? '')
+        const calendars = await googleCalendar.current.selectedCalendars()
         if (!alive) return
         if (calendars.length === 0) return setGoogle([])
         const { cached, revalidate } = await loadGoogleEvents(grid, calendars, connection.email)

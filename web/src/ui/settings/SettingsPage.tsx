@@ -1,6 +1,7 @@
 import { useState } from 'react'
 import { ServerSettings } from '../../update/ServerSettings'
 import { UpdateSettings } from '../../update/UpdateSettings'
+import { GoogleIntegrationSection } from '../integrations/GoogleIntegrationSection'
 import { FeatureSettings, FormatSettings } from '../theme'
 import { ApiKeySettings, type BuiltinAiState } from './ApiKeySettings'
 import { SETTINGS_TABS, type AiSubTab, type SettingsTabId } from './settingsTabs'
@@ -83,6 +84,12 @@ export function SettingsPage({ initialTab, builtinAi, onBuiltinActiveRead, onErr
             {tab === 'feature' && <FeatureSettings />}
             {/* Slot: SyncSettings ("sync") joins with the sync settings panel. */}
             {tab === 'vault' && <VaultSettings />}
+            {tab === 'google' && (
+              <div className="web-access-section">
+                <div className="web-access-title">구글연동</div>
+                <GoogleIntegrationSection />
+              </div>
+            )}
             {tab === 'update' && (
               <>
                 <ServerSettings />

@@ -1,6 +1,6 @@
 /// The tabs of the settings page and the API keys of its first sub-tab.
 
-export type SettingsTabId = 'ai' | 'format' | 'feature' | 'sync' | 'vault' | 'update'
+export type SettingsTabId = 'ai' | 'format' | 'feature' | 'sync' | 'vault' | 'update' | 'google'
 
 export interface SettingsTab {
   id: SettingsTabId
@@ -14,6 +14,8 @@ export const SETTINGS_TABS: readonly SettingsTab[] = [
   { id: 'sync', label: '데이터 동기화' },
   { id: 'vault', label: '저장소 변경' },
   { id: 'update', label: '업데이트' },
+  // FIXME: Moves to the integration page ("연동" > "구글") once the company account opens that page.
+  { id: 'google', label: '구글연동' },
 ]
 
 export type AiSubTab = 'keys' | 'organize'
