@@ -13,6 +13,8 @@ export interface ReplyMatch {
   stream?: boolean
   /** The first system message starts with this. */
   systemPrefix?: string
+  /** The first system message holds this text anywhere. */
+  systemIncludes?: string
   /** Tools were offered (true) or not (false). */
   withTools?: boolean
   /** The conversation's last message has this role and, when given, contains this text. */
@@ -106,6 +108,7 @@ function matches(match: ReplyMatch, body: Record<string, any>): boolean {
     (match.model === undefined || match.model === body.model) &&
     (match.stream === undefined || match.stream === Boolean(body.stream)) &&
     (match.systemPrefix === undefined || (typeof system?.content === 'string' && system.content.startsWith(match.systemPrefix))) &&
+    (match.systemIncludes === undefined || (typeof system?.content === 'string' && system.content.includes(match.systemIncludes))) &&
     (match.withTools === undefined || match.withTools === withTools) &&
     (match.lastMessage === undefined || lastMessageMatches(match.lastMessage, body.messages ?? []))
   )

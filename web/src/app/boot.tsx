@@ -1,6 +1,7 @@
 /// The page's boot: runs once per page load, after every other module has been evaluated.
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
+import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
 import { connectVaultWatchControl } from '../data/vaultWatch'
@@ -34,6 +35,7 @@ export async function boot(): Promise<void> {
   holdInputWhileStarting()
   connectVaultWatchControl()
   connectSyncHooks()
+  connectSearchAssistant()
   provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>

@@ -17,6 +17,10 @@ import { HomeDashboard } from '../home/HomeDashboard'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
+import { HeaderSearch } from '../search/HeaderSearch'
+import type { SearchPanelActions } from '../search/SearchResultPanel'
+import { SearchOverlay } from '../search/SearchOverlay'
+import { useWorkspaceSearch } from '../search/useWorkspaceSearch'
 import { applyMdColors, applyTheme } from '../theme'
 import { boardPart, preloadWorkspaceParts, settingsPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
@@ -80,6 +84,8 @@ export function TaskView() {
   const history = useRef(createNoteHistory()).current
   const todoButton = useRef<HTMLButtonElement>(null)
   const notionButton = useRef<HTMLButtonElement>(null)
+  const search = useWorkspaceSearch(showError)
+  const overlayInput = useRef<HTMLInputElement>(null)
 
   const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
   const folderColors = useMemo(() => assignFolderColors(folders), [folders])
@@ -124,6 +130,17 @@ export function TaskView() {
     openNotion: () => setPanels((now) => ({ ...now, todo: false, notion: true })),
   }
 
+  const searchActions: SearchPanelActions = {
+    openItem(item) {
+      search.closeAll()
+      moves.openCard(item.project_id, item.id)
+    },
+    openFolder(folderId) {
+      search.closeAll()
+      openFolder(folderId)
+    },
+  }
+
   const snapshot: WorkspaceSnapshot = {
     isShell: IS_SHELL,
     pages,
@@ -141,8 +158,8 @@ export function TaskView() {
     company: { token: company.login?.token ?? null, officeNetwork: company.officeNetwork },
   }
   // The app host and the window handlers answer from the latest render.
-  const latest = useRef({ snapshot, moves, selectedFolder, board: data.board })
-  latest.current = { snapshot, moves, selectedFolder, board: data.board }
+  const latest = useRef({ snapshot, moves, selectedFolder, board: data.board, searchOverlayOpen: search.overlayOpen })
+  latest.current = { snapshot, moves, selectedFolder, board: data.board, searchOverlayOpen: search.overlayOpen }
 
   useEffect(
     () =>
@@ -190,6 +207,9 @@ export function TaskView() {
     pages,
     confirmOpen: confirmStack.isOpen,
     loginOpen: company.loginOpen,
+    searchOverlayOpen: () => latest.current.searchOverlayOpen,
+    openSearchOverlay: search.openOverlay,
+    selectSearchText: () => overlayInput.current?.select(),
     openManual: moves.openManual,
     closeSettings: () => setPages((now) => ({ ...now, settings: false })),
     closeIntegration,
@@ -351,6 +371,7 @@ export function TaskView() {
         settingsOpen={pages.settings}
         todoButton={todoButton}
         notionButton={notionButton}
+        search={<HeaderSearch search={search} actions={searchActions} />}
         onHome={() => {
           closePages()
           setHomeShown(true)
@@ -383,6 +404,7 @@ export function TaskView() {
       {/* FIXME: The Notion side panel and the link modals mount here, opened by panels and the board's link
           requests. */}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
+      {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
     </div>
