@@ -21,7 +21,7 @@ try {
   const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { installFakeHttp } = await server.ssrLoadModule('/src/host/testing/fakeHttp.ts')
   const { updateAppSettings } = await server.ssrLoadModule('/src/data/settings/settingsStore.ts')
-  const { appFetch } = await server.ssrLoadModule('/src/app/appFetch.ts')
+  const { appFetch } = await server.ssrLoadModule('/src/host/appFetch.ts')
   const { monthGrid, gridTimeRange } = await server.ssrLoadModule('/src/integrations/google/calendarModel.ts')
   const { invalidateCalendarCache, resetCalendarCacheForTests } = await server.ssrLoadModule('/src/integrations/google/calendarCache.ts')
   const { provideGoogleCalendar } = await server.ssrLoadModule('/src/integrations/google/googleCalendarService.ts')

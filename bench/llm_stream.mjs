@@ -29,7 +29,7 @@ const page = await browser.newPage()
 await page.goto(shell.url)
 await page.evaluate(
   pageModuleScript(
-    "import { streamChat } from './src/ai/llmClient'; import { appFetch } from './src/app/appFetch';" +
+    "import { streamChat } from './src/ai/llmClient'; import { appFetch } from './src/host/appFetch';" +
       "import { updateAppSettings } from './src/data/settings/settingsStore';" +
       'Object.assign(window as any, { streamChat, appFetch, updateAppSettings })',
   ),

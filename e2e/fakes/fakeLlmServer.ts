@@ -13,8 +13,12 @@ export interface ReplyMatch {
   stream?: boolean
   /** The first system message starts with this. */
   systemPrefix?: string
+  /** The first system message holds this text anywhere. */
+  systemIncludes?: string
   /** Tools were offered (true) or not (false). */
   withTools?: boolean
+  /** The conversation's last message has this role and, when given, contains this text. */
+  lastMessage?: { role: string; contains?: string }
 }
 
 export interface ScriptedToolCall {
@@ -91,6 +95,12 @@ function offeredKey(request: LoggedRequest, mode: LlmMode, models: boolean): str
   return String(request.headers.authorization ?? '').replace(/^Bearer /, '')
 }
 
+function lastMessageMatches(wanted: { role: string; contains?: string }, messages: any[]): boolean {
+  const last = messages[messages.length - 1]
+  if (last?.role !== wanted.role) return false
+  return wanted.contains === undefined || (typeof last.content === 'string' && last.content.includes(wanted.contains))
+}
+
 function matches(match: ReplyMatch, body: Record<string, any>): boolean {
   const system = (body.messages ?? []).find((message: any) => message.role === 'system')
   const withTools = Array.isArray(body.tools) && body.tools.length > 0
@@ -98,7 +108,9 @@ function matches(match: ReplyMatch, body: Record<string, any>): boolean {
     (match.model === undefined || match.model === body.model) &&
     (match.stream === undefined || match.stream === Boolean(body.stream)) &&
     (match.systemPrefix === undefined || (typeof system?.content === 'string' && system.content.startsWith(match.systemPrefix))) &&
-    (match.withTools === undefined || match.withTools === withTools)
+    (match.systemIncludes === undefined || (typeof system?.content === 'string' && system.content.includes(match.systemIncludes))) &&
+    (match.withTools === undefined || match.withTools === withTools) &&
+    (match.lastMessage === undefined || lastMessageMatches(match.lastMessage, body.messages ?? []))
   )
 }
 

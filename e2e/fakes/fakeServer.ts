@@ -132,30 +132,38 @@ export async function startFakeServer(options: FakeServerOptions = {}): Promise<
 }
 
 /**
- * Streams server-sent events, one every `intervalMs`, until the client goes away or `limit` events
- * were sent. Resolves "closed" when the client went away first, "finished" otherwise.
+ * Streams server-sent events, each one once `nextEvent` resolves after the one before, until the
+ * client goes away or `limit` events were sent. Pacing by the reader's own signal keeps every event
+ * in a read of its own however slow the machine. Resolves "closed" when the client went away first,
+ * "finished" otherwise.
  */
 export function streamEvents(
   response: ServerResponse,
-  { intervalMs = 50, limit = 1000, data = (n: number) => JSON.stringify({ seq: n }) } = {},
+  { nextEvent, limit = 1000, data = (n: number) => JSON.stringify({ seq: n }) }: {
+    nextEvent: () => Promise<void>
+    limit?: number
+    data?: (n: number) => string
+  },
 ): Promise<'closed' | 'finished'> {
   response.writeHead(200, { 'Content-Type': 'text/event-stream', 'Cache-Control': 'no-cache' })
   response.flushHeaders()
   return new Promise((resolve) => {
     let sent = 0
-    const send = () => {
-      if (sent >= limit) {
-        clearInterval(timer)
-        response.end()
-        return resolve('finished')
-      }
-      response.write(`data: ${data(++sent)}\n\n`)
-    }
-    const timer = setInterval(send, intervalMs)
-    send()
+    let closed = false
     response.on('close', () => {
-      clearInterval(timer)
+      closed = true
       resolve(sent >= limit ? 'finished' : 'closed')
     })
+    const send = async () => {
+      while (!closed && sent < limit) {
+        response.write(`data: ${data(++sent)}\n\n`)
+        await nextEvent()
+      }
+      if (!closed) {
+        response.end()
+        resolve('finished')
+      }
+    }
+    void send()
   })
 }

@@ -28,5 +28,5 @@ export function pageModuleScript(contents) {
 
 /** A script that defines `window.appFetch`. @returns {string} */
 export function appFetchScript() {
-  return pageModuleScript("import { appFetch } from './src/app/appFetch'; (window as any).appFetch = appFetch")
+  return pageModuleScript("import { appFetch } from './src/host/appFetch'; (window as any).appFetch = appFetch")
 }

@@ -74,36 +74,47 @@ async function failureOf(page: Page, url: string, options: Record<string, unknow
 }
 
 test('an endless event stream arrives chunk by chunk and an abort stops it mid-stream', async ({ page, shell, fakes }) => {
+  // The page reports each read and only then does the server send the next event, so events can
+  // only arrive in reads of their own.
+  let reportRead = () => {}
+  const nextRead = () => new Promise<void>((resolve) => (reportRead = resolve))
+  fakes.api.on('POST', '/events/read', (_, response) => {
+    reportRead()
+    response.end('ok')
+  })
   let streamEnd: Promise<string> | undefined
   fakes.api.on('GET', '/events', (_, response) => {
-    streamEnd = streamEvents(response, { intervalMs: 50, limit: 600 })
+    streamEnd = streamEvents(response, { nextEvent: nextRead, limit: 600 })
   })
   await openPage(page, shell)
-  const outcome = await page.evaluate(async (url) => {
-    const controller = new AbortController()
-    const response = await window.appFetch(url, { signal: controller.signal, connectTimeout: 5000, headers: { Accept: 'text/event-stream' } })
-    const reader = response.body!.getReader()
-    const decoder = new TextDecoder()
-    let text = ''
-    let reads = 0
-    while (!text.includes('"seq":3')) {
-      const { value, done } = await reader.read()
-      if (done) break
-      reads++
-      text += decoder.decode(value, { stream: true })
-    }
-    controller.abort()
-    try {
-      await reader.read()
-      return { text, reads, failure: null }
-    } catch (error) {
-      return { text, reads, failure: { name: (error as Error).name, message: (error as Error).message } }
-    }
-  }, fakes.api.url('/events'))
-  expect(outcome.text).toContain('data: {"seq":1}\n\n')
-  expect(outcome.text).toContain('data: {"seq":3}\n\n')
-  // Events 50 ms apart come in reads of their own, not as one late block.
-  expect(outcome.reads).toBeGreaterThanOrEqual(2)
+  const outcome = await page.evaluate(
+    async ([url, readUrl]) => {
+      const controller = new AbortController()
+      const response = await window.appFetch(url, { signal: controller.signal, connectTimeout: 5000, headers: { Accept: 'text/event-stream' } })
+      const reader = response.body!.getReader()
+      const decoder = new TextDecoder()
+      let text = ''
+      let reads = 0
+      while (!text.includes('"seq":3')) {
+        const { value, done } = await reader.read()
+        if (done) break
+        reads++
+        text += decoder.decode(value, { stream: true })
+        if (!text.includes('"seq":3')) await (await window.appFetch(readUrl, { method: 'POST', connectTimeout: 5000 })).text()
+      }
+      controller.abort()
+      try {
+        await reader.read()
+        return { text, reads, failure: null }
+      } catch (error) {
+        return { text, reads, failure: { name: (error as Error).name, message: (error as Error).message } }
+      }
+    },
+    [fakes.api.url('/events'), fakes.api.url('/events/read')] as const,
+  )
+  expect(outcome.text).toBe('data: {"seq":1}\n\ndata: {"seq":2}\n\ndata: {"seq":3}\n\n')
+  // Nothing is held back until a block fills: each event reached the page before the next was sent.
+  expect(outcome.reads).toBeGreaterThanOrEqual(3)
   expect(outcome.failure).toEqual({ name: 'AbortError', message: 'Request cancelled' })
   // The shell dropped the connection, so the server saw its client go.
   expect(await streamEnd).toBe('closed')

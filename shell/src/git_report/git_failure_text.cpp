@@ -4,6 +4,7 @@
 #include <initializer_list>
 
 #include "git_report/text_trim.h"
+#include "host/ascii_text.h"
 #include "host/url_codec.h"
 
 namespace orvane::git_report {
@@ -24,16 +25,6 @@ std::array<KnownCause, 4> const KNOWN_CAUSES { {
     { { "repository not found", "does not exist", "not appear to be a git repository", "could not read from remote repository" },
         "저장소를 찾을 수 없습니다. 주소를 확인하세요." },
 } };
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
 
 std::string_view last_non_blank_line(std::string_view text)
 {

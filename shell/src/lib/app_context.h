@@ -9,21 +9,9 @@
 #include "host/authority/command_authority.h"
 #include "host/command.h"
 #include "host/result.h"
+#include "host/window/window_config.h"
 
 namespace orvane {
-
-struct WindowConfig {
-    std::string label;
-    std::string title;
-    std::string url;
-    int width { 0 };
-    int height { 0 };
-    int min_width { 0 };
-    int min_height { 0 };
-    bool resizable { true };
-    bool maximized { false };
-    bool decorations { true };
-};
 
 // Everything compiled in that start-up hands to the shell: identity, the window, security policy,
 // permissions, plugin settings and the page's assets.

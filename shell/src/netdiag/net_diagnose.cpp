@@ -2,9 +2,9 @@
 
 #include <sys/utsname.h>
 
+#include "host/compiled_config.h"
+#include "host/net/status_reason.h"
 #include "host/proxy_environment.h"
-#include "lib/compiled_config.h"
-#include "netdiag/error_chain.h"
 #include "netdiag/proxy_list.h"
 #include "update/update_endpoint.h"
 
@@ -24,9 +24,9 @@ bool is_visible_ascii_or_tab(std::string const& text)
     return true;
 }
 
-Result<HttpClient> probe_client(DiagnosisSetup const& setup, ProxyMode mode, std::string proxy = {})
+Result<net::HttpClient> probe_client(DiagnosisSetup const& setup, net::ProxyMode mode, std::string proxy = {})
 {
-    return HttpClient::build({ USER_AGENT, setup.timeout, mode, std::move(proxy) });
+    return net::HttpClient::build({ USER_AGENT, setup.timeout, mode, std::move(proxy) });
 }
 
 Json key_values_json(std::vector<KeyValue> const& rows)
@@ -39,7 +39,7 @@ Json key_values_json(std::vector<KeyValue> const& rows)
 
 }
 
-ProbeResult run_probe(std::string name, Result<HttpClient> const& client, std::string url)
+ProbeResult run_probe(std::string name, Result<net::HttpClient> const& client, std::string url)
 {
     auto started = std::chrono::steady_clock::now();
     ProbeResult result { std::move(name), std::move(url) };
@@ -49,7 +49,7 @@ ProbeResult run_probe(std::string name, Result<HttpClient> const& client, std::s
         result.detail = head.error().message;
     } else {
         result.ok = head->status >= 200 && head->status <= 299;
-        result.detail = "HTTP " + status_with_reason(head->status);
+        result.detail = "HTTP " + net::status_with_reason(head->status);
         if (head->content_length)
             result.detail += ", " + std::to_string(*head->content_length) + " bytes";
         if (head->via && is_visible_ascii_or_tab(*head->via))
@@ -98,13 +98,13 @@ Result<Json> diagnose(DiagnosisSetup const& setup, std::string const& url)
     }
 
     std::vector<ProbeResult> probes;
-    probes.push_back(run_probe("서버(기본 클라이언트)", probe_client(setup, ProxyMode::FromEnvironment), probe_url));
-    probes.push_back(run_probe("서버(프록시 없이)", probe_client(setup, ProxyMode::None), probe_url));
+    probes.push_back(run_probe("서버(기본 클라이언트)", probe_client(setup, net::ProxyMode::FromEnvironment), probe_url));
+    probes.push_back(run_probe("서버(프록시 없이)", probe_client(setup, net::ProxyMode::None), probe_url));
     if (proxy.effective_proxy) {
         probes.push_back(run_probe("서버(시스템 프록시 " + *proxy.effective_proxy + ")",
-            probe_client(setup, ProxyMode::Given, *proxy.effective_proxy), probe_url));
+            probe_client(setup, net::ProxyMode::Given, *proxy.effective_proxy), probe_url));
     }
-    probes.push_back(run_probe("공인 IP 조회", probe_client(setup, ProxyMode::FromEnvironment), setup.public_ip_url));
+    probes.push_back(run_probe("공인 IP 조회", probe_client(setup, net::ProxyMode::FromEnvironment), setup.public_ip_url));
 
     auto probe_list = Json::array();
     for (auto const& probe : probes) {

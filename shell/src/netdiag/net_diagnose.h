@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "host/app.h"
+#include "host/net/http_client.h"
 #include "host/result.h"
-#include "netdiag/key_value.h"
-#include "netdiag/outbound_http.h"
+#include "host/key_value.h"
 #include "netdiag/system_proxy.h"
 
 namespace orvane::netdiag {
@@ -36,7 +36,7 @@ struct DiagnosisSetup {
 DiagnosisSetup default_diagnosis_setup();
 Result<Json> diagnose(DiagnosisSetup const& setup, std::string const& url);
 
-ProbeResult run_probe(std::string name, Result<HttpClient> const& client, std::string url);
+ProbeResult run_probe(std::string name, Result<net::HttpClient> const& client, std::string url);
 
 // The proxy variables present with a UTF-8 value, empty ones included, in a fixed order.
 std::vector<KeyValue> proxy_env_entries();

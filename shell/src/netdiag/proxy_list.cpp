@@ -3,6 +3,7 @@
 #include <cctype>
 #include <vector>
 
+#include "host/ascii_text.h"
 #include "host/unicode_text.h"
 
 namespace orvane::netdiag {
@@ -32,14 +33,6 @@ std::vector<std::string_view> proxy_list_pieces(std::string_view list)
     }
     flush(list.size());
     return pieces;
-}
-
-std::string ascii_lower(std::string_view text)
-{
-    std::string lower;
-    for (char c : text)
-        lower.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
-    return lower;
 }
 
 }

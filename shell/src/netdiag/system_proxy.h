@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "host/result.h"
-#include "netdiag/desktop_proxy_settings.h"
-#include "netdiag/key_value.h"
+#include "host/desktop_proxy_settings.h"
+#include "host/key_value.h"
 
 namespace orvane::netdiag {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "lib/compiled_config.h"
+#include "host/compiled_config.h"
 #include "update/executable_install.h"
 
 namespace orvane::update {

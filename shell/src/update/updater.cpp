@@ -1,9 +1,8 @@
 #include "update/updater.h"
 
-#include <curl/curl.h>
-
 #include "host/command.h"
-#include "netdiag/outbound_http.h"
+#include "host/net/http_client.h"
+#include "host/net/status_reason.h"
 #include "update/executable_install.h"
 #include "update/update_endpoint.h"
 
@@ -15,19 +14,15 @@ constexpr size_t MAX_ANSWER_BYTES = 1 << 20;
 constexpr size_t MAX_PACKAGE_BYTES = size_t(1) << 30;
 constexpr std::chrono::seconds CHECK_TIMEOUT { 30 };
 
-struct CurlUrlFree {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
-netdiag::HttpClient updater_client(std::string const& version, std::chrono::milliseconds timeout)
+net::HttpClient updater_client(std::string const& version, std::chrono::milliseconds timeout)
 {
-    netdiag::ClientOptions options;
+    net::ClientOptions options;
     options.user_agent = "Orvane Note/" + version;
     options.timeout = timeout;
     options.https_only = true;
     options.follow_redirects = true;
     // Proxies from the environment never fail to build a client.
-    return *netdiag::HttpClient::build(std::move(options));
+    return *net::HttpClient::build(std::move(options));
 }
 
 std::optional<std::string> string_member(Json const& object, char const* name)
@@ -57,7 +52,7 @@ Result<std::optional<Release>> Updater::check() const
 {
     std::string answer;
     auto head = updater_client(m_config.current_version, CHECK_TIMEOUT)
-                    .fetch(m_endpoint, [&](std::string_view piece, netdiag::ResponseHead const&) -> std::optional<Error> {
+                    .fetch(m_endpoint, [&](std::string_view piece, net::ResponseHead const&) -> std::optional<Error> {
                         if (answer.size() + piece.size() > MAX_ANSWER_BYTES)
                             return make_error("the update server's answer is too large");
                         answer.append(piece);
@@ -68,7 +63,7 @@ Result<std::optional<Release>> Updater::check() const
     if (head->status == 204)
         return std::optional<Release>();
     if (head->status < 200 || head->status > 299)
-        return make_error("the update server answered " + netdiag::status_with_reason(head->status));
+        return make_error("the update server answered " + net::status_with_reason(head->status));
 
     auto release_json = Json::parse(answer, nullptr, false);
     if (release_json.is_discarded() || !release_json.is_object())
@@ -111,7 +106,7 @@ Result<void> Updater::download_and_install(
         return replaceable.error();
     std::string package;
     auto head = updater_client(m_config.current_version, std::chrono::milliseconds(0))
-                    .fetch(release.url, [&](std::string_view piece, netdiag::ResponseHead const& response) -> std::optional<Error> {
+                    .fetch(release.url, [&](std::string_view piece, net::ResponseHead const& response) -> std::optional<Error> {
                         if (package.size() + piece.size() > MAX_PACKAGE_BYTES)
                             return make_error("the update package is larger than 1 GiB");
                         package.append(piece);
@@ -121,7 +116,7 @@ Result<void> Updater::download_and_install(
     if (!head)
         return head.error();
     if (head->status < 200 || head->status > 299)
-        return make_error("Download request failed with status: " + netdiag::status_with_reason(head->status));
+        return make_error("Download request failed with status: " + net::status_with_reason(head->status));
     on_finish();
 
     // Nothing of the package touches the disk before its signature holds.
@@ -138,9 +133,8 @@ Result<Updater> build_updater_for_base(UpdaterConfig const& config, std::string 
     if (cleaned.rfind("http://localhost", 0) != 0 && cleaned.rfind("http://127.0.0.1", 0) != 0 && cleaned.rfind("https://", 0) != 0)
         return make_error("업데이트 서버 주소는 https 여야 합니다");
     auto endpoint = update_endpoint(cleaned);
-    std::unique_ptr<CURLU, CurlUrlFree> parsed(curl_url());
-    if (auto code = curl_url_set(parsed.get(), CURLUPART_URL, endpoint.c_str(), 0); code != CURLUE_OK)
-        return make_error(std::string("잘못된 서버 주소: ") + curl_url_strerror(code));
+    if (auto address = net::check_url(endpoint); !address)
+        return make_error("잘못된 서버 주소: " + address.error().message);
     return Updater::build(config, endpoint);
 }
 

@@ -9,16 +9,18 @@
 #include <sys/stat.h>
 
 #include "host/plugins/http/http_engine.h"
-#include "http/local_server.h"
+#include "support/eventually.h"
+#include "support/fake_server.h"
 #include "support/scoped_environment.h"
 
 using namespace orvane;
 using namespace orvane::http;
+using orvane::testing::eventually;
+using orvane::testing::FakeConnection;
+using orvane::testing::FakeRequest;
+using orvane::testing::FakeServer;
 using orvane::testing::Gate;
-using orvane::testing::LocalConnection;
-using orvane::testing::LocalServer;
-using orvane::testing::plain_answer;
-using orvane::testing::SeenRequest;
+using orvane::testing::http_response;
 
 namespace {
 
@@ -140,42 +142,42 @@ protected:
 
 TEST_F(HttpEngineTest, AddsTheShellsHeadersUnlessTheCallerGaveThem)
 {
-    LocalServer server([](SeenRequest const&, LocalConnection& connection) { connection.write(plain_answer(200, "OK", "ok")); });
+    FakeServer server([](FakeRequest const&, FakeConnection& connection) { connection.write(http_response(200, "OK", "ok")); });
     struct Case {
         char const* name;
         char const* method;
         Json config;
-        std::function<void(SeenRequest const&)> check;
+        std::function<void(FakeRequest const&)> check;
     } const cases[] = {
-        { "defaults", "GET", Json::object(), [](SeenRequest const& seen) {
+        { "defaults", "GET", Json::object(), [](FakeRequest const& seen) {
              EXPECT_EQ(seen.header("origin"), PAGE_ORIGIN);
              EXPECT_EQ(seen.header("user-agent"), USER_AGENT);
              EXPECT_FALSE(seen.has("content-length"));
              EXPECT_FALSE(seen.has("expect"));
          } },
-        { "empty origin", "GET", { { "headers", pairs({ { "origin", "" } }) } }, [](SeenRequest const& seen) {
+        { "empty origin", "GET", { { "headers", pairs({ { "origin", "" } }) } }, [](FakeRequest const& seen) {
              EXPECT_FALSE(seen.has("origin"));
          } },
-        { "caller's origin and agent", "GET", { { "headers", pairs({ { "origin", "https://notion.test" }, { "user-agent", "Mine/1" } }) } }, [](SeenRequest const& seen) {
+        { "caller's origin and agent", "GET", { { "headers", pairs({ { "origin", "https://notion.test" }, { "user-agent", "Mine/1" } }) } }, [](FakeRequest const& seen) {
              EXPECT_EQ(seen.count("origin"), 1u);
              EXPECT_EQ(seen.header("origin"), "https://notion.test");
              EXPECT_EQ(seen.count("user-agent"), 1u);
              EXPECT_EQ(seen.header("user-agent"), "Mine/1");
          } },
-        { "empty put", "PUT", Json::object(), [](SeenRequest const& seen) {
+        { "empty put", "PUT", Json::object(), [](FakeRequest const& seen) {
              EXPECT_EQ(seen.method, "PUT");
              EXPECT_EQ(seen.header("content-length"), "0");
              EXPECT_FALSE(seen.has("content-type"));
          } },
-        { "empty post", "POST", Json::object(), [](SeenRequest const& seen) {
+        { "empty post", "POST", Json::object(), [](FakeRequest const& seen) {
              EXPECT_EQ(seen.header("content-length"), "0");
              EXPECT_FALSE(seen.has("content-type"));
          } },
-        { "delete without data", "DELETE", Json::object(), [](SeenRequest const& seen) {
+        { "delete without data", "DELETE", Json::object(), [](FakeRequest const& seen) {
              EXPECT_EQ(seen.method, "DELETE");
              EXPECT_TRUE(seen.body.empty());
          } },
-        { "post with data", "POST", { { "headers", pairs({ { "content-type", "application/json" } }) }, { "data", { 123, 125 } } }, [](SeenRequest const& seen) {
+        { "post with data", "POST", { { "headers", pairs({ { "content-type", "application/json" } }) }, { "data", { 123, 125 } } }, [](FakeRequest const& seen) {
              EXPECT_EQ(seen.body, "{}");
              EXPECT_EQ(seen.header("content-type"), "application/json");
              EXPECT_FALSE(seen.has("expect"));
@@ -193,8 +195,8 @@ TEST_F(HttpEngineTest, AddsTheShellsHeadersUnlessTheCallerGaveThem)
 
 TEST_F(HttpEngineTest, StatusesOutsideSuccessAreAnswersWithTheirHeadAndBody)
 {
-    LocalServer server([](SeenRequest const&, LocalConnection& connection) {
-        connection.write(plain_answer(404, "Nope", "missing", "X-Trace: a\r\nX-Trace: b\r\nX-Name: caf\xe9\r\n"));
+    FakeServer server([](FakeRequest const&, FakeConnection& connection) {
+        connection.write(http_response(404, "Nope", "missing", "X-Trace: a\r\nX-Trace: b\r\nX-Name: caf\xe9\r\n"));
     });
     auto head = head_of(fetch("GET", server.url("/gone")));
     EXPECT_EQ(head["status"], 404);
@@ -210,7 +212,7 @@ TEST_F(HttpEngineTest, StatusesOutsideSuccessAreAnswersWithTheirHeadAndBody)
 TEST_F(HttpEngineTest, DeliversEachEventOfAnEndlessStreamAsItArrives)
 {
     Gate second, third;
-    LocalServer server([&](SeenRequest const&, LocalConnection& connection) {
+    FakeServer server([&](FakeRequest const&, FakeConnection& connection) {
         connection.write(STREAM_HEAD + chunk("data: 1\n\n"));
         second.wait();
         connection.write(chunk("data: 2\n\n"));
@@ -230,7 +232,7 @@ TEST_F(HttpEngineTest, DeliversEachEventOfAnEndlessStreamAsItArrives)
 TEST_F(HttpEngineTest, CancellingTheBodyEndsAWaitingRead)
 {
     Gate done;
-    LocalServer server([&](SeenRequest const&, LocalConnection& connection) {
+    FakeServer server([&](FakeRequest const&, FakeConnection& connection) {
         connection.write(STREAM_HEAD + chunk("data: 1\n\n"));
         done.wait();
     });
@@ -250,7 +252,7 @@ TEST_F(HttpEngineTest, CancellingTheBodyEndsAWaitingRead)
 TEST_F(HttpEngineTest, CancellingBeforeTheHeadFailsTheSend)
 {
     Gate done;
-    LocalServer server([&](SeenRequest const&, LocalConnection&) { done.wait(); });
+    FakeServer server([&](FakeRequest const&, FakeConnection&) { done.wait(); });
 
     auto stalled = fetch("GET", server.url("/slow"));
     auto sending = start([&](Responder r) { m_engine->send(stalled, r); });
@@ -269,13 +271,13 @@ TEST_F(HttpEngineTest, CancellingBeforeTheHeadFailsTheSend)
 
 TEST_F(HttpEngineTest, FollowsRedirectsOnlyWithinTheScope)
 {
-    LocalServer server([](SeenRequest const& seen, LocalConnection& connection) {
+    FakeServer server([](FakeRequest const& seen, FakeConnection& connection) {
         if (seen.target == "/start")
-            connection.write(plain_answer(303, "See Other", "", "Location: /landing\r\n"));
+            connection.write(http_response(303, "See Other", "", "Location: /landing\r\n"));
         else if (seen.target == "/escape")
-            connection.write(plain_answer(302, "Found", "", "Location: http://out-of-scope.invalid/x\r\n"));
+            connection.write(http_response(302, "Found", "", "Location: http://out-of-scope.invalid/x\r\n"));
         else
-            connection.write(plain_answer(200, "OK", seen.method));
+            connection.write(http_response(200, "OK", seen.method));
     });
     auto head = head_of(fetch("POST", server.url("/start"), { { "data", { 97 } } }));
     EXPECT_EQ(head["status"], 200);
@@ -292,11 +294,11 @@ TEST_F(HttpEngineTest, FollowsRedirectsOnlyWithinTheScope)
 
 TEST_F(HttpEngineTest, CookiesComeBackLaterAndAfterARestart)
 {
-    LocalServer server([](SeenRequest const& seen, LocalConnection& connection) {
+    FakeServer server([](FakeRequest const& seen, FakeConnection& connection) {
         if (seen.target == "/login")
-            connection.write(plain_answer(200, "OK", "", "Set-Cookie: session=abc123; Path=/; Max-Age=3600\r\n"));
+            connection.write(http_response(200, "OK", "", "Set-Cookie: session=abc123; Path=/; Max-Age=3600\r\n"));
         else
-            connection.write(plain_answer(200, "OK", seen.header("cookie")));
+            connection.write(http_response(200, "OK", seen.header("cookie")));
     });
     body_of("POST", server.url("/login"));
     EXPECT_EQ(body_of("GET", server.url("/me")), "session=abc123");
@@ -311,8 +313,10 @@ TEST_F(HttpEngineTest, CookiesComeBackLaterAndAfterARestart)
 TEST_F(HttpEngineTest, ReadsTheBodyOnlyAsFarAsThePagePulls)
 {
     constexpr size_t TOTAL = 48u << 20;
+    std::atomic<bool> client_full { false };
     std::atomic<bool> all_written { false };
-    LocalServer server([&](SeenRequest const&, LocalConnection& connection) {
+    FakeServer server([&](FakeRequest const&, FakeConnection& connection) {
+        connection.on_full([&] { client_full = true; });
         connection.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(TOTAL) + "\r\nConnection: close\r\n\r\n");
         std::string block(1 << 20, 'x');
         for (size_t sent = 0; sent < TOTAL; sent += block.size()) {
@@ -322,16 +326,21 @@ TEST_F(HttpEngineTest, ReadsTheBodyOnlyAsFarAsThePagePulls)
         all_written = true;
     });
     auto body = head_of(fetch("GET", server.url("/large")))["rid"].get<ResourceId>();
-    // Unread, the body cannot all leave the server: socket buffers are far smaller than it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Unread, the body cannot all leave the server: socket buffers are far smaller than it, so the
+    // server finds the connection full with most of the body still to send.
+    ASSERT_TRUE(eventually("the server to find the unread connection full", [&] { return client_full.load(); }));
     EXPECT_FALSE(all_written);
-    EXPECT_EQ(read_all(body).size(), TOTAL);
+    auto first = read(body);
+    ASSERT_EQ(first.kind, CommandAnswer::Kind::Bytes);
+    // One buffer, plus at most one piece curl delivered as the limit was reached, and the flag byte.
+    EXPECT_LE(first.body.size(), HttpEngine::BUFFER_LIMIT + CURL_MAX_WRITE_SIZE + 1);
+    EXPECT_EQ(first.body.size() - 1 + read_all(body).size(), TOTAL);
     EXPECT_TRUE(all_written);
 }
 
 TEST_F(HttpEngineTest, ABodyCutShortIsAnError)
 {
-    LocalServer server([](SeenRequest const&, LocalConnection& connection) {
+    FakeServer server([](FakeRequest const&, FakeConnection& connection) {
         connection.write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nonly ten b");
     });
     auto body = head_of(fetch("GET", server.url("/short")))["rid"].get<ResourceId>();
@@ -347,7 +356,7 @@ TEST_F(HttpEngineTest, ABodyCutShortIsAnError)
 TEST_F(HttpEngineTest, ConnectTimeoutCoversTheTlsHandshake)
 {
     // Accepts the connection and never answers the handshake.
-    LocalServer silent([](SeenRequest const&, LocalConnection&) {});
+    FakeServer silent([](FakeRequest const&, FakeConnection&) {});
     auto failed = send(fetch("GET", "https://127.0.0.1:" + std::to_string(silent.port()) + "/", { { "connectTimeout", 200 } }));
     EXPECT_EQ(failed.kind, CommandAnswer::Kind::Error);
     EXPECT_NE(failed.body.find("time"), std::string::npos) << failed.body;
@@ -355,7 +364,7 @@ TEST_F(HttpEngineTest, ConnectTimeoutCoversTheTlsHandshake)
 
 TEST_F(HttpEngineTest, TakesTheProxyFromTheEnvironmentInEitherSpelling)
 {
-    LocalServer proxy([](SeenRequest const&, LocalConnection& connection) { connection.write(plain_answer(200, "OK", "from the proxy")); });
+    FakeServer proxy([](FakeRequest const&, FakeConnection& connection) { connection.write(http_response(200, "OK", "from the proxy")); });
     for (auto const* name : { "http_proxy", "HTTP_PROXY" }) {
         SCOPED_TRACE(name);
         orvane::testing::ScopedEnvironment environment;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/net/outbound.h"
 #include "host/net/outbound_socket.h"
 #include "support/scoped_environment.h"
 
@@ -9,11 +10,11 @@ namespace {
 TEST(OutboundSocket, ReadsTheRedirectsAtEachConnection)
 {
     testing::ScopedEnvironment environment("ORVANE_CONNECT_TO", "api.example.com:443:127.0.0.1:9443");
-    EXPECT_EQ(outbound_target("api.example.com", 443), (Endpoint { "127.0.0.1", 9443 }));
+    EXPECT_EQ(connect_target("api.example.com", 443), (Endpoint { "127.0.0.1", 9443 }));
     environment.set("ORVANE_CONNECT_TO", "api.example.com:443:127.0.0.1:9444");
-    EXPECT_EQ(outbound_target("api.example.com", 443), (Endpoint { "127.0.0.1", 9444 }));
+    EXPECT_EQ(connect_target("api.example.com", 443), (Endpoint { "127.0.0.1", 9444 }));
     environment.remove("ORVANE_CONNECT_TO");
-    EXPECT_EQ(outbound_target("api.example.com", 443), (Endpoint { "api.example.com", 443 }));
+    EXPECT_EQ(connect_target("api.example.com", 443), (Endpoint { "api.example.com", 443 }));
 }
 
 TEST(OutboundSocket, UnreadableExtraAuthorityIsAnError)

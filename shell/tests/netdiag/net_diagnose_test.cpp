@@ -82,7 +82,7 @@ TEST_F(NetDiagnose, RefusesAddressesWithoutHttpScheme)
         ASSERT_FALSE(report);
         EXPECT_EQ(report.error().message, "서버 주소는 http(s):// 로 시작해야 합니다");
     }
-    EXPECT_EQ(server.requests(), 0);
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST_F(NetDiagnose, ReportsAReachableServer)
@@ -90,7 +90,7 @@ TEST_F(NetDiagnose, ReportsAReachableServer)
     std::vector<std::string> targets;
     FakeServer server([&](FakeRequest const& request, FakeConnection& connection) {
         targets.push_back(request.target);
-        EXPECT_EQ(request.headers.at("user-agent"), "Orvane Note netdiag");
+        EXPECT_EQ(request.header("user-agent"), "Orvane Note netdiag");
         connection.write(request.target == "/" ? http_response(200, "OK", "203.0.113.9")
                                                : http_response(204, "No Content", "", "", false));
     }, tls());

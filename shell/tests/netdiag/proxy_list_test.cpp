@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "netdiag/error_chain.h"
 #include "netdiag/proxy_list.h"
 
 namespace orvane::netdiag {
@@ -52,14 +51,6 @@ TEST(ProxyList, MasksCredentialsOfEveryUrl)
         SCOPED_TRACE(test.text);
         EXPECT_EQ(mask_proxy_credentials(test.text), test.masked);
     }
-}
-
-TEST(ErrorChain, JoinsCausesAndSkipsOnesTheTextEndsWith)
-{
-    EXPECT_EQ(error_chain_text({ "outer", {} }), "outer");
-    EXPECT_EQ(error_chain_text({ "outer", { "inner", "root" } }), "outer \u2190 inner \u2190 root");
-    EXPECT_EQ(error_chain_text({ "request failed: timed out", { "timed out" } }), "request failed: timed out");
-    EXPECT_EQ(error_chain_text({ "a", { "b: c", "c", "d" } }), "a \u2190 b: c \u2190 d");
 }
 
 }

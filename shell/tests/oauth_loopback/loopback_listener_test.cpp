@@ -26,6 +26,7 @@ namespace {
 using namespace std::chrono_literals;
 using orvane::testing::connect_to;
 using orvane::testing::eventually;
+using orvane::testing::unread_by_peer;
 
 // Only guards against a hang; no test depends on how fast anything happens.
 constexpr auto HANG_GUARD = 30s;
@@ -206,7 +207,8 @@ TEST_F(LoopbackListenerTest, RequestLineArrivingInPiecesIsReadWhole)
     std::string first = "GET /callback?code=abc&sta";
     std::string rest = "te=s3 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     ::send(client.get(), first.data(), first.size(), 0);
-    std::this_thread::sleep_for(50ms); // gives the listener the chance to see the first piece alone
+    // The rest goes only once the listener has read the first piece on its own.
+    ASSERT_TRUE(eventually("the listener to read the first piece", [&] { return unread_by_peer(client.get()) == 0u; }, HANG_GUARD));
     ::send(client.get(), rest.data(), rest.size(), 0);
     EXPECT_EQ(events_once(1), std::vector { payload("abc", "s3", nullptr) });
     EXPECT_TRUE(port_closes(port));

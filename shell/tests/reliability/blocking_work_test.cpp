@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "host/plugins/http/http_plugin.h"
-#include "http/local_server.h"
+#include "support/fake_server.h"
 #include "lib/dispatcher.h"
 #include "stt/fake_realtime_server.h"
 #include "stt/stt_commands.h"
@@ -103,7 +103,7 @@ private:
     EventHub::Token m_token;
 };
 
-size_t requests_for(LocalServer const& server, std::string const& path_part)
+size_t requests_for(FakeServer const& server, std::string const& path_part)
 {
     size_t count = 0;
     for (auto const& request : server.requests())
@@ -140,8 +140,8 @@ TEST(BlockingWork, SlowCommandsNeverHoldUpPageRequestsOrTheSpeechSession)
     FakeRealtimeServer speech_service(authority, [](std::string const&) { return FakeRealtimeServer::Reaction {}; });
 
     Gate release_silent;
-    LocalServer silent([&](SeenRequest const&, LocalConnection&) { release_silent.wait(); });
-    LocalServer quick([](SeenRequest const&, LocalConnection& connection) {
+    FakeServer silent([&](FakeRequest const&, FakeConnection&) { release_silent.wait(); });
+    FakeServer quick([](FakeRequest const&, FakeConnection& connection) {
         connection.write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
     });
     // The diagnosis also asks the public address service: nothing listens there, so it ends at once.

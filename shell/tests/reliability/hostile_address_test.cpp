@@ -9,7 +9,7 @@
 
 #include "host/net/outbound.h"
 #include "host/plugins/http/http_plugin.h"
-#include "http/local_server.h"
+#include "support/fake_server.h"
 #include "reliability/reliability_runs.h"
 #include "support/router_harness.h"
 #include "support/scoped_environment.h"
@@ -60,11 +60,11 @@ TEST(HostileAddresses, NoRequestLeavesTheScope)
 {
     auto settings = reliability_runs(60, 2);
     SCOPED_TRACE(settings.describe());
-    LocalServer server([](SeenRequest const& seen, LocalConnection& connection) {
+    FakeServer server([](FakeRequest const& seen, FakeConnection& connection) {
         if (auto at = seen.target.find("/redirect?to="); at != std::string::npos)
-            connection.write(plain_answer(302, "Found", "", "Location: " + url_decode(seen.target.substr(at + 13)) + "\r\n"));
+            connection.write(http_response(302, "Found", "", "Location: " + url_decode(seen.target.substr(at + 13)) + "\r\n"));
         else
-            connection.write(plain_answer(200, "OK", "landed"));
+            connection.write(http_response(200, "OK", "landed"));
     });
     ScopedEnvironment environment("ORVANE_CONNECT_TO", "::127.0.0.1:" + std::to_string(server.port()));
     remove_proxy_variables(environment);

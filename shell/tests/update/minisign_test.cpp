@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "lib/compiled_config.h"
+#include "host/compiled_config.h"
 #include "support/minisign_signer.h"
 #include "update/minisign.h"
 

@@ -82,15 +82,24 @@ int main()
                 finish();
             });
     };
+    // Asks from the blank page only once the view shows it: a fixed wait loses that race on a busy
+    // machine and asks from the app's own page. The smoke script's time limit bounds the polling.
+    std::function<void()> ask_once_blank = [&] {
+        window.call_script("return location.href;", [&](Result<std::string> href) {
+            if (href && Json::parse(*href, nullptr, false) == "about:blank")
+                return ask_from_foreign_page();
+            g_timeout_add(50, [](gpointer data) -> gboolean {
+                (*static_cast<std::function<void()>*>(data))();
+                return G_SOURCE_REMOVE;
+            }, &ask_once_blank);
+        });
+    };
     restarted = [&] {
         app.restart();
         std::ifstream saved(state_file);
         report["stateAtRestart"] = Json::parse(saved, nullptr, false);
         window.call_script("location.replace('about:blank'); return null;", [](Result<std::string>) {});
-        g_timeout_add(1000, [](gpointer data) -> gboolean {
-            (*static_cast<std::function<void()>*>(data))();
-            return G_SOURCE_REMOVE;
-        }, &ask_from_foreign_page);
+        ask_once_blank();
     };
     window.on_page_loaded([&] {
         window.call_script(R"(

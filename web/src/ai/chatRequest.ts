@@ -1,5 +1,5 @@
 /// The chat-completions request itself: message types and the POST through the gateway.
-import { appFetch } from '../app/appFetch'
+import { appFetch } from '../host/appFetch'
 import { hostOf, LLM_CONNECT_TIMEOUT_MS } from './endpoints'
 import type { AiConfig, AiProfile } from './profiles'
 import { buildHeaders } from './requestParams'

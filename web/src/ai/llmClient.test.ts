@@ -1,11 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { startFakeLlmServer, type FakeLlmServer, type LlmReply } from '../../../e2e/fakes/fakeLlmServer'
 import { updateAppSettings } from '../data/settings/settingsStore'
-import { installTestKit, type TestKit } from '../data/testing/testKit'
+import { useTestKit } from '../data/testing/testKit'
 import { installFakeHttp, type FakeHttp } from '../host/testing/fakeHttp'
 import { chatCompletion, chatJson, chatJsonDetailed, NOT_JSON_ERROR, streamChat, type ChatMessage, type ToolDefinition } from './llmClient'
 
-let kit: TestKit
+const kit = useTestKit()
 let fake: FakeLlmServer
 let http: FakeHttp
 
@@ -39,13 +39,11 @@ async function streamed(options: Parameters<typeof streamChat>[1] = {}) {
 const lastBody = () => fake.chats[fake.chats.length - 1].body
 
 beforeEach(async () => {
-  kit = installTestKit()
   fake = await startFakeLlmServer()
   http = installFakeHttp(kit.bridge)
   await useServer('util', fake.address)
 })
 afterEach(async () => {
-  kit.dispose()
   await fake.close()
 })
 

@@ -1,6 +1,6 @@
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { afterEach, describe, expect, it } from 'vitest'
 import { startFakeLlmServer, type FakeLlmServer, type LlmMode } from '../../../e2e/fakes/fakeLlmServer'
-import { installTestKit, type TestKit } from '../data/testing/testKit'
+import { useTestKit } from '../data/testing/testKit'
 import { installFakeHttp } from '../host/testing/fakeHttp'
 import { ANTHROPIC_HOST, OPENROUTER_HOST } from './endpoints'
 import {
@@ -79,7 +79,7 @@ describe('parseModelsResponse', () => {
 })
 
 describe('listServerModels', () => {
-  let kit: TestKit
+  const kit = useTestKit()
   let fake: FakeLlmServer
 
   async function start(mode: LlmMode, apiKey?: string) {
@@ -91,11 +91,7 @@ describe('listServerModels', () => {
 
   const paths = () => fake.server.requests.map((request) => `${request.method} ${request.path}`)
 
-  beforeEach(() => {
-    kit = installTestKit()
-  })
   afterEach(async () => {
-    kit.dispose()
     await fake?.close()
     fake = undefined!
   })

@@ -1,5 +1,5 @@
 /// The models a server offers, with their reasoning capabilities, and the choices built from them.
-import { appFetch } from '../app/appFetch'
+import { appFetch } from '../host/appFetch'
 import { ANTHROPIC_HOST, hostOf, isOpenRouterHost, LLM_CONNECT_TIMEOUT_MS, normalizeModelsEndpoint, OPENROUTER_KEY_URL } from './endpoints'
 
 /// Reasoning a model supports: the efforts the server listed (null when it gave none), and whether

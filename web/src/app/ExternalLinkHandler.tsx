@@ -1,5 +1,5 @@
 import { useEffect } from 'react'
-import { externalLinkOf, openExternalUrl } from './externalLinks'
+import { externalLinkOf, openExternalUrl } from '../ui/kit/externalLinks'
 
 /// A panel that opens its own links carries this attribute on its root.
 const OWN_LINKS_SELECTOR = '[data-own-links]'

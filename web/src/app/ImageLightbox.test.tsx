@@ -2,7 +2,7 @@
 import { act } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { ImageLightbox } from './ImageLightbox'
-import { suppressLightbox } from './lightboxSuppression'
+import { suppressLightbox } from '../ui/kit/lightboxSuppression'
 import { mount, type Mounted } from './testing/mount'
 
 let mounted: Mounted

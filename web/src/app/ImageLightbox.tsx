@@ -1,5 +1,5 @@
 import { useEffect, useState } from 'react'
-import { isLightboxSuppressed } from './lightboxSuppression'
+import { isLightboxSuppressed } from '../ui/kit/lightboxSuppression'
 import './imageLightbox.css'
 
 interface OpenImage {

@@ -3,7 +3,7 @@ import { act } from 'react'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { holdInputWhileStarting } from './inputHold'
 import { StartupHold } from './StartupHold'
-import { setStartupStatus } from './startupStatus'
+import { setStartupStatus } from '../ui/kit/startupStatus'
 import { mount, type Mounted } from './testing/mount'
 
 let mounted: Mounted

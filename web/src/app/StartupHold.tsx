@@ -1,5 +1,5 @@
 import { useState, type ReactNode } from 'react'
-import { useStartupStatus } from './startupStatus'
+import { useStartupStatus } from '../ui/kit/startupStatus'
 import './startupHold.css'
 
 /// Shows the root view at once but holds it (inert: no pointer or focus) until the start-up chain has

@@ -1,7 +1,9 @@
 /// The page's boot: runs once per page load, after every other module has been evaluated.
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
+import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
+import { connectSyncHooks } from '../data/sync/syncEngine'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
@@ -12,7 +14,7 @@ import { applyAndroidEdge } from './androidEdge'
 import { holdInputWhileStarting } from './inputHold'
 import { runStartupChain } from './startupChain'
 import { STARTUP_STEPS } from './startupSteps'
-import { setStartupStatus } from './startupStatus'
+import { setStartupStatus } from '../ui/kit/startupStatus'
 
 /// Puts the root view on the screen, then starts the start-up chain without waiting for the first
 /// render. The theme was already applied by the page's inline script, before the first paint.
@@ -31,8 +33,9 @@ export async function boot(): Promise<void> {
   const container = document.getElementById('root')
   if (!container) throw new Error('the page has no #root element')
   holdInputWhileStarting()
-  // FIXME: Sync joins the location change's pause once the sync engine is built.
   connectVaultWatchControl()
+  connectSyncHooks()
+  connectSearchAssistant()
   provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>

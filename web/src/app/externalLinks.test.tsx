@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { installLinkClicks } from '../host/linkClicks'
 import { installFakeBridge, type FakeBridge } from '../host/testing/fakeBridge'
 import { ExternalLinkHandler } from './ExternalLinkHandler'
-import { isExternalLinkTarget, openExternalUrl, toExternalHttpUrl } from './externalLinks'
+import { isExternalLinkTarget, openExternalUrl, toExternalHttpUrl } from '../ui/kit/externalLinks'
 import { mount, type Mounted } from './testing/mount'
 
 describe('toExternalHttpUrl', () => {

@@ -1,5 +1,5 @@
 /// Keys, paste, cut and drop reach no handler of the page while the start-up chain holds the workspace.
-import { getStartupStatus, subscribeStartupStatus } from './startupStatus'
+import { getStartupStatus, subscribeStartupStatus } from '../ui/kit/startupStatus'
 
 const HELD_EVENTS = ['keydown', 'paste', 'cut', 'drop'] as const
 

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { runStartupChain, type StartupStatus, type StartupSteps } from './startupChain'
+import type { StartupStatus } from '../ui/kit/startupStatus'
+import { runStartupChain, type StartupSteps } from './startupChain'
 
 type StepName = keyof StartupSteps
 

@@ -1,5 +1,6 @@
 /// The start-up chain that brings vault, database, vault watch and sync into step after the root view
 /// is on the screen.
+import type { StartupStatus } from '../ui/kit/startupStatus'
 
 /// One operation per step, in the order the chain runs them.
 export interface StartupSteps {
@@ -15,14 +16,6 @@ export interface StartupSteps {
   /// Runs its reports in the background; its unsubscribe function is not kept.
   startQorUserSyncReporting(): unknown
 }
-
-/// Where the chain stands. The workspace stays held while "holding", so that no edit of the user
-/// races the reset and the reconciliation.
-export type StartupStatus =
-  | { phase: 'holding' }
-  | { phase: 'released' }
-  | { phase: 'done' }
-  | { phase: 'failed'; error: string }
 
 function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error)

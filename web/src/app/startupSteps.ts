@@ -3,6 +3,7 @@
 import { ensureVaultExported } from '../data/reconcile/firstExport'
 import { reconcileVault } from '../data/reconcile/reconcileVault'
 import { resetDerivedTables } from '../data/reconcile/resetDerived'
+import { startSync } from '../data/sync/syncEngine'
 import { vaultClearResetFlag, vaultResetPending } from '../data/vaultBridge'
 import { startQorUserSyncReporting } from '../integrations/company/qorUserReport'
 import { startVaultWatch as startWatch } from '../data/vaultWatch'
@@ -16,8 +17,6 @@ async function startVaultWatch(): Promise<void> {
   await startWatch()
 }
 
-// FIXME: Sync is not built yet; it stays off.
-async function startSync(): Promise<void> {}
 
 export const STARTUP_STEPS: StartupSteps = {
   vaultResetPending,

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from './api'
 import { ensureInboxProject } from './facade/inboxProject'
-import { folderSummaries, itemSearch, meetingSearch } from './ports/assistantServices'
+import { folderSummaries, meetingSearch } from './ports/assistantServices'
 import { ServiceUnavailableError } from './ports/port'
 import { shareSync } from './ports/shareSync'
 import { workIntegrations } from './ports/workIntegrations'
@@ -449,24 +449,21 @@ describe('write-through', () => {
 
 describe('forwarded services', () => {
   it('refuse while not connected, and pass their arguments on once provided', async () => {
-    await expect(api.searchProjectItems({ query: 'x' })).rejects.toBeInstanceOf(ServiceUnavailableError)
     await expect(api.composeDailyReport({})).rejects.toThrow('일일업무보고 기능이 아직 연결되지 않았습니다')
     await expect(api.generateNoteTitle('text')).rejects.toBeInstanceOf(ServiceUnavailableError)
     await expect(api.queueItemReindex(1)).resolves.toBeUndefined()
 
     const seen: unknown[] = []
     const restore = [
-      itemSearch.provide({ searchProjectItems: async (request) => (seen.push(request), { items: [] }) as never }),
       meetingSearch.provide({
         runMeetingSearch: async (...args) => seen.push(args),
         runMeetingSearchDetail: async (...args) => seen.push(args),
       }),
       workIntegrations.provide({ composeDailyReport: async () => ({ report: 'r', failures: [] }) }),
     ]
-    await api.searchProjectItems({ query: 'q', mode: 'keyword' })
     await api.searchMeetingDetail({ keyword: 'k', query: 'q' })
     expect(await api.composeDailyReport({})).toEqual({ report: 'r', failures: [] })
-    expect(seen).toEqual([{ query: 'q', mode: 'keyword' }, ['k', 'q']])
+    expect(seen).toEqual([['k', 'q']])
     restore.forEach((undo) => undo())
   })
 })

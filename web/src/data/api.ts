@@ -5,15 +5,16 @@ import { addCrossLink, addProjectDep, removeCrossLink, removeProjectDep, upsertC
 import { createProjectItem, deleteProjectItem, getProjectItem, getProjectItems, moveProjectItems, updateProjectItem,
   updateProjectItemPositions } from './facade/itemOps'
 import { countProjectItemsDeep, createProject, deleteProject, getProjects, updateProject } from './facade/projectOps'
+import { searchProjectItems } from './facade/searchOps'
 import { deleteItemSearchCard, getItemSearchCards, saveItemSearchCards } from './facade/searchCardOps'
-import { itemIndex, itemSearch, meetingSearch, noteGeneration, type SearchRequest } from './ports/assistantServices'
+import { itemIndex, meetingSearch, noteGeneration } from './ports/assistantServices'
 import { workIntegrations } from './ports/workIntegrations'
 import { getAppSettings, updateAppSettings } from './settings/settingsStore'
 
 export type { ItemInput, PositionEntry, ProjectItems } from './facade/itemOps'
 export type { ProjectInput } from './facade/projectOps'
 export type { SearchCardInput } from './facade/searchCardOps'
-export type { SearchRequest, SearchResult } from './ports/assistantServices'
+export type { SearchRequest, SearchResult } from './facade/searchOps'
 export type { DepObject, ItemObject, ProjectObject, SearchCardObject } from './rows/rowMappers'
 
 /// Integrity errors are English ("Item 5 not found"); refusals meant for the user are Korean.
@@ -24,7 +25,7 @@ export const api = {
   updateProject,
   deleteProject,
   countProjectItemsDeep,
-  searchProjectItems: (request: SearchRequest) => itemSearch.current.searchProjectItems(request),
+  searchProjectItems,
   getProjectItems,
   createProjectItem,
   updateProjectItem,

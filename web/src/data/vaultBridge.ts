@@ -78,6 +78,14 @@ export async function vaultWrite(rel: string, content: string): Promise<VaultEnt
   return entry
 }
 
+/// Writes the file without a self-write mark, so that the watcher's echo reaches the page like a
+/// change from outside and the vault watch imports it. For files received from another device.
+export async function vaultWriteUnmarked(rel: string, content: string): Promise<VaultEntry> {
+  const entry = await invoke<VaultEntry>('vault_write', { rel, content })
+  emitVaultChangedOnMobile([rel])
+  return entry
+}
+
 export function vaultRead(rel: string): Promise<string | null> {
   return invoke<string | null>('vault_read', { rel })
 }

@@ -15,8 +15,8 @@ import {
   type UpdateInfo,
 } from './updateCommands'
 import { downloadPercent, formatMb } from './updateProgress'
-import { useLoadOnMount } from '../ui/useLoadOnMount'
-import '../ui/settings/dataSettings.css'
+import { useLoadOnMount } from '../ui/kit/useLoadOnMount'
+import '../ui/kit/dataSettings.css'
 import './update.css'
 
 type UpdateStatus = 'idle' | 'checking' | 'available' | 'upToDate' | 'downloading' | 'done' | 'error'

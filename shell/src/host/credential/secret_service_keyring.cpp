@@ -4,6 +4,8 @@
 
 #include <libsecret/secret.h>
 
+#include "host/handle_owners.h"
+
 namespace orvane {
 
 namespace {
@@ -19,11 +21,6 @@ SecretSchema const* store_key_schema()
     };
     return &schema;
 }
-
-struct GErrorFree {
-    void operator()(GError* error) const { g_error_free(error); }
-};
-using GErrorPtr = std::unique_ptr<GError, GErrorFree>;
 
 struct SecretFree {
     void operator()(gchar* secret) const { secret_password_free(secret); }

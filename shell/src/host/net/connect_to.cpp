@@ -3,18 +3,11 @@
 #include <algorithm>
 #include <cctype>
 
+#include "host/ascii_text.h"
+
 namespace orvane::net {
 
 namespace {
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front())))
-        text.remove_prefix(1);
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
-        text.remove_suffix(1);
-    return text;
-}
 
 // Splits at colons outside brackets, so "[::1]" stays one field.
 std::vector<std::string> fields_of(std::string_view entry)
@@ -43,13 +36,6 @@ bool is_port(std::string const& text)
     return std::stoi(text) <= 65535;
 }
 
-std::string lower(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
-    return result;
-}
-
 }
 
 std::string ConnectToRule::to_curl_entry() const
@@ -62,21 +48,21 @@ std::vector<ConnectToRule> parse_connect_to(std::string_view value)
     std::vector<ConnectToRule> rules;
     while (!value.empty()) {
         auto comma = value.find(',');
-        auto entry = trimmed(value.substr(0, comma));
+        auto entry = trim_ascii(value.substr(0, comma));
         value = comma == std::string_view::npos ? std::string_view {} : value.substr(comma + 1);
         if (entry.empty())
             continue;
         auto fields = fields_of(entry);
         if (fields.size() != 4 || !is_port(fields[1]) || !is_port(fields[3]))
             continue;
-        rules.push_back({ lower(fields[0]), fields[1], fields[2], fields[3] });
+        rules.push_back({ ascii_lower(fields[0]), fields[1], fields[2], fields[3] });
     }
     return rules;
 }
 
 Endpoint apply_connect_to(std::vector<ConnectToRule> const& rules, std::string_view host, uint16_t port)
 {
-    auto const wanted_host = lower(host);
+    auto const wanted_host = ascii_lower(host);
     auto const wanted_port = std::to_string(port);
     for (auto const& rule : rules) {
         if (!rule.host.empty() && rule.host != wanted_host)

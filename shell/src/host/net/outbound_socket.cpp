@@ -1,34 +1,17 @@
 #include "host/net/outbound_socket.h"
 
-#include <cstdlib>
-
 #include <boost/asio/ip/address.hpp>
 #include <openssl/x509v3.h>
 
-namespace orvane::net {
+#include "host/net/outbound.h"
 
-Endpoint outbound_target(std::string_view host, uint16_t port)
-{
-    char const* rules = std::getenv("ORVANE_CONNECT_TO");
-    return apply_connect_to(parse_connect_to(rules ? rules : ""), host, port);
-}
+namespace orvane::net {
 
 Result<boost::asio::ssl::context> client_tls_context()
 {
     boost::asio::ssl::context context(boost::asio::ssl::context::tls_client);
-    boost::system::error_code error;
-    context.set_default_verify_paths(error);
-    if (error)
-        return make_error("system certificates: " + error.message());
-    if (char const* extra = std::getenv("ORVANE_EXTRA_CA"); extra && *extra) {
-        std::string_view value(extra);
-        if (value.find("-----BEGIN") != std::string_view::npos)
-            context.add_certificate_authority(boost::asio::buffer(value.data(), value.size()), error);
-        else
-            context.load_verify_file(extra, error);
-        if (error)
-            return make_error(std::string("ORVANE_EXTRA_CA: ") + error.message());
-    }
+    if (auto trusted = trust_outbound_authorities(context.native_handle()); !trusted)
+        return trusted.error();
     context.set_verify_mode(boost::asio::ssl::verify_peer);
     return context;
 }

@@ -16,6 +16,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 
+#include "host/net/outbound.h"
 #include "host/net/outbound_socket.h"
 
 namespace orvane::net {
@@ -63,7 +64,7 @@ asio::awaitable<std::optional<WebSocketOpenError>> perform_opening(std::shared_p
     WebSocketAddress address, std::vector<WebSocketConnection::Header> headers, Deadline deadline)
 {
     auto& impl = *opened;
-    auto target = outbound_target(address.host, address.port);
+    auto target = connect_target(address.host, address.port);
     tcp::resolver resolver(co_await asio::this_coro::executor);
     auto [resolve_error, endpoints] = co_await resolver.async_resolve(target.host, std::to_string(target.port), use_tuple);
     if (resolve_error)

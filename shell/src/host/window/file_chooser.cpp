@@ -7,7 +7,7 @@
 
 #include <gtk/gtk.h>
 
-#include "host/window/gobject_ptr.h"
+#include "host/handle_owners.h"
 
 namespace orvane {
 
@@ -75,7 +75,7 @@ Result<Json> path_answer(char const* filename)
 Result<Json> chosen_paths(GtkFileChooser* chooser, bool multiple)
 {
     if (!multiple) {
-        std::unique_ptr<char, decltype(&g_free)> filename(gtk_file_chooser_get_filename(chooser), g_free);
+        GCharPtr filename(gtk_file_chooser_get_filename(chooser));
         if (!filename)
             return make_error("the chosen item is not a local file");
         return path_answer(filename.get());

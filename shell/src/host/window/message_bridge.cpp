@@ -2,11 +2,12 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 
 #include <webkit2/webkit2.h>
 
+#include "host/handle_owners.h"
 #include "host/router.h"
-#include "host/window/gobject_ptr.h"
 #include "host/window/main_thread.h"
 
 namespace orvane {
@@ -20,10 +21,8 @@ struct BridgeTarget {
 
 std::string text_of(JSCValue* value)
 {
-    char* text = jsc_value_to_string(value);
-    std::string out = text ? text : "";
-    g_free(text);
-    return out;
+    GCharPtr text(jsc_value_to_string(value));
+    return text ? text.get() : "";
 }
 
 std::string string_property(JSCValue* object, char const* name)
@@ -55,14 +54,13 @@ Headers headers_of(JSCValue* message)
     GObjectPtr<JSCValue> given { jsc_value_object_get_property(message, "headers") };
     if (!jsc_value_is_object(given.get()))
         return headers;
-    gchar** names = jsc_value_object_enumerate_properties(given.get());
-    for (gchar** name = names; name && *name; ++name) {
+    GStrvPtr names(jsc_value_object_enumerate_properties(given.get()));
+    for (gchar** name = names.get(); name && *name; ++name) {
         std::string lower(*name);
         for (auto& c : lower)
             c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         headers[lower] = string_property(given.get(), *name);
     }
-    g_strfreev(names);
     return headers;
 }
 
@@ -86,36 +84,36 @@ std::string encoded_segment(std::string_view name)
 std::string origin_of(WebKitWebView* view)
 {
     char const* uri = webkit_web_view_get_uri(view);
-    GUri* parsed = uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr;
+    GUriPtr parsed(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
     if (!parsed)
         return "null";
-    std::string origin = std::string(g_uri_get_scheme(parsed)) + "://" + (g_uri_get_host(parsed) ? g_uri_get_host(parsed) : "");
-    if (g_uri_get_port(parsed) != -1)
-        origin += ":" + std::to_string(g_uri_get_port(parsed));
-    g_uri_unref(parsed);
+    auto const* host = g_uri_get_host(parsed.get());
+    std::string origin = std::string(g_uri_get_scheme(parsed.get())) + "://" + (host ? host : "");
+    if (g_uri_get_port(parsed.get()) != -1)
+        origin += ":" + std::to_string(g_uri_get_port(parsed.get()));
     return origin;
 }
 
-void set_property(JSCValue* object, char const* name, JSCValue* value)
+void set_property(JSCValue* object, char const* name, GObjectPtr<JSCValue> value)
 {
-    jsc_value_object_set_property(object, name, value);
-    g_object_unref(value);
+    jsc_value_object_set_property(object, name, value.get());
 }
 
 // The answer as the page's bridge reads it: status, content type and body (text, or an ArrayBuffer
 // for raw bytes).
-JSCValue* answer_value(JSCContext* context, HttpResponse const& response)
+GObjectPtr<JSCValue> answer_value(JSCContext* context, HttpResponse const& response)
 {
-    auto* answer = jsc_value_new_object(context, nullptr, nullptr);
-    set_property(answer, "status", jsc_value_new_number(context, response.status));
-    set_property(answer, "type", jsc_value_new_string(context, response.content_type.c_str()));
+    GObjectPtr<JSCValue> answer { jsc_value_new_object(context, nullptr, nullptr) };
+    set_property(answer.get(), "status", GObjectPtr<JSCValue> { jsc_value_new_number(context, response.status) });
+    set_property(answer.get(), "type", GObjectPtr<JSCValue> { jsc_value_new_string(context, response.content_type.c_str()) });
     if (response.content_type.starts_with("application/octet-stream")) {
+        // The array buffer takes the copy and frees it with g_free.
         gpointer copy = g_memdup2(response.body.data(), response.body.size());
-        set_property(answer, "body", jsc_value_new_array_buffer(context, copy, response.body.size(), g_free, copy));
+        set_property(answer.get(), "body",
+            GObjectPtr<JSCValue> { jsc_value_new_array_buffer(context, copy, response.body.size(), g_free, copy) });
     } else {
-        GBytes* bytes = g_bytes_new(response.body.data(), response.body.size());
-        set_property(answer, "body", jsc_value_new_string_from_bytes(context, bytes));
-        g_bytes_unref(bytes);
+        GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
+        set_property(answer.get(), "body", GObjectPtr<JSCValue> { jsc_value_new_string_from_bytes(context, bytes.get()) });
     }
     return answer;
 }
@@ -133,15 +131,11 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
     request.body = body_of(body.get());
 
     // Both stay alive until the answer, which may come from another thread.
-    webkit_script_message_reply_ref(reply);
-    auto* context = JSC_CONTEXT(g_object_ref(jsc_value_get_context(message)));
-    target->router->handle(std::move(request), [reply, context](HttpResponse response) {
-        on_main_thread([reply, context, response = std::move(response)] {
-            auto* value = answer_value(context, response);
-            webkit_script_message_reply_return_value(reply, value);
-            g_object_unref(value);
-            webkit_script_message_reply_unref(reply);
-            g_object_unref(context);
+    std::shared_ptr<WebKitScriptMessageReply> kept_reply(webkit_script_message_reply_ref(reply), webkit_script_message_reply_unref);
+    std::shared_ptr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), g_object_unref);
+    target->router->handle(std::move(request), [kept_reply, context](HttpResponse response) {
+        on_main_thread([kept_reply, context, response = std::move(response)] {
+            webkit_script_message_reply_return_value(kept_reply.get(), answer_value(context.get(), response).get());
         });
     });
     return TRUE;

@@ -10,7 +10,7 @@
 #include "host/json_text.h"
 #include "host/window/desktop_clipboard.h"
 #include "host/window/file_chooser.h"
-#include "host/window/gobject_ptr.h"
+#include "host/handle_owners.h"
 #include "host/window/main_thread.h"
 #include "host/window/message_bridge.h"
 #include "host/window/window_state.h"
@@ -57,9 +57,8 @@ HttpRequest read_scheme_request(WebKitURISchemeRequest* request)
 
 void finish_scheme_request(WebKitURISchemeRequest* request, HttpResponse const& response)
 {
-    auto* bytes = g_bytes_new(response.body.data(), response.body.size());
-    GObjectPtr<GInputStream> stream { g_memory_input_stream_new_from_bytes(bytes) };
-    g_bytes_unref(bytes);
+    GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
+    GObjectPtr<GInputStream> stream { g_memory_input_stream_new_from_bytes(bytes.get()) };
     GObjectPtr<WebKitURISchemeResponse> answer { webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())) };
     webkit_uri_scheme_response_set_status(answer.get(), response.status, nullptr);
     if (!response.content_type.empty())
@@ -100,12 +99,10 @@ Result<void> WindowShell::initialise()
 void WindowShell::handle_scheme_request(WebKitURISchemeRequest* request, gpointer data)
 {
     auto* self = static_cast<WindowShell*>(data);
-    g_object_ref(request);
-    self->m_router.handle(read_scheme_request(request), [request](HttpResponse response) {
-        on_main_thread([request, response = std::move(response)] {
-            finish_scheme_request(request, response);
-            g_object_unref(request);
-        });
+    // The request stays alive until the answer, which may come from another thread.
+    std::shared_ptr<WebKitURISchemeRequest> kept(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), g_object_unref);
+    self->m_router.handle(read_scheme_request(request), [kept](HttpResponse response) {
+        on_main_thread([kept, response = std::move(response)] { finish_scheme_request(kept.get(), response); });
     });
 }
 
@@ -119,16 +116,15 @@ void WindowShell::open()
     // A persistent data manager keeps the page's local storage between runs.
     GObjectPtr<WebKitWebsiteDataManager> data_manager { webkit_website_data_manager_new(
         "base-data-directory", data_dir.c_str(), "base-cache-directory", cache_dir.c_str(), nullptr) };
-    auto* context = webkit_web_context_new_with_website_data_manager(data_manager.get());
+    GObjectPtr<WebKitWebContext> context { webkit_web_context_new_with_website_data_manager(data_manager.get()) };
     // One page of our own for the window's life: no back-forward pages nor a browser's memory caches.
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    webkit_web_context_register_uri_scheme(context, PAGE_SCHEME, &WindowShell::handle_scheme_request, this, nullptr);
-    auto* security = webkit_web_context_get_security_manager(context);
+    webkit_web_context_set_cache_model(context.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+    webkit_web_context_register_uri_scheme(context.get(), PAGE_SCHEME, &WindowShell::handle_scheme_request, this, nullptr);
+    auto* security = webkit_web_context_get_security_manager(context.get());
     webkit_security_manager_register_uri_scheme_as_secure(security, PAGE_SCHEME);
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, PAGE_SCHEME);
 
-    m_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context));
-    g_object_unref(context);
+    m_view = WEBKIT_WEB_VIEW(webkit_web_view_new_with_context(context.get()));
     connect_message_bridge(m_view, m_router);
     auto* settings = webkit_web_view_get_settings(m_view);
     webkit_settings_set_enable_javascript(settings, TRUE);
@@ -145,9 +141,8 @@ void WindowShell::open()
     hints.min_height = config.min_height;
     gtk_window_set_geometry_hints(GTK_WINDOW(m_window), nullptr, &hints, GDK_HINT_MIN_SIZE);
     if (m_options.icon_rgba.size() == 32 * 32 * 4) {
-        auto* bytes = g_bytes_new(m_options.icon_rgba.data(), m_options.icon_rgba.size());
-        GObjectPtr<GdkPixbuf> icon { gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4) };
-        g_bytes_unref(bytes);
+        GBytesPtr bytes(g_bytes_new(m_options.icon_rgba.data(), m_options.icon_rgba.size()));
+        GObjectPtr<GdkPixbuf> icon { gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, 32, 32, 32 * 4) };
         gtk_window_set_icon(GTK_WINDOW(m_window), icon.get());
     }
     if (auto state = load_window_state(m_options.state_file)) {
@@ -231,19 +226,15 @@ void WindowShell::call_script(std::string const& body, std::function<void(Result
         m_view, wrapped.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
         [](GObject* view, GAsyncResult* result, gpointer data) {
             std::unique_ptr<std::function<void(Result<std::string>)>> callback(static_cast<std::function<void(Result<std::string>)>*>(data));
-            GError* error = nullptr;
-            GObjectPtr<JSCValue> value { webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error) };
+            GError* raw_error = nullptr;
+            GObjectPtr<JSCValue> value { webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &raw_error) };
+            GErrorPtr error(raw_error);
             if (!value) {
-                std::string message = error ? error->message : "script failed";
-                if (error)
-                    g_error_free(error);
-                (*callback)(make_error(message));
+                (*callback)(make_error(error ? error->message : "script failed"));
                 return;
             }
-            char* text = jsc_value_to_string(value.get());
-            std::string out = text ? text : "";
-            g_free(text);
-            (*callback)(out);
+            GCharPtr text(jsc_value_to_string(value.get()));
+            (*callback)(std::string(text ? text.get() : ""));
         },
         boxed);
 }

@@ -10,8 +10,8 @@
 #include "host/app.h"
 #include "host/result.h"
 #include "host/router.h"
+#include "host/window/window_config.h"
 #include "host/window/window_state.h"
-#include "lib/app_context.h"
 
 #include <glib.h>
 

@@ -1,38 +1,5 @@
-/// What the data facade hands to the AI assistant's search, index, summaries and generators.
+/// What the data facade hands to the AI assistant's index, summaries and generators.
 import { createPort, unavailable } from './port'
-
-/// Date-expression and keyword extraction of a query, as the assistant's search analysis gives it.
-export interface SearchExtraction {
-  keywords: string[]
-  cleaned: string
-  filter: unknown
-}
-
-export interface SearchRequest {
-  query: string
-  mode?: string
-  extraction?: SearchExtraction
-  n_results?: number
-  relevance_gate?: boolean
-  split_extra?: boolean
-}
-
-export interface SearchResult {
-  folders: unknown[]
-  items: unknown[]
-  semantic_items: unknown[]
-  keywords: string[]
-  related_items: unknown[]
-  extra_items?: unknown[]
-  extra_keywords?: string[]
-  date_start: string | null
-  date_end: string | null
-  date_filter: unknown
-}
-
-export interface ItemSearchService {
-  searchProjectItems(request: SearchRequest): Promise<SearchResult>
-}
 
 export interface ItemIndexService {
   /// Schedules a background re-index of the card.
@@ -56,8 +23,6 @@ export interface NoteGenerationService {
   generateTodoChecklist(text: string): Promise<unknown>
   generateNoteTitle(text: string): Promise<unknown>
 }
-
-export const itemSearch = createPort<ItemSearchService>({ searchProjectItems: unavailable('검색') })
 
 // Without an index there is nothing to bring up to date.
 export const itemIndex = createPort<ItemIndexService>({ queueItemReindex: () => undefined })

@@ -6,5 +6,5 @@ export interface SyncPushService {
   requestPushFlush(): void
 }
 
-// FIXME: The sync engine provides this when it starts; until then there is nothing to push.
+// The sync engine provides this at boot; without it (tests, no shell) there is nothing to push.
 export const syncPush = createPort<SyncPushService>({ requestPushFlush: () => undefined })

@@ -1,25 +1,17 @@
 /// The sync engine's status as other subsystems watch it (the company account's user report).
+import type { SyncStatus } from '../sync/syncStatus'
 import { createPort } from './port'
 
-export interface SyncStatus {
-  enabled: boolean
-  channel: string
-  syncing: boolean
-  /// When the last sync succeeded, in epoch milliseconds; null before the first.
-  lastSyncMs: number | null
-  pendingCount: number
-  error: string | null
-  clockSkewMs: number
-}
+export type { SyncStatus }
 
 export interface SyncStatusService {
   /// Calls the listener at once with the current status and on every change; gives the unsubscribe.
   onSyncStatus(listener: (status: SyncStatus) => void): () => void
 }
 
-const SYNC_OFF: SyncStatus = { enabled: false, channel: '', syncing: false, lastSyncMs: null, pendingCount: 0, error: null, clockSkewMs: 0 }
+const SYNC_OFF: SyncStatus = { enabled: false, channel: 'offline', syncing: false, lastSyncMs: null, pendingCount: 0, error: null, clockSkewMs: 0 }
 
-// FIXME: The sync engine provides this when it starts; until then sync stays off.
+// Off until the engine is handed over at boot.
 export const syncStatus = createPort<SyncStatusService>({
   onSyncStatus(listener) {
     listener(SYNC_OFF)

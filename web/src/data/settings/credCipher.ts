@@ -1,17 +1,5 @@
 /// AES-256-GCM of short secrets under a base64 32-byte key: base64 of IV, ciphertext and tag.
-
-function fromBase64(text: string): Uint8Array<ArrayBuffer> {
-  const binary = atob(text)
-  const bytes = new Uint8Array(binary.length)
-  for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i)
-  return bytes
-}
-
-function toBase64(bytes: Uint8Array): string {
-  let binary = ''
-  for (const byte of bytes) binary += String.fromCharCode(byte)
-  return btoa(binary)
-}
+import { fromBase64, toBase64 } from '../base64'
 
 async function importKey(keyB64: string): Promise<CryptoKey> {
   const raw = fromBase64(keyB64)

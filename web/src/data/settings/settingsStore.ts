@@ -1,5 +1,5 @@
 /// The store in front of table app_settings: defaults, secrets at rest, server address, synced keys.
-import { BUILTIN_SERVER_URL } from '../../buildConfig'
+import { BUILTIN_SERVER_URL } from '../../host/buildConfig'
 import { secretStoreKey } from '../../host/credentialStore'
 import { getDb } from '../db'
 import { nowIso } from '../localTime'

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from 'vitest'
 import { hasBuiltinAi, isBuiltinActive, overlayBuiltinAi } from './builtinAi'
 
-vi.mock('../../buildConfig', () => ({ BUILTIN_SERVER_URL: '', OFFICE_IPV4_PREFIXES: [] }))
+vi.mock('../../host/buildConfig', () => ({ BUILTIN_SERVER_URL: '', OFFICE_IPV4_PREFIXES: [] }))
 
 describe('a desktop build without a built-in server address', () => {
   it('offers no built-in AI and reads a stored, valid bundle as inactive', () => {

@@ -1,6 +1,6 @@
 /// Switching the built-in AI on and off: the key bundle fetched from the maker's server with the
 /// company token and kept in the settings. The bundle's keys are never logged.
-import { appFetch } from '../../app/appFetch'
+import { appFetch } from '../../host/appFetch'
 import { getServerBase, updateAppSettings } from '../../data/settings/settingsStore'
 import { parseBuiltinCache } from './builtinAi'
 import { autoSelectBuiltinModels } from './builtinModels'

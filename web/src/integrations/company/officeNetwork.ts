@@ -1,7 +1,7 @@
 /// Whether the machine is on the maker's office network: its public IPv4 address, learnt from echo
 /// services, against the office prefixes. One check at a time; the result is cached and pushed.
-import { appFetch } from '../../app/appFetch'
-import { OFFICE_IPV4_PREFIXES } from '../../buildConfig'
+import { appFetch } from '../../host/appFetch'
+import { OFFICE_IPV4_PREFIXES } from '../../host/buildConfig'
 
 /// Two plain-text echoes and one trace endpoint answering "ip=" lines, asked in parallel.
 export const IP_ECHO_URLS: readonly string[] = ['https://api.ipify.org/', 'https://ipv4.icanhazip.com/', 'https://www.cloudflare.com/cdn-cgi/trace']

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { appFetch } from '../../app/appFetch'
+import { appFetch } from '../../host/appFetch'
 import { CACHE_MS, FETCH_MS, FORCE_MIN_MS, refreshOfficeNetwork, resetOfficeNetworkForTests, subscribeOfficeNetwork } from './officeNetwork'
 
-vi.mock('../../app/appFetch', () => ({ appFetch: vi.fn() }))
+vi.mock('../../host/appFetch', () => ({ appFetch: vi.fn() }))
 
 const fetchMock = vi.mocked(appFetch)
 /// What every echo service does in a test: answer this address, or never answer until aborted.

@@ -1,5 +1,5 @@
 /// The company login request of the work system.
-import { appFetch } from '../../app/appFetch'
+import { appFetch } from '../../host/appFetch'
 import { QOR_LOGIN_URL } from './qorsServers'
 
 const LOGIN_CONNECT_TIMEOUT_MS = 10_000

@@ -53,7 +53,7 @@ describe('reports to the maker\'s server', () => {
     await updateAppSettings({ qor_login_id: 'kim', qor_company_id: 'lumora', qor_auth_token: valid })
     let push: (status: SyncStatus) => void = () => undefined
     const status = (lastSyncMs: number | null): SyncStatus =>
-      ({ enabled: true, channel: '', syncing: false, lastSyncMs, pendingCount: 0, error: null, clockSkewMs: 0 })
+      ({ enabled: true, channel: 'sse', syncing: false, lastSyncMs, pendingCount: 0, error: null, clockSkewMs: 0 })
     const stop = startQorUserSyncReporting((listener) => {
       push = listener
       listener(status(5))

@@ -1,6 +1,6 @@
 /// Tells the maker's server who uses the program: at login, at built-in AI activation, and after a
 /// sync at most once a day per user. Every failure is swallowed.
-import { appFetch } from '../../app/appFetch'
+import { appFetch } from '../../host/appFetch'
 import { onSyncStatus, type SyncStatus } from '../../data/ports/syncStatus'
 import { IS_ANDROID, IS_IOS } from '../../data/runtime'
 import { getAppSettings, getServerBase, updateAppSettings } from '../../data/settings/settingsStore'

@@ -1,6 +1,6 @@
 /// The one client of Google's REST APIs: bearer token, one retry after a 401 with a forced
 /// refresh, and failures as `GoogleApiError` with a message for the user.
-import { appFetch } from '../../app/appFetch'
+import { appFetch } from '../../host/appFetch'
 import { getGoogleAccessToken } from './googleAuth'
 
 const API_CONNECT_TIMEOUT_MS = 15_000

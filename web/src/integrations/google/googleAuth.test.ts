@@ -2,7 +2,7 @@ import { afterEach, describe, expect, it, vi } from 'vitest'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { getDb } from '../../data/db'
 import { disconnectGoogle, getGoogleAccessToken, getGoogleConnection, GoogleAuthError, type GoogleTokens } from './googleAuth'
-import { eventually } from '../../ui/testing/eventually'
+import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 import { callbackOf, useGoogleTestKit } from './testing/googleTestKit'
 
 const t = useGoogleTestKit()
@@ -159,7 +159,7 @@ describe('disconnectGoogle', () => {
     await setExpiry(-1)
     const release = t.google.holdTokenAnswers()
     const refreshing = getGoogleAccessToken().catch((error: unknown) => error)
-    await eventually('the refresh request reached Google', () => grantsOf('refresh_token').length === 1)
+    await vi.waitFor(() => expect(grantsOf('refresh_token'), 'the refresh request reached Google').toHaveLength(1), { timeout: WAIT_LIMIT_MS })
     await disconnectGoogle()
     release()
     expect(await refreshing).toBeInstanceOf(GoogleAuthError)

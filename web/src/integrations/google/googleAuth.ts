@@ -1,6 +1,6 @@
 /// The Google account: sign-in with PKCE through the loopback listener, the tokens in the secret
 /// setting `google_tokens`, refresh shortly before expiry (one at a time) and disconnecting.
-import { appFetch } from '../../app/appFetch'
+import { appFetch } from '../../host/appFetch'
 import { IS_ANDROID, IS_IOS } from '../../data/runtime'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { openUrl } from '../../host/opener'

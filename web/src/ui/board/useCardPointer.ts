@@ -2,7 +2,7 @@
 /// sidebar folder when it leaves the board), Shift and rubber-band selection, and resizing.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject, PositionEntry } from '../../data/api'
-import { isExternalLinkTarget } from '../../app/externalLinks'
+import { isExternalLinkTarget } from '../kit/externalLinks'
 import { DRAG_THRESHOLD } from './boardConstants'
 import { cardSizePatch, eventPoint, intersects, resizedCardSize, spanRect, type BoardPoint, type Point, type Rect, type ScreenPoint, type Size } from './boardGeometry'
 import { beyondThreshold, dragPositions, type DragMember } from './cardDrag'

@@ -1,6 +1,6 @@
 /// Public holidays per year from the maker's holiday service, cached per year in `holiday_cache` so
 /// the calendar works offline and the service is asked rarely.
-import { appFetch } from '../../app/appFetch'
+import { appFetch } from '../../host/appFetch'
 import { getDb } from '../../data/db'
 import { nowIso } from '../../data/localTime'
 import { dbTimeToMs } from '../../data/vaultTime'

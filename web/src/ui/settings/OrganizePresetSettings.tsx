@@ -4,8 +4,8 @@ import { newPresetId, parseOrganizePresets, serializeOrganizePresets, type Organ
 import { ORGANIZE_SYSTEM } from '../../ai/organizeSystem'
 import { api } from '../../data/api'
 import { errorText } from '../../data/errorText'
-import { useLoadOnMount } from '../useLoadOnMount'
-import { useSavedFlag } from '../useSavedFlag'
+import { useLoadOnMount } from '../kit/useLoadOnMount'
+import { useSavedFlag } from '../kit/useSavedFlag'
 
 /// The preset being written: a new one (`id` null) or the one with that id.
 interface Draft {

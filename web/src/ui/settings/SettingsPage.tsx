@@ -6,6 +6,7 @@ import { ApiKeySettings, type BuiltinAiState } from './ApiKeySettings'
 import { SETTINGS_TABS, type AiSubTab, type SettingsTabId } from './settingsTabs'
 import { useApiKeyForm } from './useApiKeyForm'
 import { OrganizePresetSettings } from './OrganizePresetSettings'
+import { SyncSettings } from './SyncSettings'
 import { VaultSettings } from './VaultSettings'
 
 export interface SettingsPageProps {
@@ -81,7 +82,7 @@ export function SettingsPage({ initialTab, builtinAi, onBuiltinActiveRead, onErr
             )}
             {tab === 'format' && <FormatSettings />}
             {tab === 'feature' && <FeatureSettings />}
-            {/* Slot: SyncSettings ("sync") joins with the sync settings panel. */}
+            {tab === 'sync' && <SyncSettings />}
             {tab === 'vault' && <VaultSettings />}
             {tab === 'update' && (
               <>

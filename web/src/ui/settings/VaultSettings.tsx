@@ -11,8 +11,8 @@ import {
   type VaultInspection,
   type VaultLocation,
 } from '../../data/vaultBridge'
-import { useLoadOnMount } from '../useLoadOnMount'
-import './dataSettings.css'
+import { useLoadOnMount } from '../kit/useLoadOnMount'
+import '../kit/dataSettings.css'
 
 type ChangeMode = 'move' | 'switch'
 

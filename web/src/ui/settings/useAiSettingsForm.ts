@@ -6,7 +6,7 @@ import { api } from '../../data/api'
 import { onSettingsChanged } from '../../data/settings/settingsEvents'
 import { errorText } from '../../data/errorText'
 import { builtinProfileConn } from '../../integrations/company/builtinAi'
-import { useSavedFlag } from '../useSavedFlag'
+import { useSavedFlag } from '../kit/useSavedFlag'
 
 /// The connection the panel shows as the current one.
 export interface ShownConnection {

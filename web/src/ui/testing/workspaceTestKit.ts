@@ -2,7 +2,7 @@
 /// start-up chain done; the rendered tree and the kit go after each test. Call once at the top of a file.
 import { cleanup } from '@testing-library/react'
 import { afterEach, beforeEach } from 'vitest'
-import { setStartupStatus } from '../../app/startupStatus'
+import { setStartupStatus } from '../kit/startupStatus'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 
 /// Answers the running test's kit.

@@ -2,7 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api, type ProjectObject } from '../../data/api'
-import { setStartupStatus } from '../../app/startupStatus'
+import { setStartupStatus } from '../kit/startupStatus'
 import { useTestKit } from '../../data/testing/testKit'
 import { settle } from '../testing/mount'
 import { TaskView } from './TaskView'

@@ -1,11 +1,12 @@
 import { KanbanSquare } from 'lucide-react'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
-import { useStartupStatus } from '../../app/startupStatus'
+import { useStartupStatus } from '../kit/startupStatus'
 import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { hasBuiltinAi } from '../../integrations/company/builtinAi'
+import { TaskChatWidget } from '../chat/TaskChatWidget'
 import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
 import { LoginModal } from '../company/LoginModal'
 import { QorIntegrationPage } from '../company/QorIntegrationPage'
@@ -16,6 +17,10 @@ import { HomeDashboard } from '../home/HomeDashboard'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
+import { HeaderSearch } from '../search/HeaderSearch'
+import type { SearchPanelActions } from '../search/SearchResultPanel'
+import { SearchOverlay } from '../search/SearchOverlay'
+import { useWorkspaceSearch } from '../search/useWorkspaceSearch'
 import { applyMdColors, applyTheme } from '../theme'
 import { boardPart, preloadWorkspaceParts, settingsPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
@@ -79,6 +84,8 @@ export function TaskView() {
   const history = useRef(createNoteHistory()).current
   const todoButton = useRef<HTMLButtonElement>(null)
   const notionButton = useRef<HTMLButtonElement>(null)
+  const search = useWorkspaceSearch(showError)
+  const overlayInput = useRef<HTMLInputElement>(null)
 
   const selectedFolder = useMemo(() => folders.find((folder) => folder.id === selectedId) ?? null, [folders, selectedId])
   const folderColors = useMemo(() => assignFolderColors(folders), [folders])
@@ -123,6 +130,17 @@ export function TaskView() {
     openNotion: () => setPanels((now) => ({ ...now, todo: false, notion: true })),
   }
 
+  const searchActions: SearchPanelActions = {
+    openItem(item) {
+      search.closeAll()
+      moves.openCard(item.project_id, item.id)
+    },
+    openFolder(folderId) {
+      search.closeAll()
+      openFolder(folderId)
+    },
+  }
+
   const snapshot: WorkspaceSnapshot = {
     isShell: IS_SHELL,
     pages,
@@ -140,8 +158,8 @@ export function TaskView() {
     company: { token: company.login?.token ?? null, officeNetwork: company.officeNetwork },
   }
   // The app host and the window handlers answer from the latest render.
-  const latest = useRef({ snapshot, moves, selectedFolder, board: data.board })
-  latest.current = { snapshot, moves, selectedFolder, board: data.board }
+  const latest = useRef({ snapshot, moves, selectedFolder, board: data.board, searchOverlayOpen: search.overlayOpen })
+  latest.current = { snapshot, moves, selectedFolder, board: data.board, searchOverlayOpen: search.overlayOpen }
 
   useEffect(
     () =>
@@ -189,6 +207,9 @@ export function TaskView() {
     pages,
     confirmOpen: confirmStack.isOpen,
     loginOpen: company.loginOpen,
+    searchOverlayOpen: () => latest.current.searchOverlayOpen,
+    openSearchOverlay: search.openOverlay,
+    selectSearchText: () => overlayInput.current?.select(),
     openManual: moves.openManual,
     closeSettings: () => setPages((now) => ({ ...now, settings: false })),
     closeIntegration,
@@ -350,6 +371,7 @@ export function TaskView() {
         settingsOpen={pages.settings}
         todoButton={todoButton}
         notionButton={notionButton}
+        search={<HeaderSearch search={search} actions={searchActions} />}
         onHome={() => {
           closePages()
           setHomeShown(true)
@@ -371,9 +393,18 @@ export function TaskView() {
         onClose={closeTodoPanel}
         onItemsChanged={folderChanged}
       />
-      {/* FIXME: The Notion side panel, the chat widget and the link modals mount here, opened by panels and
-          the board's link requests. */}
+      <TaskChatWidget
+        onOpenFolder={openFolder}
+        onOpenItem={(item) => latest.current.moves.openCard(item.project_id, item.id)}
+        onDataChanged={() => {
+          void reloadFolders()
+          void reloadBoard()
+        }}
+      />
+      {/* FIXME: The Notion side panel and the link modals mount here, opened by panels and the board's link
+          requests. */}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
+      {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}
       <ConfirmDialogs stack={confirmStack} />
       <ErrorToast text={toast} />
     </div>

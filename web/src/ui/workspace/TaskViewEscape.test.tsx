@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, expect, it, vi } from 'vitest'
-import { setStartupStatus } from '../../app/startupStatus'
+import { setStartupStatus } from '../kit/startupStatus'
 import { useTestKit } from '../../data/testing/testKit'
 import { TaskView } from './TaskView'
 
@@ -33,4 +33,23 @@ it('Escape closes the todo panel over the settings page and leaves the page open
 
   await act(async () => fireEvent.keyDown(document.body, { key: 'Escape' }))
   await waitFor(() => expect(screen.queryByText('API KEY')).toBeNull())
+})
+
+it('Ctrl+F with no editor opens the search overlay; Escape over the settings page closes only the overlay', async () => {
+  render(<TaskView />)
+  await screen.findByRole('heading', { name: '홈' })
+  expect(fireEvent.keyDown(window, { key: 'f', ctrlKey: true })).toBe(false)
+  const overlayInput = await waitFor(() => document.querySelector<HTMLInputElement>('.global-search-overlay input')!)
+  expect(document.activeElement).toBe(overlayInput)
+  await act(async () => fireEvent.change(overlayInput, { target: { value: '회의록' } }))
+  overlayInput.setSelectionRange(3, 3)
+  fireEvent.keyDown(window, { key: 'f', metaKey: true })
+  expect([overlayInput.selectionStart, overlayInput.selectionEnd]).toEqual([0, 3])
+
+  // The settings button lies under the overlay; a click there still reaches it.
+  await act(async () => fireEvent.click(screen.getByLabelText('설정')))
+  await screen.findByText('API KEY')
+  await act(async () => fireEvent.keyDown(overlayInput, { key: 'Escape' }))
+  expect(document.querySelector('.global-search-overlay')).toBeNull()
+  expect(screen.queryByText('API KEY')).not.toBeNull()
 })

@@ -64,3 +64,21 @@ describe('board shortcuts', () => {
     }
   })
 })
+
+describe('the search overlay', () => {
+  it("keeps Ctrl+N from the board while open, and opening a found card closes it and shows the card's folder", async () => {
+    const other = await api.createProject({ name: 'Minutes' })
+    await api.createProjectItem(other.id, { kind: 'memo', title: '주간 회의록', content: '3월 회의' })
+    await showBoard()
+    fireEvent.keyDown(window, { key: 'f', ctrlKey: true })
+    const overlayInput = await waitFor(() => document.querySelector<HTMLInputElement>('.global-search-overlay input')!)
+    expect(fireEvent.keyDown(window, { key: 'n', ctrlKey: true })).toBe(true)
+    expect(hooks.create).not.toHaveBeenCalled()
+
+    await act(async () => fireEvent.change(overlayInput, { target: { value: '회의록' } }))
+    const row = await waitFor(() => within(document.querySelector<HTMLElement>('.global-search-modal')!).getByText('주간'), { timeout: 5_000 })
+    await act(async () => fireEvent.click(row))
+    expect(document.querySelector('.global-search-overlay')).toBeNull()
+    await waitFor(() => expect(document.querySelector('.task-sidebar .selected, .task-sidebar [aria-current="true"]')?.textContent).toContain('Minutes'))
+  })
+})

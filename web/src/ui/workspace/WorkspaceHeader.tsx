@@ -11,6 +11,8 @@ export interface WorkspaceHeaderProps {
   /// The todo and Notion buttons: clicks on them are not outside clicks for their panels.
   todoButton: RefObject<HTMLButtonElement | null>
   notionButton: RefObject<HTMLButtonElement | null>
+  /// The search box with its drop-down.
+  search: ReactNode
   onHome(): void
   onTodo(): void
   onShared(): void
@@ -46,7 +48,7 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
         <NotebookText size={18} />
       </HeaderButton>
       <div className="task-header-search-group">
-        {/* FIXME: The workspace search box joins here once search is built. */}
+        {props.search}
         {/* FIXME: Inside the shell the request button ("기능 추가·수정 요청하기") opens the feedback form here
             once it is built. */}
         <HeaderButton className="task-header-settings" tip="도움말 (F1)" right onClick={props.onHelp}>

@@ -9,6 +9,10 @@ export interface WorkspaceKeyContext {
   confirmOpen(): boolean
   /// The login dialog keeps Escape for itself.
   loginOpen: boolean
+  searchOverlayOpen(): boolean
+  openSearchOverlay(): void
+  /// Selects the text of the overlay's search box.
+  selectSearchText(): void
   /// Closes the settings page and opens the manual.
   openManual(): void
   closeSettings(): void
@@ -37,8 +41,8 @@ export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
         return
       }
       if (event.key === 'Escape') {
-        // FIXME: The search overlay and the feedback form also keep Escape here once built.
-        if (event.defaultPrevented || pages.manual || now.loginOpen || now.confirmOpen()) return
+        // FIXME: The feedback form also keeps Escape here once built.
+        if (event.defaultPrevented || now.searchOverlayOpen() || pages.manual || now.loginOpen || now.confirmOpen()) return
         if (pages.settings) now.closeSettings()
         else if (pages.integration) now.closeIntegration()
         return
@@ -46,17 +50,21 @@ export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
       if (!(event.ctrlKey || event.metaKey) || event.altKey || event.shiftKey) return
       const key = event.key.toLowerCase()
       if (key === 'a') {
-        if (pages.settings || pages.shared || pages.manual || now.confirmOpen() || isEditableTarget(event.target)) return
+        if (pages.settings || pages.shared || pages.manual || now.searchOverlayOpen() || now.confirmOpen() || isEditableTarget(event.target)) return
         if (now.selectAllInEditor()) event.preventDefault()
         return
       }
       if (key !== 'f' && key !== 'n' && key !== 't') return
       if (pages.settings || pages.shared || now.confirmOpen()) return
-      event.preventDefault()
       if (key === 'f') {
-        // FIXME: With no active editor the search overlay opens here once search is built.
-        now.findInEditor()
-      } else if (key === 'n') {
+        event.preventDefault()
+        if (now.searchOverlayOpen()) now.selectSearchText()
+        else if (!now.findInEditor()) now.openSearchOverlay()
+        return
+      }
+      if (now.searchOverlayOpen()) return
+      event.preventDefault()
+      if (key === 'n') {
         now.createCard('memo')
       } else {
         void readClipboardText().then((text) => {

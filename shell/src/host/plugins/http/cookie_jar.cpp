@@ -17,7 +17,7 @@ CookieJar::CookieJar(std::filesystem::path file)
     , m_share(curl_share_init())
     , m_reader(curl_easy_init())
 {
-    curl_share_setopt(m_share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    curl_share_setopt(m_share.get(), CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
     attach(m_reader.get());
     std::error_code error;
     if (std::filesystem::exists(m_file, error)) {
@@ -27,16 +27,9 @@ CookieJar::CookieJar(std::filesystem::path file)
     m_saved_text = current_text();
 }
 
-CookieJar::~CookieJar()
-{
-    // The share may go only after the last handle on it.
-    m_reader.reset();
-    curl_share_cleanup(m_share);
-}
-
 void CookieJar::attach(CURL* easy) const
 {
-    curl_easy_setopt(easy, CURLOPT_SHARE, m_share);
+    curl_easy_setopt(easy, CURLOPT_SHARE, m_share.get());
     // An empty name switches the cookie engine on without reading a file.
     curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");
 }
@@ -46,10 +39,10 @@ std::string CookieJar::current_text() const
     curl_slist* cookies = nullptr;
     if (curl_easy_getinfo(m_reader.get(), CURLINFO_COOKIELIST, &cookies) != CURLE_OK)
         return {};
+    CurlList owned(cookies);
     std::string text = FILE_HEADER;
-    for (auto* line = cookies; line; line = line->next)
+    for (auto* line = owned.get(); line; line = line->next)
         text.append(line->data).push_back('\n');
-    curl_slist_free_all(cookies);
     return text;
 }
 

@@ -5,7 +5,7 @@
 
 #include <curl/curl.h>
 
-#include "host/net/outbound.h"
+#include "host/handle_owners.h"
 #include "host/result.h"
 
 namespace orvane::http {
@@ -16,7 +16,6 @@ class CookieJar {
 public:
     // A missing or unreadable file starts an empty jar.
     explicit CookieJar(std::filesystem::path file);
-    ~CookieJar();
     CookieJar(CookieJar const&) = delete;
     CookieJar& operator=(CookieJar const&) = delete;
 
@@ -30,8 +29,8 @@ private:
     std::string current_text() const;
 
     std::filesystem::path m_file;
-    CURLSH* m_share { nullptr };
-    net::CurlEasy m_reader; // a handle on the jar, for loading and listing
+    CurlShare m_share; // declared first, so it goes only after the last handle on it
+    CurlEasy m_reader; // a handle on the jar, for loading and listing
     std::string m_saved_text;
 };
 

@@ -184,7 +184,7 @@ Result<FetchRequest> parse_fetch_request(Json const& config)
     return request;
 }
 
-HeaderList apply_request(CURL* easy, FetchRequest const& request, RequestDefaults const& defaults)
+CurlList apply_request(CURL* easy, FetchRequest const& request, RequestDefaults const& defaults)
 {
     // Every encoding curl can decode is offered; the page receives the decoded body.
     curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
@@ -236,7 +236,7 @@ HeaderList apply_request(CURL* easy, FetchRequest const& request, RequestDefault
             curl_easy_setopt(easy, CURLOPT_PROXYPASSWORD, proxy->password->c_str());
         }
     }
-    return HeaderList(list);
+    return CurlList(list);
 }
 
 FetchRequest redirected_request(FetchRequest request, long status, std::string const& location)

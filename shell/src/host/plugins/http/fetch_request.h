@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "host/command.h"
+#include "host/handle_owners.h"
 #include "host/result.h"
 
 namespace orvane::http {
@@ -45,14 +45,9 @@ struct RequestDefaults {
     std::string user_agent;
 };
 
-struct SlistFree {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
-};
-using HeaderList = std::unique_ptr<curl_slist, SlistFree>;
-
 // Sets method, headers, body, connect time-out and the request's own proxy on a handle made for its
 // URL. The returned list must outlive the transfer.
-HeaderList apply_request(CURL* easy, FetchRequest const& request, RequestDefaults const& defaults);
+CurlList apply_request(CURL* easy, FetchRequest const& request, RequestDefaults const& defaults);
 
 // The request of the next hop after a redirect to `location` (absolute) with `status`: 303, and 301
 // or 302 after a POST, turn into a body-less GET; credentials stay behind when the origin changes.

@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "host/net/outbound.h"
-#include "host/plugins/http/status_text.h"
+#include "host/net/status_reason.h"
 
 namespace orvane::http {
 
@@ -83,8 +83,8 @@ struct HttpEngine::Transfer : std::enable_shared_from_this<Transfer> {
     long redirects_left { DEFAULT_REDIRECT_LIMIT };
     Stage stage { Stage::Created };
 
-    net::CurlEasy easy;
-    HeaderList header_list;
+    CurlEasy easy;
+    CurlList header_list;
     bool in_multi { false };
     char error_text[CURL_ERROR_SIZE] {};
 
@@ -116,14 +116,13 @@ HttpEngine::~HttpEngine()
         std::lock_guard lock(m_jobs_mutex);
         m_stopping = true;
     }
-    curl_multi_wakeup(m_multi);
+    curl_multi_wakeup(m_multi.get());
     m_thread.join();
     for (auto* table : { &m_requests, &m_bodies }) {
         for (auto& [id, transfer] : *table)
             stop_network(*transfer);
         table->clear();
     }
-    curl_multi_cleanup(m_multi);
 }
 
 void HttpEngine::post(std::function<void()> job)
@@ -132,7 +131,7 @@ void HttpEngine::post(std::function<void()> job)
         std::lock_guard lock(m_jobs_mutex);
         m_jobs.push_back(std::move(job));
     }
-    curl_multi_wakeup(m_multi);
+    curl_multi_wakeup(m_multi.get());
 }
 
 void HttpEngine::run_loop()
@@ -149,9 +148,9 @@ void HttpEngine::run_loop()
             job();
 
         int running = 0;
-        curl_multi_perform(m_multi, &running);
+        curl_multi_perform(m_multi.get(), &running);
         int queued = 0;
-        while (CURLMsg* message = curl_multi_info_read(m_multi, &queued)) {
+        while (CURLMsg* message = curl_multi_info_read(m_multi.get(), &queued)) {
             if (message->msg != CURLMSG_DONE)
                 continue;
             Transfer* transfer = nullptr;
@@ -163,7 +162,7 @@ void HttpEngine::run_loop()
             if (auto saved = m_cookies->save_if_changed(); !saved)
                 std::cerr << "[http] " << saved.error().message << std::endl;
         }
-        curl_multi_poll(m_multi, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(m_multi.get(), nullptr, 0, 1000, nullptr);
     }
 }
 
@@ -266,7 +265,7 @@ void HttpEngine::start_hop(TransferPtr const& transfer)
     transfer->response_headers.clear();
     transfer->redirect_url.clear();
     transfer->stage = Transfer::Stage::Sending;
-    curl_multi_add_handle(m_multi, easy);
+    curl_multi_add_handle(m_multi.get(), easy);
     transfer->in_multi = true;
 }
 
@@ -346,7 +345,7 @@ void HttpEngine::on_head(Transfer& transfer)
         headers.push_back({ as_latin1_text(name), as_latin1_text(value) });
     Json head = {
         { "status", transfer.status },
-        { "statusText", canonical_reason(transfer.status) },
+        { "statusText", net::canonical_reason(transfer.status) },
         { "url", as_latin1_text(transfer.request.url) },
         { "headers", std::move(headers) },
         { "rid", transfer.body_id },
@@ -431,7 +430,7 @@ void HttpEngine::fail_send(Transfer& transfer, std::string message)
 void HttpEngine::stop_network(Transfer& transfer)
 {
     if (transfer.in_multi) {
-        curl_multi_remove_handle(m_multi, transfer.easy.get());
+        curl_multi_remove_handle(m_multi.get(), transfer.easy.get());
         transfer.in_multi = false;
     }
     transfer.easy.reset();

@@ -66,7 +66,7 @@ private:
     static size_t write_callback(char* data, size_t size, size_t count, void* user);
 
     EngineSettings m_settings;
-    CURLM* m_multi { nullptr };
+    CurlMulti m_multi;
     std::unique_ptr<CookieJar> m_cookies;
     bool m_cookies_touched { false };
 

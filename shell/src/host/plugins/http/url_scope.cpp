@@ -1,12 +1,12 @@
 #include "host/plugins/http/url_scope.h"
 
 #include <algorithm>
-#include <cctype>
-#include <memory>
 
 #include <curl/curl.h>
 
+#include "host/ascii_text.h"
 #include "host/authority/glob_pattern.h"
+#include "host/handle_owners.h"
 
 namespace orvane::http {
 
@@ -16,25 +16,12 @@ constexpr char const* DEFAULT_ALLOW[] = {
     "https://**", "https://**:*", "http://localhost", "http://localhost:*", "http://127.0.0.1", "http://127.0.0.1:*",
 };
 
-std::string lower(std::string_view text)
-{
-    std::string result(text);
-    std::transform(result.begin(), result.end(), result.begin(), [](unsigned char c) { return std::tolower(c); });
-    return result;
-}
-
-struct CurlUrlFree {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-
 std::optional<std::string> url_part(CURLU* url, CURLUPart part, unsigned flags = 0)
 {
     char* value = nullptr;
     if (curl_url_get(url, part, &value, flags) != CURLUE_OK)
         return std::nullopt;
-    std::string text(value);
-    curl_free(value);
-    return text;
+    return std::string(CurlText(value).get());
 }
 
 std::optional<std::string> entry_text(Json const& entry)
@@ -50,7 +37,7 @@ std::optional<std::string> entry_text(Json const& entry)
 
 std::optional<ParsedUrl> parse_url(std::string const& text)
 {
-    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
+    CurlUrl url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, text.c_str(), 0) != CURLUE_OK)
         return std::nullopt;
     auto normalised = url_part(url.get(), CURLUPART_URL);
@@ -61,12 +48,12 @@ std::optional<ParsedUrl> parse_url(std::string const& text)
         return std::nullopt;
     // No port, or the scheme's own, reads as none.
     auto port = url_part(url.get(), CURLUPART_PORT, CURLU_NO_DEFAULT_PORT);
-    return ParsedUrl { *normalised, lower(*scheme), lower(*host), port.value_or(""), *path };
+    return ParsedUrl { *normalised, ascii_lower(*scheme), ascii_lower(*host), port.value_or(""), *path };
 }
 
 std::optional<std::string> resolve_reference(std::string const& base, std::string const& reference)
 {
-    std::unique_ptr<CURLU, CurlUrlFree> url(curl_url());
+    CurlUrl url(curl_url());
     if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK
         || curl_url_set(url.get(), CURLUPART_URL, reference.c_str(), 0) != CURLUE_OK)
         return std::nullopt;
@@ -79,7 +66,7 @@ std::optional<UrlPattern> UrlPattern::parse(std::string_view pattern)
     if (separator == std::string_view::npos || separator == 0)
         return std::nullopt;
     UrlPattern result;
-    result.m_scheme = lower(pattern.substr(0, separator));
+    result.m_scheme = ascii_lower(pattern.substr(0, separator));
     auto rest = pattern.substr(separator + 3);
     auto authority_end = rest.find_first_of("/?#");
     auto authority = rest.substr(0, authority_end);
@@ -98,7 +85,7 @@ std::optional<UrlPattern> UrlPattern::parse(std::string_view pattern)
     } else {
         port_colon = authority.find(':');
     }
-    result.m_host = lower(authority.substr(0, port_colon));
+    result.m_host = ascii_lower(authority.substr(0, port_colon));
     if (port_colon != std::string_view::npos) {
         result.m_port = std::string(authority.substr(port_colon + 1));
         if (result.m_port.empty())

@@ -10,17 +10,10 @@
 
 #include <sqlite3.h>
 
+#include "host/handle_owners.h"
 #include "host/result.h"
 
 namespace orvane::sql {
-
-struct StatementFinalizer {
-    void operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-};
-
-struct ConnectionCloser {
-    void operator()(sqlite3* connection) const { sqlite3_close_v2(connection); }
-};
 
 enum class StepResult { Row, Done };
 
@@ -39,7 +32,7 @@ public:
     Result<StepResult> step();
 
 private:
-    std::unique_ptr<sqlite3_stmt, StatementFinalizer> m_handle;
+    SqliteStatement m_handle;
 };
 
 // One open database file with foreign keys enforced and write-ahead logging.
@@ -92,7 +85,7 @@ private:
     static int authorize(void* state, int action, char const*, char const*, char const*, char const*);
 
     std::unique_ptr<State> m_state;
-    std::unique_ptr<sqlite3, ConnectionCloser> m_handle;
+    SqliteConnection m_handle;
     // Declared after the handle so that the statements are finalised before it closes. Most recently
     // used first.
     std::list<Reused> m_reused;

@@ -177,6 +177,41 @@ describe('tables', () => {
   })
 })
 
+describe('tables kept across edits', () => {
+  const NOTE = '# 제목\n\n| a | b |\n| - | - |\n| 1 | 2 |\n\npara\n\n| c | d |\n| - | - |\n| 3 | 4 |\ntail\n\n- item\n'
+  const at = (text: string) => NOTE.indexOf(text)
+  // Widgets with their places, so a table left at a stale position shows as a difference.
+  const placed = (state: EditorState, set: DecorationSet) => {
+    const out: string[] = []
+    for (const cursor = set.iter(); cursor.value; cursor.next()) out.push(`${cursor.from}-${cursor.to}${JSON.stringify(state.sliceDoc(cursor.from, cursor.to))}`)
+    return out
+  }
+  type Step = (state: EditorState) => EditorState
+  const change = (from: number, to: number, insert: string): Step => (state) => state.update({ changes: { from, to, insert } }).state
+  const focusAt = (pos: number): Step => (state) => state.update({ selection: EditorSelection.cursor(pos), effects: setEditorFocus.of(true) }).state
+  const blur: Step = (state) => state.update({ effects: setEditorFocus.of(false) }).state
+
+  it.each<[string, Step[]]>([
+    ['typing in a cell', [change(at('| 1') + 2, at('| 1') + 2, '9')]],
+    ['typing in the paragraph between', [change(at('para'), at('para'), 'x')]],
+    ['a fence opened above every table, then closed again', [change(0, 0, '```\n'), change(0, 4, '')]],
+    ['a fence opened between the tables', [change(at('para'), at('para'), '```\n')]],
+    ['the blank line after a table removed', [change(at('para') - 1, at('para'), '')]],
+    ['a paragraph turned into a table', [change(at('para') + 4, at('para') + 4, '|\n| - |'), change(at('para'), at('para'), '| ')]],
+    ['a delimiter row broken', [change(at('| - | - |\n| 3'), at('| - | - |\n| 3') + 1, 'x')]],
+    ['a whole table deleted', [change(at('| a'), at('para'), '')]],
+    ['text appended after the last table', [change(at('tail') + 4, at('tail') + 4, '\n| e |\n| - |')]],
+    ['the cursor moved into a table, along it and out', [focusAt(at('| 1')), focusAt(at('| 3')), focusAt(at('para')), blur]],
+    ['typing with the cursor beside a table', [focusAt(at('tail')), change(at('tail'), at('tail'), 'x'), focusAt(at('tail') - 2)]],
+  ])('match a fresh build after %s', (_, steps) => {
+    let state = stateOf(NOTE)
+    for (const step of steps) {
+      state = fullyParsed(step(state))
+      expect(placed(state, state.field(tableDecoField))).toEqual(placed(state, buildTableDecorations(state)))
+    }
+  })
+})
+
 describe('toggledTaskMarker', () => {
   it.each([
     ['[ ]', '[x]'],

@@ -1,7 +1,7 @@
 /// Moving an image's markdown by dragging its picture.
 import { EditorSelection } from '@codemirror/state'
 import type { EditorView } from '@codemirror/view'
-import { suppressLightbox } from '../../../app/lightboxSuppression'
+import { suppressLightbox } from '../../kit/lightboxSuppression'
 import { imageSpanAt } from './imageSpans'
 
 /// Below this distance a press and release is a click (the lightbox's), not a move.

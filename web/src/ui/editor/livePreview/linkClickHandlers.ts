@@ -1,7 +1,7 @@
 /// A plain click on a link of an inactive line opens it in the system's browser.
 import { EditorView } from '@codemirror/view'
 import { DRAG_THRESHOLD_PX } from './imageDrag'
-import { openExternalUrl } from '../../../app/externalLinks'
+import { openExternalUrl } from '../../kit/externalLinks'
 
 function linkElement(target: EventTarget | null): HTMLElement | null {
   if (!(target instanceof Element)) return null

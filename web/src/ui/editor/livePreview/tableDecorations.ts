@@ -1,9 +1,10 @@
 /// Tables drawn as block widgets; block decorations must come from the state, not a view plugin.
 import { syntaxTree } from '@codemirror/language'
-import { StateEffect, StateField, type EditorState, type Extension, type Range } from '@codemirror/state'
+import type { SyntaxNode, Tree } from '@lezer/common'
+import { StateEffect, StateField, type EditorState, type Extension, type Range, type Transaction } from '@codemirror/state'
 import { Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view'
 import { blockTouched } from './buildDecorations'
-import { editorFocusField, focusChangeNotifier, setEditorFocus } from './editorFocus'
+import { editorFocusField, editorHasFocus, focusChangeNotifier, setEditorFocus } from './editorFocus'
 import { TableWidget } from './widgets/TableWidget'
 
 // Tables are blocks, so only block containers need to be entered; inline syntax is skipped.
@@ -61,11 +62,20 @@ const tableSpanFollower = ViewPlugin.fromClass(
 /// Every table that starts its line and is not touched, as a rendered widget: in the drawn part of
 /// the document where the editor keeps one, else in all of it.
 export function buildTableDecorations(state: EditorState): DecorationSet {
+  return Decoration.set(tablesBetween(state, drawnSpan(state)))
+}
+
+function drawnSpan(state: EditorState): Span {
+  return state.field(tableSpanField, false) ?? { from: 0, to: state.doc.length }
+}
+
+// The tables whose nodes touch `range`, in document order.
+function tablesBetween(state: EditorState, range: Span): Range<Decoration>[] {
   const ranges: Range<Decoration>[] = []
-  const span = state.field(tableSpanField, false) ?? { from: 0, to: state.doc.length }
+  if (range.from > range.to) return ranges
   syntaxTree(state).iterate({
-    from: span.from,
-    to: span.to,
+    from: range.from,
+    to: range.to,
     enter(node) {
       if (node.name !== 'Table') return CONTAINERS.has(node.name)
       const first = state.doc.lineAt(node.from)
@@ -78,18 +88,109 @@ export function buildTableDecorations(state: EditorState): DecorationSet {
       return false
     },
   })
-  return Decoration.set(ranges)
+  return ranges
+}
+
+// The first top-level block that starts at or after `pos`.
+function blockFrom(tree: Tree, pos: number): SyntaxNode | null {
+  const node = tree.topNode.childAfter(pos)
+  return node && node.from < pos ? node.nextSibling : node
+}
+
+// Where the new tree joins the old one again after the changes: the first top-level block that
+// starts at the same place in both. From there on the text and so the parse are the same.
+function rejoinPoint(tr: Transaction, oldTree: Tree, tree: Tree, oldEnd: number, end: number): number {
+  let next = blockFrom(tree, end)
+  let old = blockFrom(oldTree, oldEnd)
+  while (next && old) {
+    const oldFrom = tr.changes.mapPos(old.from)
+    if (oldFrom === next.from) return next.from
+    if (oldFrom < next.from) old = old.nextSibling
+    else next = next.nextSibling
+  }
+  return tr.state.doc.length
+}
+
+// The start of the top-level block holding or ending before `pos`.
+function blockStart(tree: Tree, pos: number): number {
+  return tree.topNode.childBefore(pos)?.from ?? 0
+}
+
+// The parts of the new document whose tables may differ from the old ones: the reparsed text around
+// each change, the lines of the cursors before and after, the part of the note that entered or
+// left the drawn span, and the text the parser reached or dropped meanwhile.
+function changedSpans(tr: Transaction): Span[] {
+  const spans: Span[] = []
+  const oldTree = syntaxTree(tr.startState)
+  const tree = syntaxTree(tr.state)
+  const length = tr.state.doc.length
+  if (tr.docChanged) {
+    let from = length
+    let end = 0
+    let oldEnd = 0
+    tr.changes.iterChangedRanges((_fromA, toA, fromB, toB) => {
+      from = Math.min(from, fromB)
+      end = Math.max(end, toB)
+      oldEnd = Math.max(oldEnd, toA)
+    })
+    spans.push({ from: Math.max(0, from - 1), to: rejoinPoint(tr, oldTree, tree, oldEnd, end) })
+  }
+  if (oldTree !== tree) {
+    const oldLength = tr.changes.mapPos(oldTree.length)
+    if (oldLength !== tree.length) {
+      const from = Math.min(oldLength, tree.length)
+      spans.push({ from: Math.min(blockStart(tree, from), tr.changes.mapPos(blockStart(oldTree, oldTree.length))), to: Math.max(oldLength, tree.length) })
+    } else if (!tr.docChanged) {
+      spans.push({ from: 0, to: length })
+    }
+  }
+  const focusChanged = tr.effects.some((effect) => effect.is(setEditorFocus))
+  if ((tr.selection || tr.docChanged || focusChanged) && (editorHasFocus(tr.startState) || editorHasFocus(tr.state))) {
+    for (const range of tr.startState.selection.ranges)
+      spans.push({ from: tr.changes.mapPos(range.from, -1), to: tr.changes.mapPos(range.to, 1) })
+    for (const range of tr.state.selection.ranges) spans.push({ from: range.from, to: range.to })
+  }
+  if (tr.effects.some((effect) => effect.is(setTableSpan))) {
+    const before = tr.startState.field(tableSpanField)
+    const was = { from: tr.changes.mapPos(before.from, -1), to: tr.changes.mapPos(before.to, 1) }
+    const now = tr.state.field(tableSpanField)
+    spans.push({ from: 0, to: now.from }, { from: now.to, to: length })
+    if (now.from < was.from) spans.push({ from: now.from, to: was.from })
+    if (now.to > was.to) spans.push({ from: was.to, to: now.to })
+  }
+  return spans
+}
+
+// `decorations`, already mapped to the new document, with the tables touching each span drawn
+// anew. A span grows over the old and new tables it touches, so no table is half replaced.
+function redrawSpans(state: EditorState, decorations: DecorationSet, spans: Span[]): DecorationSet {
+  const drawn = drawnSpan(state)
+  for (const span of spans) {
+    let { from, to } = span
+    let tables: Range<Decoration>[]
+    for (;;) {
+      decorations.between(from, to, (start, end) => {
+        from = Math.min(from, start)
+        to = Math.max(to, end)
+      })
+      tables = tablesBetween(state, { from: Math.max(from, drawn.from), to: Math.min(to, drawn.to) })
+      const grownFrom = Math.min(from, tables[0]?.from ?? from)
+      const grownTo = Math.max(to, tables[tables.length - 1]?.to ?? to)
+      if (grownFrom === from && grownTo === to) break
+      from = grownFrom
+      to = grownTo
+    }
+    decorations = decorations.update({ filter: () => false, filterFrom: from, filterTo: to, add: tables })
+  }
+  return decorations
 }
 
 export const tableDecoField = StateField.define<DecorationSet>({
   create: buildTableDecorations,
   update(decorations, tr) {
-    const changed =
-      tr.docChanged ||
-      tr.selection !== undefined ||
-      tr.effects.some((effect) => effect.is(setEditorFocus) || effect.is(setTableSpan)) ||
-      syntaxTree(tr.state) !== syntaxTree(tr.startState)
-    return changed ? buildTableDecorations(tr.state) : decorations
+    const spans = changedSpans(tr)
+    if (spans.length === 0) return decorations
+    return redrawSpans(tr.state, decorations.map(tr.changes), spans)
   },
   provide: (field) => EditorView.decorations.from(field),
 })

@@ -1,0 +1,19 @@
+/// Readers of the arguments a model wrote, which come as whatever JSON type it chose.
+
+/// Text trimmed, a number or boolean as text, anything else "".
+export function argString(args: Record<string, unknown>, key: string): string {
+  const value = args[key]
+  if (typeof value === 'string') return value.trim()
+  if (typeof value === 'number' || typeof value === 'boolean') return String(value)
+  return ''
+}
+
+/// A finite number, or the text read as one; null otherwise.
+export function argNumber(args: Record<string, unknown>, key: string): number | null {
+  const value = args[key]
+  if (typeof value === 'number' && Number.isFinite(value)) return value
+  const text = argString(args, key)
+  if (!text) return null
+  const parsed = Number(text)
+  return Number.isFinite(parsed) ? parsed : null
+}

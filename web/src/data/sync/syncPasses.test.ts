@@ -1,0 +1,259 @@
+import { existsSync, mkdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs'
+import path from 'node:path'
+import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { startFakeSyncServer, type FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
+import { api } from '../api'
+import { uploadBytes } from '../attachments/attachmentFiles'
+import { attachmentNames, vaultRelOf } from '../attachments/attachmentNames'
+import { deleteAttachmentIfUnreferenced } from '../attachments/attachmentRemoval'
+import { insertAttachment } from '../attachments/attachmentRows'
+import { reconcileVault } from '../reconcile/reconcileVault'
+import { PROTECTED_PREFIX } from '../settings/settingsStore'
+import { installTestDevices, type TestDevice, type TestDevices } from '../testing/syncDevices'
+import { pullApplyOrder, pullOnce } from './pullPass'
+import { pushOnce } from './pushPass'
+import { resetServerTimeOffsetForTests } from './syncClient'
+import { newPassContext, type SyncPassContext } from './syncContext'
+import type { SyncKeys } from './syncKeys'
+import { getSyncCursor } from './syncState'
+import { resetSyncStatusForTests } from './syncStatus'
+
+const KEYS: SyncKeys = {
+  accountId: '1'.repeat(64),
+  authKey: '2'.repeat(64),
+  encKeyRaw: crypto.getRandomValues(new Uint8Array(32)),
+  pathKeyRaw: crypto.getRandomValues(new Uint8Array(32)),
+}
+
+let env: TestDevices
+let fake: FakeSyncServer
+let A: TestDevice
+let B: TestDevice
+const contexts = new Map<TestDevice, SyncPassContext>()
+
+beforeEach(async () => {
+  resetServerTimeOffsetForTests()
+  resetSyncStatusForTests()
+  fake = await startFakeSyncServer()
+  env = installTestDevices(['A', 'B'])
+  ;[A, B] = env.devices
+  contexts.clear()
+  for (const device of env.devices) contexts.set(device, newPassContext({ baseUrl: fake.address, keys: KEYS }))
+})
+afterEach(async () => {
+  env.dispose()
+  await fake.close()
+})
+
+async function on<T>(device: TestDevice, work: () => Promise<T>): Promise<T> {
+  env.use(device)
+  return work()
+}
+
+/// What the engine does on a start, then what the vault watch would import.
+async function syncRound(device: TestDevice): Promise<void> {
+  await on(device, async () => {
+    const ctx = contexts.get(device)!
+    const pushBack = await pullOnce(ctx)
+    if (pushBack.length > 0) await pushOnce(ctx, pushBack)
+    await pushOnce(ctx)
+    await reconcileVault()
+  })
+}
+
+function cards(device: TestDevice): string[] {
+  const rows = device.sql.database().prepare('SELECT title, content FROM project_items ORDER BY title').all() as { title: string; content: string }[]
+  return rows.map((row) => `${row.title}:${row.content}`)
+}
+
+function itemId(device: TestDevice, title: string): number {
+  const row = device.sql.database().prepare('SELECT id FROM project_items WHERE title = ?').get(title) as { id: number | bigint }
+  return Number(row.id)
+}
+
+function relOfItem(device: TestDevice, title: string): string {
+  const row = device.sql.database().prepare(
+    "SELECT v.rel_path AS rel FROM vault_index v JOIN project_items i ON i.uid = v.uid WHERE i.title = ? AND v.entity_type = 'item'",
+  ).get(title) as { rel: string }
+  return row.rel
+}
+
+function setMtime(device: TestDevice, rel: string, ms: number): void {
+  utimesSync(path.join(device.vault.root, rel), ms / 1000, ms / 1000)
+}
+
+describe('sync between two devices', () => {
+  it('carries a new folder tree over once and sends nothing back', async () => {
+    await on(A, async () => {
+      const top = await api.createProject({ name: 'Top' })
+      const sub = await api.createProject({ name: 'Sub', parent_id: top.id })
+      await api.createProjectItem(sub.id, { kind: 'memo', title: 'Plan', content: '계획' })
+    })
+    await syncRound(A)
+    const putsAfterA = fake.log('put').length
+    expect(putsAfterA).toBeGreaterThan(3)
+
+    await syncRound(B)
+    expect(cards(B)).toContain('Plan:계획')
+    expect(B.sql.database().prepare('SELECT COUNT(*) AS n FROM projects WHERE parent_id IS NOT NULL').get()).toEqual({ n: 1 })
+
+    await syncRound(B)
+    await syncRound(A)
+    expect(fake.log('put').slice(putsAfterA).map((put) => put.path)).toEqual([])
+  })
+
+  it.each([['A'], ['B']])('keeps the later of two offline edits on both devices when %s comes back first', async (first) => {
+    await on(A, async () => {
+      const inbox = await api.createProject({ name: 'Shared' })
+      await api.createProjectItem(inbox.id, { kind: 'memo', title: 'Note', content: 'v0' })
+    })
+    await syncRound(A)
+    await syncRound(B)
+    const base = Date.now() + 60_000
+    await on(A, () => api.updateProjectItem(itemId(A, 'Note'), { content: 'from A' }))
+    setMtime(A, relOfItem(A, 'Note'), base)
+    await on(B, () => api.updateProjectItem(itemId(B, 'Note'), { content: 'from B' }))
+    setMtime(B, relOfItem(B, 'Note'), base + 10_000)
+
+    const order = first === 'A' ? [A, B, A, B] : [B, A, B, A]
+    for (const device of order) await syncRound(device)
+    expect([cards(A), cards(B)]).toEqual([['Note:from B'], ['Note:from B']])
+  })
+
+  it('lets a fresh edit from a device whose clock is slow win, using the server time', async () => {
+    await on(A, async () => {
+      const folder = await api.createProject({ name: 'Clock' })
+      await api.createProjectItem(folder.id, { kind: 'memo', title: 'Note', content: 'v0' })
+    })
+    await syncRound(A)
+    await syncRound(B)
+    await on(A, () => api.updateProjectItem(itemId(A, 'Note'), { content: 'older, from A' }))
+    await syncRound(A)
+    // B edits after A, but its clock runs ten minutes behind the server's.
+    fake.skewMs = 600_000
+    await on(B, () => api.updateProjectItem(itemId(B, 'Note'), { content: 'newer, from B' }))
+    setMtime(B, relOfItem(B, 'Note'), Date.now() - 600_000)
+    await syncRound(B)
+    fake.skewMs = 0
+    await syncRound(A)
+    expect([cards(A), cards(B)]).toEqual([['Note:newer, from B'], ['Note:newer, from B']])
+  })
+
+  it('keeps a deleted card deleted on both devices, its search cards with it', async () => {
+    await on(A, async () => {
+      const folder = await api.createProject({ name: 'Work' })
+      const keep = await api.createProjectItem(folder.id, { kind: 'memo', title: 'Keep' })
+      await api.createProjectItem(folder.id, { kind: 'memo', title: 'Drop' })
+      await api.saveItemSearchCards(keep.id, [{ keyword: 'one' }, { keyword: 'two' }] as never)
+    })
+    await syncRound(A)
+    await syncRound(B)
+    expect(await on(B, async () => (await api.getItemSearchCards(itemId(B, 'Keep'))).count)).toBe(2)
+
+    await on(A, async () => {
+      await api.deleteProjectItem(itemId(A, 'Drop'))
+      const keep = itemId(A, 'Keep')
+      const { cards: saved } = await api.getItemSearchCards(keep)
+      await api.deleteItemSearchCard(keep, saved[0].id)
+    })
+    for (const device of [A, B, A, B]) await syncRound(device)
+    for (const device of [A, B]) {
+      expect(cards(device).map((card) => card.split(':')[0]), device.name).toEqual(['Keep'])
+      expect(await on(device, async () => (await api.getItemSearchCards(itemId(device, 'Keep'))).count), device.name).toBe(1)
+    }
+  })
+
+  it('sends an attachment once and keeps it deleted once removed', async () => {
+    const names = attachmentNames('2026-03', '00aa00aa00aa00aa', 'png')
+    await on(A, async () => {
+      await uploadBytes(names.display, new Blob([new Uint8Array([137, 80, 78, 71, 1, 2, 3])]))
+      await insertAttachment({ id: names.id, itemId: null, originalName: 'a.png', mime: 'image/png', sizeBytes: 7, width: 1, height: 1,
+        displayPath: vaultRelOf(names.display), originalPath: null, displaySizeBytes: 7, displayWidth: 1, displayHeight: 1 })
+    })
+    await syncRound(A)
+    await syncRound(B)
+    expect(readFileSync(path.join(B.vault.root, vaultRelOf(names.display))).length).toBe(7)
+    const imagePuts = () => fake.log('put').filter((put) => put.body.length > 0 && put.headers['x-deleted'] === '0').length
+    const putsBefore = imagePuts()
+    await syncRound(B)
+    await syncRound(A)
+    expect(imagePuts()).toBe(putsBefore)
+
+    await on(A, () => deleteAttachmentIfUnreferenced(names.address))
+    for (const device of [A, B, A, B]) await syncRound(device)
+    for (const device of [A, B]) {
+      expect(existsSync(path.join(device.vault.root, vaultRelOf(names.display))), device.name).toBe(false)
+      expect(device.sql.database().prepare('SELECT COUNT(*) AS n FROM attachments').get(), device.name).toEqual({ n: 0 })
+    }
+  })
+
+  it('carries synced settings, secrets clear only inside the envelope and encrypted at rest on arrival', async () => {
+    await on(A, () => api.updateAppSettings({ organize_presets: '["짧게"]', brave_search_api_key: 'BSA-secret-123' }))
+    await syncRound(A)
+    expect(fake.log('put').some((put) => put.body.includes(Buffer.from('BSA-secret-123')))).toBe(false)
+    await syncRound(B)
+    const settings = await on(B, () => api.getAppSettings())
+    expect([settings.organize_presets, settings.brave_search_api_key]).toEqual(['["짧게"]', 'BSA-secret-123'])
+    const stored = B.sql.database().prepare('SELECT value FROM app_settings WHERE key = ?').get('brave_search_api_key') as { value: string }
+    expect(stored.value.startsWith(PROTECTED_PREFIX)).toBe(true)
+  })
+
+  it('skips a file it cannot read and still sends the others', async () => {
+    const dir = path.join(A.vault.root, 'notes', 'Mixed.00000000000000ab')
+    mkdirSync(dir, { recursive: true })
+    writeFileSync(path.join(dir, 'good.00000000000000c1.md'), 'fine')
+    writeFileSync(path.join(dir, 'bad.00000000000000c2.md'), Buffer.from([0x66, 0xff, 0xfe]))
+    await on(A, () => pushOnce(contexts.get(A)!))
+    const sent = await on(B, async () => {
+      await pullOnce(contexts.get(B)!)
+      return [existsSync(path.join(B.vault.root, 'notes/Mixed.00000000000000ab/good.00000000000000c1.md')),
+        existsSync(path.join(B.vault.root, 'notes/Mixed.00000000000000ab/bad.00000000000000c2.md'))]
+    })
+    expect(sent).toEqual([true, false])
+  })
+
+  it('fetches a change again after it failed to apply instead of moving past it', async () => {
+    await on(A, async () => {
+      const folder = await api.createProject({ name: 'Retry' })
+      await api.createProjectItem(folder.id, { kind: 'memo', title: 'Late', content: 'arrives' })
+    })
+    await syncRound(A)
+    env.use(B)
+    const realWrite = env.bridge
+    let refused = 0
+    const vaultInvoke = B.vault.invoke.bind(B.vault)
+    realWrite.handle('vault_write', (payload, call) => {
+      if (String((payload as { rel: string }).rel).includes('Late.')) {
+        refused++
+        throw '파일 쓰기 실패: 디스크가 가득 찼습니다'
+      }
+      return vaultInvoke('vault_write', payload, call.headers)
+    })
+    await pullOnce(contexts.get(B)!)
+    expect(refused).toBe(1)
+    expect(await getSyncCursor()).toBeLessThan(fake.seq)
+
+    realWrite.handle('vault_write', (payload, call) => vaultInvoke('vault_write', payload, call.headers))
+    await pullOnce(contexts.get(B)!)
+    expect(await getSyncCursor()).toBe(fake.seq)
+    await reconcileVault()
+    expect(cards(B)).toContain('Late:arrives')
+  })
+})
+
+describe('pull apply order', () => {
+  it.each([
+    ['notes/A.0000000000000001/_folder.md', false, 0.03],
+    ['notes/A.0000000000000001/B.0000000000000002/_folder.md', false, 0.04],
+    ['notes/A.0000000000000001/메모.0000000000000003.md', false, 1],
+    ['.lumoranote/cards/0000000000000003.json', false, 2],
+    ['attachments/2026-03/00aa00aa00aa00aa.json', false, 3],
+    ['attachments/2026-03/00aa00aa00aa00aa.png', false, 4],
+    ['.lumoranote/tombstones/0000000000000003.json', false, 5],
+    ['$settings/app.json', false, 6],
+    ['notes/A.0000000000000001/_folder.md', true, 5],
+    [undefined, false, 1.5],
+  ])('puts %s (deleted: %s) at %s', (rel, deleted, order) => {
+    expect(pullApplyOrder({ fileId: 'f', seq: 1, updatedMs: 1, deleted: deleted ? 1 : 0 }, rel)).toBeCloseTo(order)
+  })
+})

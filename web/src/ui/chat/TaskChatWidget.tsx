@@ -1,0 +1,238 @@
+/// The AI chat of the workspace: a floating panel with the conversation list, the streamed answers
+/// with their cards and confirmations, and the input.
+import { MessageCircle, PanelLeftClose, PanelLeftOpen, Plus, Send, Square, Trash2, X } from 'lucide-react'
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react'
+import { genId } from '../../ai/chat/conversationStore'
+import { timelineAnswer } from '../../ai/chat/timeline'
+import { api } from '../../data/api'
+import { ChatMessageView } from './ChatMessageView'
+import type { CardActions } from './ChatResultCards'
+import { copyAnswer } from './chatCopy'
+import { useChatConversations } from './useChatConversations'
+import { useChatTurn } from './useChatTurn'
+
+const COPIED_MS = 2000
+
+interface IconButtonProps {
+  /// Shown as the tooltip and read as the button's name.
+  label: string
+  className?: string
+  disabled?: boolean
+  onClick: (event: MouseEvent<HTMLButtonElement>) => void
+  children: ReactNode
+}
+
+function IconButton({ label, className, disabled, onClick, children }: IconButtonProps) {
+  return (
+    <button type="button" className={className} title={label} aria-label={label} disabled={disabled} onClick={onClick}>
+      {children}
+    </button>
+  )
+}
+
+export interface TaskChatWidgetProps {
+  onOpenFolder: (folderId: number) => void
+  onOpenItem: (item: { id: number; project_id: number }) => void
+  onDataChanged?: () => void
+}
+
+export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: TaskChatWidgetProps) {
+  const [panelOpen, setPanelOpen] = useState(false)
+  const [input, setInput] = useState('')
+  const [copiedIndex, setCopiedIndex] = useState<number | null>(null)
+  const [openGroups, setOpenGroups] = useState<Record<string, boolean>>({})
+  const inputRef = useRef<HTMLTextAreaElement>(null)
+  const messagesEnd = useRef<HTMLDivElement>(null)
+  const errorRef = useRef<(text: string) => void>(() => undefined)
+  const chat = useChatConversations((text) => errorRef.current(text))
+  const turn = useChatTurn(chat, { onDataChanged, focusInput: () => inputRef.current?.focus() })
+  errorRef.current = turn.setError
+  const { messages, conversations, activeId, compact } = chat
+
+  useEffect(() => {
+    messagesEnd.current?.scrollIntoView?.({ block: 'end' })
+  }, [messages, panelOpen, turn.liveReasoning])
+
+  useEffect(() => {
+    if (copiedIndex === null) return
+    const timer = setTimeout(() => setCopiedIndex(null), COPIED_MS)
+    return () => clearTimeout(timer)
+  }, [copiedIndex])
+
+  const switchTo = (id: string) => {
+    turn.stop()
+    setOpenGroups({})
+    turn.setError(null)
+    chat.open(id)
+  }
+  const startNew = () => {
+    const isNewAndEmpty = messages.length === 0 && !conversations.some((conversation) => conversation.id === activeId)
+    if (!isNewAndEmpty) switchTo(genId())
+    turn.setError(null)
+    inputRef.current?.focus()
+  }
+  const remove = (id: string) => {
+    if (id === activeId) {
+      turn.stop()
+      setOpenGroups({})
+    }
+    chat.remove(id)
+  }
+  const closePanel = () => {
+    turn.registry.cancelAll()
+    setPanelOpen(false)
+  }
+
+  const send = () => {
+    if (!input.trim() || turn.busy) return
+    turn.send(input)
+    setInput('')
+  }
+  const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
+    if (event.key !== 'Enter' || event.shiftKey || event.nativeEvent.isComposing) return
+    event.preventDefault()
+    send()
+  }
+
+  const copy = (index: number) => {
+    const message = messages[index]
+    if (message.role !== 'assistant') return
+    copyAnswer(timelineAnswer(message.timeline)).then(
+      () => setCopiedIndex(index),
+      (failure: unknown) => turn.setError(failure instanceof Error ? failure.message : String(failure)),
+    )
+  }
+
+  // A rendered note link opens its card; one that cannot be loaded is marked missing.
+  const onMessagesClick = (event: MouseEvent<HTMLDivElement>) => {
+    const link = (event.target as Element).closest?.('[data-task-id]')
+    if (!link) return
+    event.preventDefault()
+    api.getProjectItem(Number(link.getAttribute('data-task-id'))).then(
+      (item) => onOpenItem({ id: item.id, project_id: item.project_id }),
+      () => {
+        link.classList.add('missing')
+        link.setAttribute('title', '삭제되었거나 찾을 수 없는 카드')
+      },
+    )
+  }
+
+  const actionsFor = (index: number): CardActions => ({
+    busy: turn.busy,
+    openItem: (item) => onOpenItem({ id: item.id, project_id: item.project_id }),
+    openFolder: onOpenFolder,
+    isWaiting: (id) => turn.registry.has(id),
+    settleConfirm: turn.settleConfirm,
+    pickOption: (query) => {
+      if (turn.busy) return
+      const marked = messages.map((message, at) => (at === index && message.role === 'assistant' ? { ...message, pickedQuery: query } : message))
+      turn.send(`'${query}' 메모를 찾아줘`, marked)
+    },
+  })
+
+  const activeIsNew = !conversations.some((conversation) => conversation.id === activeId)
+  const lastIndex = messages.length - 1
+
+  return (
+    <div className="task-chat-widget">
+      {panelOpen && (
+        <div className={compact ? 'task-chat-panel compact' : 'task-chat-panel'}>
+          <div className="task-chat-header">
+            <MessageCircle size={16} />
+            <span className="task-chat-title">AI 채팅</span>
+            <IconButton label="새 대화" onClick={startNew}>
+              <Plus size={15} />
+            </IconButton>
+            <IconButton label={compact ? '대화 목록 보이기' : '대화 목록 숨기기'} onClick={() => chat.setCompact(!compact)}>
+              {compact ? <PanelLeftOpen size={15} /> : <PanelLeftClose size={15} />}
+            </IconButton>
+            <IconButton label="닫기" onClick={closePanel}>
+              <X size={15} />
+            </IconButton>
+          </div>
+          <div className="task-chat-body">
+            {!compact && (
+              <div className="task-chat-convos">
+                {conversations.length === 0 && <div className="task-chat-convos-empty">대화 기록 없음</div>}
+                {activeIsNew && conversations.length > 0 && (
+                  <div className="task-chat-convo active">
+                    <span className="task-chat-convo-title">새 대화</span>
+                  </div>
+                )}
+                {conversations.map((conversation) => (
+                  <div
+                    key={conversation.id}
+                    className={conversation.id === activeId ? 'task-chat-convo active' : 'task-chat-convo'}
+                    onClick={() => conversation.id !== activeId && switchTo(conversation.id)}
+                  >
+                    <span className="task-chat-convo-title">{conversation.title}</span>
+                    <IconButton
+                      label="대화 삭제"
+                      className="task-chat-convo-delete"
+                      onClick={(event) => {
+                        event.stopPropagation()
+                        remove(conversation.id)
+                      }}
+                    >
+                      <Trash2 size={12} />
+                    </IconButton>
+                  </div>
+                ))}
+              </div>
+            )}
+            <div className="task-chat-main">
+              <div className="task-chat-messages" onClick={onMessagesClick}>
+                {messages.length === 0 && <div className="task-chat-empty">무엇이든 물어보세요.</div>}
+                {messages.map((message, index) => (
+                  <ChatMessageView
+                    key={index}
+                    message={message}
+                    live={turn.busy && index === lastIndex}
+                    liveStep={turn.liveStep}
+                    copied={copiedIndex === index}
+                    onCopy={() => copy(index)}
+                    openGroups={Object.fromEntries(Object.entries(openGroups).filter(([key]) => key.startsWith(`${index}:`)).map(([key, value]) => [key.slice(`${index}:`.length), value]))}
+                    onToggleGroup={(groupId, open) => setOpenGroups((now) => ({ ...now, [`${index}:${groupId}`]: open }))}
+                    actions={actionsFor(index)}
+                  />
+                ))}
+                {turn.busy &&
+                  (turn.liveReasoning ? (
+                    <div className="task-chat-streaming task-chat-thinking">{turn.liveReasoning}</div>
+                  ) : (
+                    turn.progress && <div className="task-chat-streaming">{turn.progress}…</div>
+                  ))}
+                {turn.error && <div className="task-chat-error">{turn.error}</div>}
+                <div ref={messagesEnd} />
+              </div>
+              {/* FIXME: The reference chips and the picker of attached notes and folders join here once built. */}
+              <div className="task-chat-input-row">
+                <textarea
+                  ref={inputRef}
+                  className="task-chat-input"
+                  rows={1}
+                  placeholder="메시지 입력..."
+                  value={input}
+                  onChange={(event) => setInput(event.target.value)}
+                  onKeyDown={onKeyDown}
+                />
+                {turn.busy ? (
+                  <IconButton label="중단" className="task-chat-send" onClick={turn.stop}>
+                    <Square size={14} />
+                  </IconButton>
+                ) : (
+                  <IconButton label="전송" className="task-chat-send" disabled={!input.trim()} onClick={send}>
+                    <Send size={14} />
+                  </IconButton>
+                )}
+              </div>
+            </div>
+          </div>
+        </div>
+      )}
+      <IconButton label={panelOpen ? '채팅 닫기' : 'AI 채팅'} className="task-chat-fab" onClick={() => (panelOpen ? closePanel() : setPanelOpen(true))}>
+        {panelOpen ? <X size={20} /> : <MessageCircle size={20} />}
+      </IconButton>
+    </div>
+  )
+}
