@@ -161,8 +161,9 @@ test('dropped notes are selected with a band, dragged as a group and dropped ont
   }
 
   // A click on the empty canvas clears the selection; then one card goes onto the other folder.
+  // (Halfway down: the chat's button sits in the bottom corner.)
   const board = (await page.locator('.board-scroll').boundingBox())!
-  await page.mouse.click(board.x + board.width - 60, board.y + board.height - 60)
+  await page.mouse.click(board.x + board.width - 60, board.y + board.height / 2)
   await expect(page.locator('.board-card.selected')).toHaveCount(0)
   const target = page.locator('.task-project-row', { hasText: '보관' })
   const goal = (await target.boundingBox())!

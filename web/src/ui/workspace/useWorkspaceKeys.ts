@@ -57,6 +57,8 @@ export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
       if (key !== 'f' && key !== 'n' && key !== 't') return
       if (pages.settings || pages.shared || now.confirmOpen()) return
       if (key === 'f') {
+        // The focused editor's own find already took it.
+        if (event.defaultPrevented) return
         event.preventDefault()
         if (now.searchOverlayOpen()) now.selectSearchText()
         else if (!now.findInEditor()) now.openSearchOverlay()
