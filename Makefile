@@ -3,6 +3,10 @@ SHELL := /bin/bash
 BUILD_DIR := build
 CMAKE_BUILD := $(BUILD_DIR)/cmake
 JOBS ?= $(shell nproc)
+# ccache keyed on paths relative to each checkout, so worktrees share one cache.
+CCACHE := $(shell command -v ccache)
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 
 .PHONY: setup web shell build run test test-shell test-web test-e2e bench reliability clean
 
@@ -13,7 +17,7 @@ web: setup
 	cd web && npm run build
 
 shell: web
-	cmake -S shell -B $(CMAKE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_OUTPUT_DIR=$(CURDIR)/$(BUILD_DIR) > /dev/null
+	cmake -S shell -B $(CMAKE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVANE_OUTPUT_DIR=$(CURDIR)/$(BUILD_DIR) $(if $(CCACHE),-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache) > /dev/null
 	cmake --build $(CMAKE_BUILD) -j $(JOBS)
 
 build: shell
