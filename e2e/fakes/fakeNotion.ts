@@ -70,6 +70,8 @@ export interface FakeNotion {
   failNextToken(answer: { status: number; body: unknown }): void
   /** Holds token answers until the returned function is called. */
   holdTokenAnswers(): () => void
+  /** Holds tool calls until the returned function is called. */
+  holdToolCalls(): () => void
   /** The MCP sessions opened so far are forgotten: their next requests answer 404. */
   forgetSessions(): void
   /** Makes the current access token stale: the endpoint answers 401 until a refresh. */
@@ -108,6 +110,7 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
   const faults: McpFault[] = []
   let tokenFailure: { status: number; body: unknown } | null = null
   let tokenHold: Promise<void> | null = null
+  let toolHold: Promise<void> | null = null
   let nextId = 1
   const sockets = new Set<Socket>()
 
@@ -135,6 +138,16 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
       tokenHold = new Promise<void>((resolve) => {
         release = () => {
           tokenHold = null
+          resolve()
+        }
+      })
+      return release
+    },
+    holdToolCalls: () => {
+      let release = () => undefined as void
+      toolHold = new Promise<void>((resolve) => {
+        release = () => {
+          toolHold = null
           resolve()
         }
       })
@@ -320,6 +333,7 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
     }
     if (rpc.method !== 'tools/call') return json(response, 200, { jsonrpc: '2.0', id: rpc.id, error: { code: -32601, message: 'Method not found' } })
     const params = rpc.params as { name: string; arguments: Record<string, unknown> }
+    await toolHold
     await answerRpc(response, { jsonrpc: '2.0', id: rpc.id, result: runTool(params.name, params.arguments ?? {}) })
   }
 
