@@ -81,7 +81,7 @@ describe('readSseResponse', () => {
     await vi.advanceTimersByTimeAsync(120_000)
     await failure
     expect(sent).toBeLessThanOrEqual(4)
-    expect((await reading.catch((error: NotionMcpError) => error)).status).toBe(0)
+    expect(((await reading.catch((error: unknown) => error)) as NotionMcpError).status).toBe(0)
   })
 })
 
