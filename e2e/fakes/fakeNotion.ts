@@ -8,6 +8,7 @@ import { readFileSync } from 'node:fs'
 import { createServer as createHttpServer, request as httpRequest, type IncomingMessage, type ServerResponse, type Server } from 'node:http'
 import { createServer as createHttpsServer, request as httpsRequest } from 'node:https'
 import type { AddressInfo, Socket } from 'node:net'
+import { answerGate } from './answerGate'
 import type { TestCa } from './testCa'
 
 export const NOTION_MCP_HOST = 'mcp.notion.com'
@@ -109,8 +110,8 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
   const sessions = new Set<string>()
   const faults: McpFault[] = []
   let tokenFailure: { status: number; body: unknown } | null = null
-  let tokenHold: Promise<void> | null = null
-  let toolHold: Promise<void> | null = null
+  const tokenGate = answerGate()
+  const toolGate = answerGate()
   let nextId = 1
   const sockets = new Set<Socket>()
 
@@ -133,26 +134,8 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
     failNextToken: (answer) => {
       tokenFailure = answer
     },
-    holdTokenAnswers: () => {
-      let release = () => undefined as void
-      tokenHold = new Promise<void>((resolve) => {
-        release = () => {
-          tokenHold = null
-          resolve()
-        }
-      })
-      return release
-    },
-    holdToolCalls: () => {
-      let release = () => undefined as void
-      toolHold = new Promise<void>((resolve) => {
-        release = () => {
-          toolHold = null
-          resolve()
-        }
-      })
-      return release
-    },
+    holdTokenAnswers: () => tokenGate.hold(),
+    holdToolCalls: () => toolGate.hold(),
     forgetSessions: () => sessions.clear(),
     expireAccessToken: () => {
       fake.issuedAccessTokens.push(`stale-${nextId++}`)
@@ -333,7 +316,7 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
     }
     if (rpc.method !== 'tools/call') return json(response, 200, { jsonrpc: '2.0', id: rpc.id, error: { code: -32601, message: 'Method not found' } })
     const params = rpc.params as { name: string; arguments: Record<string, unknown> }
-    await toolHold
+    await toolGate.passed()
     await answerRpc(response, { jsonrpc: '2.0', id: rpc.id, result: runTool(params.name, params.arguments ?? {}) })
   }
 
@@ -345,7 +328,7 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
     if (request.path === '/register' && request.method === 'POST') return register(request, response)
     if (request.path === '/authorize' && request.method === 'GET') return authorize(request, response)
     if (request.path === '/token' && request.method === 'POST') {
-      await tokenHold
+      await tokenGate.passed()
       return token(request, response)
     }
     if (request.path === '/mcp' && request.method === 'POST') return mcp(request, response)

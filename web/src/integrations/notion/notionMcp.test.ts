@@ -1,4 +1,4 @@
-import { describe, expect, it } from 'vitest'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { McpAnswerStyle } from '../../../../e2e/fakes/fakeNotion'
 import { connectNotion, NotionAuthError } from './notionAuth'
 import { callNotionTool, NotionMcpError, resetNotionSession } from './notionMcp'
@@ -110,6 +110,11 @@ describe('callNotionTool', () => {
 })
 
 describe('httpError', () => {
+  beforeEach(() => {
+    vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+  })
+  afterEach(() => vi.restoreAllMocks())
+
   it.each([
     [429, '', '노션 요청이 너무 잦습니다. 잠시 후 다시 시도하세요.'],
     [401, '{"error":"invalid_token"}', '노션 인증이 만료되었습니다.'],

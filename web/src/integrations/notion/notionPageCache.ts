@@ -1,6 +1,7 @@
 /// The pages read from Notion, kept in memory and in the table `notion_page_cache` (50 each, fresh for
 /// 30 minutes); the table is also the list of recently viewed pages. A generation moved by every
 /// invalidation keeps results of reads begun earlier out of the cache.
+import { changeListeners } from '../../data/changeListeners'
 import { getDb } from '../../data/db'
 import { nowIso } from '../../data/localTime'
 import { dbTimeToMs } from '../../data/vaultTime'
@@ -22,7 +23,7 @@ interface CacheRow {
 }
 
 const memory = new Map<string, { fetchedAt: string; page: NotionPage }>()
-const listeners = new Set<() => void>()
+const listeners = changeListeners()
 let generation = 0
 
 /// The generation a read starts under; compare with `notionCacheGeneration()` when it ends.
@@ -30,20 +31,9 @@ export function notionCacheGeneration(): number {
   return generation
 }
 
-function notifyChange(): void {
-  for (const listener of [...listeners]) {
-    try {
-      listener()
-    } catch {
-      // One listener's failure must not keep the others uninformed.
-    }
-  }
-}
-
 /// Calls `callback` after every cache write and invalidation; gives the function that removes it.
 export function onNotionDataChanged(callback: () => void): () => void {
-  listeners.add(callback)
-  return () => listeners.delete(callback)
+  return listeners.add(callback)
 }
 
 /// True while the page fetched at `fetchedAt` (database time) is younger than 30 minutes.
@@ -100,7 +90,7 @@ export async function storeNotionPage(page: NotionPage, fetchedUnder: number): P
   } catch (error) {
     console.warn('[노션] 영속 캐시 쓰기 실패:', error)
   }
-  notifyChange()
+  listeners.notify()
 }
 
 /// The cached pages, newest fetch first, without their content; empty when the table cannot be read.
@@ -129,7 +119,7 @@ export async function invalidateNotionCache(): Promise<void> {
   } catch (error) {
     console.warn('[노션] 영속 캐시 삭제 실패:', error)
   }
-  notifyChange()
+  listeners.notify()
 }
 
 export function resetNotionCacheForTests(): void {
