@@ -130,6 +130,32 @@ describe('NotionSidePanel', () => {
   })
 })
 
+describe('connecting and disconnecting in the panel', () => {
+  it('disconnects only after the question, back to the connect view with the cache emptied', async () => {
+    const { field } = await openConnected()
+    fireEvent.change(field, { target: { value: `https://www.notion.so/${OTHER.id}` } })
+    fireEvent.click(await screen.findByRole('button', { name: '목록으로' }, wait))
+    await screen.findByText('최근 본 페이지', {}, wait)
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true)
+    fireEvent.click(screen.getByRole('button', { name: '연결 해제' }))
+    expect(screen.getByRole('button', { name: '연결 해제' })).toBeTruthy()
+    fireEvent.click(screen.getByRole('button', { name: '연결 해제' }))
+    await screen.findByRole('button', { name: '노션 연결' }, wait)
+    expect(confirm).toHaveBeenLastCalledWith('노션 연결을 해제할까요? 가져온 페이지 캐시도 함께 지웁니다.')
+    expect(await (await getDb()).select('SELECT page_id FROM notion_page_cache')).toEqual([])
+    expect(t.notion.revokedTokens).toHaveLength(1)
+  })
+
+  it('tells a failed connect and stays on the connect view', async () => {
+    t.notion.registrationRefusal = { status: 400, body: { error: 'invalid_redirect_uri' } }
+    render(<NotionSidePanel open onClose={() => undefined} />)
+    fireEvent.click(await screen.findByRole('button', { name: '노션 연결' }, wait))
+    await screen.findByText('노션 클라이언트 등록에 실패했습니다 (invalid_redirect_uri)', {}, wait)
+    expect(screen.getByRole('button', { name: '노션 연결' })).toBeTruthy()
+    expect(screen.queryByText('브라우저에서 노션 로그인과 접근 허용을 마치면 자동으로 돌아옵니다.')).toBeNull()
+  })
+})
+
 describe('resolveNotionImportFolder', () => {
   it('reuses a top-level folder of that name in other letters, but not one inside another folder', async () => {
     const parent = await api.createProject({ name: 'Work' })
