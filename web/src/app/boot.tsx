@@ -2,6 +2,7 @@
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
+import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
@@ -38,6 +39,7 @@ export async function boot(): Promise<void> {
   connectSyncHooks()
   connectSearchAssistant()
   connectEmbeddings()
+  connectFolderSummaries()
   provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>
