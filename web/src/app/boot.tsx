@@ -3,6 +3,7 @@ import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
 import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
+import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
@@ -40,6 +41,7 @@ export async function boot(): Promise<void> {
   connectSearchAssistant()
   connectEmbeddings()
   connectFolderSummaries()
+  connectImageDescriptions()
   provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>

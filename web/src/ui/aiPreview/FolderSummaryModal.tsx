@@ -133,7 +133,7 @@ export function FolderSummaryModal(props: FolderSummaryModalProps) {
       icon={<FolderOpen size={16} />}
       title="폴더 정보"
       busy={running}
-      focusClose
+      initialFocus="close"
       onClose={props.onClose}
       container={props.container}
     >

@@ -11,8 +11,8 @@ export interface PreviewModalFrameProps {
   title: string
   /// While true the dialog cannot be closed.
   busy?: boolean
-  /// Puts the focus on the close button when the dialog opens.
-  focusClose?: boolean
+  /// What takes the focus when the dialog opens: its close button or the dialog itself.
+  initialFocus?: 'close' | 'dialog'
   onClose(): void
   container?: HTMLElement | null
   children: ReactNode
@@ -21,10 +21,12 @@ export interface PreviewModalFrameProps {
 export function PreviewModalFrame(props: PreviewModalFrameProps) {
   const { busy = false, onClose } = props
   const closeButton = useRef<HTMLButtonElement>(null)
-  const focusClose = props.focusClose === true
+  const dialog = useRef<HTMLDivElement>(null)
+  const { initialFocus } = props
   useEffect(() => {
-    if (focusClose) closeButton.current?.focus()
-  }, [focusClose])
+    if (initialFocus === 'close') closeButton.current?.focus()
+    if (initialFocus === 'dialog') dialog.current?.focus()
+  }, [initialFocus])
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key !== 'Escape') return
@@ -44,7 +46,7 @@ export function PreviewModalFrame(props: PreviewModalFrameProps) {
         if (event.target === event.currentTarget && !busy) onClose()
       }}
     >
-      <div className={props.dialogClass} role="dialog" aria-modal="true" aria-label={props.title}>
+      <div ref={dialog} className={props.dialogClass} role="dialog" aria-modal="true" aria-label={props.title} tabIndex={-1}>
         <div className="task-modal-header">
           {props.icon}
           <h3>{props.title}</h3>
