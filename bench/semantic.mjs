@@ -12,7 +12,7 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { pathToFileURL } from 'node:url'
 import { pageModuleScript } from '../e2e/support/appFetchScript.mjs'
-import { launchChromium, REPO, startShell } from './support/browserShell.mjs'
+import { launchChromium, openStartedPage, REPO, startShell } from './support/browserShell.mjs'
 import { median } from './support/median.mjs'
 
 const CARDS = 10_000
@@ -74,10 +74,7 @@ function seedDatabase() {
 const shell = await startShell(home, outboundEnv(ca, [fake.server]))
 const browser = await launchChromium()
 try {
-  const page = await browser.newPage()
-  await page.goto(shell.url)
-  await page.getByTestId('app-root').waitFor()
-  await page.waitForFunction(() => document.querySelector('[data-testid="app-root"]')?.getAttribute('data-startup') === 'done', null, { timeout: 60_000 })
+  const page = await openStartedPage(browser, shell.url)
   const jsonBytes = seedDatabase()
   await page.evaluate(
     pageModuleScript(

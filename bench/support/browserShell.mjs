@@ -40,3 +40,12 @@ export function launchChromium() {
       '--disable-component-update', '--disable-sync'],
   })
 }
+
+/// A new page of the browser on the shell's address, once the start-up chain is done.
+export async function openStartedPage(browser, url) {
+  const page = await browser.newPage()
+  await page.goto(url)
+  await page.getByTestId('app-root').waitFor()
+  await page.waitForFunction(() => document.querySelector('[data-testid="app-root"]')?.getAttribute('data-startup') === 'done', null, { timeout: 60_000 })
+  return page
+}

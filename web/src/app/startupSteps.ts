@@ -1,5 +1,4 @@
-/// The start-up chain's steps as this build has them. Steps whose subsystem is not built yet stand in
-/// below, each saying what it does meanwhile.
+/// The start-up chain's steps as this build has them.
 import { resumePendingFolderSummaries } from '../ai/folderSummary/folderSummaries'
 import { ensureVaultExported } from '../data/reconcile/firstExport'
 import { reconcileVault } from '../data/reconcile/reconcileVault'
