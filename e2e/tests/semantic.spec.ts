@@ -73,7 +73,7 @@ test('a note is found by meaning though no word of the question is in it', async
 
   // Both cards were embedded once, then only the question.
   const inputs = llm.embeddings.map((request) => request.body.input as string[])
-  expect(inputs).toEqual([['[서버] 배포 메모\n서버 배포 절차와 점검 목록'], ['[서버] 점심 메뉴\n김치찌개'], ['출시 과정']])
+  expect(inputs).toEqual([['[서버] 배포 메모\n서버 배포 절차와 점검 목록'], ['[서버] 점심 메뉴\n김치찌개'], ['출시 과정을 적어 둔 곳']])
   expect(llm.embeddings[0]).toMatchObject({ path: '/v1/embeddings', headers: { authorization: `Bearer ${OPENAI_KEY}` } })
   expect(llm.embeddings[0].body).toMatchObject({ model: 'text-embedding-3-large', dimensions: 3072 })
 })
