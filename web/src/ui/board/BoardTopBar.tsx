@@ -1,5 +1,5 @@
 /// The board's floating top bar: hidden cards, new memo and todo, arranging, and deleting the selection.
-import { CheckSquare, EyeOff, StickyNote, Trash2 } from 'lucide-react'
+import { CheckSquare, EyeOff, Info, StickyNote, Trash2 } from 'lucide-react'
 import type { Ref } from 'react'
 import type { SortDirection, SortKey } from './boardArrange'
 
@@ -17,6 +17,7 @@ export interface BoardTopBarProps {
   onRestoreUser(): void
   selectedCount: number
   onDeleteSelected(): void
+  onOpenFolderInfo(): void
 }
 
 export function BoardTopBar(props: BoardTopBarProps) {
@@ -39,8 +40,7 @@ export function BoardTopBar(props: BoardTopBarProps) {
       <button type="button" className="board-add-btn todo" title="새 할 일 카드 추가" onClick={() => props.onCreate('todo')}>
         <CheckSquare size={13} /> 할 일
       </button>
-      {/* FIXME: The voice memo button, the list/canvas switch and the folder information button join as
-          speech-to-text, list mode and folder summaries are built. */}
+      {/* FIXME: The voice memo button and the list/canvas switch join as speech-to-text and list mode are built. */}
       <div className="board-sort-group">
         <button
           type="button"
@@ -62,6 +62,9 @@ export function BoardTopBar(props: BoardTopBarProps) {
           사용자
         </button>
       </div>
+      <button type="button" className="board-add-btn folder-info" title="요약된 폴더 정보 보기" onClick={props.onOpenFolderInfo}>
+        <Info size={13} /> 폴더 정보
+      </button>
       {props.selectedCount > 0 && (
         <button type="button" className="board-selection-delete" title="선택한 카드 삭제" onClick={props.onDeleteSelected}>
           <Trash2 size={13} /> 삭제 {props.selectedCount}

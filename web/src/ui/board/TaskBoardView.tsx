@@ -7,6 +7,7 @@ import { allChecked, itemDisplayLabel, parseChecklist, serializeChecklist, toggl
 import { toggleMemoTask } from '../../data/memoTasks'
 import { readLastView, writeLastView } from '../lastViews'
 import { CANVAS_H, CANVAS_W, HIDE_TOAST_MS } from './boardConstants'
+import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
 import { BoardCard } from './BoardCard'
 import { BoardEditorHost } from './BoardEditorHost'
 import { newCardPosition, type Rect } from './boardGeometry'
@@ -18,6 +19,7 @@ import { BoardZoomControls } from './BoardZoomControls'
 import { forwardingHandlers, type CardHandlers } from './cardHandlers'
 import { DragGhost } from './DragGhost'
 import { HiddenCardsPanel } from './HiddenCardsPanel'
+import { overlayRoot } from './overlayRoot'
 import { useBoardArrange } from './useBoardArrange'
 import { useBoardEditors } from './useBoardEditors'
 import { useBoardNotice } from './useBoardNotice'
@@ -40,6 +42,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const topBarRef = useRef<HTMLDivElement>(null)
   const [menuId, setMenuId] = useState<number | null>(null)
   const [hiddenOpen, setHiddenOpen] = useState(false)
+  const [folderInfoOpen, setFolderInfoOpen] = useState(false)
   const [hiddenSelected, setHiddenSelected] = useState<number | null>(null)
   const [scrollTick, setScrollTick] = useState(0)
   const [minimapDragging, setMinimapDragging] = useState(false)
@@ -270,6 +273,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
         nextTitle={arrangement.nextTitle}
         onArrange={arrangement.arrange}
         onRestoreUser={arrangement.restoreUserPositions}
+        onOpenFolderInfo={() => setFolderInfoOpen(true)}
         selectedCount={selectedVisible.length}
         onDeleteSelected={() =>
           void props.onDeleteItems(selectedVisible).then((deleted) => {
@@ -388,6 +392,14 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       {notice.text && <div className="board-import-notice">{notice.text}</div>}
       {hideToast.text && <div className="board-hide-toast">{hideToast.text}</div>}
       {pointer.dragView.ghost && <DragGhost ghost={pointer.dragView.ghost} items={items} zoom={zoom} />}
+      {folderInfoOpen && (
+        <FolderSummaryModal
+          projectId={projectId}
+          onClose={() => setFolderInfoOpen(false)}
+          commitPendingEdits={editorSet.commitPendingEdits}
+          container={overlayRoot()}
+        />
+      )}
     </div>
   )
 }

@@ -1,6 +1,7 @@
 import { KanbanSquare } from 'lucide-react'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
+import { queueFolderSummaryIfStale } from '../../ai/folderSummary/folderSummaries'
 import { useStartupStatus } from '../kit/startupStatus'
 import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
@@ -194,8 +195,11 @@ export function TaskView() {
     () =>
       onRemoteChange(() => {
         void reloadFolders()
-        // FIXME: A stale folder summary of the selected folder is queued here once summaries are built.
-        void reloadBoard()
+        const folderId = latest.current.snapshot.selectedId
+        if (folderId !== null) {
+          void reloadBoard()
+          void queueFolderSummaryIfStale(folderId).catch(() => undefined)
+        }
       }),
     [reloadFolders, reloadBoard],
   )
