@@ -10,7 +10,7 @@ export interface PendingScreenProps {
 
 export function PendingScreen({ title, onBack, children }: PendingScreenProps) {
   return (
-    <div className="mobile-screen mobile-pending-screen">
+    <div className="mobile-screen">
       <MobileHeader title={title} onBack={onBack} />
       {children ?? <p className="mobile-empty">준비 중입니다</p>}
     </div>
