@@ -101,8 +101,8 @@ const ROOT_CASES: { name: string; storage: Record<string, string>; userAgent?: s
   { name: 'desktop', storage: {}, parsed: { theme: null, splash: 'none' }, root: '.task-view' },
   { name: 'dark theme mirror', storage: { app_theme: 'dark' }, parsed: { theme: 'dark', splash: 'none' }, root: '.task-view' },
   { name: 'other theme value', storage: { app_theme: 'Dark' }, parsed: { theme: null, splash: 'none' }, root: '.task-view' },
-  { name: 'forced mobile', storage: { ln_force_mobile: '1' }, parsed: { theme: null, splash: 'none' }, root: '.mobile-placeholder' },
-  { name: 'Android shell', storage: {}, userAgent: ANDROID, parsed: { theme: null, splash: 'flex' }, root: '.mobile-placeholder' },
+  { name: 'forced mobile', storage: { ln_force_mobile: '1' }, parsed: { theme: null, splash: 'none' }, root: '.mobile-app' },
+  { name: 'Android shell', storage: {}, userAgent: ANDROID, parsed: { theme: null, splash: 'flex' }, root: '.mobile-app' },
 ]
 
 for (const view of ROOT_CASES) {

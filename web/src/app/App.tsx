@@ -1,9 +1,9 @@
 import { IS_MOBILE } from '../data/runtime'
+import { MobileApp } from '../mobile/MobileApp'
 import { ExternalLinkHandler } from './ExternalLinkHandler'
 import { ImageLightbox } from './ImageLightbox'
 import { ImageDescModal } from '../ui/imageDescription/ImageDescModal'
 import { TaskView } from '../ui/workspace/TaskView'
-import { MobilePlaceholder } from './RootPlaceholders'
 import { StartupHold } from './StartupHold'
 
 /// The root view: the desktop workspace, or the mobile shell on phones and with `ln_force_mobile`,
@@ -13,7 +13,7 @@ export function App() {
     return (
       <>
         <StartupHold>
-          <MobilePlaceholder />
+          <MobileApp />
         </StartupHold>
         <ImageLightbox />
         <ExternalLinkHandler />

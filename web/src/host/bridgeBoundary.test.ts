@@ -31,8 +31,9 @@ it('only host/ touches the bridge global, and host/ imports nothing from the oth
 })
 
 // The page's layers, lowest first. Small shared pieces of the views (ui/kit) sit below the features,
-// which bring views of their own; a new top-level folder must take its place here.
-type Layer = 'host' | 'data' | 'kit' | 'features' | 'ui' | 'app' | 'entry'
+// which bring views of their own; the phone screens frame the workspace's views; a new top-level
+// folder must take its place here.
+type Layer = 'host' | 'data' | 'kit' | 'features' | 'ui' | 'mobile' | 'app' | 'entry'
 
 const ALLOWED_IMPORTS: Record<Layer, Layer[]> = {
   host: [],
@@ -40,11 +41,12 @@ const ALLOWED_IMPORTS: Record<Layer, Layer[]> = {
   kit: ['host', 'data'],
   features: ['host', 'data', 'kit'],
   ui: ['host', 'data', 'kit', 'features'],
-  app: ['host', 'data', 'kit', 'features', 'ui'],
+  mobile: ['host', 'data', 'kit', 'features', 'ui'],
+  app: ['host', 'data', 'kit', 'features', 'ui', 'mobile'],
   entry: ['app', 'ui'],
 }
 
-const FEATURES = ['ai', 'integrations', 'update', 'mobile', 'voice']
+const FEATURES = ['ai', 'integrations', 'update', 'voice']
 
 /// The layer of a file or folder under src/, or null for a folder with no place in the table.
 function layerOf(target: string): Layer | null {
@@ -52,7 +54,7 @@ function layerOf(target: string): Layer | null {
   if (parts.length === 1 && !statSync(target, { throwIfNoEntry: false })?.isDirectory()) return 'entry'
   if (parts[0] === 'ui' && parts[1] === 'kit') return 'kit'
   if (FEATURES.includes(parts[0])) return 'features'
-  return (['host', 'data', 'ui', 'app'] as const).find((layer) => layer === parts[0]) ?? null
+  return (['host', 'data', 'ui', 'mobile', 'app'] as const).find((layer) => layer === parts[0]) ?? null
 }
 
 /// The relative imports of the file's text.
@@ -87,6 +89,7 @@ describe('import layers', () => {
     ['update/UpdateSettings.tsx', '../ui/settings/SettingsPage', 'update/UpdateSettings.tsx (features) imports ../ui/settings/SettingsPage (ui)'],
     ['ui/kit/useSavedFlag.ts', '../../ai/llmClient', 'ui/kit/useSavedFlag.ts (kit) imports ../../ai/llmClient (features)'],
     ['host/http.ts', '../data/api', 'host/http.ts (host) imports ../data/api (data)'],
+    ['ui/home/HomeDashboard.tsx', '../../mobile/MobileHeader', 'ui/home/HomeDashboard.tsx (ui) imports ../../mobile/MobileHeader (mobile)'],
     ['ui/board/BoardView.tsx', '../../e2e/fakes', 'ui/board/BoardView.tsx (ui) imports ../../e2e/fakes (null)'],
   ])('%s importing %s is refused', (file, specifier, offence) => {
     expect(layerOffences(path.join(SRC, file), [specifier])).toEqual([offence])
@@ -94,6 +97,8 @@ describe('import layers', () => {
 
   it.each([
     ['app/boot.tsx', '../ui/workspace/TaskView'],
+    ['mobile/HomeScreen.tsx', '../ui/home/HomeDashboard'],
+    ['app/App.tsx', '../mobile/MobileApp'],
     ['update/UpdateSettings.tsx', '../ui/kit/useSavedFlag'],
     ['ui/home/holidays.ts', '../../host/appFetch'],
     ['data/runtime.ts', '../host'],

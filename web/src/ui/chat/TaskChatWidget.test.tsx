@@ -1,5 +1,6 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
+import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { abortError } from '../../ai/chat/abortError'
 import type { ChatTool } from '../../ai/chat/chatTool'
@@ -203,5 +204,49 @@ describe('TaskChatWidget note links', () => {
     await act(async () => gone.click())
     await waitFor(() => expect(gone.classList.contains('missing')).toBe(true))
     expect(gone.getAttribute('title')).toBe('삭제되었거나 찾을 수 없는 카드')
+  })
+})
+
+describe('TaskChatWidget on the phone screen', () => {
+  function FullScreen() {
+    const [historyOpen, setHistoryOpen] = useState(false)
+    return (
+      <>
+        <button type="button" onClick={() => setHistoryOpen(true)}>
+          대화 기록 열기
+        </button>
+        <TaskChatWidget fullscreen historyOpen={historyOpen} onCloseHistory={() => setHistoryOpen(false)} onOpenFolder={vi.fn()} onOpenItem={vi.fn()} />
+      </>
+    )
+  }
+
+  it('is open without a launcher, sends only through the button and lists conversations in a sheet that a pick closes', async () => {
+    script.push(say('첫 답'))
+    render(<FullScreen />)
+    expect(screen.queryByLabelText('AI 채팅')).toBeNull()
+    const input = screen.getByPlaceholderText('메시지 입력...')
+    fireEvent.change(input, { target: { value: '첫 질문' } })
+    fireEvent.keyDown(input, { key: 'Enter' })
+    expect(bubbles()).toEqual([])
+    fireEvent.click(screen.getByLabelText('전송'))
+    await idle()
+    expect(bubbles()).toEqual(['첫 질문', '첫 답'])
+    // The answer leaves the focus where it was: on a phone a focus would raise the keyboard.
+    expect(document.activeElement).not.toBe(input)
+
+    fireEvent.click(screen.getByText('대화 기록 열기'))
+    const sheet = screen.getByRole('dialog', { name: '대화 기록' })
+    fireEvent.click(within(sheet).getByLabelText('새 대화'))
+    expect(screen.queryByRole('dialog')).toBeNull()
+    expect(screen.getByText('무엇이든 물어보세요.')).toBeTruthy()
+
+    fireEvent.click(screen.getByText('대화 기록 열기'))
+    fireEvent.click(within(screen.getByRole('dialog')).getByText('첫 질문'))
+    expect(screen.queryByRole('dialog')).toBeNull()
+    expect(bubbles()).toEqual(['첫 질문', '첫 답'])
+
+    fireEvent.click(screen.getByText('대화 기록 열기'))
+    fireEvent.click(document.querySelector('.mobile-chat-history-backdrop')!)
+    expect(screen.queryByRole('dialog')).toBeNull()
   })
 })

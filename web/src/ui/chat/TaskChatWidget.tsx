@@ -1,10 +1,12 @@
 /// The AI chat of the workspace: a floating panel with the conversation list, the streamed answers
 /// with their cards and confirmations, and the input.
-import { MessageCircle, PanelLeftClose, PanelLeftOpen, Plus, Send, Square, Trash2, X } from 'lucide-react'
-import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react'
+import { MessageCircle, PanelLeftClose, PanelLeftOpen, Plus, Send, Square, X } from 'lucide-react'
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react'
 import { genId } from '../../ai/chat/conversationStore'
 import { timelineAnswer } from '../../ai/chat/timeline'
 import { api } from '../../data/api'
+import { ChatConversationList } from './ChatConversationList'
+import { IconButton } from './IconButton'
 import { ChatMessageView } from './ChatMessageView'
 import type { CardActions } from './ChatResultCards'
 import { copyAnswer } from './chatCopy'
@@ -13,31 +15,20 @@ import { useChatTurn } from './useChatTurn'
 
 const COPIED_MS = 2000
 
-interface IconButtonProps {
-  /// Shown as the tooltip and read as the button's name.
-  label: string
-  className?: string
-  disabled?: boolean
-  onClick: (event: MouseEvent<HTMLButtonElement>) => void
-  children: ReactNode
-}
-
-function IconButton({ label, className, disabled, onClick, children }: IconButtonProps) {
-  return (
-    <button type="button" className={className} title={label} aria-label={label} disabled={disabled} onClick={onClick}>
-      {children}
-    </button>
-  )
-}
-
 export interface TaskChatWidgetProps {
   onOpenFolder: (folderId: number) => void
   onOpenItem: (item: { id: number; project_id: number }) => void
   onDataChanged?: () => void
+  /// The phone's chat screen: always open, without the launcher and the panel's own header; the
+  /// conversation list is a sheet shown while `historyOpen`.
+  fullscreen?: boolean
+  historyOpen?: boolean
+  onCloseHistory?: () => void
 }
 
-export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: TaskChatWidgetProps) {
-  const [panelOpen, setPanelOpen] = useState(false)
+export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullscreen = false, historyOpen = false, onCloseHistory }: TaskChatWidgetProps) {
+  const [launcherOpen, setPanelOpen] = useState(false)
+  const panelOpen = fullscreen || launcherOpen
   const [input, setInput] = useState('')
   const [copiedIndex, setCopiedIndex] = useState<number | null>(null)
   const [openGroups, setOpenGroups] = useState<Record<string, boolean>>({})
@@ -45,13 +36,22 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: Task
   const messagesEnd = useRef<HTMLDivElement>(null)
   const errorRef = useRef<(text: string) => void>(() => undefined)
   const chat = useChatConversations((text) => errorRef.current(text))
-  const turn = useChatTurn(chat, { onDataChanged, focusInput: () => inputRef.current?.focus() })
+  // On a phone a focus after each answer would raise the keyboard over it.
+  const turn = useChatTurn(chat, { onDataChanged, focusInput: () => !fullscreen && inputRef.current?.focus() })
   errorRef.current = turn.setError
   const { messages, conversations, activeId, compact } = chat
 
   useEffect(() => {
     messagesEnd.current?.scrollIntoView?.({ block: 'end' })
   }, [messages, panelOpen, turn.liveReasoning])
+
+  // The phone's input grows with its text, up to the height its style sheet allows.
+  useEffect(() => {
+    const box = inputRef.current
+    if (!fullscreen || !box) return
+    box.style.height = 'auto'
+    box.style.height = `${box.scrollHeight}px`
+  }, [fullscreen, input])
 
   useEffect(() => {
     if (copiedIndex === null) return
@@ -88,8 +88,9 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: Task
     turn.send(input)
     setInput('')
   }
+  // Phones send only through the button: Enter is their line break.
   const onKeyDown = (event: KeyboardEvent<HTMLTextAreaElement>) => {
-    if (event.key !== 'Enter' || event.shiftKey || event.nativeEvent.isComposing) return
+    if (fullscreen || event.key !== 'Enter' || event.shiftKey || event.nativeEvent.isComposing) return
     event.preventDefault()
     send()
   }
@@ -134,10 +135,43 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: Task
   const lastIndex = messages.length - 1
 
   return (
-    <div className="task-chat-widget">
+    <div className={fullscreen ? 'task-chat-widget fullscreen' : 'task-chat-widget'}>
+      {fullscreen && historyOpen && (
+        <>
+          <div className="mobile-chat-history-backdrop" onClick={onCloseHistory} />
+          <div className="mobile-chat-history" role="dialog" aria-label="대화 기록">
+            <div className="mobile-chat-history-head">
+              <span className="mobile-chat-history-title">대화 기록</span>
+              <IconButton
+                label="새 대화"
+                onClick={() => {
+                  startNew()
+                  onCloseHistory?.()
+                }}
+              >
+                <Plus size={16} />
+              </IconButton>
+              <IconButton label="닫기" onClick={() => onCloseHistory?.()}>
+                <X size={16} />
+              </IconButton>
+            </div>
+            <ChatConversationList
+              className="mobile-chat-history-list"
+              conversations={conversations}
+              activeId={activeId}
+              activeIsNew={activeIsNew}
+              onPick={(id) => {
+                switchTo(id)
+                onCloseHistory?.()
+              }}
+              onRemove={remove}
+            />
+          </div>
+        </>
+      )}
       {panelOpen && (
-        <div className={compact ? 'task-chat-panel compact' : 'task-chat-panel'}>
-          <div className="task-chat-header">
+        <div className={fullscreen ? 'task-chat-panel fullscreen' : compact ? 'task-chat-panel compact' : 'task-chat-panel'}>
+          {!fullscreen && <div className="task-chat-header">
             <MessageCircle size={16} />
             <span className="task-chat-title">AI 채팅</span>
             <IconButton label="새 대화" onClick={startNew}>
@@ -149,36 +183,10 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: Task
             <IconButton label="닫기" onClick={closePanel}>
               <X size={15} />
             </IconButton>
-          </div>
+          </div>}
           <div className="task-chat-body">
-            {!compact && (
-              <div className="task-chat-convos">
-                {conversations.length === 0 && <div className="task-chat-convos-empty">대화 기록 없음</div>}
-                {activeIsNew && conversations.length > 0 && (
-                  <div className="task-chat-convo active">
-                    <span className="task-chat-convo-title">새 대화</span>
-                  </div>
-                )}
-                {conversations.map((conversation) => (
-                  <div
-                    key={conversation.id}
-                    className={conversation.id === activeId ? 'task-chat-convo active' : 'task-chat-convo'}
-                    onClick={() => conversation.id !== activeId && switchTo(conversation.id)}
-                  >
-                    <span className="task-chat-convo-title">{conversation.title}</span>
-                    <IconButton
-                      label="대화 삭제"
-                      className="task-chat-convo-delete"
-                      onClick={(event) => {
-                        event.stopPropagation()
-                        remove(conversation.id)
-                      }}
-                    >
-                      <Trash2 size={12} />
-                    </IconButton>
-                  </div>
-                ))}
-              </div>
+            {!fullscreen && !compact && (
+              <ChatConversationList className="task-chat-convos" conversations={conversations} activeId={activeId} activeIsNew={activeIsNew} onPick={switchTo} onRemove={remove} />
             )}
             <div className="task-chat-main">
               <div className="task-chat-messages" onClick={onMessagesClick}>
@@ -230,9 +238,11 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged }: Task
           </div>
         </div>
       )}
-      <IconButton label={panelOpen ? '채팅 닫기' : 'AI 채팅'} className="task-chat-fab" onClick={() => (panelOpen ? closePanel() : setPanelOpen(true))}>
-        {panelOpen ? <X size={20} /> : <MessageCircle size={20} />}
-      </IconButton>
+      {!fullscreen && (
+        <IconButton label={panelOpen ? '채팅 닫기' : 'AI 채팅'} className="task-chat-fab" onClick={() => (panelOpen ? closePanel() : setPanelOpen(true))}>
+          {panelOpen ? <X size={20} /> : <MessageCircle size={20} />}
+        </IconButton>
+      )}
     </div>
   )
 }

@@ -1,0 +1,109 @@
+// @vitest-environment jsdom
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { api } from '../data/api'
+import { useTestKit } from '../data/testing/testKit'
+import { resetHolidaysForTests } from '../ui/home/holidays'
+import { MobileApp } from './MobileApp'
+import { LAUNCH_TAB_EVENT } from './useLaunchTab'
+
+vi.setConfig({ testTimeout: 30_000 })
+vi.mock('./splashAnimation', () => ({
+  playTessunAnimation: () => ({ isLoaded: true, destroy() {}, addEventListener() {} }),
+}))
+
+useTestKit()
+beforeEach(() => {
+  resetHolidaysForTests()
+  vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+  history.replaceState(null, '')
+})
+afterEach(() => {
+  cleanup()
+  delete window.lnWidgets
+  vi.restoreAllMocks()
+})
+
+const tabBar = () => document.querySelector('.mobile-tabbar')
+const title = () => document.querySelector('.mobile-stack-layer h1')?.textContent
+const tab = (label: string) => screen.getByRole('button', { name: label })
+
+async function openFolderScreen(name: string) {
+  fireEvent.click(tab('폴더'))
+  fireEvent.click(await screen.findByRole('button', { name }))
+  await waitFor(() => expect(title()).toBe(name))
+}
+
+describe('phone frame', () => {
+  it('pushes a screen over the tab root with a history entry and takes it off on history back', async () => {
+    await api.createProject({ name: '여행' })
+    render(<MobileApp />)
+    expect(title()).toBe('오르반 노트')
+    await openFolderScreen('여행')
+    expect(tabBar()).toBeNull()
+    expect(history.state).toEqual({ lnDepth: 1 })
+    fireEvent.click(screen.getByRole('button', { name: '뒤로' }))
+    await waitFor(() => expect(title()).toBe('폴더'))
+    expect(tabBar()).not.toBeNull()
+    // The system back on the root leaves the stack as it is.
+    await act(async () => {
+      window.dispatchEvent(new PopStateEvent('popstate'))
+    })
+    expect(title()).toBe('폴더')
+    expect(document.querySelectorAll('.mobile-stack-layer')).toHaveLength(1)
+  })
+
+  it('marks the tab of the shown root and replaces the root on a tab change', async () => {
+    render(<MobileApp />)
+    fireEvent.click(tab('채팅'))
+    expect(title()).toBe('AI 채팅')
+    expect(document.querySelector('.mobile-tab.active')?.textContent).toBe('채팅')
+    expect(document.querySelector('textarea.task-chat-input')).not.toBeNull()
+    expect(document.querySelector('.task-chat-fab')).toBeNull()
+  })
+
+  it('opens the launch tab the widget asked for, going back to the root first and focusing its field', async () => {
+    await api.createProject({ name: '여행' })
+    render(<MobileApp />)
+    await openFolderScreen('여행')
+    const go = vi.spyOn(history, 'go').mockImplementation(() => undefined)
+    await act(async () => {
+      window.dispatchEvent(new CustomEvent(LAUNCH_TAB_EVENT, { detail: 'unknown' }))
+    })
+    expect(title()).toBe('여행')
+    await act(async () => {
+      window.dispatchEvent(new CustomEvent(LAUNCH_TAB_EVENT, { detail: 'chat' }))
+    })
+    expect(go).toHaveBeenCalledWith(-1)
+    expect(title()).toBe('AI 채팅')
+    expect(tabBar()).not.toBeNull()
+    await waitFor(() => expect(document.activeElement).toBe(document.querySelector('textarea.task-chat-input')))
+  })
+
+  it('takes the launch tab from the shell bridge once at start', async () => {
+    const takeLaunchTab = vi.fn().mockReturnValueOnce('chat').mockReturnValue('')
+    const showKeyboard = vi.fn()
+    window.lnWidgets = { takeLaunchTab, showKeyboard }
+    render(<MobileApp />)
+    expect(title()).toBe('AI 채팅')
+    await waitFor(() => expect(showKeyboard).toHaveBeenCalled())
+  })
+
+  it('shows a failed folder load in the banner and clears it after 4 s', async () => {
+    vi.spyOn(api, 'getProjects').mockRejectedValue(new Error('디스크 오류'))
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
+    try {
+      render(<MobileApp />)
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(0)
+      })
+      expect(document.querySelector('.mobile-error')?.textContent).toBe('디스크 오류')
+      await act(async () => {
+        await vi.advanceTimersByTimeAsync(4000)
+      })
+      expect(document.querySelector('.mobile-error')).toBeNull()
+    } finally {
+      vi.useRealTimers()
+    }
+  })
+})
