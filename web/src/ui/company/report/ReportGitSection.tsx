@@ -14,25 +14,29 @@ export const EMAIL_SAVE_DELAY_MS = 500
 const saveFailure = (error: unknown) => `설정을 저장하지 못했습니다: ${describeReportError(error)}`
 
 /// The author e-mail as typed, stored 500 ms after the last change and at once when the tab closes.
-/// A failed write is reported and the value stays pending, so the next change or the close retries it.
+/// A failed write is reported and the value stays pending, so the next change, the next list write
+/// or the close retries it.
 function useDelayedEmailSave(onError: (message: string | null) => void) {
   const pending = useRef<string | null>(null)
   const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
   const onErrorRef = useRef(onError)
   onErrorRef.current = onError
 
-  const flush = async (mounted: boolean) => {
+  // True when nothing is left waiting.
+  const flush = async (mounted: boolean): Promise<boolean> => {
     if (timer.current) clearTimeout(timer.current)
     timer.current = null
     const value = pending.current
-    if (value === null) return
+    if (value === null) return true
     try {
       await updateAppSettings({ git_report_author_email: value })
       if (pending.current === value) pending.current = null
       if (mounted) onErrorRef.current(null)
+      return true
     } catch (error) {
       if (mounted) onErrorRef.current(saveFailure(error))
       else console.warn('[git report] author e-mail not saved', error)
+      return false
     }
   }
 
@@ -43,10 +47,13 @@ function useDelayedEmailSave(onError: (message: string | null) => void) {
     [],
   )
 
-  return (value: string) => {
-    pending.current = value
-    if (timer.current) clearTimeout(timer.current)
-    timer.current = setTimeout(() => void flush(true), EMAIL_SAVE_DELAY_MS)
+  return {
+    schedule(value: string) {
+      pending.current = value
+      if (timer.current) clearTimeout(timer.current)
+      timer.current = setTimeout(() => void flush(true), EMAIL_SAVE_DELAY_MS)
+    },
+    flushNow: () => flush(true),
   }
 }
 
@@ -76,9 +83,11 @@ export function ReportGitSection() {
 
   const storeRepos = async (next: string[]) => {
     setRepos(next)
+    // The reload that follows reads the e-mail too.
+    const emailSaved = await saveEmail.flushNow()
     try {
       await updateAppSettings({ git_report_repos: serializeRepoList(next) })
-      setSaveError(null)
+      if (emailSaved) setSaveError(null)
       reload()
     } catch (failure) {
       setSaveError(saveFailure(failure))
@@ -141,7 +150,7 @@ export function ReportGitSection() {
             value={email}
             onChange={(event) => {
               setEmail(event.target.value)
-              saveEmail(event.target.value)
+              saveEmail.schedule(event.target.value)
             }}
           />
           <ReportError error={saveError} />
