@@ -1,5 +1,4 @@
 /// Today's work-request board activity of the five company servers.
-import { useState } from 'react'
 import { getTodayBoard } from '../../../integrations/company/qorsBoard'
 import {
   BADGE_LABELS,
@@ -12,6 +11,7 @@ import {
 import { QORS_BOARD_ALIASES } from '../../../integrations/company/qorsServers'
 import { timeLabel } from '../../../integrations/google/todaySources'
 import { BoardText } from '../BoardText'
+import { useExpandedRows } from './useExpandedRows'
 import { DailyReportToolbar, ReportError, ReportNote } from './DailyReportToolbar'
 import { useDailyReport } from './useDailyReport'
 
@@ -42,15 +42,8 @@ function PostDetail({ post }: { post: BoardPost }) {
 
 export function ReportBoardSection() {
   const { today, data, loading, error, fetchedAt, reload } = useDailyReport((now) => getTodayBoard(now))
-  const [open, setOpen] = useState<ReadonlySet<string>>(new Set())
+  const rows = useExpandedRows()
   const posts = data ? countPosts(data.reports) : 0
-  const toggle = (key: string) =>
-    setOpen((current) => {
-      const next = new Set(current)
-      if (!next.delete(key)) next.add(key)
-      return next
-    })
-
   return (
     <div className="report-section">
       <ReportNote>
@@ -92,9 +85,9 @@ export function ReportBoardSection() {
                     </tr>,
                     ...client.boards.flatMap((post) => {
                       const key = `${alias}\u0000${client.clientCd}\u0000${post.boardSeq}`
-                      const expanded = open.has(key)
+                      const expanded = rows.isOpen(key)
                       return [
-                        <tr key={key} className="report-row" aria-expanded={expanded} onClick={() => toggle(key)}>
+                        <tr key={key} className="report-row" aria-expanded={expanded} onClick={() => rows.toggle(key)}>
                           <td>{regLabel(post.regDate, today)}</td>
                           <td>
                             <span className="report-marker">{expanded ? '▾' : '▸'}</span>

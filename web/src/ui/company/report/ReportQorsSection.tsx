@@ -1,52 +1,17 @@
 /// Today's activity-history tab: menus used, then every entry in time order, 500 at a time.
-import { useCallback, useEffect, useRef, useState } from 'react'
-import { formatDateIso, formatTimeHm } from '../../../data/localTime'
-import type { QorHistoryEntry } from '../../../integrations/company/qorHistory'
+import { useEffect, useState } from 'react'
 import { getTodayQorHistory } from '../../../integrations/company/qorHistoryCache'
 import { menuLabel, summarizeByMenu } from '../../../integrations/company/qorHistorySummary'
 import { DailyReportToolbar, ReportError, ReportNote } from './DailyReportToolbar'
-import { describeReportError } from './useDailyReport'
+import { useDailyReport } from './useDailyReport'
 
 export const PAGE_SIZE = 500
 
 export function ReportQorsSection() {
-  const [today, setToday] = useState(() => formatDateIso(new Date()))
-  const [entries, setEntries] = useState<QorHistoryEntry[] | null>(null)
+  // The rows already shown stay under an error: they are still today's cache.
+  const { today, data: entries, loading, error, fetchedAt, reload } = useDailyReport(getTodayQorHistory, { keepDataOnError: true })
   const [shown, setShown] = useState(PAGE_SIZE)
-  const [loading, setLoading] = useState(false)
-  const [error, setError] = useState<string | null>(null)
-  const [fetchedAt, setFetchedAt] = useState('')
-  const latest = useRef(0)
-
-  const reload = useCallback(() => {
-    const generation = ++latest.current
-    const now = new Date()
-    setToday(formatDateIso(now))
-    setLoading(true)
-    setError(null)
-    getTodayQorHistory(now).then(
-      (list) => {
-        if (generation !== latest.current) return
-        setEntries(list)
-        setShown(PAGE_SIZE)
-        setFetchedAt(formatTimeHm(new Date()))
-        setLoading(false)
-      },
-      (failure: unknown) => {
-        if (generation !== latest.current) return
-        // The rows already shown stay under the error: they are still today's cache.
-        setError(describeReportError(failure))
-        setLoading(false)
-      },
-    )
-  }, [])
-
-  useEffect(() => {
-    reload()
-    return () => {
-      latest.current++
-    }
-  }, [reload])
+  useEffect(() => setShown(PAGE_SIZE), [entries])
 
   const total = entries?.length ?? 0
   const rest = total - Math.min(shown, total)

@@ -3,13 +3,14 @@ import { useEffect, useState } from 'react'
 import { getMySabun, getTodayRequests, isRegisteredToday } from '../../../integrations/company/reqBoard'
 import { timeLabel } from '../../../integrations/google/todaySources'
 import { BoardText } from '../BoardText'
+import { useExpandedRows } from './useExpandedRows'
 import { DailyReportToolbar, ReportError, ReportNote } from './DailyReportToolbar'
 import { useDailyReport } from './useDailyReport'
 
 export function ReportRequestSection() {
   const { today, data, loading, error, fetchedAt, reload } = useDailyReport(() => getTodayRequests())
   const [mySabun, setMySabun] = useState('')
-  const [open, setOpen] = useState<ReadonlySet<string>>(new Set())
+  const rows = useExpandedRows()
 
   useEffect(() => {
     let alive = true
@@ -18,13 +19,6 @@ export function ReportRequestSection() {
       alive = false
     }
   }, [])
-
-  const toggle = (key: string) =>
-    setOpen((current) => {
-      const next = new Set(current)
-      if (!next.delete(key)) next.add(key)
-      return next
-    })
 
   return (
     <div className="report-section">
@@ -48,9 +42,9 @@ export function ReportRequestSection() {
             {data.map((request, index) => {
               // Rows are told apart by registration date and title; equal ones open together.
               const key = `${request.reqdate}\u0000${request.title}`
-              const expanded = open.has(key)
+              const expanded = rows.isOpen(key)
               return [
-                <tr key={`row-${index}`} className="report-row" aria-expanded={expanded} onClick={() => toggle(key)}>
+                <tr key={`row-${index}`} className="report-row" aria-expanded={expanded} onClick={() => rows.toggle(key)}>
                   <td>{isRegisteredToday(request.reqdate, today) ? timeLabel(request.reqdate) : request.reqdate.slice(0, 10)}</td>
                   <td>
                     <span className="report-marker">{expanded ? '▾' : '▸'}</span>

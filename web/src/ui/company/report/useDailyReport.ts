@@ -21,8 +21,9 @@ export function describeReportError(error: unknown): string {
   return String(error)
 }
 
-/// Loads once on mount and again on `reload`; only the latest load's answer is shown.
-export function useDailyReport<T>(loader: (now: Date) => Promise<T>): DailyReportState<T> {
+/// Loads once on mount and again on `reload`; only the latest load's answer is shown. A failure
+/// clears the data unless `keepDataOnError`, for a loader whose earlier answer stays true.
+export function useDailyReport<T>(loader: (now: Date) => Promise<T>, options: { keepDataOnError?: boolean } = {}): DailyReportState<T> {
   const [today, setToday] = useState(() => formatDateIso(new Date()))
   const [data, setData] = useState<T | null>(null)
   const [loading, setLoading] = useState(false)
@@ -31,6 +32,7 @@ export function useDailyReport<T>(loader: (now: Date) => Promise<T>): DailyRepor
   const latest = useRef(0)
   const loaderRef = useRef(loader)
   loaderRef.current = loader
+  const keepDataOnError = options.keepDataOnError ?? false
 
   const reload = useCallback(() => {
     const generation = ++latest.current
@@ -47,12 +49,12 @@ export function useDailyReport<T>(loader: (now: Date) => Promise<T>): DailyRepor
       },
       (failure: unknown) => {
         if (generation !== latest.current) return
-        setData(null)
+        if (!keepDataOnError) setData(null)
         setError(describeReportError(failure))
         setLoading(false)
       },
     )
-  }, [])
+  }, [keepDataOnError])
 
   useEffect(() => {
     reload()
