@@ -81,17 +81,22 @@ export async function syncToday(token: string, date: string, now: Date = new Dat
   return cachedEntries(db, date)
 }
 
-/// Today's entries after an incremental fetch, in time order, without the board's own list. Rows of
-/// other days are dropped first; concurrent calls for the same day share one fetch.
-export async function getTodayQorHistory(now: Date = new Date()): Promise<QorHistoryEntry[]> {
+async function refreshToday(date: string, now: Date): Promise<QorHistoryEntry[]> {
   const token = await requireHistoryToken()
-  const date = toDateString(now)
   const db = await getDb()
   await db.execute('DELETE FROM qor_history WHERE date <> ?', [date])
   await db.execute('DELETE FROM qor_history_sync WHERE date <> ?', [date])
+  return syncToday(token, date, now)
+}
+
+/// Today's entries after an incremental fetch, in time order, without the board's own list. Rows of
+/// other days are dropped first; concurrent calls for the same day share one refresh, joined before
+/// anything is awaited so that no caller can slip in beside it.
+export async function getTodayQorHistory(now: Date = new Date()): Promise<QorHistoryEntry[]> {
+  const date = toDateString(now)
   let run = inFlight.get(date)
   if (!run) {
-    run = syncToday(token, date, now).finally(() => inFlight.delete(date))
+    run = refreshToday(date, now).finally(() => inFlight.delete(date))
     inFlight.set(date, run)
   }
   return excludeNoiseCmds(await run)
