@@ -22,7 +22,7 @@ export function makeJwt(payload: Record<string, unknown>): string {
   return `${base64url({ alg: 'HS256', typ: 'JWT' })}.${base64url(payload)}.c2ln`
 }
 
-function json(response: ServerResponse, status: number, body: unknown): void {
+export function json(response: ServerResponse, status: number, body: unknown): void {
   response.writeHead(status, { 'Content-Type': 'application/json' })
   response.end(JSON.stringify(body))
 }
@@ -39,6 +39,23 @@ export interface FakeCompanyLogin {
   logins: () => LoggedRequest[]
 }
 
+/** The work system's login answer for the accounts of `login`; every company server answers it alike. */
+export function answerLogin(login: Pick<FakeCompanyLogin, 'accounts' | 'tokenLifetimeS' | 'mode'>, request: LoggedRequest, response: ServerResponse): void {
+  if (login.mode === 'broken') {
+    response.writeHead(502, { 'Content-Type': 'text/html' })
+    response.end('<html>bad gateway</html>')
+    return
+  }
+  const body = JSON.parse(request.body.toString('utf8') || '{}') as Record<string, string>
+  const expected = login.accounts.get(`${body.qorComCd}/${body.qorComId}`)
+  if (expected === undefined || expected !== body.qorComPass) {
+    return json(response, 200, { resultCode: '401', message: '아이디 또는 비밀번호가 일치하지 않습니다.' })
+  }
+  const now = Math.floor(Date.now() / 1000)
+  const token = makeJwt({ sub: body.qorComId, comCd: body.qorComCd, iat: now, exp: now + login.tokenLifetimeS })
+  json(response, 200, { resultCode: '200', resultData: { Authorization: token } })
+}
+
 export async function startFakeCompanyLogin(options: { ca?: TestCa } = {}): Promise<FakeCompanyLogin> {
   const server = await startFakeServer(options.ca ? { hostname: QORS_LOGIN_HOST, ca: options.ca } : {})
   const fake: FakeCompanyLogin = {
@@ -48,21 +65,7 @@ export async function startFakeCompanyLogin(options: { ca?: TestCa } = {}): Prom
     mode: 'normal',
     logins: () => server.requests.filter((request) => request.path === '/api/v1/login/idCheck'),
   }
-  server.on('POST', '/api/v1/login/idCheck', (request, response) => {
-    if (fake.mode === 'broken') {
-      response.writeHead(502, { 'Content-Type': 'text/html' })
-      response.end('<html>bad gateway</html>')
-      return
-    }
-    const body = JSON.parse(request.body.toString('utf8') || '{}') as Record<string, string>
-    const expected = fake.accounts.get(`${body.qorComCd}/${body.qorComId}`)
-    if (expected === undefined || expected !== body.qorComPass) {
-      return json(response, 200, { resultCode: '401', message: '아이디 또는 비밀번호가 일치하지 않습니다.' })
-    }
-    const now = Math.floor(Date.now() / 1000)
-    const token = makeJwt({ sub: body.qorComId, comCd: body.qorComCd, iat: now, exp: now + fake.tokenLifetimeS })
-    json(response, 200, { resultCode: '200', resultData: { Authorization: token } })
-  })
+  server.on('POST', '/api/v1/login/idCheck', (request, response) => answerLogin(fake, request, response))
   return fake
 }
 

@@ -24,8 +24,9 @@ export interface ScriptedAnswer {
 export type Handler = (request: LoggedRequest, response: ServerResponse) => void | Promise<void>
 
 export interface FakeServerOptions {
-  /** Serve HTTPS as this host name with a certificate from `ca`; without it, plain HTTP on 127.0.0.1. */
-  hostname?: string
+  /** Serve HTTPS as this host name (or these, the first one the origin) with a certificate from `ca`;
+   *  without it, plain HTTP on 127.0.0.1. */
+  hostname?: string | string[]
   ca?: TestCa
 }
 
@@ -34,7 +35,7 @@ export interface FakeServer {
   /** "https://name" for an HTTPS fake, "http://127.0.0.1:port" for a plain one. */
   origin: string
   url: (path: string) => string
-  /** The ORVANE_CONNECT_TO entry that sends the host name here; empty for a plain fake. */
+  /** The ORVANE_CONNECT_TO entries (comma-separated) that send the host names here; empty for a plain fake. */
   connectTo: string
   /** Every request in arrival order. */
   requests: LoggedRequest[]
@@ -101,8 +102,9 @@ export async function startFakeServer(options: FakeServerOptions = {}): Promise<
   }
 
   if (options.hostname && !options.ca) throw new RangeError('an HTTPS fake needs a test CA')
-  const server: Server = options.hostname
-    ? createHttpsServer(options.ca!.issue([options.hostname]), listener)
+  const names = options.hostname === undefined ? [] : [options.hostname].flat()
+  const server: Server = names.length
+    ? createHttpsServer(options.ca!.issue(names), listener)
     : createHttpServer(listener)
   server.on('connection', (socket: Socket) => {
     sockets.add(socket)
@@ -110,13 +112,13 @@ export async function startFakeServer(options: FakeServerOptions = {}): Promise<
   })
   await new Promise<void>((resolve) => server.listen(0, '127.0.0.1', resolve))
   const port = (server.address() as AddressInfo).port
-  const origin = options.hostname ? `https://${options.hostname}` : `http://127.0.0.1:${port}`
+  const origin = names.length ? `https://${names[0]}` : `http://127.0.0.1:${port}`
 
   return {
     port,
     origin,
     url: (path) => origin + path,
-    connectTo: options.hostname ? `${options.hostname}:443:127.0.0.1:${port}` : '',
+    connectTo: names.map((name) => `${name}:443:127.0.0.1:${port}`).join(','),
     requests,
     on: (method, path, answer) => routes.push({ method, path, handler: typeof answer === 'function' ? answer : scripted(answer) }),
     nextRequest: (path) => {

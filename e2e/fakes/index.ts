@@ -43,6 +43,20 @@ export {
   type FakeEcho,
   type FakeMakerServer,
 } from './fakeCompany'
+export {
+  BOARD_ALIASES,
+  HISTORY_HOST,
+  REQUEST_HOST,
+  boardHost,
+  startFakeBoardServers,
+  startFakeHistory,
+  startFakeRequestBoard,
+  type BoardBehaviour,
+  type FakeBoardServers,
+  type FakeHistory,
+  type FakeRequestBoard,
+  type HistoryRecord,
+} from './fakeCompanyReport'
 export { makeTestRelease, type TestRelease } from './testRelease'
 
 import type { TestCa } from './testCa'

@@ -20,9 +20,14 @@ export interface OfficeFakes {
   close(): Promise<void>
 }
 
-/** The company login with one account, the maker's report endpoint and echo services that all see an office address. */
-export async function startOfficeFakes(ca: TestCa, account: { company: string; id: string; password: string }): Promise<OfficeFakes> {
-  const login = await startFakeCompanyLogin({ ca })
+/** The company login with one account, the maker's report endpoint and echo services that all see an
+ *  office address. A test that fakes the company servers itself passes their login. */
+export async function startOfficeFakes(
+  ca: TestCa,
+  account: { company: string; id: string; password: string },
+  companyLogin?: FakeCompanyLogin,
+): Promise<OfficeFakes> {
+  const login = companyLogin ?? (await startFakeCompanyLogin({ ca }))
   login.accounts.set(`${account.company}/${account.id}`, account.password)
   const maker = await startFakeMakerServer({ ca, bundle: {} })
   const echoes = await Promise.all(

@@ -21,7 +21,7 @@ export interface TodayCalendar {
 
 export interface TodayTaskEntry {
   key: string
-  source: '구글 할일'
+  source: '구글 할일' | '앱 할일'
   title: string
   listTitle: string
   notes: string

@@ -57,7 +57,7 @@ describe('QorIntegrationPage', () => {
     expect(checkedEntries()).toEqual([])
   })
 
-  it('keeps the report sub-tab across menu changes and shows sections not built yet as coming', () => {
+  it('keeps the report sub-tab across menu changes and shows sections not built yet as coming', async () => {
     render(<Page token="x" start="report" />)
     screen.getByText('QORS, 구글, VAZ가 연동되어야 작성이 가능합니다.')
     expect([...document.querySelectorAll('.task-settings-subtab')].map((button) => button.textContent)).toEqual(
@@ -70,6 +70,8 @@ describe('QorIntegrationPage', () => {
     fireEvent.click(screen.getByRole('button', { name: '일일업무보고' }))
     expect(document.querySelector('.task-settings-subtab.active')!.textContent).toBe('메일')
     expect(document.querySelector('.task-settings-body .task-settings-group-head')!.textContent).toBe('메일')
+    await screen.findByText(/주고받은 메일입니다/)
+    fireEvent.click(screen.getByRole('button', { name: '작성' }))
     screen.getByText('준비 중입니다.')
   })
 })

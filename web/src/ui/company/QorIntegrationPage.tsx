@@ -3,8 +3,16 @@ import { useEffect, useMemo, useState, type ComponentType } from 'react'
 import { decodeJwtPayload, formatClaimValue } from '../../integrations/company/jwt'
 import { getGoogleConnection } from '../../integrations/google/googleAuth'
 import { GoogleIntegrationSection } from '../integrations/GoogleIntegrationSection'
+import { ReportBoardSection } from './report/ReportBoardSection'
+import { ReportCalendarSection } from './report/ReportCalendarSection'
+import { ReportGitSection } from './report/ReportGitSection'
+import { ReportMailSection } from './report/ReportMailSection'
+import { ReportQorsSection } from './report/ReportQorsSection'
+import { ReportRequestSection } from './report/ReportRequestSection'
+import { ReportTodoSection } from './report/ReportTodoSection'
 import { MENU_SECTIONS, REPORT_TABS, type IntegrationTabId, type ReportTabId } from './integrationTabs'
 import './company.css'
+import './report/report.css'
 
 export interface QorIntegrationPageProps {
   tab: IntegrationTabId
@@ -14,9 +22,16 @@ export interface QorIntegrationPageProps {
   token: string
 }
 
-// FIXME: The report sections (history, mail, calendar, tasks, requests, boards, git and the editor)
-// join here as the daily report is built.
-export const REPORT_SECTIONS: Partial<Record<ReportTabId, ComponentType>> = {}
+// FIXME: The report editor joins here once it is built.
+export const REPORT_SECTIONS: Partial<Record<ReportTabId, ComponentType>> = {
+  qors: ReportQorsSection,
+  mail: ReportMailSection,
+  calendar: ReportCalendarSection,
+  todo: ReportTodoSection,
+  internal: ReportRequestSection,
+  board: ReportBoardSection,
+  git: ReportGitSection,
+}
 
 // FIXME: The intranet account reports its connection here once its section is built.
 const VAZ_CONNECTED = false
