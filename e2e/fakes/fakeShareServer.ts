@@ -1,6 +1,7 @@
 // A fake of the maker's note-sharing endpoints, in plain HTTP on 127.0.0.1 (the server address is a
 // setting). It keeps shares in memory, records every body and file it received, checks that the
-// token names the user in the path, and can be told to fail with 401, 429 or 500.
+// company token (a JWT whose `sub` is the user id) names the user in the path, and can be told to
+// fail with 401, 429 or 500.
 import type { ServerResponse } from 'node:http'
 import { startFakeServer, type FakeServer, type LoggedRequest } from './fakeServer'
 
@@ -39,8 +40,6 @@ export interface FakeShareServer {
   /// Every upload in order, as the client sent it.
   uploads: { fromUserId: string; toUserIds: string[]; noteUid: string; title: string; body: string; files: { name: string; mime: string; bytes: Buffer }[] }[]
   faults: ShareFault[]
-  /// The token a user signs in with; requests whose bearer is another user's answer 401.
-  tokenOf: (userId: string) => string
   requests: () => LoggedRequest[]
 }
 
@@ -63,7 +62,19 @@ function listing(share: StoredShare) {
   }
 }
 
-export async function startFakeShareServer(options: { tokenOf: (userId: string) => string }): Promise<FakeShareServer> {
+/// The `sub` of the JWT in a "Bearer" header, or null.
+function userOfBearer(header: string | string[] | undefined): string | null {
+  const match = /^Bearer ([^.]+)\.([^.]+)\.[^.]*$/.exec(String(header ?? ''))
+  if (!match) return null
+  try {
+    const sub = (JSON.parse(Buffer.from(match[2], 'base64url').toString('utf8')) as { sub?: unknown }).sub
+    return typeof sub === 'string' ? sub : null
+  } catch {
+    return null
+  }
+}
+
+export async function startFakeShareServer(): Promise<FakeShareServer> {
   const server = await startFakeServer()
   let next = 1
   let clock = Date.parse('2026-03-02T01:00:00Z')
@@ -74,7 +85,6 @@ export async function startFakeShareServer(options: { tokenOf: (userId: string) 
     shares: new Map(),
     uploads: [],
     faults: [],
-    tokenOf: options.tokenOf,
     requests: () => server.requests.filter((request) => request.path.startsWith('/api/')),
   }
 
@@ -87,9 +97,9 @@ export async function startFakeShareServer(options: { tokenOf: (userId: string) 
       json(response, fault.status, { error: fault.error ?? `fault ${fault.status}` })
       return true
     }
-    const bearer = `Bearer ${userId === null ? '' : fake.tokenOf(userId)}`
-    const authorised = request.headers.authorization === bearer && request.headers['x-qor-token'] === bearer
-    if (userId === null ? !String(request.headers.authorization ?? '').startsWith('Bearer ') : !authorised) {
+    const user = userOfBearer(request.headers.authorization)
+    const authorised = user !== null && request.headers['x-qor-token'] === request.headers.authorization && (userId === null || user === userId)
+    if (!authorised) {
       json(response, 401, { error: 'unauthorized' })
       return true
     }

@@ -4,8 +4,8 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
 import { startFakeShareServer, type FakeShareServer } from '../../../../e2e/fakes/fakeShareServer'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
-import { provideCompanySession } from '../../integrations/company/provideCompanySession'
 import { updateAppSettings } from '../settings/settingsStore'
+import { stubCompanySession, type CompanySessionStub } from '../testing/companySessionStub'
 import { installTestKit, type TestKit } from '../testing/testKit'
 import {
   cancelShare,
@@ -26,10 +26,11 @@ const IMAGE_B = 'fedcba9876543210'
 describe('the sharing client', () => {
   let kit: TestKit
   let server: FakeShareServer
-  let removeSession: () => void
+  let session: CompanySessionStub
 
   async function signIn(user: string) {
-    await updateAppSettings({ qor_login_id: user, qor_auth_token: TOKENS[user] })
+    await updateAppSettings({ qor_login_id: user })
+    session.token = TOKENS[user]
   }
 
   function putAttachment(name: string, bytes: number[]) {
@@ -40,14 +41,14 @@ describe('the sharing client', () => {
 
   beforeEach(async () => {
     kit = installTestKit()
-    server = await startFakeShareServer({ tokenOf: (user) => TOKENS[user] ?? 'unknown' })
+    server = await startFakeShareServer()
     installFakeHttp(kit.bridge)
-    removeSession = provideCompanySession()
+    session = stubCompanySession(TOKENS.kim)
     await updateAppSettings({ server_url: server.server.origin })
     await signIn('kim')
   })
   afterEach(async () => {
-    removeSession()
+    session.remove()
     kit.dispose()
     await server.server.close()
   })
@@ -127,10 +128,11 @@ describe('the sharing client', () => {
   })
 
   it.each([
-    ['no login id', { qor_login_id: '' }],
-    ['no usable token', { qor_auth_token: makeJwt({ exp: 1 }) }],
-  ])('refuses with the login prompt and no request when there is %s', async (_, settings) => {
-    await updateAppSettings(settings)
+    ['no login id', '', TOKENS.kim],
+    ['no usable token', 'kim', ''],
+  ])('refuses with the login prompt and no request when there is %s', async (_, loginId, token) => {
+    await updateAppSettings({ qor_login_id: loginId })
+    session.token = token
     await expect(listInbox()).rejects.toThrow(new ShareAuthError('루모라 로그인이 필요합니다.'))
     expect(server.requests()).toEqual([])
   })

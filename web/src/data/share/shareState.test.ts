@@ -3,9 +3,9 @@ import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
 import { startFakeShareServer, type FakeShareServer } from '../../../../e2e/fakes/fakeShareServer'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
-import { provideCompanySession } from '../../integrations/company/provideCompanySession'
 import { shareSync } from '../ports/shareSync'
 import { updateAppSettings } from '../settings/settingsStore'
+import { stubCompanySession, type CompanySessionStub } from '../testing/companySessionStub'
 import { installTestKit, type TestKit } from '../testing/testKit'
 import { ShareAuthError, shareNote } from './shareClient'
 import { applyCancel, clearSentShares, getSentShares, getSharedNote, onShareStateChanged, recordShared, refreshSentShares } from './shareState'
@@ -20,19 +20,19 @@ function recipientsOf(uid: string) {
 describe('the share state', () => {
   let kit: TestKit
   let server: FakeShareServer
-  let removeSession: () => void
+  let session: CompanySessionStub
 
   beforeEach(async () => {
     kit = installTestKit()
-    server = await startFakeShareServer({ tokenOf: () => TOKEN })
+    server = await startFakeShareServer()
     installFakeHttp(kit.bridge)
-    removeSession = provideCompanySession()
-    await updateAppSettings({ server_url: server.server.origin, qor_login_id: 'kim', qor_auth_token: TOKEN })
+    session = stubCompanySession(TOKEN)
+    await updateAppSettings({ server_url: server.server.origin, qor_login_id: 'kim' })
     clearSentShares()
   })
   afterEach(async () => {
     clearSentShares()
-    removeSession()
+    session.remove()
     kit.dispose()
     await server.server.close()
   })

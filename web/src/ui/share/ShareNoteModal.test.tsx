@@ -23,7 +23,7 @@ let removeSession: () => void
 let answersRead = 0
 
 beforeEach(async () => {
-  server = await startFakeShareServer({ tokenOf: () => TOKEN })
+  server = await startFakeShareServer()
   answersRead = 0
   installFakeHttp({
     ...kit.bridge,

@@ -32,7 +32,7 @@ function seed(share: Partial<StoredShare> & Pick<StoredShare, 'shareId' | 'fromU
 }
 
 beforeEach(async () => {
-  server = await startFakeShareServer({ tokenOf: () => TOKEN })
+  server = await startFakeShareServer()
   installFakeHttp(kit.bridge)
   removeSession = provideCompanySession()
   await updateAppSettings({ server_url: server.server.origin, qor_login_id: 'kim', qor_auth_token: TOKEN })
