@@ -1,48 +1,23 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
-import { startFakeShareServer, type FakeShareServer } from '../../../../e2e/fakes/fakeShareServer'
+import { fireEvent, render, screen } from '@testing-library/react'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import type { FakeShareServer } from '../../../../e2e/fakes/fakeShareServer'
 import { updateAppSettings } from '../../data/settings/settingsStore'
-import { clearSentShares, getSharedNote, recordShared } from '../../data/share/shareState'
+import { getSharedNote, recordShared } from '../../data/share/shareState'
 import { useTestKit } from '../../data/testing/testKit'
-import { installFakeHttp } from '../../host/testing/fakeHttp'
-import { provideCompanySession } from '../../integrations/company/provideCompanySession'
 import { eventually } from '../testing/eventually'
 import { settle } from '../testing/mount'
+import { useShareFixture } from '../testing/shareFixture'
 import { ShareNoteModal } from './ShareNoteModal'
 
 vi.setConfig({ testTimeout: 30_000 })
 
-const TOKEN = makeJwt({ sub: 'kim', exp: 4_000_000_000 })
 const NOTE = 'aaaaaaaaaaaaaaaa'
 const kit = useTestKit()
+const fixture = useShareFixture(kit)
 let server: FakeShareServer
-let removeSession: () => void
-// Answers whose bodies the page has read to the end: the signal that an answer has arrived.
-let answersRead = 0
-
-beforeEach(async () => {
-  server = await startFakeShareServer()
-  answersRead = 0
-  installFakeHttp({
-    ...kit.bridge,
-    handle: (cmd, handler) =>
-      kit.bridge.handle(cmd, async (payload, call) => {
-        const answer = await handler(payload, call)
-        if (cmd === 'plugin:http|fetch_read_body' && (answer as Uint8Array).length === 1) answersRead++
-        return answer
-      }),
-  })
-  removeSession = provideCompanySession()
-  await updateAppSettings({ server_url: server.server.origin, qor_login_id: 'kim', qor_auth_token: TOKEN })
-  clearSentShares()
-})
-afterEach(async () => {
-  cleanup()
-  clearSentShares()
-  removeSession()
-  await server.server.close()
+beforeEach(() => {
+  server = fixture.server
 })
 
 const field = () => screen.getByPlaceholderText<HTMLInputElement>('아이디 검색')
@@ -77,7 +52,7 @@ describe('ShareNoteModal', () => {
     type('lee2')
     await eventually('the answer for "lee2"', () => expect(rows()).toEqual(['lee2']))
     release()
-    await eventually('the older answer to arrive', () => answersRead === 2)
+    await eventually('the older answer to arrive', () => fixture.answersRead === 2)
     await settle()
     expect(rows()).toEqual(['lee2'])
     expect(searches()).toEqual(['le', 'lee2'])

@@ -1,23 +1,20 @@
 // @vitest-environment jsdom
-import { cleanup, fireEvent, render, screen } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
-import { startFakeShareServer, type FakeShareServer, type StoredShare } from '../../../../e2e/fakes/fakeShareServer'
-import { updateAppSettings } from '../../data/settings/settingsStore'
-import { clearSentShares } from '../../data/share/shareState'
+import { fireEvent, render, screen } from '@testing-library/react'
+import { beforeEach, describe, expect, it, vi } from 'vitest'
+import type { FakeShareServer, StoredShare } from '../../../../e2e/fakes/fakeShareServer'
 import { useTestKit } from '../../data/testing/testKit'
-import { installFakeHttp } from '../../host/testing/fakeHttp'
-import { provideCompanySession } from '../../integrations/company/provideCompanySession'
 import { eventually } from '../testing/eventually'
+import { useShareFixture } from '../testing/shareFixture'
 import { fmtWhen, SharedNotesPage } from './SharedNotesPage'
 
 vi.setConfig({ testTimeout: 30_000 })
 
-const TOKEN = makeJwt({ sub: 'kim', exp: 4_000_000_000 })
 const IMAGE = '0123456789abcdef'
-const kit = useTestKit()
+const fixture = useShareFixture(useTestKit())
 let server: FakeShareServer
-let removeSession: () => void
+beforeEach(() => {
+  server = fixture.server
+})
 
 function seed(share: Partial<StoredShare> & Pick<StoredShare, 'shareId' | 'fromUserId' | 'toUserIds'>) {
   server.shares.set(share.shareId, {
@@ -30,20 +27,6 @@ function seed(share: Partial<StoredShare> & Pick<StoredShare, 'shareId' | 'fromU
     ...share,
   })
 }
-
-beforeEach(async () => {
-  server = await startFakeShareServer()
-  installFakeHttp(kit.bridge)
-  removeSession = provideCompanySession()
-  await updateAppSettings({ server_url: server.server.origin, qor_login_id: 'kim', qor_auth_token: TOKEN })
-  clearSentShares()
-})
-afterEach(async () => {
-  cleanup()
-  clearSentShares()
-  removeSession()
-  await server.server.close()
-})
 
 const inboxLoads = () => server.requests().filter((request) => request.path.startsWith('/api/shares/inbox/')).length
 const bodyRequests = () => server.requests().filter((request) => request.path.includes('/body/')).length
