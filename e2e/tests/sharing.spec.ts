@@ -106,7 +106,7 @@ test('a memo with two images shared with two colleagues, edited, read by one and
     const reader = await otherContext.newPage()
     await signInAs(other, shares, 'lee')
     await openWorkspace(reader, other.url)
-    await reader.getByTitle('공유 메모').click()
+    await reader.getByRole('button', { name: '공유 메모', exact: true }).click()
     await reader.getByRole('button', { name: /^kim/ }).click()
     await reader.getByText('주간 회의').click()
     const shown = reader.locator('.share-md')
@@ -119,7 +119,7 @@ test('a memo with two images shared with two colleagues, edited, read by one and
     }
 
     // The sender cancels the share for that colleague only.
-    await page.getByTitle('공유 메모').click()
+    await page.getByRole('button', { name: '공유 메모', exact: true }).click()
     await page.locator('.share-row', { hasText: '주간 회의' }).click()
     await page.getByTitle('lee 공유 취소').click()
     await page.locator('.task-confirm-btn.danger').click()
