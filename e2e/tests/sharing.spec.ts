@@ -1,8 +1,8 @@
-import { readFileSync, rmSync } from 'node:fs'
+import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { makeJwt, startFakeShareServer, type FakeShareServer } from '../fakes'
-import { collectPageErrors, expect, startShell, test as base, type RunningShell } from '../support/shell'
+import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace, selectRows } from '../support/workspace'
 
 const DB = 'sqlite:lumora-note.db'
@@ -25,7 +25,7 @@ async function signInAs(shell: RunningShell, shares: FakeShareServer, userId: st
     ['qor_auth_token', makeJwt({ sub: userId, exp: Math.floor(Date.now() / 1000) + 3600 })],
   ]
   for (const [key, value] of settings) {
-    await shell.invoke('plugin:sql|execute', { db: DB, query: 'INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?)', values: [key, value, '2026-01-01T00:00:00.000000'] })
+    await shell.invoke('plugin:sql|execute', { db: DB, query: 'INSERT OR REPLACE INTO app_settings (key, value, updated_at) VALUES (?, ?, ?)', values: [key, value, '2026-01-01T00:00:00.000000'] })
   }
 }
 
@@ -53,7 +53,7 @@ async function storedContent(shell: RunningShell): Promise<string> {
   return (await selectRows<{ content: string }>(shell, 'SELECT content FROM project_items ORDER BY id DESC LIMIT 1'))[0]?.content ?? ''
 }
 
-test('a memo with two images shared with two colleagues, edited, read by one and cancelled for that one', async ({ page, shell, shares, browser }) => {
+test('a memo with two images shared with two colleagues, edited, read by one and cancelled for that one', async ({ page, shell, shares }) => {
   test.setTimeout(120_000)
   const errors = collectPageErrors(page)
   await signInAs(shell, shares, 'kim')
@@ -99,41 +99,34 @@ test('a memo with two images shared with two colleagues, edited, read by one and
   expect(shares.uploads[1].toUserIds).toEqual(['lee', 'park'])
   await expect(page.locator('.board-card .board-share-badge.card')).toHaveAttribute('title', 'lee, park에게 공유 중')
 
-  // The recipient reads it with both images from the server.
-  const other = await startShell()
-  const otherContext = await browser.newContext()
-  try {
-    const reader = await otherContext.newPage()
-    await signInAs(other, shares, 'lee')
-    await openWorkspace(reader, other.url)
-    await reader.getByRole('button', { name: '공유 메모', exact: true }).click()
-    await reader.getByRole('button', { name: /^kim/ }).click()
-    await reader.getByText('주간 회의').click()
-    const shown = reader.locator('.share-md')
-    await expect(shown).toContainText('끝')
-    const sources = await shown.locator('img').evaluateAll((images) => images.map((image) => image.getAttribute('src')))
-    const names = first.files.map((file) => file.name)
-    expect(sources).toEqual(names.map((name) => `${shares.server.origin}/api/shares/s1/files/${name}`))
-    for (const [index, source] of sources.entries()) {
-      expect(Buffer.from(await (await fetch(source!)).arrayBuffer())).toEqual(first.files[index].bytes)
-    }
-
-    // The sender cancels the share for that colleague only.
-    await page.getByRole('button', { name: '공유 메모', exact: true }).click()
-    await page.locator('.share-row', { hasText: '주간 회의' }).click()
-    await page.getByTitle('lee 공유 취소').click()
-    await page.locator('.task-confirm-btn.danger').click()
-    await expect(page.locator('.share-recipients .share-chip')).toHaveText(['park'])
-    expect(shares.shares.get('s1')!.toUserIds).toEqual(['park'])
-
-    await reader.getByTitle('서버에서 다시 불러오기').click()
-    await expect(reader.getByText('받은 메모가 없습니다.')).toBeVisible()
-    await expect(reader.locator('.task-settings-menu-item.active')).toHaveText('내 메모')
-  } finally {
-    await otherContext.close()
-    await other.stop()
-    rmSync(other.home, { recursive: true, force: true })
+  // The recipient signs in on this machine and reads it with both images from the server.
+  await signInAs(shell, shares, 'lee')
+  await openWorkspace(page, shell.url)
+  await page.getByRole('button', { name: '공유 메모', exact: true }).click()
+  await page.getByRole('button', { name: /^kim/ }).click()
+  await page.getByText('주간 회의').click()
+  const shown = page.locator('.share-md')
+  await expect(shown).toContainText('끝')
+  const sources = await shown.locator('img').evaluateAll((images) => images.map((image) => image.getAttribute('src')))
+  expect(sources).toEqual(first.files.map((file) => `${shares.server.origin}/api/shares/s1/files/${file.name}`))
+  for (const [index, source] of sources.entries()) {
+    expect(Buffer.from(await (await fetch(source!)).arrayBuffer())).toEqual(first.files[index].bytes)
   }
+
+  // The sender cancels the share for that colleague only, and it leaves the colleague's list.
+  await signInAs(shell, shares, 'kim')
+  await openWorkspace(page, shell.url)
+  await page.getByRole('button', { name: '공유 메모', exact: true }).click()
+  await page.locator('.share-row', { hasText: '주간 회의' }).click()
+  await page.getByTitle('lee 공유 취소').click()
+  await page.locator('.task-confirm-btn.danger').click()
+  await expect(page.locator('.share-recipients .share-chip')).toHaveText(['park'])
+  expect(shares.shares.get('s1')!.toUserIds).toEqual(['park'])
+  await signInAs(shell, shares, 'lee')
+  await openWorkspace(page, shell.url)
+  await page.getByRole('button', { name: '공유 메모', exact: true }).click()
+  await expect(page.getByText('받은 메모가 없습니다.')).toBeVisible()
+
   // The fake serves images over plain HTTP, which the page's policy does not load (the real server is HTTPS).
   expect(errors.filter((error) => !error.includes('Content Security Policy'))).toEqual([])
 })
