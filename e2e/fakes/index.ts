@@ -26,6 +26,13 @@ export {
   type FakeTask,
   type GoogleRequest,
 } from './fakeGoogle'
+export {
+  startFakeShareServer,
+  type FakeShareServer,
+  type ShareFault,
+  type StoredShare,
+  type StoredShareFile,
+} from './fakeShareServer'
 export { startSilentServer, type SilentServer } from './silentServer'
 export {
   ECHO_HOSTS,

@@ -9,6 +9,7 @@ import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
+import { provideCompanySession } from '../integrations/company/provideCompanySession'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
@@ -43,6 +44,7 @@ export async function boot(): Promise<void> {
   connectFolderSummaries()
   connectImageDescriptions()
   provideGoogleCalendar()
+  provideCompanySession()
   createRoot(container).render(
     <StrictMode>
       <App />

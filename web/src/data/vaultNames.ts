@@ -73,3 +73,12 @@ const utf8 = new TextEncoder()
 export function sha256Hex(text: string): string {
   return toHex(sha256(utf8.encode(text)))
 }
+
+/// The shell's path rule on the page's side: true when the vault-relative path is one the vault
+/// commands accept, with no way out of the vault (no "..", no absolute or drive path, no backslash
+/// or NUL, no leading "."). Paths taken from note text are checked with it before any read.
+export function isVaultRel(rel: string): boolean {
+  if (rel === '' || rel.startsWith('/') || /^[A-Za-z]:/.test(rel) || /[\\\0]/.test(rel)) return false
+  const parts = rel.split('/')
+  return parts[0] !== '.' && !parts.includes('..')
+}

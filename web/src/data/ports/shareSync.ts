@@ -14,6 +14,5 @@ export interface ShareSyncHooks {
 export const shareSync = createPort<ShareSyncHooks>({
   noteContentChanged: () => undefined,
   cancelShareSync: () => undefined,
-  // FIXME: The share queue provides this with the other hooks.
   flushShareSync: () => undefined,
 })

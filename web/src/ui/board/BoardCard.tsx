@@ -6,6 +6,7 @@ import type { ItemObject } from '../../data/api'
 import { memoTaskMarks } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { Markdown } from '../markdown/Markdown'
+import { SharedBadge } from '../share/SharedBadge'
 import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
 import { useLiveTaskBoxes } from './useLiveTaskBoxes'
 import type { CardHandlers } from './cardHandlers'
@@ -110,7 +111,8 @@ function BoardCardView(props: BoardCardProps) {
               )}
             </>
           )}
-          {/* FIXME: The cross-folder and share badges join once links and sharing are built. */}
+          {/* FIXME: The cross-folder badge joins once board links are built. */}
+          {item.uid && <SharedBadge uid={item.uid} variant="card" />}
           {created && <span className="board-card-date">{created}</span>}
           <button
             type="button"

@@ -9,9 +9,12 @@ import { shareSync } from '../../data/ports/shareSync'
 import { syncPush } from '../../data/ports/syncPush'
 import type { Point, Rect } from '../board/boardGeometry'
 import type { MarkdownEditorHandle } from '../editor/MarkdownEditor'
+import { ShareNoteModal } from '../share/ShareNoteModal'
+import { SharedBadge } from '../share/SharedBadge'
 import { useSettingsReload } from '../theme/useSettingsReload'
 import { useLoadOnMount } from '../kit/useLoadOnMount'
 import { createCardSaver, type TextPair } from './cardSaver'
+import { EditorHeadMenu } from './EditorHeadMenu'
 import { ChecklistEditor } from './ChecklistEditor'
 import { addEntryOnTop, keyEntries, unkeyed, type KeyedEntry } from './checklistEdits'
 import { MemoBody } from './MemoBody'
@@ -24,6 +27,13 @@ import { useWheelIsolation } from './useWheelIsolation'
 export const CLOSE_SAVE_FAILED = '저장하지 못했습니다. 입력한 내용은 그대로 있으니 다시 닫아 저장해 보세요.'
 export const STORED_CHANGE_WON = '다른 곳에서 이 카드가 바뀌어 그 내용을 불러왔습니다. 방금 입력한 내용은 저장되지 않았습니다.'
 export const STORED_CHANGE_MERGED = '다른 곳에서 바뀐 내용을 불러왔습니다.'
+const SHARE_NOTICE_MS = 2500
+
+/// The editor's report of a share the dialog sent.
+export function sharedNotice(recipients: number, skippedImages: number): string {
+  const skipped = skippedImages > 0 ? ` (이미지 ${skippedImages}개는 파일이 없어 제외)` : ''
+  return `${recipients}명에게 공유했습니다${skipped}`
+}
 
 export interface BoardItemEditorProps {
   item: ItemObject
@@ -70,6 +80,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
   const [notice, showNotice] = useTimedMessage()
   const [popover, setPopover] = useState<PopoverPlace | null>(null)
   const [livePreview, setLivePreview] = useState(true)
+  const [sharing, setSharing] = useState(false)
   const [searchCards, setSearchCards] = useState<SearchCardObject[]>([])
   const editor = useRef<MarkdownEditorHandle>(null)
   const frame = useRef<HTMLDivElement>(null)
@@ -285,6 +296,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
           value={title}
           onChange={(event) => changeTitle(event.target.value)}
         />
+        {item.uid && <SharedBadge uid={item.uid} variant="head" onClick={() => setSharing(true)} />}
         <button
           type="button"
           className={`board-editor-star${item.favorite ? ' on' : ''}`}
@@ -293,6 +305,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
         >
           <Star size={16} />
         </button>
+        {item.uid && <EditorHeadMenu onShare={() => setSharing(true)} />}
         {!fullscreen && (
           <button type="button" className="board-editor-close" title="닫기" onClick={() => void close()}>
             <X size={16} />
@@ -337,6 +350,16 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
           삭제
         </button>
       </div>
+      {sharing && item.uid && (
+        <ShareNoteModal
+          noteUid={item.uid}
+          title={texts.current.title.trim()}
+          content={texts.current.content}
+          container={frame.current?.closest('.task-view')}
+          onClose={() => setSharing(false)}
+          onShared={(recipients, skipped) => showNotice(sharedNotice(recipients, skipped), SHARE_NOTICE_MS)}
+        />
+      )}
       {resizable && !fullscreen && (
         <div className="board-editor-resize" title="드래그하여 상세보기 크기 조절" onPointerDown={drag.onHandlePointerDown} />
       )}

@@ -16,6 +16,8 @@ import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
+import { SharedNotesPage } from '../share/SharedNotesPage'
+import { useSentShareRefresh } from '../share/useSentShareRefresh'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { NotionSidePanel } from '../notion/NotionSidePanel'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
@@ -95,6 +97,9 @@ export function TaskView() {
   const closePages = useCallback(() => setPages(NO_PAGES), [])
   const closeIntegration = useCallback(() => setPages((now) => ({ ...now, integration: false })), [])
   const company = useCompanyAccount(showError, closeIntegration)
+  // Shares are addressed by the login id, and only while a token is held.
+  const sharingUser = company.login?.token ? company.login.id : null
+  useSentShareRefresh(sharingUser)
   const closeTodoPanel = useCallback(() => setPanels((now) => ({ ...now, todo: false, todoInbox: false })), [])
   const closeNotionPanel = useCallback(() => setPanels((now) => ({ ...now, notion: false })), [])
   const openFolder = useCallback(
@@ -297,7 +302,7 @@ export function TaskView() {
 
   const mainArea = () => {
     if (data.loading) return <div className="task-view-empty">불러오는 중...</div>
-    // FIXME: The help manual and the shared-notes page replace these slots as they are built.
+    // FIXME: The help manual replaces this slot as it is built.
     if (pages.manual) return <PageSlot title="도움말" />
     if (IS_SHELL && pages.settings) {
       return (
@@ -322,7 +327,16 @@ export function TaskView() {
     if (pages.integration && company.login && company.officeNetwork) {
       return <QorIntegrationPage tab={integrationTab} onTabChange={setIntegrationTab} onClose={closeIntegration} token={company.login.token} />
     }
-    if (pages.shared) return <PageSlot title="공유 메모" />
+    if (pages.shared) {
+      return (
+        <SharedNotesPage
+          userId={sharingUser}
+          onClose={() => setPages((now) => ({ ...now, shared: false }))}
+          onOpenLogin={company.openLogin}
+          onConfirm={(message, kind) => confirmStack.confirm(message, kind)}
+        />
+      )
+    }
     if (homeShown) return <HomeDashboard onOpenItem={moves.openCard} />
     if (selectedFolder) {
       const editing = titleEdit?.folderId === selectedFolder.id
