@@ -7,6 +7,7 @@ import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { hasBuiltinAi } from '../../integrations/company/builtinAi'
 import { TaskChatWidget } from '../chat/TaskChatWidget'
+import { FeedbackModal } from '../feedback/FeedbackModal'
 import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
 import { LoginModal } from '../company/LoginModal'
 import { QorIntegrationPage } from '../company/QorIntegrationPage'
@@ -14,6 +15,7 @@ import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activ
 import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
+import { ManualPage } from '../manual/ManualPage'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
@@ -75,6 +77,7 @@ export function TaskView() {
   const [settingsOpening, setSettingsOpening] = useState(0)
   const [integrationTab, setIntegrationTab] = useState<IntegrationTabId>('qors')
   const [panels, setPanels] = useState({ todo: false, todoInbox: false, notion: false })
+  const [feedbackOpen, setFeedbackOpen] = useState(false)
   const [inboxId, setInboxId] = useState<number | null>(null)
   const [titleEdit, setTitleEdit] = useState<{ folderId: number; pendingEmoji: string | null } | null>(null)
   const [focusItemId, setFocusItemId] = useState<number | null>(null)
@@ -207,6 +210,7 @@ export function TaskView() {
     pages,
     confirmOpen: confirmStack.isOpen,
     loginOpen: company.loginOpen,
+    feedbackOpen,
     searchOverlayOpen: () => latest.current.searchOverlayOpen,
     openSearchOverlay: search.openOverlay,
     selectSearchText: () => overlayInput.current?.select(),
@@ -291,8 +295,7 @@ export function TaskView() {
 
   const mainArea = () => {
     if (data.loading) return <div className="task-view-empty">불러오는 중...</div>
-    // FIXME: The help manual and the shared-notes page replace these slots as they are built.
-    if (pages.manual) return <PageSlot title="도움말" />
+    if (pages.manual) return <ManualPage onClose={() => setPages((now) => ({ ...now, manual: false }))} />
     if (IS_SHELL && pages.settings) {
       return (
         <settingsPart.Part
@@ -316,6 +319,7 @@ export function TaskView() {
     if (pages.integration && company.login && company.officeNetwork) {
       return <QorIntegrationPage tab={integrationTab} onTabChange={setIntegrationTab} onClose={closeIntegration} token={company.login.token} />
     }
+    // FIXME: The shared-notes page replaces this slot once it is built.
     if (pages.shared) return <PageSlot title="공유 메모" />
     if (homeShown) return <HomeDashboard onOpenItem={moves.openCard} />
     if (selectedFolder) {
@@ -379,6 +383,7 @@ export function TaskView() {
         onTodo={() => setPanels((now) => ({ todo: !now.todo, todoInbox: false, notion: false }))}
         onShared={() => setPages(pages.shared ? NO_PAGES : { ...NO_PAGES, shared: true })}
         onNotion={() => setPanels((now) => ({ ...now, todo: false, notion: !now.notion }))}
+        onFeedback={() => setFeedbackOpen(true)}
         onHelp={() => setPages((now) => ({ ...now, settings: false, manual: !now.manual }))}
         onSettings={() => (pages.settings ? setPages((now) => ({ ...now, settings: false })) : openSettings())}
       />
@@ -403,6 +408,7 @@ export function TaskView() {
       />
       {/* FIXME: The Notion side panel and the link modals mount here, opened by panels and the board's link
           requests. */}
+      {feedbackOpen && <FeedbackModal onClose={() => setFeedbackOpen(false)} />}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}
       <ConfirmDialogs stack={confirmStack} />
