@@ -1,7 +1,9 @@
 import type { Page } from '@playwright/test'
 import { startFakeServer, type FakeServer } from '../fakes'
+import type { ItemInput } from '../../web/src/data/api'
+import { injectHarness } from '../support/harnessBundle'
 import { expect, test as base, type RunningShell } from '../support/shell'
-import { createFolder, openWorkspace } from '../support/workspace'
+import { openWorkspace } from '../support/workspace'
 
 const test = base.extend<{ maker: FakeServer }>({
   maker: async ({}, use) => {
@@ -10,6 +12,15 @@ const test = base.extend<{ maker: FakeServer }>({
     await maker.close()
   },
 })
+
+// The memo is seeded through an injected copy of the data facade.
+test.use({ bypassCSP: true })
+
+declare global {
+  interface Window {
+    boardSeed: { seed(folder: string, items: ItemInput[]): Promise<{ folderId: number; itemIds: number[] }> }
+  }
+}
 
 const DB = 'sqlite:lumora-note.db'
 
@@ -54,11 +65,10 @@ test('the inspector names the header button, the board top bar and a memo card, 
   maker.on('POST', '/api/feedback', { status: 200, headers: { 'Content-Type': 'application/json' }, body: '{"ok":true}' })
   await useServer(shell, maker.origin)
   await openWorkspace(page, shell.url)
-  await createFolder(page, '기획')
-  await page.getByTitle('새 메모 카드 추가').click()
-  await expect(page.locator('.board-card-editor.memo')).toBeVisible()
-  await page.keyboard.press('Escape')
-  await expect(page.locator('.board-card-editor')).toHaveCount(0)
+  await injectHarness(page, 'boardSeed.ts', 'boardSeed')
+  await page.evaluate(() => window.boardSeed.seed('기획', [{ kind: 'memo', title: '회의록', content: '다음 주 일정' }]))
+  await openWorkspace(page, shell.url)
+  await page.locator('.task-project-row', { hasText: '기획' }).click()
   await expect(page.locator('.board-card.memo')).toHaveCount(1)
 
   await page.getByLabel('기능 추가·수정 요청하기').click()
