@@ -18,6 +18,7 @@ import { HomeDashboard } from '../home/HomeDashboard'
 import { ManualPage } from '../manual/ManualPage'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
+import { NotionSidePanel } from '../notion/NotionSidePanel'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
 import { HeaderSearch } from '../search/HeaderSearch'
 import type { SearchPanelActions } from '../search/SearchResultPanel'
@@ -97,6 +98,7 @@ export function TaskView() {
   const closeIntegration = useCallback(() => setPages((now) => ({ ...now, integration: false })), [])
   const company = useCompanyAccount(showError, closeIntegration)
   const closeTodoPanel = useCallback(() => setPanels((now) => ({ ...now, todo: false, todoInbox: false })), [])
+  const closeNotionPanel = useCallback(() => setPanels((now) => ({ ...now, notion: false })), [])
   const openFolder = useCallback(
     (id: number) => {
       closePages()
@@ -406,8 +408,8 @@ export function TaskView() {
           void reloadBoard()
         }}
       />
-      {/* FIXME: The Notion side panel and the link modals mount here, opened by panels and the board's link
-          requests. */}
+      <NotionSidePanel open={panels.notion} ignoreCloseRef={notionButton} onClose={closeNotionPanel} onImported={folderChanged} />
+      {/* FIXME: The link modals mount here, opened by the board's link requests. */}
       {feedbackOpen && <FeedbackModal onClose={() => setFeedbackOpen(false)} />}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}
