@@ -8,6 +8,7 @@ import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { hasBuiltinAi } from '../../integrations/company/builtinAi'
 import { TaskChatWidget } from '../chat/TaskChatWidget'
+import { FeedbackModal } from '../feedback/FeedbackModal'
 import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
 import { LoginModal } from '../company/LoginModal'
 import { QorIntegrationPage } from '../company/QorIntegrationPage'
@@ -15,6 +16,7 @@ import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activ
 import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
+import { ManualPage } from '../manual/ManualPage'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { SharedNotesPage } from '../share/SharedNotesPage'
 import { useSentShareRefresh } from '../share/useSentShareRefresh'
@@ -54,15 +56,6 @@ interface BoardHooks {
   openItem: ((itemId: number) => boolean) | null
 }
 
-/// The place of a page that is not built yet.
-function PageSlot({ title }: { title: string }) {
-  return (
-    <section className="task-page-slot">
-      <h2>{title}</h2>
-    </section>
-  )
-}
-
 /// The desktop workspace: header, folder sidebar and the main area, with the confirmation dialogs
 /// and the error toast that every view inside uses.
 export function TaskView() {
@@ -79,6 +72,7 @@ export function TaskView() {
   const [settingsOpening, setSettingsOpening] = useState(0)
   const [integrationTab, setIntegrationTab] = useState<IntegrationTabId>('qors')
   const [panels, setPanels] = useState({ todo: false, todoInbox: false, notion: false })
+  const [feedbackOpen, setFeedbackOpen] = useState(false)
   const [inboxId, setInboxId] = useState<number | null>(null)
   const [titleEdit, setTitleEdit] = useState<{ folderId: number; pendingEmoji: string | null } | null>(null)
   const [focusItemId, setFocusItemId] = useState<number | null>(null)
@@ -218,6 +212,7 @@ export function TaskView() {
     pages,
     confirmOpen: confirmStack.isOpen,
     loginOpen: company.loginOpen,
+    feedbackOpen,
     searchOverlayOpen: () => latest.current.searchOverlayOpen,
     openSearchOverlay: search.openOverlay,
     selectSearchText: () => overlayInput.current?.select(),
@@ -302,8 +297,7 @@ export function TaskView() {
 
   const mainArea = () => {
     if (data.loading) return <div className="task-view-empty">불러오는 중...</div>
-    // FIXME: The help manual replaces this slot as it is built.
-    if (pages.manual) return <PageSlot title="도움말" />
+    if (pages.manual) return <ManualPage onClose={() => setPages((now) => ({ ...now, manual: false }))} />
     if (IS_SHELL && pages.settings) {
       return (
         <settingsPart.Part
@@ -399,6 +393,7 @@ export function TaskView() {
         onTodo={() => setPanels((now) => ({ todo: !now.todo, todoInbox: false, notion: false }))}
         onShared={() => setPages(pages.shared ? NO_PAGES : { ...NO_PAGES, shared: true })}
         onNotion={() => setPanels((now) => ({ ...now, todo: false, notion: !now.notion }))}
+        onFeedback={() => setFeedbackOpen(true)}
         onHelp={() => setPages((now) => ({ ...now, settings: false, manual: !now.manual }))}
         onSettings={() => (pages.settings ? setPages((now) => ({ ...now, settings: false })) : openSettings())}
       />
@@ -423,6 +418,7 @@ export function TaskView() {
       />
       <NotionSidePanel open={panels.notion} ignoreCloseRef={notionButton} onClose={closeNotionPanel} onImported={folderChanged} />
       {/* FIXME: The link modals mount here, opened by the board's link requests. */}
+      {feedbackOpen && <FeedbackModal onClose={() => setFeedbackOpen(false)} />}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}
       <ConfirmDialogs stack={confirmStack} />

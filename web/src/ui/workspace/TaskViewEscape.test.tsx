@@ -53,3 +53,22 @@ it('Ctrl+F with no editor opens the search overlay; Escape over the settings pag
   expect(document.querySelector('.global-search-overlay')).toBeNull()
   expect(screen.queryByText('API KEY')).not.toBeNull()
 })
+
+it('F1 opens the manual and Escape closes it; the feedback dialog over the settings page takes Escape first', async () => {
+  render(<TaskView />)
+  await screen.findByRole('heading', { name: '홈' })
+  await act(async () => fireEvent.keyDown(window, { key: 'F1' }))
+  expect(await screen.findByRole('navigation', { name: '도움말 목차' })).not.toBeNull()
+  await act(async () => fireEvent.keyDown(document.body, { key: 'Escape' }))
+  expect(screen.queryByRole('navigation', { name: '도움말 목차' })).toBeNull()
+
+  await act(async () => fireEvent.click(screen.getByLabelText('설정')))
+  await screen.findByText('API KEY')
+  await act(async () => fireEvent.click(screen.getByLabelText('기능 추가·수정 요청하기')))
+  expect(screen.getByRole('dialog', { name: '기능 추가·수정 요청' })).not.toBeNull()
+  await act(async () => fireEvent.keyDown(document.body, { key: 'Escape' }))
+  expect(screen.queryByRole('dialog', { name: '기능 추가·수정 요청' })).toBeNull()
+  expect(screen.queryByText('API KEY')).not.toBeNull()
+  await act(async () => fireEvent.keyDown(document.body, { key: 'Escape' }))
+  await waitFor(() => expect(screen.queryByText('API KEY')).toBeNull())
+})

@@ -1,4 +1,4 @@
-import { CircleHelp, ListTodo, NotebookText, Settings, Share2 } from 'lucide-react'
+import { CircleHelp, ListTodo, MessageSquarePlus, NotebookText, Settings, Share2 } from 'lucide-react'
 import type { ReactNode, RefObject } from 'react'
 import { IS_SHELL } from '../../data/runtime'
 import { TessunIcon } from './TessunIcon'
@@ -17,10 +17,13 @@ export interface WorkspaceHeaderProps {
   onTodo(): void
   onShared(): void
   onNotion(): void
+  onFeedback(): void
   onHelp(): void
   onSettings(): void
 }
 
+// The tooltip lives in `data-tip` alone: a native title would show a second one. The screen inspector
+// reads `data-tip` in its place.
 function HeaderButton(props: { className: string; tip: string; on?: boolean; right?: boolean; onClick(): void; children: ReactNode; buttonRef?: RefObject<HTMLButtonElement | null> }) {
   const classes = [props.className, 'hdr-tip', props.right && 'hdr-tip-right', props.on && 'on'].filter(Boolean).join(' ')
   return (
@@ -49,8 +52,11 @@ export function WorkspaceHeader(props: WorkspaceHeaderProps) {
       </HeaderButton>
       <div className="task-header-search-group">
         {props.search}
-        {/* FIXME: Inside the shell the request button ("기능 추가·수정 요청하기") opens the feedback form here
-            once it is built. */}
+        {IS_SHELL && (
+          <HeaderButton className="task-header-settings" tip="기능 추가·수정 요청하기" right onClick={props.onFeedback}>
+            <MessageSquarePlus size={18} />
+          </HeaderButton>
+        )}
         <HeaderButton className="task-header-settings" tip="도움말 (F1)" right onClick={props.onHelp}>
           <CircleHelp size={18} />
         </HeaderButton>

@@ -9,6 +9,8 @@ export interface WorkspaceKeyContext {
   confirmOpen(): boolean
   /// The login dialog keeps Escape for itself.
   loginOpen: boolean
+  /// So does the feedback dialog.
+  feedbackOpen: boolean
   searchOverlayOpen(): boolean
   openSearchOverlay(): void
   /// Selects the text of the overlay's search box.
@@ -41,8 +43,7 @@ export function useWorkspaceKeys(context: WorkspaceKeyContext): void {
         return
       }
       if (event.key === 'Escape') {
-        // FIXME: The feedback form also keeps Escape here once built.
-        if (event.defaultPrevented || now.searchOverlayOpen() || pages.manual || now.loginOpen || now.confirmOpen()) return
+        if (event.defaultPrevented || now.searchOverlayOpen() || pages.manual || now.loginOpen || now.feedbackOpen || now.confirmOpen()) return
         if (pages.settings) now.closeSettings()
         else if (pages.integration) now.closeIntegration()
         return
