@@ -1,6 +1,7 @@
 /// The page's boot: runs once per page load, after every other module has been evaluated.
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
+import { registerSearchTools } from '../ai/chat/searchTools'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
@@ -36,6 +37,7 @@ export async function boot(): Promise<void> {
   connectVaultWatchControl()
   connectSyncHooks()
   connectSearchAssistant()
+  registerSearchTools()
   provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>
