@@ -26,6 +26,8 @@ export {
   type FakeTask,
   type GoogleRequest,
 } from './fakeGoogle'
+export { BRAVE_HOST, BRAVE_PATH, startFakeBrave, type FakeBrave, type FakeBraveResult } from './fakeBrave'
+export { longPageHtml, PAGE_TEXTS, PAGES_HOST, startFakePages, type FakePages } from './fakePages'
 export { startSilentServer, type SilentServer } from './silentServer'
 export {
   ECHO_HOSTS,

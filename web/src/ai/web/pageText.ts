@@ -8,6 +8,8 @@ const ABORT_AFTER_MS = 10_000
 const CONNECT_TIMEOUT_MS = 8000
 const MAX_REDIRECTS = 5
 const NON_CONTENT = 'script, style, noscript, svg, nav, header, footer, aside, iframe, template, object, embed'
+// Text of neighbouring blocks would run together ("제목본문") without a break between them.
+const BLOCKS = 'p, div, br, li, dt, dd, h1, h2, h3, h4, h5, h6, tr, td, th, section, article, blockquote, pre, table'
 
 export type PageFailure = 'http-status' | 'not-text' | 'encoding' | 'empty' | 'network' | 'refused'
 
@@ -26,6 +28,7 @@ export interface PageTextOptions {
 export function pageTextOf(html: string): { title: string; text: string } {
   const doc = new DOMParser().parseFromString(html, 'text/html')
   for (const element of doc.querySelectorAll(NON_CONTENT)) element.remove()
+  for (const element of doc.querySelectorAll(BLOCKS)) element.after(' ')
   const text = (doc.body?.textContent ?? '').replace(/\s+/g, ' ').trim()
   return { title: (doc.title ?? '').trim(), text }
 }
