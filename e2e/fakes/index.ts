@@ -33,6 +33,8 @@ export {
   type StoredShare,
   type StoredShareFile,
 } from './fakeShareServer'
+export { BRAVE_HOST, BRAVE_PATH, startFakeBrave, type FakeBrave, type FakeBraveResult } from './fakeBrave'
+export { longPageHtml, PAGE_TEXTS, PAGES_HOST, startFakePages, type FakePages } from './fakePages'
 export { startSilentServer, type SilentServer } from './silentServer'
 export {
   ECHO_HOSTS,

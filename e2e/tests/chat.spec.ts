@@ -54,14 +54,15 @@ test('a new user asks, sees a tool round answered, stops an answer, starts anoth
     await ask(page, '회의 메모 찾아줘')
     await expect(panel(page).locator('.task-chat-bubble.assistant strong')).toHaveText('찾지 못했어요')
     await expect(panel(page).locator('.task-chat-narration')).toHaveText('메모를 찾아볼게요.')
-    const second = llm.chats[1]
+    // The note search asks the model for its terms too; the agent's step after the tool is the one that carries its result.
+    const second = llm.chats.find((chat) => chat.body.messages.at(-1)?.role === 'tool')!
     expect(second.body.messages.slice(-2)).toEqual([
       {
         role: 'assistant',
         content: '메모를 찾아볼게요.',
         tool_calls: [{ id: 'call_a', type: 'function', function: { name: 'search_notes', arguments: '{"query":"회의"}' } }],
       },
-      { role: 'tool', tool_call_id: 'call_a', content: '알 수 없는 도구입니다: search_notes. 다른 방법으로 답하세요.' },
+      { role: 'tool', tool_call_id: 'call_a', content: expect.stringMatching(/^사용자의 데이터에서 '회의'를 직접 포함한 항목을 찾지 못했다\. 절대 항목을 지어내지 마라\./) },
     ])
     await expect(input(page)).toBeFocused()
     // Checked before the stop below: the stopped stream's cancelled bridge reads answer with an error status.

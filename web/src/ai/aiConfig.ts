@@ -1,7 +1,7 @@
 /// The connection of an AI profile as the settings give it now; read afresh for every request.
 import { getAppSettings } from '../data/settings/settingsStore'
 import { hasBuiltinAi, overlayBuiltinAi } from '../integrations/company/builtinAi'
-import { resolveProfileConfig, type AiConfig, type AiProfile } from './profiles'
+import { isProfileConfigured, ownProfileSettings, resolveProfileConfig, type AiConfig, type AiProfile } from './profiles'
 
 const NO_CONFIG: AiConfig = { endpoint: '', apiKey: '', model: '', reasoningEffort: '' }
 
@@ -29,4 +29,14 @@ export async function requireConfig(profile: AiProfile): Promise<AiConfig> {
       ? 'AI가 설정되지 않았습니다. 설정 > AI 설정에서 활성화 후 모델을 선택해주세요.'
       : 'AI가 설정되지 않았습니다. 설정 > AI 설정에서 서버 URL과 모델을 등록해주세요.',
   )
+}
+
+/// True when the user's own utility profile, built-in AI laid over, names a server and a model (no
+/// fallback to the chat profile); false on any error. Optional summaries run only then.
+export async function isUtilityConfigured(): Promise<boolean> {
+  try {
+    return isProfileConfigured(ownProfileSettings(overlayBuiltinAi(await getAppSettings()), 'utility'))
+  } catch {
+    return false
+  }
 }

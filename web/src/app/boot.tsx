@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client'
 import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
 import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
+import { registerSearchTools } from '../ai/chat/searchTools'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
@@ -43,6 +44,7 @@ export async function boot(): Promise<void> {
   connectEmbeddings()
   connectFolderSummaries()
   connectImageDescriptions()
+  registerSearchTools()
   provideGoogleCalendar()
   provideCompanySession()
   createRoot(container).render(

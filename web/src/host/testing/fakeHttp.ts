@@ -20,6 +20,7 @@ interface Pending {
   target: string
   headers: [string, string][]
   body: Uint8Array<ArrayBuffer> | null
+  followRedirects: boolean
 }
 
 /// Installs the plugin's commands on the bridge; `redirects` maps an origin ("https://host") to the
@@ -43,6 +44,7 @@ export function installFakeHttp(bridge: FakeBridge, redirects: Record<string, st
       target: redirects[origin] ? redirects[origin] + url.slice(origin.length) : url,
       headers: config.headers as [string, string][],
       body: data ? new Uint8Array(data) : null,
+      followRedirects: config.maxRedirections !== 0,
     })
     return rid
   })
@@ -53,7 +55,12 @@ export function installFakeHttp(bridge: FakeBridge, redirects: Record<string, st
     pending.delete(rid)
     let response: Response
     try {
-      response = await fetch(call.target, { method: call.request.method, headers: call.headers, body: call.body })
+      response = await fetch(call.target, {
+        method: call.request.method,
+        headers: call.headers,
+        body: call.body,
+        redirect: call.followRedirects ? 'follow' : 'manual',
+      })
     } catch (error) {
       throw `error sending request: ${(error as Error).message}`
     }

@@ -1,10 +1,12 @@
 /// The AI chat of the workspace: a floating panel with the conversation list, the streamed answers
 /// with their cards and confirmations, and the input.
-import { MessageCircle, PanelLeftClose, PanelLeftOpen, Plus, Send, Square, X } from 'lucide-react'
-import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react'
+import { CheckSquare, ExternalLink, FileText, Folder, MessageCircle, PanelLeftClose, PanelLeftOpen, Paperclip, Plus, Send, Square, Trash2, X } from 'lucide-react'
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react'
+import type { AttachedRef } from '../../ai/chat/chatAttachments'
 import { genId } from '../../ai/chat/conversationStore'
 import { timelineAnswer } from '../../ai/chat/timeline'
 import { api } from '../../data/api'
+import { ChatContextPicker } from './ChatContextPicker'
 import { ChatConversationList } from './ChatConversationList'
 import { IconButton } from './IconButton'
 import { ChatMessageView } from './ChatMessageView'
@@ -32,6 +34,7 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullsc
   const [input, setInput] = useState('')
   const [copiedIndex, setCopiedIndex] = useState<number | null>(null)
   const [openGroups, setOpenGroups] = useState<Record<string, boolean>>({})
+  const [pickerOpen, setPickerOpen] = useState(false)
   const inputRef = useRef<HTMLTextAreaElement>(null)
   const messagesEnd = useRef<HTMLDivElement>(null)
   const errorRef = useRef<(text: string) => void>(() => undefined)
@@ -67,7 +70,8 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullsc
   }
   const startNew = () => {
     const isNewAndEmpty = messages.length === 0 && !conversations.some((conversation) => conversation.id === activeId)
-    if (!isNewAndEmpty) switchTo(genId())
+    if (isNewAndEmpty) chat.setAttachments([])
+    else switchTo(genId())
     turn.setError(null)
     inputRef.current?.focus()
   }
@@ -130,6 +134,17 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullsc
       turn.send(`'${query}' 메모를 찾아줘`, marked)
     },
   })
+
+  const sameRef = (a: AttachedRef, b: AttachedRef) => a.type === b.type && a.id === b.id
+  const detach = (ref: AttachedRef) => chat.setAttachments((refs) => refs.filter((entry) => !sameRef(entry, ref)))
+  // A card that cannot be loaded any more is marked deleted on its chip.
+  const openRef = (ref: AttachedRef) => {
+    if (ref.type === 'folder') return onOpenFolder(ref.id)
+    api.getProjectItem(ref.id).then(
+      (item) => onOpenItem({ id: item.id, project_id: item.project_id }),
+      () => chat.setAttachments((refs) => refs.map((entry) => (sameRef(entry, ref) ? { ...entry, missing: true } : entry))),
+    )
+  }
 
   const activeIsNew = !conversations.some((conversation) => conversation.id === activeId)
   const lastIndex = messages.length - 1
@@ -213,8 +228,27 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullsc
                 {turn.error && <div className="task-chat-error">{turn.error}</div>}
                 <div ref={messagesEnd} />
               </div>
-              {/* FIXME: The reference chips and the picker of attached notes and folders join here once built. */}
+              {chat.attachments.length > 0 && (
+                <div className="task-chat-attachments">
+                  {chat.attachments.map((ref) => (
+                    <span key={`${ref.type}-${ref.id}`} className={ref.missing ? 'task-chat-chip missing' : 'task-chat-chip'}>
+                      {ref.type === 'folder' ? <Folder size={11} /> : ref.kind === 'todo' ? <CheckSquare size={11} /> : <FileText size={11} />}
+                      <span className="task-chat-chip-title">{ref.title || '(제목 없음)'}</span>
+                      {ref.missing && <span className="task-chat-chip-mark">삭제됨</span>}
+                      <IconButton label={ref.missing ? '삭제된 항목' : '열기'} className="task-chat-chip-remove" disabled={ref.missing} onClick={() => openRef(ref)}>
+                        <ExternalLink size={11} />
+                      </IconButton>
+                      <IconButton label="참조 해제" className="task-chat-chip-remove" onClick={() => detach(ref)}>
+                        <X size={11} />
+                      </IconButton>
+                    </span>
+                  ))}
+                </div>
+              )}
               <div className="task-chat-input-row">
+                <IconButton label="메모/폴더 참조 첨부" className="task-chat-attach" disabled={turn.busy} onClick={() => setPickerOpen(true)}>
+                  <Paperclip size={14} />
+                </IconButton>
                 <textarea
                   ref={inputRef}
                   className="task-chat-input"
@@ -237,6 +271,16 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullsc
             </div>
           </div>
         </div>
+      )}
+      {pickerOpen && (
+        <ChatContextPicker
+          initial={chat.attachments}
+          onClose={() => setPickerOpen(false)}
+          onConfirm={(refs) => {
+            chat.setAttachments(refs)
+            setPickerOpen(false)
+          }}
+        />
       )}
       {!fullscreen && (
         <IconButton label={panelOpen ? '채팅 닫기' : 'AI 채팅'} className="task-chat-fab" onClick={() => (panelOpen ? closePanel() : setPanelOpen(true))}>

@@ -24,6 +24,9 @@ export interface ChatConversations {
   messagesRef: { readonly current: ChatMessageRecord[] }
   setMessages: Dispatch<SetStateAction<ChatMessageRecord[]>>
   attachments: AttachedRef[]
+  attachmentsRef: { readonly current: AttachedRef[] }
+  /// Replaces the active conversation's references (the picker's choice, a turn's refreshed list).
+  setAttachments: Dispatch<SetStateAction<AttachedRef[]>>
   compact: boolean
   setCompact: (compact: boolean) => void
   /// Shows another conversation (a new id starts an empty one); the current one is saved first.
@@ -50,6 +53,8 @@ export function useChatConversations(notify: (text: string) => void): ChatConver
   const activeIdRef = useRef(activeId)
   const messagesRef = useRef(messages)
   messagesRef.current = messages
+  const attachmentsRef = useRef(attachments)
+  attachmentsRef.current = attachments
   const notifyRef = useRef(notify)
   notifyRef.current = notify
 
@@ -116,6 +121,8 @@ export function useChatConversations(notify: (text: string) => void): ChatConver
     messagesRef,
     setMessages,
     attachments,
+    attachmentsRef,
+    setAttachments,
     compact,
     setCompact,
     open,

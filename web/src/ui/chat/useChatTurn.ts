@@ -3,17 +3,21 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { isAbortError } from '../../ai/chat/abortError'
 import { runChatAgent } from '../../ai/chat/chatAgent'
+import { loadAttachmentSources } from '../../ai/chat/attachmentSources'
+import { buildAttachmentsPrompt } from '../../ai/chat/attachmentsPrompt'
 import { historyForModel } from '../../ai/chat/chatHistory'
 import { availableChatTools } from '../../ai/chat/chatToolRegistry'
 import type { ConfirmRequest, ConfirmStatus, ToolContext } from '../../ai/chat/chatTool'
 import { ConfirmRegistry } from '../../ai/chat/confirmRegistry'
 import { genId, type ChatMessageRecord } from '../../ai/chat/conversationStore'
+import { screenContextPrompt } from '../../ai/chat/screenContext'
 import { runtimeContext, SYSTEM_PROMPT } from '../../ai/chat/systemPrompt'
 import { appendTimelineCard, appendTimelineText, completeTimelineText, timelineCards, type TimelineEntry } from '../../ai/chat/timeline'
 import type { ChatConversations } from './useChatConversations'
 import { createLiveReasoning } from './liveReasoning'
 
 const DIGEST_WAIT_MS = 2000
+const DIGEST_CACHE_MAX = 50
 const TOOLS_UNSUPPORTED = '이 AI 서버는 도구 호출(function calling)을 지원하지 않아 검색·생성 없이 일반 답변만 했습니다. 설정 > AI 설정에서 도구를 지원하는 모델을 등록해 주세요.'
 
 type AssistantMessage = Extract<ChatMessageRecord, { role: 'assistant' }>
@@ -39,6 +43,24 @@ function setConfirmStatus(timeline: TimelineEntry[], id: string, status: Confirm
   )
 }
 
+/// The system prompt of a turn: the fixed part, the moment, the screen and the attached references.
+async function turnSystemPrompt(chat: ChatConversations, screen: string, isActive: () => boolean): Promise<string> {
+  const parts = [SYSTEM_PROMPT, runtimeContext()]
+  if (screen) parts.push(screen)
+  const refs = chat.attachmentsRef.current
+  if (refs.length === 0) return parts.join('\n\n')
+  const { sources, refreshed } = await loadAttachmentSources(refs)
+  if (isActive()) chat.setAttachments(refreshed)
+  const block = buildAttachmentsPrompt(sources)
+  if (block) {
+    parts.push(block)
+    parts.push(
+      `[시스템 참고] 사용자가 이 대화에 메모/폴더 ${refs.length}개를 참조로 첨부했고 그 내용이 위에 이미 제공된다. '이 메모', '첨부한 내용', '위 폴더' 같은 표현은 그 첨부를 가리킨다. 첨부만으로 답할 수 있으면 검색 도구를 부르지 마라.`,
+    )
+  }
+  return parts.join('\n\n')
+}
+
 function waitAtMost(jobs: Promise<unknown>[], ms: number): Promise<void> {
   if (jobs.length === 0) return Promise.resolve()
   return new Promise<void>((resolve) => {
@@ -61,6 +83,7 @@ export function useChatTurn(chat: ChatConversations, options: { onDataChanged?: 
   const controller = useRef<AbortController | null>(null)
   const busyRef = useRef(false)
   const background = useRef(new Set<Promise<unknown>>())
+  const digests = useRef(new Map<string, Record<string, string>>())
   const latest = useRef({ chat, options })
   latest.current = { chat, options }
 
@@ -129,14 +152,21 @@ export function useChatTurn(chat: ChatConversations, options: { onDataChanged?: 
         onProgress: (line) => isActive() && setProgress(line),
         onDataChanged: () => latest.current.options.onDataChanged?.(),
         confirm,
-        onCardUpdate: (digestId, patch) =>
+        onCardUpdate: (digestId, patch) => {
+          const cache = digests.current
+          if (patch.digests && typeof patch.digests === 'object') {
+            cache.delete(digestId)
+            cache.set(digestId, patch.digests as Record<string, string>)
+            while (cache.size > DIGEST_CACHE_MAX) cache.delete(cache.keys().next().value as string)
+          }
           changeTimeline((timeline) =>
             timeline.map((entry) =>
               entry.type === 'card' && entry.card.kind === 'search' && entry.card.data.digestId === digestId
                 ? { ...entry, card: { ...entry.card, data: { ...entry.card.data, ...patch } } }
                 : entry,
             ),
-          ),
+          )
+        },
         trackBackground: (job) => {
           background.current.add(job)
           void job.finally(() => background.current.delete(job)).catch(() => undefined)
@@ -144,14 +174,15 @@ export function useChatTurn(chat: ChatConversations, options: { onDataChanged?: 
       }
 
       const run = async () => {
-        const system = `${SYSTEM_PROMPT}\n\n${runtimeContext()}`
+        // The screen as it is when the user sends, before any wait.
+        const screen = screenContextPrompt()
         await waitAtMost([...background.current], DIGEST_WAIT_MS)
-        setProgress('요청 분석 중')
-        const tools = await availableChatTools()
+        setProgress(chat.attachmentsRef.current.length > 0 ? '첨부한 참조 읽는 중' : '요청 분석 중')
+        const [system, tools] = await Promise.all([turnSystemPrompt(chat, screen, isActive), availableChatTools()])
         setProgress('생각하는 중')
         await runChatAgent({
           system,
-          history: historyForModel(sent),
+          history: historyForModel(sent, digests.current),
           tools,
           signal: abort.signal,
           ctx,
