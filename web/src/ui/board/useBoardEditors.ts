@@ -47,12 +47,16 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
     return true
   }
 
-  const close = (id: number, discard: boolean) => {
+  const unmarkFresh = (id: number) =>
     setFresh((set) => {
+      if (!set.has(id)) return set
       const next = new Set(set)
       next.delete(id)
       return next
     })
+
+  const close = (id: number, discard: boolean) => {
+    unmarkFresh(id)
     const entry = editors.find((candidate) => candidate.id === id)
     setEditors((list) => list.filter((candidate) => candidate.id !== id))
     if (discard) {
@@ -120,6 +124,7 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
     open,
     closeAll,
     markFresh: (id: number) => setFresh((set) => new Set(set).add(id)),
+    unmarkFresh,
     forget: (id: number) => setEditors((list) => list.filter((entry) => entry.id !== id)),
     hostProps,
   }
