@@ -154,11 +154,13 @@ describe('RealtimeVoiceSession recordings', () => {
     voice.holdStarts()
     const starting = voice.session.start()
     await voice.session.stop()
+    // What it said before its start answered still counts; its level does not.
+    voice.send({ kind: 'level', rms: 500, voiced: true, session: 1 }, done('', '멈추기 전 말'))
     voice.releaseStarts()
     await starting
     expect(voice.session.isListening).toBe(false)
     expect(voice.shell.stops).toBe(1)
-    expect(voice.log).toEqual([])
+    expect(voice.log).toEqual(['final 멈추기 전 말', 'interim '])
   })
 
   it('reports a failed start and stays idle', async () => {

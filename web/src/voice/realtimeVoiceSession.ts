@@ -84,10 +84,10 @@ export class RealtimeVoiceSession {
     this.recording = number
     if (this.disposed || this.stopWhenStarted) {
       this.stopShell()
-      return
+    } else {
+      this.listening = true
+      this.cb.onListening(true)
     }
-    this.listening = true
-    this.cb.onListening(true)
     for (const event of this.early) if (event.session === number) this.handle(event)
   }
 

@@ -6,6 +6,7 @@ import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import '../testing/jsdomLayout'
 import { TaskBoardView, type TaskBoardViewProps } from './TaskBoardView'
+import { LISTENING_TEXT } from '../../voice/VoiceMemoModal'
 import { VOICE_MEMO_DISCARD_MS, VOICE_MEMO_NEEDS_KEY } from './useVoiceMemoCard'
 
 // Every memo card renders its content through Markdown, so its renders count the card's renders.
@@ -244,7 +245,7 @@ describe('voice memo', () => {
     props.onCreateItem = vi.fn(async () => memo)
     const view = render(<TaskBoardView {...props} />)
     fireEvent.click(screen.getByTitle(/^음성 메모 — /))
-    await screen.findByRole('dialog', { name: '음성 메모' })
+    await screen.findByText(LISTENING_TEXT)
     return { props, view }
   }
 
