@@ -6,11 +6,11 @@ import { fileURLToPath } from 'node:url'
 
 export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 
-/// Starts the shell with its folders below `home`; resolves once it printed its address.
-export async function startShell(home) {
+/// Starts the shell with its folders below `home` and `env` added; resolves once it printed its address.
+export async function startShell(home, env = {}) {
   const child = spawn(path.join(REPO, 'build/orvane-note'), [], {
     env: { PATH: process.env.PATH, LANG: 'C.UTF-8', HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
-      XDG_CACHE_HOME: `${home}/cache`, ORVANE_BROWSER: '1' },
+      XDG_CACHE_HOME: `${home}/cache`, ORVANE_BROWSER: '1', ...env },
     stdio: ['ignore', 'pipe', 'ignore'],
   })
   const url = await new Promise((resolve, reject) => {

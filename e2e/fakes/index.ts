@@ -44,6 +44,13 @@ export {
   type FakeMakerServer,
 } from './fakeCompany'
 export { makeTestRelease, type TestRelease } from './testRelease'
+export {
+  REALTIME_HOST,
+  startFakeRealtimeServer,
+  type FakeRealtimeServer,
+  type RealtimeConnection,
+  type RealtimeFrame,
+} from './fakeRealtimeServer'
 
 import type { TestCa } from './testCa'
 
