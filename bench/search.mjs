@@ -9,7 +9,7 @@ import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { pageModuleScript } from '../e2e/support/appFetchScript.mjs'
-import { launchChromium, startShell } from './support/browserShell.mjs'
+import { launchChromium, openStartedPage, startShell } from './support/browserShell.mjs'
 import { median } from './support/median.mjs'
 
 const CARDS = 10_000
@@ -47,10 +47,7 @@ function seedScript() {
 const shell = await startShell(home)
 const browser = await launchChromium()
 try {
-  const page = await browser.newPage()
-  await page.goto(shell.url)
-  await page.getByTestId('app-root').waitFor()
-  await page.waitForFunction(() => document.querySelector('[data-testid="app-root"]')?.getAttribute('data-startup') === 'done', null, { timeout: 60_000 })
+  const page = await openStartedPage(browser, shell.url)
   sqlite3(seedScript())
   await page.evaluate(
     pageModuleScript(

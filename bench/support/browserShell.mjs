@@ -6,7 +6,8 @@ import { fileURLToPath } from 'node:url'
 
 export const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 
-/// Starts the shell with its folders below `home` and `env` added; resolves once it printed its address.
+/// Starts the shell with its folders below `home` and any further variables (`ORVANE_CONNECT_TO`...);
+/// resolves once it printed its address.
 export async function startShell(home, env = {}) {
   const child = spawn(path.join(REPO, 'build/orvane-note'), [], {
     env: { PATH: process.env.PATH, LANG: 'C.UTF-8', HOME: home, XDG_DATA_HOME: `${home}/data`, XDG_CONFIG_HOME: `${home}/config`,
@@ -38,4 +39,13 @@ export function launchChromium() {
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
       '--disable-component-update', '--disable-sync'],
   })
+}
+
+/// A new page of the browser on the shell's address, once the start-up chain is done.
+export async function openStartedPage(browser, url) {
+  const page = await browser.newPage()
+  await page.goto(url)
+  await page.getByTestId('app-root').waitFor()
+  await page.waitForFunction(() => document.querySelector('[data-testid="app-root"]')?.getAttribute('data-startup') === 'done', null, { timeout: 60_000 })
+  return page
 }

@@ -6,6 +6,7 @@ import { createHash, randomBytes } from 'node:crypto'
 import { createServer as createHttpServer, type IncomingMessage, type ServerResponse, type Server } from 'node:http'
 import { createServer as createHttpsServer } from 'node:https'
 import type { AddressInfo, Socket } from 'node:net'
+import { answerGate } from './answerGate'
 import type { TestCa } from './testCa'
 
 export const GOOGLE_HOSTS = ['accounts.google.com', 'oauth2.googleapis.com', 'www.googleapis.com', 'gmail.googleapis.com', 'tasks.googleapis.com']
@@ -130,7 +131,7 @@ export async function startFakeGoogle(options: { ca?: TestCa; email?: string } =
   let nextId = 1
   let tokenFailure: { status: number; body: unknown } | null = null
   let apiFailure: number | null = null
-  let tokenHold: Promise<void> | null = null
+  const tokenGate = answerGate()
   const sockets = new Set<Socket>()
 
   const fake: FakeGoogle = {
@@ -152,16 +153,7 @@ export async function startFakeGoogle(options: { ca?: TestCa; email?: string } =
     failNextToken: (answer) => {
       tokenFailure = answer
     },
-    holdTokenAnswers: () => {
-      let release = () => undefined as void
-      tokenHold = new Promise<void>((resolve) => {
-        release = () => {
-          tokenHold = null
-          resolve()
-        }
-      })
-      return release
-    },
+    holdTokenAnswers: () => tokenGate.hold(),
     failApi: (status) => {
       apiFailure = status
     },
@@ -347,7 +339,7 @@ export async function startFakeGoogle(options: { ca?: TestCa; email?: string } =
     if (request.path === '/token') {
       // Decided on arrival, sent once released: a held answer is what Google said at the time.
       const decided = token(request)
-      await tokenHold
+      await tokenGate.passed()
       return json(response, decided.status, decided.body)
     }
     if (request.path === '/revoke') {

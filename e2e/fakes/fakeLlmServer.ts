@@ -70,6 +70,12 @@ export interface FakeLlmServer {
   chats: ChatRequestLog[]
   /** Streams whose connection is still open. */
   openStreams: number
+  /** Embedding vectors by a text they stand for: an input containing the key gets the vector, padded
+   * with zeros to the requested dimensions; the first matching key wins, other inputs get `otherVector`. */
+  vectors: [key: string, vector: number[]][]
+  otherVector: number[]
+  /** Every embeddings request, parsed, in arrival order. */
+  embeddings: ChatRequestLog[]
   /** Answers matching requests with `reply`; later scripts win. Unscripted requests get "ok". */
   script: (match: ReplyMatch, reply: LlmReply) => void
   close: () => Promise<void>
@@ -188,6 +194,9 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
     userModels: null,
     fault: null,
     chats: [],
+    vectors: [],
+    otherVector: [0, 0, 0, 1],
+    embeddings: [],
     openStreams: 0,
     script: (match, reply) => scripts.push({ match, reply }),
     close: () => server.close(),
@@ -216,6 +225,19 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
       else json(response, 200, { data: { label: 'fake' } })
     })
   }
+  server.on('POST', `${prefix}/embeddings`, (request, response) => {
+    const body = JSON.parse(request.body.toString('utf8') || '{}')
+    fake.embeddings.push({ path: request.path, headers: request.headers, body })
+    if (refused(request, response, false)) return
+    if (fake.fault === 'server-error') return json(response, 500, { error: { message: 'internal error' } })
+    const inputs: string[] = Array.isArray(body.input) ? body.input : [String(body.input)]
+    const size = Number(body.dimensions) || 3072
+    const data = inputs.map((text, index) => {
+      const vector = fake.vectors.find(([key]) => text.includes(key))?.[1] ?? fake.otherVector
+      return { object: 'embedding', index, embedding: [...vector, ...new Array(Math.max(0, size - vector.length)).fill(0)] }
+    })
+    json(response, 200, { object: 'list', data, model: body.model })
+  })
   server.on('POST', `${prefix}/chat/completions`, async (request, response) => {
     const body = JSON.parse(request.body.toString('utf8') || '{}')
     fake.chats.push({ path: request.path, headers: request.headers, body })

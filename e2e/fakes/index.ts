@@ -62,3 +62,12 @@ export function outboundEnv(ca: TestCa | undefined, targets: { connectTo: string
   if (connectTo.length > 0) env.ORVANE_CONNECT_TO = connectTo.join(',')
   return env
 }
+export {
+  startFakeNotion,
+  NOTION_MCP_HOST,
+  type FakeNotion,
+  type FakeNotionPage,
+  type McpAnswerStyle,
+  type McpFault,
+  type NotionRequest,
+} from './fakeNotion'

@@ -1,5 +1,5 @@
 // The steps most browser tests begin with: open the workspace, make a folder, read what was stored.
-import type { Page } from '@playwright/test'
+import type { Locator, Page } from '@playwright/test'
 import { expect, type RunningShell } from './shell'
 
 const DB = 'sqlite:lumora-note.db'
@@ -26,4 +26,18 @@ export async function selectRows<Row>(shell: RunningShell, query: string, values
   await shell.invoke('plugin:sql|load', { db: DB })
   const { body } = await shell.invoke('plugin:sql|select', { db: DB, query, values })
   return body as Row[]
+}
+
+/// Pastes a small PNG drawn in the page into the editor body, as a screenshot from the clipboard would.
+export async function pasteScreenshot(body: Locator): Promise<void> {
+  await body.evaluate(async (target) => {
+    const canvas = document.createElement('canvas')
+    canvas.width = 40
+    canvas.height = 30
+    canvas.getContext('2d')!.fillRect(0, 0, 40, 30)
+    const blob = await new Promise<Blob>((resolve) => canvas.toBlob((png) => resolve(png!), 'image/png'))
+    const data = new DataTransfer()
+    data.items.add(new File([blob], 'screenshot.png', { type: 'image/png' }))
+    target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }))
+  })
 }

@@ -3,7 +3,7 @@ import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { SELF_WRITE_TTL_MS } from '../../web/src/data/vaultBridge'
 import { collectPageErrors, expect, startShell, test, type RunningShell } from '../support/shell'
-import { openWorkspace, selectRows } from '../support/workspace'
+import { openWorkspace, pasteScreenshot, selectRows } from '../support/workspace'
 
 const editor = (page: Page) => page.locator('.board-card-editor')
 const body = (page: Page) => editor(page).locator('.cm-content')
@@ -35,24 +35,10 @@ function filesUnder(folder: string): string[] {
   })
 }
 
-/// Pastes a small PNG drawn in the page into the memo body, as a screenshot from the clipboard would.
-async function pasteScreenshot(page: Page) {
-  await body(page).evaluate(async (target) => {
-    const canvas = document.createElement('canvas')
-    canvas.width = 40
-    canvas.height = 30
-    canvas.getContext('2d')!.fillRect(0, 0, 40, 30)
-    const blob = await new Promise<Blob>((resolve) => canvas.toBlob((png) => resolve(png!), 'image/png'))
-    const data = new DataTransfer()
-    data.items.add(new File([blob], 'screenshot.png', { type: 'image/png' }))
-    target.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }))
-  })
-}
-
 test('a memo with a pasted screenshot, closed and reopened after a restart, and typing that was never closed', async ({ page, shell }) => {
   const errors = collectPageErrors(page)
   await writeNewMemo(page, shell.url, '여행', '부산 여행', '첫 줄')
-  await pasteScreenshot(page)
+  await pasteScreenshot(body(page))
   await expect(body(page)).not.toContainText('이미지 업로드 중')
   await expect.poll(async () => (await storedCard(shell))?.content ?? '', { timeout: 5000 }).toMatch(/^첫 줄!\[.*\]\(.+\)$/)
   await editor(page).getByTitle('닫기').click()

@@ -1,6 +1,7 @@
 import { IS_MOBILE } from '../data/runtime'
 import { ExternalLinkHandler } from './ExternalLinkHandler'
 import { ImageLightbox } from './ImageLightbox'
+import { ImageDescModal } from '../ui/imageDescription/ImageDescModal'
 import { TaskView } from '../ui/workspace/TaskView'
 import { MobilePlaceholder } from './RootPlaceholders'
 import { StartupHold } from './StartupHold'
@@ -25,7 +26,7 @@ export function App() {
         <TaskView />
       </StartupHold>
       <ImageLightbox />
-      {/* FIXME: The image description dialog (`ImageDescModal`) of the assistant joins here once it is built. */}
+      <ImageDescModal />
       <ExternalLinkHandler />
     </>
   )

@@ -1,6 +1,9 @@
 /// The page's boot: runs once per page load, after every other module has been evaluated.
 import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
+import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
+import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
+import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
@@ -36,6 +39,9 @@ export async function boot(): Promise<void> {
   connectVaultWatchControl()
   connectSyncHooks()
   connectSearchAssistant()
+  connectEmbeddings()
+  connectFolderSummaries()
+  connectImageDescriptions()
   provideGoogleCalendar()
   createRoot(container).render(
     <StrictMode>

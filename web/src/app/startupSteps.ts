@@ -1,5 +1,5 @@
-/// The start-up chain's steps as this build has them. Steps whose subsystem is not built yet stand in
-/// below, each saying what it does meanwhile.
+/// The start-up chain's steps as this build has them.
+import { resumePendingFolderSummaries } from '../ai/folderSummary/folderSummaries'
 import { ensureVaultExported } from '../data/reconcile/firstExport'
 import { reconcileVault } from '../data/reconcile/reconcileVault'
 import { resetDerivedTables } from '../data/reconcile/resetDerived'
@@ -8,9 +8,6 @@ import { vaultClearResetFlag, vaultResetPending } from '../data/vaultBridge'
 import { startQorUserSyncReporting } from '../integrations/company/qorUserReport'
 import { startVaultWatch as startWatch } from '../data/vaultWatch'
 import type { StartupSteps } from './startupChain'
-
-// FIXME: Folder summaries are not built yet; there are no pending jobs to resume.
-async function resumePendingFolderSummaries(): Promise<void> {}
 
 /// The chain only needs the watch running; its unsubscribe function stays with the watch.
 async function startVaultWatch(): Promise<void> {

@@ -34,6 +34,7 @@ function firstValue(object: Record<string, unknown>, keys: string[]): string {
   return value === null || value === undefined ? '' : String(value)
 }
 
+/// The two parts of a stored description; plain text reads as a description without visible text.
 export function parseImageAnalysis(stored: string | null | undefined): ImageAnalysis {
   const text = (stored ?? '').trim()
   if (!text) return { description: '', text: '' }
@@ -42,4 +43,22 @@ export function parseImageAnalysis(stored: string | null | undefined): ImageAnal
     return { description: firstValue(object, DESC_KEYS), text: firstValue(object, TEXT_KEYS) }
   }
   return { description: text, text: '' }
+}
+
+/// True when the text holds a JSON object with a recognised key: a structured analysis, not an older
+/// plain-text description.
+export function isStructuredImageAnalysis(text: string | null | undefined): boolean {
+  const object = extractJsonObject((text ?? '').trim())
+  return object !== null && [...DESC_KEYS, ...TEXT_KEYS].some((key) => key in object)
+}
+
+/// The stored form: both parts trimmed, description first.
+export function serializeImageAnalysis(analysis: ImageAnalysis): string {
+  return JSON.stringify({ 이미지설명: analysis.description.trim(), 이미지텍스트: analysis.text.trim() })
+}
+
+/// The non-empty parts of the stored description, joined by a line break: what searches and prompts read.
+export function imageAnalysisSearchText(stored: string | null | undefined): string {
+  const { description, text } = parseImageAnalysis(stored)
+  return [description.trim(), text.trim()].filter(Boolean).join('\n')
 }

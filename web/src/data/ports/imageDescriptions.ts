@@ -6,5 +6,5 @@ export interface ImageDescriptionService {
   generateDescription(attachmentId: string, image: Blob, address: string): Promise<void>
 }
 
-// FIXME: Image descriptions are not built yet; new images stay without one until they are.
+// Until the assistant's describer is connected, new images stay without a description.
 export const imageDescriptions = createPort<ImageDescriptionService>({ generateDescription: async () => undefined })

@@ -32,6 +32,5 @@ export const searchAssistant = createPort<SearchAssistantService>({
   judgeSearchRelevance: async () => null,
 })
 
-// FIXME: The embeddings index provides the search by meaning; until then it finds nothing and the
-// "rag" mode answers with its fuzzy hits alone.
+// Until the embeddings index is connected nothing is found by meaning, and "rag" answers with fuzzy hits alone.
 export const semanticSearch = createPort<SemanticSearchService>({ searchItemsSemantic: async () => [] })

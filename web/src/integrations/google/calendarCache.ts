@@ -1,5 +1,6 @@
 /// Google calendar items per account, grid and selection: 24 entries in memory and in the table
 /// google_event_cache, fresh for 300 s, with generations that keep stale fetches out.
+import { changeListeners } from '../../data/changeListeners'
 import { getDb } from '../../data/db'
 import { nowIso } from '../../data/localTime'
 import { dbTimeToMs } from '../../data/vaultTime'
@@ -14,7 +15,7 @@ interface Entry {
 }
 
 const memory = new Map<string, Entry>()
-const listeners = new Set<() => void>()
+const listeners = changeListeners()
 let generation = 0
 
 export function calendarCacheKey(email: string, gridStart: string, calendarIds: string[]): string {
@@ -97,18 +98,11 @@ export async function invalidateCalendarCache(): Promise<void> {
   } catch (error) {
     console.warn('[캘린더] 영속 캐시 삭제 실패:', error)
   }
-  for (const listener of [...listeners]) {
-    try {
-      listener()
-    } catch {
-      // A failing listener does not keep the others from hearing.
-    }
-  }
+  listeners.notify()
 }
 
 export function onCalendarDataChanged(listener: () => void): () => void {
-  listeners.add(listener)
-  return () => listeners.delete(listener)
+  return listeners.add(listener)
 }
 
 /// Empties the memory side; for tests that start from a fresh database.

@@ -1,6 +1,6 @@
-/// The board's floating top bar: hidden cards, new memo, todo and voice memo, arranging, and deleting
-/// the selection.
-import { CheckSquare, EyeOff, Mic, StickyNote, Trash2 } from 'lucide-react'
+/// The board's floating top bar: hidden cards, new memo, todo and voice memo, arranging, the folder
+/// information and deleting the selection.
+import { CheckSquare, EyeOff, Info, Mic, StickyNote, Trash2 } from 'lucide-react'
 import type { Ref } from 'react'
 import type { SortDirection, SortKey } from './boardArrange'
 
@@ -19,6 +19,7 @@ export interface BoardTopBarProps {
   onRestoreUser(): void
   selectedCount: number
   onDeleteSelected(): void
+  onOpenFolderInfo(): void
 }
 
 export function BoardTopBar(props: BoardTopBarProps) {
@@ -49,8 +50,7 @@ export function BoardTopBar(props: BoardTopBarProps) {
       >
         <Mic size={13} /> 음성
       </button>
-      {/* FIXME: The list/canvas switch and the folder information button join as list mode and folder
-          summaries are built. */}
+      {/* FIXME: The list/canvas switch joins as list mode is built. */}
       <div className="board-sort-group">
         <button
           type="button"
@@ -72,6 +72,9 @@ export function BoardTopBar(props: BoardTopBarProps) {
           사용자
         </button>
       </div>
+      <button type="button" className="board-add-btn folder-info" title="요약된 폴더 정보 보기" onClick={props.onOpenFolderInfo}>
+        <Info size={13} /> 폴더 정보
+      </button>
       {props.selectedCount > 0 && (
         <button type="button" className="board-selection-delete" title="선택한 카드 삭제" onClick={props.onDeleteSelected}>
           <Trash2 size={13} /> 삭제 {props.selectedCount}

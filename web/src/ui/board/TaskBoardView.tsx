@@ -9,6 +9,7 @@ import { toggleMemoTask } from '../../data/memoTasks'
 import { VoiceMemoModal } from '../../voice/VoiceMemoModal'
 import { readLastView, writeLastView } from '../lastViews'
 import { CANVAS_H, CANVAS_W, HIDE_TOAST_MS } from './boardConstants'
+import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
 import { BoardCard } from './BoardCard'
 import { BoardEditorHost } from './BoardEditorHost'
 import { newCardPosition, type Rect } from './boardGeometry'
@@ -20,6 +21,7 @@ import { BoardZoomControls } from './BoardZoomControls'
 import { forwardingHandlers, type CardHandlers } from './cardHandlers'
 import { DragGhost } from './DragGhost'
 import { HiddenCardsPanel } from './HiddenCardsPanel'
+import { overlayRoot } from './overlayRoot'
 import { useBoardArrange } from './useBoardArrange'
 import { useBoardEditors } from './useBoardEditors'
 import { useBoardNotice } from './useBoardNotice'
@@ -29,7 +31,6 @@ import { useCardPlacement } from './useCardPlacement'
 import type { useCardPointer } from './useCardPointer'
 import { useDrawnArea } from './useDrawnArea'
 import { useNoteDrop } from './useNoteDrop'
-import { overlayRoot } from './overlayRoot'
 import { useSpacePan } from './useSpacePan'
 import { useVoiceMemoCard } from './useVoiceMemoCard'
 import type { TaskBoardViewProps } from './taskBoardProps'
@@ -44,6 +45,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const topBarRef = useRef<HTMLDivElement>(null)
   const [menuId, setMenuId] = useState<number | null>(null)
   const [hiddenOpen, setHiddenOpen] = useState(false)
+  const [folderInfoOpen, setFolderInfoOpen] = useState(false)
   const [hiddenSelected, setHiddenSelected] = useState<number | null>(null)
   const [scrollTick, setScrollTick] = useState(0)
   const [minimapDragging, setMinimapDragging] = useState(false)
@@ -285,6 +287,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
         nextTitle={arrangement.nextTitle}
         onArrange={arrangement.arrange}
         onRestoreUser={arrangement.restoreUserPositions}
+        onOpenFolderInfo={() => setFolderInfoOpen(true)}
         selectedCount={selectedVisible.length}
         onDeleteSelected={() =>
           void props.onDeleteItems(selectedVisible).then((deleted) => {
@@ -412,6 +415,14 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           />,
           overlayRoot(),
         )}
+      {folderInfoOpen && (
+        <FolderSummaryModal
+          projectId={projectId}
+          onClose={() => setFolderInfoOpen(false)}
+          commitPendingEdits={editorSet.commitPendingEdits}
+          container={overlayRoot()}
+        />
+      )}
     </div>
   )
 }

@@ -123,6 +123,8 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
     front: editors.at(-1)?.id ?? null,
     open,
     closeAll,
+    /// Saves every open editor's waiting edits at once; fails with the first failure.
+    commitPendingEdits: () => Promise.all([...committers.current.values()].map((commit) => commit())),
     markFresh: (id: number) => setFresh((set) => new Set(set).add(id)),
     unmarkFresh,
     forget: (id: number) => setEditors((list) => list.filter((entry) => entry.id !== id)),

@@ -1,6 +1,7 @@
 import { KanbanSquare } from 'lucide-react'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
+import { queueFolderSummaryIfStale } from '../../ai/folderSummary/folderSummaries'
 import { useStartupStatus } from '../kit/startupStatus'
 import { api, type DepObject, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
@@ -16,6 +17,7 @@ import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
+import { NotionSidePanel } from '../notion/NotionSidePanel'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
 import { HeaderSearch } from '../search/HeaderSearch'
 import type { SearchPanelActions } from '../search/SearchResultPanel'
@@ -94,6 +96,7 @@ export function TaskView() {
   const closeIntegration = useCallback(() => setPages((now) => ({ ...now, integration: false })), [])
   const company = useCompanyAccount(showError, closeIntegration)
   const closeTodoPanel = useCallback(() => setPanels((now) => ({ ...now, todo: false, todoInbox: false })), [])
+  const closeNotionPanel = useCallback(() => setPanels((now) => ({ ...now, notion: false })), [])
   const openFolder = useCallback(
     (id: number) => {
       closePages()
@@ -192,8 +195,11 @@ export function TaskView() {
     () =>
       onRemoteChange(() => {
         void reloadFolders()
-        // FIXME: A stale folder summary of the selected folder is queued here once summaries are built.
-        void reloadBoard()
+        const folderId = latest.current.snapshot.selectedId
+        if (folderId !== null) {
+          void reloadBoard()
+          void queueFolderSummaryIfStale(folderId).catch(() => undefined)
+        }
       }),
     [reloadFolders, reloadBoard],
   )
@@ -401,8 +407,8 @@ export function TaskView() {
           void reloadBoard()
         }}
       />
-      {/* FIXME: The Notion side panel and the link modals mount here, opened by panels and the board's link
-          requests. */}
+      <NotionSidePanel open={panels.notion} ignoreCloseRef={notionButton} onClose={closeNotionPanel} onImported={folderChanged} />
+      {/* FIXME: The link modals mount here, opened by the board's link requests. */}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}
       <ConfirmDialogs stack={confirmStack} />

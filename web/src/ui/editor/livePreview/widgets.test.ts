@@ -12,6 +12,7 @@ import { moveImage } from './imageDrag'
 import { imageTextModeField } from './imageTextMode'
 import { markdownLivePreview } from './markdownLivePreview'
 import { tableRowLine } from './widgets/TableWidget'
+import { subscribeImageDescModal } from '../../imageDescription/imageDescSignal'
 import { WAIT_LIMIT_MS } from '../../../host/testing/waitLimit'
 
 const views: EditorView[] = []
@@ -72,6 +73,17 @@ describe('image widget', () => {
     click(view.dom.querySelector('button[title="이미지 삭제"]')!)
     expect(text(view)).toBe(result)
     expect(onImageDelete).toHaveBeenCalledWith('/attachments/2025-01/cat.png', result)
+  })
+
+  it('opens the description dialog with the markdown address, the display address and the alt text', () => {
+    const requests: unknown[] = []
+    const unsubscribe = subscribeImageDescModal((request) => requests.push(request))
+    const view = viewOf(IMAGE)
+    click(view.dom.querySelector('button[title="AI가 분석한 이미지 설명·텍스트 보기"]')!)
+    unsubscribe()
+    const display = view.dom.querySelector('img.md-attachment')?.getAttribute('src')
+    expect(requests).toEqual([{ url: '/attachments/2025-01/cat.png', fetchSrc: display, alt: 'cat' }])
+    expect(text(view)).toBe(IMAGE)
   })
 
   it('shows its source until the cursor leaves the line', async () => {

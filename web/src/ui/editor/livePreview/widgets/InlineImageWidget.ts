@@ -1,4 +1,5 @@
 import { EditorView, WidgetType } from '@codemirror/view'
+import { openImageDescModal } from '../../../imageDescription/imageDescSignal'
 import { deleteImageAt, showImageSource } from '../imageActions'
 import { beginImageDrag } from '../imageDrag'
 
@@ -21,7 +22,7 @@ function actionButton(label: string, title: string, action: () => void): HTMLBut
   return button
 }
 
-/// An image drawn in place of its markdown, with delete and show-source buttons; dragging the
+/// An image drawn in place of its markdown, with delete, show-source and description buttons; dragging the
 /// picture moves the markdown.
 export class InlineImageWidget extends WidgetType {
   constructor(
@@ -64,6 +65,9 @@ export class InlineImageWidget extends WidgetType {
     actions.append(
       actionButton('×', '이미지 삭제', () => deleteImageAt(view, view.posAtDOM(wrap), this.address)),
       actionButton('텍스트로 보기', '마크다운 원문 보기', () => showImageSource(view, view.posAtDOM(wrap), this.address)),
+      actionButton('설명 보기', 'AI가 분석한 이미지 설명·텍스트 보기', () =>
+        openImageDescModal({ url: this.address, fetchSrc: this.display, alt: this.alt }),
+      ),
     )
     wrap.append(image, actions)
     return wrap
