@@ -67,6 +67,13 @@ export {
   type HistoryRecord,
 } from './fakeCompanyReport'
 export { makeTestRelease, type TestRelease } from './testRelease'
+export {
+  REALTIME_HOST,
+  startFakeRealtimeServer,
+  type FakeRealtimeServer,
+  type RealtimeConnection,
+  type RealtimeFrame,
+} from './fakeRealtimeServer'
 
 import type { TestCa } from './testCa'
 

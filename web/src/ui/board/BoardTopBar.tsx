@@ -1,5 +1,6 @@
-/// The board's floating top bar: hidden cards, new memo and todo, arranging, and deleting the selection.
-import { CheckSquare, EyeOff, Info, StickyNote, Trash2 } from 'lucide-react'
+/// The board's floating top bar: hidden cards, new memo, todo and voice memo, arranging, the folder
+/// information and deleting the selection.
+import { CheckSquare, EyeOff, Info, Mic, StickyNote, Trash2 } from 'lucide-react'
 import type { Ref } from 'react'
 import type { SortDirection, SortKey } from './boardArrange'
 
@@ -9,6 +10,7 @@ export interface BoardTopBarProps {
   hiddenOpen: boolean
   onToggleHidden(): void
   onCreate(kind: 'memo' | 'todo'): void
+  onVoiceMemo(): void
   sortKey: SortKey | 'user' | null
   /// The direction the next press of each sort button applies.
   nextDate: SortDirection
@@ -40,7 +42,15 @@ export function BoardTopBar(props: BoardTopBarProps) {
       <button type="button" className="board-add-btn todo" title="새 할 일 카드 추가" onClick={() => props.onCreate('todo')}>
         <CheckSquare size={13} /> 할 일
       </button>
-      {/* FIXME: The voice memo button and the list/canvas switch join as speech-to-text and list mode are built. */}
+      <button
+        type="button"
+        className="board-add-btn voice"
+        title="음성 메모 — 말한 내용이 새 메모 카드에 실시간으로 저장됩니다 (설정 > AI 설정의 OpenAI 키 필요)"
+        onClick={props.onVoiceMemo}
+      >
+        <Mic size={13} /> 음성
+      </button>
+      {/* FIXME: The list/canvas switch joins as list mode is built. */}
       <div className="board-sort-group">
         <button
           type="button"

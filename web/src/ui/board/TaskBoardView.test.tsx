@@ -1,9 +1,13 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { ItemObject } from '../../data/api'
+import { updateAppSettings } from '../../data/settings/settingsStore'
+import { useTestKit } from '../../data/testing/testKit'
 import '../testing/jsdomLayout'
 import { TaskBoardView, type TaskBoardViewProps } from './TaskBoardView'
+import { LISTENING_TEXT } from '../../voice/VoiceMemoModal'
+import { VOICE_MEMO_DISCARD_MS, VOICE_MEMO_NEEDS_KEY } from './useVoiceMemoCard'
 
 // Every memo card renders its content through Markdown, so its renders count the card's renders.
 const renders = vi.hoisted(() => new Map<string, number>())
@@ -216,5 +220,78 @@ describe('editor frames', () => {
     await act(async () => fireEvent.click(frame.querySelector(button)!))
     expect(document.querySelector('.board-card-editor')).toBeNull()
     expect(vi.mocked(props.onMoveItem).mock.calls.length > 0).toBe(saved)
+  })
+})
+
+describe('voice memo', () => {
+  const kit = useTestKit()
+  const memo = makeItem(9, { title: '', content: '' })
+
+  beforeEach(() => {
+    kit.bridge.handle('stt_rt_start', () => 1)
+    kit.bridge.handle('stt_rt_stop', () => null)
+  })
+  afterEach(() => vi.useRealTimers())
+
+  async function shellSays(...events: object[]) {
+    for (const event of events) kit.bridge.emitFromShell('stt-rt', { session: 1, ...event })
+    if (vi.isFakeTimers()) await act(async () => vi.advanceTimersByTime(0))
+    await act(() => kit.bridge.settle())
+  }
+
+  async function recordVoiceMemo() {
+    await updateAppSettings({ task_openai_api_key: 'sk-search' })
+    const props = boardProps([])
+    props.onCreateItem = vi.fn(async () => memo)
+    const view = render(<TaskBoardView {...props} />)
+    fireEvent.click(screen.getByTitle(/^음성 메모 — /))
+    await screen.findByText(LISTENING_TEXT)
+    return { props, view }
+  }
+
+  async function closeAndWait(ms: number) {
+    vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
+    fireEvent.click(screen.getByRole('button', { name: '완료' }))
+    await act(async () => vi.advanceTimersByTime(ms))
+  }
+
+  it('asks for a key first and creates nothing without one', async () => {
+    const props = boardProps([])
+    render(<TaskBoardView {...props} />)
+    fireEvent.click(screen.getByTitle(/^음성 메모 — /))
+    expect(await screen.findByText(VOICE_MEMO_NEEDS_KEY)).toBeTruthy()
+    expect(props.onCreateItem).not.toHaveBeenCalled()
+  })
+
+  it('creates a memo and saves the whole transcript as each piece arrives', async () => {
+    const { props } = await recordVoiceMemo()
+    expect(props.onCreateItem).toHaveBeenCalledWith('memo', '', expect.objectContaining({ x: expect.any(Number) }))
+    await shellSays({ kind: 'completed', item: 'a', text: '장 보기 목록' }, { kind: 'completed', item: 'b', text: '  ' }, { kind: 'completed', item: 'c', text: '우유와 빵' })
+    expect(props.onPatchItem).toHaveBeenCalledTimes(2)
+    expect(props.onPatchItem).toHaveBeenLastCalledWith(9, { content: '장 보기 목록 우유와 빵' })
+  })
+
+  it.each([
+    ['a memo closed without speech goes', [], true],
+    ['a memo whose last piece comes after closing stays', [{ kind: 'completed', item: 'a', text: '늦게 온 말' }], false],
+  ])('%s after 3.5 s', async (_name, late, discarded) => {
+    const { props } = await recordVoiceMemo()
+    await closeAndWait(VOICE_MEMO_DISCARD_MS - 1000)
+    await shellSays(...late)
+    expect(props.onDiscardItem).not.toHaveBeenCalled()
+    await act(async () => vi.advanceTimersByTime(1000))
+    expect(vi.mocked(props.onDiscardItem).mock.calls).toEqual(discarded ? [[9]] : [])
+  })
+
+  it('keeps a blank memo whose editor opens within the time', async () => {
+    const { props, view } = await recordVoiceMemo()
+    const withMemo = { ...props, items: [memo] }
+    view.rerender(<TaskBoardView {...withMemo} />)
+    await closeAndWait(1000)
+    const openItem = vi.mocked(props.onRegisterOpenItem).mock.calls.at(-1)![0]!
+    act(() => void openItem(9))
+    await act(async () => vi.advanceTimersByTime(VOICE_MEMO_DISCARD_MS))
+    expect(props.onDiscardItem).not.toHaveBeenCalled()
+    expect(document.querySelector('.board-card-editor[data-item-id="9"]')).not.toBeNull()
   })
 })

@@ -2,9 +2,11 @@
 /// the top bar, hidden cards, the minimap and text files dropped in. The host owns the data; the
 /// board keeps only view state (overrides while the host catches up, editors, selection, zoom).
 import { useEffect, useMemo, useRef, useState } from 'react'
+import { createPortal } from 'react-dom'
 import type { ItemInput, ItemObject } from '../../data/api'
 import { allChecked, itemDisplayLabel, parseChecklist, serializeChecklist, toggleChecklistItem } from '../../data/checklist'
 import { toggleMemoTask } from '../../data/memoTasks'
+import { VoiceMemoModal } from '../../voice/VoiceMemoModal'
 import { readLastView, writeLastView } from '../lastViews'
 import { CANVAS_H, CANVAS_W, HIDE_TOAST_MS } from './boardConstants'
 import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
@@ -30,6 +32,7 @@ import type { useCardPointer } from './useCardPointer'
 import { useDrawnArea } from './useDrawnArea'
 import { useNoteDrop } from './useNoteDrop'
 import { useSpacePan } from './useSpacePan'
+import { useVoiceMemoCard } from './useVoiceMemoCard'
 import type { TaskBoardViewProps } from './taskBoardProps'
 
 export type { TaskBoardViewProps }
@@ -65,10 +68,19 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     scrollRef,
     zoom,
     onOpen: (id) => {
+      voiceMemo.keep(id)
       if (hiddenSelected === id) setHiddenSelected(null)
     },
   })
   const { editors } = editorSet
+  const voiceMemo = useVoiceMemoCard({
+    createMemo: () => latestProps.current.onCreateItem('memo', '', newCardPosition(viewportOf(scrollRef.current), zoom)),
+    patchItem: (id, patch) => latestProps.current.onPatchItem(id, patch),
+    discardItem: (id) => latestProps.current.onDiscardItem(id),
+    markFresh: editorSet.markFresh,
+    unmarkFresh: editorSet.unmarkFresh,
+    showNotice: notice.show,
+  })
   const editing = new Set(editors.map((entry) => entry.id))
   const arrangement = useBoardArrange({ props, placement, zoom, scrollRef, wrapRef, topBarRef })
   const pointer = useBoardPointer({
@@ -249,6 +261,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
 
   const editorProps = { ...editorSet.hostProps, onBringToFront: (id: number) => latest.current.openEditor(id) }
 
+  const recordingId = voiceMemo.recordingId
   const selectedVisible = visible.filter((item) => selection.has(item.id) && !editing.has(item.id))
   const minimapShown = pan.panReady || pan.panning || minimapDragging
   const scrollClasses = ['board-scroll']
@@ -268,6 +281,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
         hiddenOpen={hiddenOpen}
         onToggleHidden={() => setHiddenOpen((open) => !open)}
         onCreate={(kind) => void createCard(kind)}
+        onVoiceMemo={() => void voiceMemo.begin()}
         sortKey={arrangement.sortKey}
         nextDate={arrangement.nextDate}
         nextTitle={arrangement.nextTitle}
@@ -392,6 +406,15 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       {notice.text && <div className="board-import-notice">{notice.text}</div>}
       {hideToast.text && <div className="board-hide-toast">{hideToast.text}</div>}
       {pointer.dragView.ghost && <DragGhost ghost={pointer.dragView.ghost} items={items} zoom={zoom} />}
+      {recordingId !== null &&
+        createPortal(
+          <VoiceMemoModal
+            key={recordingId}
+            onAppend={(piece) => voiceMemo.append(recordingId, piece)}
+            onClose={() => voiceMemo.finish(recordingId)}
+          />,
+          overlayRoot(),
+        )}
       {folderInfoOpen && (
         <FolderSummaryModal
           projectId={projectId}

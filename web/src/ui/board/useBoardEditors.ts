@@ -47,12 +47,16 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
     return true
   }
 
-  const close = (id: number, discard: boolean) => {
+  const unmarkFresh = (id: number) =>
     setFresh((set) => {
+      if (!set.has(id)) return set
       const next = new Set(set)
       next.delete(id)
       return next
     })
+
+  const close = (id: number, discard: boolean) => {
+    unmarkFresh(id)
     const entry = editors.find((candidate) => candidate.id === id)
     setEditors((list) => list.filter((candidate) => candidate.id !== id))
     if (discard) {
@@ -122,6 +126,7 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
     /// Saves every open editor's waiting edits at once; fails with the first failure.
     commitPendingEdits: () => Promise.all([...committers.current.values()].map((commit) => commit())),
     markFresh: (id: number) => setFresh((set) => new Set(set).add(id)),
+    unmarkFresh,
     forget: (id: number) => setEditors((list) => list.filter((entry) => entry.id !== id)),
     hostProps,
   }

@@ -16,13 +16,16 @@ import { settle } from '../testing/mount'
 import { attachImage } from '../../data/attachments/attachImage'
 import { BoardItemEditor, CLOSE_SAVE_FAILED, STORED_CHANGE_MERGED, STORED_CHANGE_WON, type BoardItemEditorProps } from './BoardItemEditor'
 import { AUTOSAVE_DELAY_MS } from './cardSaver'
+import { DICTATION_NEEDS_KEY } from './useDictation'
+import { LOST_CONNECTION } from '../../voice/realtimeVoiceSession'
+import { LISTENING_TEXT } from '../../voice/VoiceMemoModal'
 
 // Storing the image itself is the attachment store's concern; here it answers when the test says.
 vi.mock('../../data/attachments/attachImage', () => ({ attachImage: vi.fn() }))
 
 vi.setConfig({ testTimeout: 30_000 })
 
-useTestKit()
+const kit = useTestKit()
 let folderId: number
 let restorePorts: (() => void)[]
 let background: string[]
@@ -450,6 +453,67 @@ describe('memo body', () => {
     expect(popover()).toBeNull()
     await act(async () => fireEvent.click(document.querySelector('.saved-term-chip')!))
     expect(popover()?.textContent).toContain('Jeju')
+  })
+})
+
+describe('dictation', () => {
+  const voiceButton = () => document.querySelector<HTMLButtonElement>('.board-editor-voice')!
+  const ghost = () => document.querySelector('.cm-voice-ghost')?.textContent ?? null
+  const sttCalls = (cmd: string) => kit.bridge.calls.filter((call) => call.cmd === cmd)
+
+  async function press() {
+    await act(async () => fireEvent.click(voiceButton()))
+    await wait(0)
+  }
+  async function shellSays(...events: object[]) {
+    for (const event of events) kit.bridge.emitFromShell('stt-rt', { session: 1, ...event })
+    await wait(0)
+  }
+
+  beforeEach(() => {
+    kit.bridge.handle('stt_rt_start', () => 1)
+    kit.bridge.handle('stt_rt_stop', () => null)
+  })
+
+  it('asks for a key first and starts nothing without one', async () => {
+    await open({ kind: 'memo', title: '회의', content: '' })
+    await press()
+    expect(noticeLine()).toBe(DICTATION_NEEDS_KEY)
+    expect(sttCalls('stt_rt_start')).toEqual([])
+  })
+
+  it('shows the interim text at the cursor and inserts each finished piece there', async () => {
+    await updateAppSettings({ task_openai_api_key: 'sk-search' })
+    const card = await open({ kind: 'memo', title: '회의', content: '앞뒤' })
+    await act(async () => bodyView().dispatch({ selection: { anchor: 1 } }))
+    await press()
+    await eventually('listening', () => voiceButton().classList.contains('recording'))
+    expect(voiceButton().title).toBe('음성 입력 중 — 클릭하면 일시정지')
+    expect(ghost()).toBe(LISTENING_TEXT)
+    await shellSays({ kind: 'delta', item: 'a', text: '중간' })
+    expect(ghost()).toBe('중간')
+    await shellSays({ kind: 'completed', item: 'a', text: ' 중간 말 ' }, { kind: 'level', rms: 5000, voiced: true })
+    expect(bodyView().state.doc.toString()).toBe('앞 중간 말 뒤')
+    expect(ghost()).toBe(LISTENING_TEXT)
+    expect(voiceButton().style.getPropertyValue('--voice-level')).toBe('1')
+    await press()
+    expect(sttCalls('stt_rt_stop')).toHaveLength(1)
+    expect(ghost()).toBeNull()
+    await wait(AUTOSAVE_DELAY_MS)
+    await card.sent(1)
+    expect(card.patches.at(-1)).toMatchObject({ content: '앞 중간 말 뒤' })
+  })
+
+  it('shows a lost connection for 5 s in the error line', async () => {
+    await updateAppSettings({ task_openai_api_key: 'sk-search' })
+    await open({ kind: 'memo', title: '회의', content: '' })
+    await press()
+    await eventually('listening', () => voiceButton().classList.contains('recording'))
+    await shellSays({ kind: 'closed' })
+    expect(errorLine()).toBe(LOST_CONNECTION)
+    expect(voiceButton().classList.contains('recording')).toBe(false)
+    await wait(5000)
+    expect(errorLine()).toBe('')
   })
 })
 

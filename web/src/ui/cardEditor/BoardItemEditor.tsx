@@ -1,11 +1,12 @@
 /// One card's floating editor on the board: title, a memo's body or a todo's checklist, saved by
 /// itself 800 ms after the last change and flushed when it closes or leaves the screen.
-import { Star, X } from 'lucide-react'
+import { Mic, Star, X } from 'lucide-react'
 import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react'
 import { api, type ItemInput, type ItemObject, type SearchCardObject } from '../../data/api'
 import { allChecked, parseChecklist, serializeChecklist } from '../../data/checklist'
 import { errorText } from '../../data/errorText'
 import { shareSync } from '../../data/ports/shareSync'
+import { joinTranscript } from '../../voice/joinTranscript'
 import { syncPush } from '../../data/ports/syncPush'
 import type { Point, Rect } from '../board/boardGeometry'
 import type { MarkdownEditorHandle } from '../editor/MarkdownEditor'
@@ -19,6 +20,7 @@ import { ChecklistEditor } from './ChecklistEditor'
 import { addEntryOnTop, keyEntries, unkeyed, type KeyedEntry } from './checklistEdits'
 import { MemoBody } from './MemoBody'
 import type { PopoverPlace } from './SavedTermPopover'
+import { useDictation } from './useDictation'
 import { useFrameDrag } from './useFrameDrag'
 import { useImageUploads } from './useImageUploads'
 import { useTimedMessage } from './useTimedMessage'
@@ -114,6 +116,15 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
     content: () => texts.current.content,
     setContent: (next) => changeContent(next),
     showError: (message) => showError(message),
+  })
+
+  const dictation = useDictation({
+    editor,
+    appendPiece: (piece) => {
+      if (ended.current !== 'discarded') changeContent(joinTranscript(texts.current.content, piece))
+    },
+    showError: (message) => showError(message),
+    showNotice: (message) => showNotice(message),
   })
 
   const [saver] = useState(() =>
@@ -346,6 +357,30 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
       {error && <div className="board-editor-upload-error">{error}</div>}
       {notice && <div className="board-editor-notice">{notice}</div>}
       <div className="board-editor-actions">
+        {!isTodo && (
+          <button
+            ref={dictation.button}
+            type="button"
+            className={dictation.listening ? 'board-editor-voice recording' : 'board-editor-voice'}
+            title={dictation.listening ? '음성 입력 중 — 클릭하면 일시정지' : '음성 입력 — 커서 위치에 받아쓰기'}
+            // Keeps the focus, and with it the cursor, in the text.
+            onMouseDown={(event) => event.preventDefault()}
+            onClick={() => void dictation.press()}
+          >
+            <Mic size={13} />
+            {dictation.listening ? (
+              <span className="board-editor-voice-level" aria-hidden="true">
+                <span />
+                <span />
+                <span />
+                <span />
+                <span />
+              </span>
+            ) : (
+              '음성'
+            )}
+          </button>
+        )}
         <button type="button" className="board-editor-delete" onClick={(event) => void onDelete(event)}>
           삭제
         </button>

@@ -1,3 +1,4 @@
+import { SttSettings } from '../../voice/SttSettings'
 import { AiSettings } from './AiSettings'
 import { API_KEY_FIELDS } from './settingsTabs'
 import type { ApiKeyForm, KeywordRange, KeywordSensitivity } from './useApiKeyForm'
@@ -55,7 +56,8 @@ function BuiltinAiGroup({ builtinAi }: { builtinAi: BuiltinAiState }) {
   )
 }
 
-/// The "API KEY" sub-tab: built-in AI, the web-search keyword settings and the two API keys.
+/// The "API KEY" sub-tab: built-in AI, the web-search keyword settings, the two API keys, the AI
+/// profiles and speech.
 export function ApiKeySettings({ form, builtinAi }: { form: ApiKeyForm; builtinAi: BuiltinAiState }) {
   const nothingEntered = API_KEY_FIELDS.every((field) => !form.entered[field.key].trim())
   return (
@@ -118,7 +120,8 @@ export function ApiKeySettings({ form, builtinAi }: { form: ApiKeyForm; builtinA
       {/* Rebuilt whenever built-in AI is switched, so they read the built-in connection afresh. */}
       <AiSettings key={`utility-${builtinAi.active}`} profile="utility" />
       <AiSettings key={`chat-${builtinAi.active}`} profile="chat" />
-      {/* Slot: "음성" with SttSettings joins with the speech settings. */}
+      <div className="task-settings-group-head">음성</div>
+      <SttSettings key={`stt-${builtinAi.active}`} />
     </>
   )
 }

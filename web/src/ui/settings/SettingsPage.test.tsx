@@ -31,12 +31,18 @@ async function open(props: Partial<SettingsPageProps> = {}) {
   await waitFor(() => expect(activeRead.length + errors.length).toBeGreaterThan(0))
 }
 
+// The speech group further down has a key field and radios of its own.
+const outsideSpeech = (element: Element) => !element.closest('.stt-settings')
+
 function keyInput(label: string): HTMLInputElement {
-  return screen.getByLabelText(label)
+  const [field] = screen.getAllByLabelText<HTMLInputElement>(label).filter(outsideSpeech)
+  return field
 }
 
 function checkedRadios(): string[] {
-  return [...document.querySelectorAll<HTMLInputElement>('input[type=radio]:checked')].map((radio) => radio.parentElement!.textContent!)
+  return [...document.querySelectorAll<HTMLInputElement>('input[type=radio]:checked')]
+    .filter(outsideSpeech)
+    .map((radio) => radio.parentElement!.textContent!)
 }
 
 // The API keys' own "저장" and "초기화" come before those of the AI model panels below them.
@@ -71,7 +77,13 @@ describe('opening the settings page', () => {
     await open()
     expect(screen.getByRole('button', { current: 'page' }).textContent).toBe('AI 설정')
     expect(document.querySelector('.task-settings-subtab.active')!.textContent).toBe('API KEY')
-    expect(screen.getByLabelText('OpenAI API Key')).toBeTruthy()
+    expect(keyInput('OpenAI API Key')).toBeTruthy()
+  })
+
+  it('shows the speech settings under the group head 음성 of the AI tab', async () => {
+    await open()
+    const head = screen.getByText('음성', { selector: '.task-settings-group-head' })
+    expect(head.nextElementSibling?.classList.contains('stt-settings')).toBe(true)
   })
 
   it.each<[SettingsTabId, string]>([
