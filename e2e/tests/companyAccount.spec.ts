@@ -68,9 +68,6 @@ async function openWorkspace(page: Page, shell: RunningShell) {
 }
 
 test('from an office address a user signs in, restarts, switches the built-in AI on and logs out', async ({ page, shell, fakes }) => {
-  // Each stop currently waits out the exit's 30 s answer limit: one of the three echo requests raced at
-  // start never gets its answer from the shell's outbound client (under investigation).
-  test.setTimeout(150_000)
   await openWorkspace(page, shell)
   await expect(account(page)).toContainText('로그인을 하세요')
   await signInToCompany(page, { company: 'lumora', id: 'kim', password: 'pw 1' })

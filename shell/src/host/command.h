@@ -45,12 +45,15 @@ struct CommandAnswer {
     Kind kind { Kind::Json };
     // JSON text for Json, the bytes for Bytes, the message for the failure kinds.
     std::string body;
+    // Of an Error, when the page tells it apart.
+    std::string code;
 
-    static CommandAnswer json(Json const& value) { return { Kind::Json, json_text(value) }; }
-    static CommandAnswer bytes(std::string data) { return { Kind::Bytes, std::move(data) }; }
-    static CommandAnswer error(std::string message) { return { Kind::Error, std::move(message) }; }
-    static CommandAnswer not_found(std::string const& name) { return { Kind::NotFound, "Command " + name + " not found" }; }
-    static CommandAnswer not_allowed(std::string const& name) { return { Kind::NotAllowed, "Command " + name + " not allowed by ACL" }; }
+    static CommandAnswer json(Json const& value) { return { Kind::Json, json_text(value), {} }; }
+    static CommandAnswer bytes(std::string data) { return { Kind::Bytes, std::move(data), {} }; }
+    static CommandAnswer error(std::string message) { return { Kind::Error, std::move(message), {} }; }
+    static CommandAnswer error(Error const& failure) { return { Kind::Error, failure.message, failure.code }; }
+    static CommandAnswer not_found(std::string const& name) { return { Kind::NotFound, "Command " + name + " not found", {} }; }
+    static CommandAnswer not_allowed(std::string const& name) { return { Kind::NotAllowed, "Command " + name + " not allowed by ACL", {} }; }
 };
 
 // Settles one page call. Copies share the call; only the first answer counts, from any thread.

@@ -6,12 +6,18 @@
 
 namespace orvane {
 
-// The text a failure carries to the page, unchanged.
+// The text a failure carries to the page, unchanged. A failure the page must tell apart also
+// carries a code (below), so the page never goes by the wording.
 struct Error {
     std::string message;
+    std::string code;
 };
 
-inline Error make_error(std::string message) { return Error { std::move(message) }; }
+// The thing asked for (a file, a row) does not exist.
+inline constexpr char const* NOT_FOUND = "not_found";
+
+inline Error make_error(std::string message) { return Error { std::move(message), {} }; }
+inline Error make_coded_error(char const* code, std::string message) { return Error { std::move(message), code }; }
 
 template<typename T>
 class [[nodiscard]] Result {

@@ -63,6 +63,8 @@ HttpResponse to_http_response(CommandAnswer const& answer)
     case CommandAnswer::Kind::Bytes:
         return { 200, "application/octet-stream", {}, answer.body };
     case CommandAnswer::Kind::Error:
+        if (!answer.code.empty())
+            return { 400, "application/json", {}, json_text(Json { { "message", answer.body }, { "code", answer.code } }) };
         return { 400, "application/json", {}, json_text(answer.body) };
     case CommandAnswer::Kind::NotFound:
         return { 404, "application/json", {}, json_text(answer.body) };

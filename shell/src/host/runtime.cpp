@@ -56,6 +56,23 @@ void Runtime::before_stop(std::function<void()> ending)
     m_endings.push_back(std::move(ending));
 }
 
+void Runtime::when_stop_requested(std::function<void()> ending)
+{
+    std::lock_guard lock(m_endings_mutex);
+    m_stop_requested.push_back(std::move(ending));
+}
+
+void Runtime::stop_requested()
+{
+    std::vector<std::function<void()>> endings;
+    {
+        std::lock_guard lock(m_endings_mutex);
+        endings.swap(m_stop_requested);
+    }
+    for (auto& ending : endings)
+        ending();
+}
+
 void Runtime::shutdown()
 {
     std::call_once(m_shutdown, [this] {

@@ -38,6 +38,11 @@ public:
     // would keep tasks going on it for ever (the speech session's loops).
     void before_stop(std::function<void()> ending);
 
+    // Called as soon as a stop is asked for, while requests already taken are still being answered:
+    // ends waits on the outside world (outbound requests) that would otherwise hold the exit up.
+    void when_stop_requested(std::function<void()> ending);
+    void stop_requested();
+
     // Carries out everything already handed over (serial queue first, then blocking work), then
     // stops the asynchronous pool. Later work runs nowhere. Called again, it does nothing.
     void shutdown();
@@ -50,6 +55,7 @@ private:
     BlockingPool m_blocking;
     std::mutex m_endings_mutex;
     std::vector<std::function<void()>> m_endings;
+    std::vector<std::function<void()>> m_stop_requested;
     std::once_flag m_shutdown;
 };
 

@@ -82,12 +82,12 @@ Result<std::vector<std::string>> take(CommandCall const& call, PageTextList sour
 
 CommandAnswer to_answer(Result<Json> const& result)
 {
-    return result ? CommandAnswer::json(*result) : CommandAnswer::error(result.error().message);
+    return result ? CommandAnswer::json(*result) : CommandAnswer::error(result.error());
 }
 
 CommandAnswer to_answer(Result<std::string> result)
 {
-    return result ? CommandAnswer::bytes(std::move(*result)) : CommandAnswer::error(result.error().message);
+    return result ? CommandAnswer::bytes(std::move(*result)) : CommandAnswer::error(result.error());
 }
 
 }

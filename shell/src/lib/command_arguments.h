@@ -67,7 +67,7 @@ CommandAnswer call_command(CommandCall const& call, Command command, Sources... 
     // Braced initialisation evaluates left to right, which keeps the declared order.
     std::tuple<std::optional<TakenValue<Sources>>...> values { take_next(sources)... };
     if (failure)
-        return CommandAnswer::error(failure->message);
+        return CommandAnswer::error(*failure);
     return std::apply([&](auto&... value) { return to_answer(command(std::move(*value)...)); }, values);
 }
 

@@ -131,7 +131,10 @@ int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state, std:
     // Listen for the stop signals before anyone learns the address, so a quick stop ends cleanly.
     boost::asio::signal_set signals(io, SIGINT, SIGTERM);
     // Requests already taken are still answered before the loop ends.
-    signals.async_wait([&io, &server](boost::system::error_code, int) { server.stop([&io] { io.stop(); }); });
+    signals.async_wait([&io, &server, &app](boost::system::error_code, int) {
+        app.runtime().stop_requested();
+        server.stop([&io] { io.stop(); });
+    });
     server.start();
     std::cout << "ORVANE_URL=http://" << host << "/#token=" << token << std::endl;
     setup_app(app);

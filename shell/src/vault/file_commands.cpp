@@ -134,9 +134,9 @@ Result<std::string> vault_read_bytes(App& app, std::string const& rel)
         return file.error();
     std::string bytes;
     if (int error = read_vault_file(file->root, file->file, bytes)) {
-        // The page's byte reader recognises this text and turns it into "no file".
+        // The page's byte reader turns this code into "no file".
         if (error == ENOENT)
-            return make_error("파일이 없습니다: " + rel);
+            return make_coded_error(NOT_FOUND, "파일이 없습니다: " + rel);
         return make_error("파일 읽기 실패: " + system_text(error));
     }
     return bytes;

@@ -73,6 +73,12 @@ TEST_F(RouterGuard, CommandAnswersCarryStatusAndText)
 
     auto broken = harness.send(RouterHarness::page_request("POST", "/__ipc/plugin%3Aapp%7Cversion", "{not json"));
     EXPECT_EQ(broken.status, 400);
+
+    // A failure the page tells apart carries its code beside the text; the others stay a bare text.
+    auto coded = to_http_response(CommandAnswer::error(make_coded_error(NOT_FOUND, "파일이 없습니다: a.png")));
+    EXPECT_EQ(coded.status, 400);
+    EXPECT_EQ(Json::parse(coded.body), (Json { { "message", "파일이 없습니다: a.png" }, { "code", NOT_FOUND } }));
+    EXPECT_EQ(to_http_response(CommandAnswer::error(make_error("boom"))).body, "\"boom\"");
 }
 
 TEST_F(RouterGuard, LocalFilesNeedTheTokenCookieAndTheScope)

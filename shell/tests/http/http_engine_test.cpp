@@ -269,6 +269,33 @@ TEST_F(HttpEngineTest, CancellingBeforeTheHeadFailsTheSend)
         EXPECT_NE(seen.target, "/never");
 }
 
+TEST_F(HttpEngineTest, CancellingAllEndsEveryWaitOnTheNetwork)
+{
+    Gate done;
+    FakeServer server([&](FakeRequest const& request, FakeConnection& connection) {
+        if (request.target == "/events")
+            connection.write(STREAM_HEAD + chunk("data: 1\n\n"));
+        done.wait();
+    });
+    auto body = head_of(fetch("GET", server.url("/events")))["rid"].get<ResourceId>();
+    EXPECT_EQ(read(body).body, std::string("data: 1\n\n\0", 10));
+    auto reading = start([&](Responder r) { m_engine->read_body(body, r); });
+    auto stalled = fetch("GET", server.url("/silent"));
+    auto sending = start([&](Responder r) { m_engine->send(stalled, r); });
+    auto unsent = fetch("GET", server.url("/never"));
+    // The silent request has reached the server, so its send is really waiting on the network.
+    ASSERT_TRUE(eventually("the silent request to reach the server", [&] { return server.requests().size() == 2; }));
+
+    m_engine->cancel_all();
+    for (auto* waiting : { &reading, &sending }) {
+        auto ended = settled(std::move(*waiting));
+        EXPECT_EQ(ended.kind, CommandAnswer::Kind::Error);
+        EXPECT_EQ(ended.body, "Request cancelled");
+    }
+    EXPECT_EQ(send(unsent).body, "Request cancelled");
+    done.open();
+}
+
 TEST_F(HttpEngineTest, FollowsRedirectsOnlyWithinTheScope)
 {
     FakeServer server([](FakeRequest const& seen, FakeConnection& connection) {

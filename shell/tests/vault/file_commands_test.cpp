@@ -133,7 +133,9 @@ TEST_F(VaultFileCommands, ReadBytesAnswersRawContentOrTheMissingText)
     auto read = vault_read_bytes(app(), "attachments/2024-05/a.png");
     ASSERT_TRUE(read);
     EXPECT_EQ(*read, bytes);
-    EXPECT_EQ(vault_read_bytes(app(), "attachments/none.png").error().message, "파일이 없습니다: attachments/none.png");
+    auto missing = vault_read_bytes(app(), "attachments/none.png");
+    EXPECT_EQ(missing.error().message, "파일이 없습니다: attachments/none.png");
+    EXPECT_EQ(missing.error().code, NOT_FOUND);
 }
 
 TEST_F(VaultFileCommands, ScanListsEveryFileThroughLinksButPartFilesAndNonUnicodeNames)

@@ -35,8 +35,14 @@ export const REASONING_EFFORT_LABELS: readonly ChoiceOption[] = [
 /// The efforts of a reasoning model that lists none.
 export const DEFAULT_EFFORTS: readonly string[] = ['xhigh', 'high', 'medium', 'low', 'minimal']
 
-const STATUS_ERROR_PREFIX = '모델 목록 조회 실패'
 const BAD_KEY = 'API 키가 올바르지 않습니다'
+
+// A model list the server refused with a status other than 401.
+class ModelListStatusError extends Error {
+  constructor(status: number) {
+    super(`모델 목록 조회 실패 (HTTP ${status})`)
+  }
+}
 
 function modelListHeaders(endpoint: string, apiKey: string): Record<string, string> {
   if (hostOf(endpoint) === ANTHROPIC_HOST) {
@@ -78,7 +84,7 @@ async function fetchModels(endpoint: string, apiKey: string): Promise<ModelInfo[
   const response = await appFetch(endpoint, { headers: modelListHeaders(endpoint, apiKey), connectTimeout: LLM_CONNECT_TIMEOUT_MS })
   if (!response.ok) {
     await response.body?.cancel()
-    throw new Error(response.status === 401 ? BAD_KEY : `${STATUS_ERROR_PREFIX} (HTTP ${response.status})`)
+    throw response.status === 401 ? new Error(BAD_KEY) : new ModelListStatusError(response.status)
   }
   const models = parseModelsResponse(await response.json())
   if (models.length === 0) throw new Error('사용 가능한 모델이 없습니다')
@@ -94,7 +100,7 @@ async function fetchOpenRouterModels(endpoint: string, apiKey: string): Promise<
   try {
     return await fetchModels(`${endpoint}/user`, apiKey)
   } catch (error) {
-    if (error instanceof Error && error.message.startsWith(STATUS_ERROR_PREFIX)) return fetchModels(endpoint, apiKey)
+    if (error instanceof ModelListStatusError) return fetchModels(endpoint, apiKey)
     throw error
   }
 }

@@ -1,7 +1,7 @@
 /// The page's only door to the vault: one wrapper per shell vault command and the self-write marks
 /// that let the page recognise the watcher's echo of its own writes.
 import { emit } from '../host/events'
-import { invoke } from '../host/invoke'
+import { invoke, NOT_FOUND, shellErrorCode } from '../host/invoke'
 import { IS_MOBILE } from './runtime'
 
 export const SELF_WRITE_TTL_MS = 3000
@@ -95,7 +95,7 @@ export async function vaultReadBytes(rel: string): Promise<Uint8Array | null> {
   try {
     return new Uint8Array(await invoke<ArrayBuffer>('vault_read_bytes', { rel }))
   } catch (error) {
-    if (String(error).includes('파일이 없습니다')) return null
+    if (shellErrorCode(error) === NOT_FOUND) return null
     throw error
   }
 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { convertFileSrc, emit, invoke, listen, NO_BRIDGE, unlisten, type ShellEvent } from './index'
+import { convertFileSrc, emit, invoke, listen, NO_BRIDGE, NOT_FOUND, ShellError, shellErrorCode, unlisten, type ShellEvent } from './index'
 import { installFakeBridge, type FakeBridge } from './testing/fakeBridge'
 
 let fake: FakeBridge
@@ -40,6 +40,17 @@ describe('page client over the fake bridge', () => {
   ])('rejects with the error string for %s', async (_, handler, message) => {
     fake.handle('vault_read', handler)
     await expect(invoke('vault_read', { rel: 'a.md' })).rejects.toBe(message)
+  })
+
+  it('rejects a coded failure with its code beside a text that reads like the plain ones', async () => {
+    fake.handle('vault_read_bytes', () => {
+      throw { message: '파일이 없습니다: a.png', code: NOT_FOUND }
+    })
+    const failure = await invoke('vault_read_bytes', { rel: 'a.png' }).catch((error: unknown) => error)
+    expect(failure).toBeInstanceOf(ShellError)
+    expect(shellErrorCode(failure)).toBe(NOT_FOUND)
+    expect(String(failure)).toBe('파일이 없습니다: a.png')
+    expect(shellErrorCode('파일이 없습니다: a.png')).toBeUndefined()
   })
 
   it('rejects an unknown command as the shell does', async () => {

@@ -3,6 +3,7 @@
 import fs from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
+import { NOT_FOUND } from '../invoke'
 
 export interface FakeVault {
   /// The vault root (a temporary folder).
@@ -203,7 +204,7 @@ export function createFakeVault(): FakeVault {
     vault_read_bytes: (payload) => {
       const rel = text(payload, 'rel', 'vault_read_bytes')
       const file = resolveVaultRel(root, rel)
-      if (!fs.existsSync(file)) throw `파일이 없습니다: ${rel}`
+      if (!fs.existsSync(file)) throw { message: `파일이 없습니다: ${rel}`, code: NOT_FOUND }
       const bytes = fs.readFileSync(file)
       return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)
     },
@@ -245,7 +246,7 @@ export function createFakeVault(): FakeVault {
       try {
         return command(payload, headers)
       } catch (error) {
-        throw typeof error === 'string' ? error : (error as Error).message
+        throw error instanceof Error ? error.message : error
       }
     },
     readText: (rel) => readUtf8(resolveVaultRel(root, rel), rel),

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <iostream>
 #include <optional>
+#include <utility>
 
 #include "host/net/outbound.h"
 #include "host/net/status_reason.h"
@@ -240,6 +241,24 @@ void HttpEngine::cancel_body(ResourceId id, Responder responder)
         if (auto waiting = std::exchange(transfer->pending_read, std::nullopt))
             waiting->error(CANCELLED);
         responder.json(nullptr);
+    });
+}
+
+void HttpEngine::cancel_all()
+{
+    post([this] {
+        // Not sent yet: the send that follows fails instead, as after `cancel`.
+        for (auto const& [id, transfer] : std::map(m_requests)) {
+            if (transfer->stage == Transfer::Stage::Created || transfer->stage == Transfer::Stage::Cancelled)
+                transfer->stage = Transfer::Stage::Cancelled;
+            else
+                fail_send(*transfer, CANCELLED);
+        }
+        for (auto const& [id, transfer] : std::exchange(m_bodies, {})) {
+            stop_network(*transfer);
+            if (auto waiting = std::exchange(transfer->pending_read, std::nullopt))
+                waiting->error(CANCELLED);
+        }
     });
 }
 

@@ -44,6 +44,9 @@ public:
     void read_body(ResourceId body, Responder responder);
     void cancel(ResourceId request, Responder responder);
     void cancel_body(ResourceId body, Responder responder);
+    // Ends every request and body still waiting on the network with "Request cancelled": at a stop
+    // nobody needs their answers, and a server that never answers must not hold the exit up.
+    void cancel_all();
 
     // How much of a body may wait in the shell before the transfer is paused.
     static constexpr size_t BUFFER_LIMIT = 1024 * 1024;

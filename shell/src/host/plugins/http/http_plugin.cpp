@@ -47,6 +47,7 @@ void register_http_plugin(PluginRegistry& plugins, App& app, std::string page_or
         { std::move(page_origin), default_user_agent() },
         app.paths().local_data_dir / ".cookies",
     });
+    app.runtime().when_stop_requested([engine] { engine->cancel_all(); });
 
     plugins.add("plugin:http|fetch", [engine](CommandRequest const& request, Responder responder, CommandScope const& scope) {
         auto const* json = request.json();
