@@ -1,7 +1,7 @@
 /// The AI chat of the workspace: a floating panel with the conversation list, the streamed answers
 /// with their cards and confirmations, and the input.
-import { CheckSquare, ExternalLink, FileText, Folder, MessageCircle, PanelLeftClose, PanelLeftOpen, Paperclip, Plus, Send, Square, Trash2, X } from 'lucide-react'
-import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent, type ReactNode } from 'react'
+import { CheckSquare, ExternalLink, FileText, Folder, MessageCircle, PanelLeftClose, PanelLeftOpen, Paperclip, Plus, Send, Square, X } from 'lucide-react'
+import { useEffect, useRef, useState, type KeyboardEvent, type MouseEvent } from 'react'
 import type { AttachedRef } from '../../ai/chat/chatAttachments'
 import { genId } from '../../ai/chat/conversationStore'
 import { timelineAnswer } from '../../ai/chat/timeline'
