@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "host/json_text.h"
+#include "host/result.h"
 
 namespace orvane {
 
