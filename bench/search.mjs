@@ -11,6 +11,7 @@ import path from 'node:path'
 import { pageModuleScript } from '../e2e/support/appFetchScript.mjs'
 import { launchChromium, openStartedPage, startShell } from './support/browserShell.mjs'
 import { median } from './support/median.mjs'
+import { timeInPage } from './support/pageTiming.mjs'
 
 const CARDS = 10_000
 const RUNS = 5
@@ -57,24 +58,7 @@ try {
     ),
   )
 
-  const measure = (name, expression, argument) =>
-    page.evaluate(
-      async ([source, runs, value]) => {
-        const work = new Function('value', `return (${source})(value)`)
-        const times = []
-        let found = 0
-        for (let run = 0; run < runs; run++) {
-          const started = performance.now()
-          found = await work(value)
-          times.push(performance.now() - started)
-        }
-        return { times, found }
-      },
-      [expression, RUNS, argument],
-    ).then(({ times, found }) => {
-      if (found === 0) throw new Error(`${name} found nothing`)
-      return median(times)
-    })
+  const measure = (name, source, argument) => timeInPage(page, name, source, argument, RUNS)
 
   // Every prefix the user types, one keyword search each, as the header box runs them.
   const typing = await measure(

@@ -10,7 +10,7 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { pageModuleScript } from '../e2e/support/appFetchScript.mjs'
 import { launchChromium, startShell } from './support/browserShell.mjs'
-import { median } from './support/median.mjs'
+import { timeInPage } from './support/pageTiming.mjs'
 
 const CARDS = 10_000
 const RUNS = 5
@@ -71,26 +71,7 @@ try {
     ),
   )
 
-  const measure = (name, source, argument) =>
-    page
-      .evaluate(
-        async ([code, runs, value]) => {
-          const work = new Function('value', `return (${code})(value)`)
-          const times = []
-          let found = 0
-          for (let run = 0; run < runs; run++) {
-            const started = performance.now()
-            found = await work(value)
-            times.push(performance.now() - started)
-          }
-          return { times, found }
-        },
-        [source, RUNS, argument],
-      )
-      .then(({ times, found }) => {
-        if (!found) throw new Error(`${name} found nothing`)
-        return median(times)
-      })
+  const measure = (name, source, argument) => timeInPage(page, name, source, argument, RUNS)
 
   const transfer = await measure('transfer', "async (url) => (await (await window.appFetch(url, { connectTimeout: 5000 })).arrayBuffer()).byteLength", pageUrl)
   const pageText = await measure('fetchPageText', 'async (url) => { const r = await window.fetchPageText(url); return r.ok ? r.text.length : 0 }', pageUrl)

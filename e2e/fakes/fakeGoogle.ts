@@ -7,6 +7,7 @@ import { createServer as createHttpServer, type IncomingMessage, type ServerResp
 import { createServer as createHttpsServer } from 'node:https'
 import type { AddressInfo, Socket } from 'node:net'
 import { answerGate } from './answerGate'
+import { readBody } from './fakeServer'
 import type { TestCa } from './testCa'
 
 export const GOOGLE_HOSTS = ['accounts.google.com', 'oauth2.googleapis.com', 'www.googleapis.com', 'gmail.googleapis.com', 'tasks.googleapis.com']
@@ -95,15 +96,6 @@ export interface FakeGoogle {
   /** The redirect address for an authorisation address: the code and the same state. */
   authorize(authUrl: string, outcome?: 'grant' | 'deny'): string
   close(): Promise<void>
-}
-
-function readBody(request: IncomingMessage): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const chunks: Buffer[] = []
-    request.on('data', (chunk: Buffer) => chunks.push(chunk))
-    request.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')))
-    request.on('error', reject)
-  })
 }
 
 function json(response: ServerResponse, status: number, body?: unknown): void {
@@ -333,7 +325,7 @@ export async function startFakeGoogle(options: { ca?: TestCa; email?: string } =
       path: url.pathname,
       query: url.searchParams,
       headers: incoming.headers,
-      body: await readBody(incoming),
+      body: (await readBody(incoming)).toString('utf8'),
     }
     fake.requests.push(request)
     if (request.path === '/token') {

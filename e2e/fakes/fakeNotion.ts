@@ -9,6 +9,7 @@ import { createServer as createHttpServer, request as httpRequest, type Incoming
 import { createServer as createHttpsServer, request as httpsRequest } from 'node:https'
 import type { AddressInfo, Socket } from 'node:net'
 import { answerGate } from './answerGate'
+import { readBody } from './fakeServer'
 import type { TestCa } from './testCa'
 
 export const NOTION_MCP_HOST = 'mcp.notion.com'
@@ -82,15 +83,6 @@ export interface FakeNotion {
   /** The tool calls in order, as name and arguments. */
   toolCalls(): { name: string; args: Record<string, unknown> }[]
   close(): Promise<void>
-}
-
-function readBody(request: IncomingMessage): Promise<string> {
-  return new Promise((resolve, reject) => {
-    const chunks: Buffer[] = []
-    request.on('data', (chunk: Buffer) => chunks.push(chunk))
-    request.on('end', () => resolve(Buffer.concat(chunks).toString('utf8')))
-    request.on('error', reject)
-  })
 }
 
 function json(response: ServerResponse, status: number, body: unknown, headers: Record<string, string> = {}): void {
@@ -322,7 +314,7 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
 
   const listener = async (incoming: IncomingMessage, response: ServerResponse) => {
     const url = new URL(incoming.url ?? '/', 'http://fake')
-    const request: NotionRequest = { method: incoming.method ?? 'GET', path: url.pathname, query: url.searchParams, headers: incoming.headers, body: await readBody(incoming) }
+    const request: NotionRequest = { method: incoming.method ?? 'GET', path: url.pathname, query: url.searchParams, headers: incoming.headers, body: (await readBody(incoming)).toString('utf8') }
     if (request.path === '/mcp' && request.method === 'POST') request.rpc = JSON.parse(request.body) as NotionRequest['rpc']
     fake.requests.push(request)
     if (request.path === '/register' && request.method === 'POST') return register(request, response)

@@ -59,7 +59,8 @@ function scripted(answer: ScriptedAnswer): Handler {
   }
 }
 
-function readBody(request: IncomingMessage): Promise<Buffer> {
+/** The whole body of a request as it arrived. */
+export function readBody(request: IncomingMessage): Promise<Buffer> {
   return new Promise((resolve, reject) => {
     const chunks: Buffer[] = []
     request.on('data', (chunk: Buffer) => chunks.push(chunk))
