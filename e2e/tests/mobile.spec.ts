@@ -68,6 +68,8 @@ test('the tabs switch roots, an opened card covers the tab bar and an edge swipe
   await expect(title(page)).toHaveText('메모')
 
   await swipe(page, cdp, 10, 300)
+  // Both screens show while the top one slides out.
+  await expect(page.locator('.mobile-stack-layer')).toHaveCount(1)
   await expect(title(page)).toHaveText('오르반 노트')
   await expect(tabBar(page)).toBeVisible()
   expect(errors).toEqual([])

@@ -102,6 +102,10 @@ test("a pasted receipt is found by a word only the image shows, and the folder's
   await expect
     .poll(async () => (await selectRows<{ description: string | null }>(shell, 'SELECT description FROM attachments'))[0]?.description ?? null, { timeout: 10_000 })
     .toContain('아메리카노')
+  // The search reads saved cards: wait until the card holding the image is stored.
+  await expect
+    .poll(async () => (await selectRows<{ content: string }>(shell, "SELECT content FROM project_items WHERE title = '점심 영수증'"))[0]?.content ?? '', { timeout: 10_000 })
+    .toContain('attachments/')
 
   await box(page).fill('아메리카노')
   await expect(row(page, '점심 영수증')).toBeVisible()

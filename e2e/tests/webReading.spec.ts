@@ -136,6 +136,8 @@ test('a new user finds last week’s note, has a page summarised and asks about 
 
   await ask('지난주 배포 메모 찾아줘')
   await expect(panel.locator('.task-chat-bubble.assistant').last()).toContainText('지난주에는 배포 메모가 있어요.')
+  // Once the answer is in, its lookups fold into one line that opens them.
+  await panel.locator('.task-chat-bubble.assistant').last().getByRole('button', { name: '조회 과정 1건' }).click()
   await expect(panel.getByText("'배포' 메모 검색 결과", { exact: false })).toBeVisible()
   const toolMessage = llm.chats.at(-1)!.body.messages.at(-1)
   expect(toolMessage.content).toContain('[메모] 배포 메모 (id: 501, 폴더: 배포 기록')

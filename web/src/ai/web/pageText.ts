@@ -26,7 +26,10 @@ export interface PageTextOptions {
 /// The title and body text of a parsed page. The parser's document is inert: no script runs and
 /// nothing loads, whatever the page holds.
 export function pageTextOf(html: string): { title: string; text: string } {
-  const doc = new DOMParser().parseFromString(html, 'text/html')
+  // Handler attributes go before parsing: Chromium still tries an inline handler of a parsed image
+  // (the page's policy refuses it, with an error in the console), and the text needs none of them.
+  const withoutHandlers = html.replace(/<[a-z][^>]*>/gi, (tag) => tag.replace(/\son[a-z]+\s*=/gi, ' data-on='))
+  const doc = new DOMParser().parseFromString(withoutHandlers, 'text/html')
   for (const element of doc.querySelectorAll(NON_CONTENT)) element.remove()
   for (const element of doc.querySelectorAll(BLOCKS)) element.after(' ')
   const text = (doc.body?.textContent ?? '').replace(/\s+/g, ' ').trim()
