@@ -10,6 +10,8 @@ export interface StoredFile {
   updatedMs: number
   seq: number
   deleted: boolean
+  /** The time the file's own answer claims, when a forged version says another than the feed. */
+  servedUpdatedMs?: number
 }
 
 export interface SyncAccount {
@@ -40,6 +42,9 @@ export interface FakeSyncServer {
   readonly openStreams: number
   /** Authenticated requests of one kind ("changes", "files", "put", "events", ...), in order. */
   log: (kind?: string) => LoggedRequest[]
+  /** Stores bytes as a new version of a file and announces it, as a broken or hostile server would;
+   *  `servedUpdatedMs` is the time the file's own answer then claims (the feed's by default). */
+  forge: (accountId: string, fileId: string, blob: Buffer, updatedMs: number, servedUpdatedMs?: number) => void
   close: () => Promise<void>
 }
 
@@ -80,6 +85,13 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
       return [...streams.values()].reduce((sum, set) => sum + set.size, 0)
     },
     log: (kind) => authenticated.filter((entry) => kind === undefined || entry.kind === kind).map((entry) => entry.request),
+    forge: (accountId, fileId, blob, updatedMs, servedUpdatedMs) => {
+      const account = accounts.get(accountId)
+      if (!account) throw new RangeError(`No account ${accountId}`)
+      seq += 1
+      account.files.set(fileId, { blob, updatedMs, seq, deleted: false, servedUpdatedMs })
+      announce(accountId)
+    },
     close: async () => {
       for (const set of streams.values()) for (const stream of set) stream.destroy()
       await server.close()
@@ -160,7 +172,7 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
         if (!file || file.deleted) return json(response, 404, { error: 'not found' }, timeHeader())
         response.writeHead(200, {
           'Content-Type': 'application/octet-stream',
-          'x-updated-ms': String(file.updatedMs),
+          'x-updated-ms': String(file.servedUpdatedMs ?? file.updatedMs),
           'x-seq': String(file.seq),
           ...timeHeader(),
         })

@@ -89,8 +89,20 @@ export async function getChanges(connection: SyncConnection, cursor: number): Pr
     await httpFetch(`${syncBase(connection)}/changes/${cursor}`, { headers: bearer(connection), connectTimeout: 10000 }),
   )
   if (!response.ok) throw new Error(`sync changes HTTP ${response.status}`)
-  const body = (await response.json()) as { seq?: number; changes?: ChangeRecord[] }
-  return { seq: Number(body.seq) || 0, changes: Array.isArray(body.changes) ? body.changes : [] }
+  const body = (await response.json()) as { seq?: unknown; changes?: unknown } | null
+  const changes = Array.isArray(body?.changes) ? body.changes : []
+  const records = changes.filter(isChangeRecord)
+  if (records.length < changes.length) console.warn(`[sync] 변경 목록의 잘못된 항목 ${changes.length - records.length}개를 건너뜁니다`)
+  return { seq: Number(body?.seq) || 0, changes: records.map(({ fileId, seq, updatedMs, deleted }) => ({ fileId, seq, updatedMs, deleted: deleted ? 1 : 0 })) }
+}
+
+const FILE_ID = /^[0-9a-f]{64}$/
+
+// A damaged entry must neither stop the pass nor steer a request to another address.
+function isChangeRecord(value: unknown): value is ChangeRecord {
+  if (typeof value !== 'object' || value === null) return false
+  const { fileId, seq, updatedMs } = value as Record<string, unknown>
+  return typeof fileId === 'string' && FILE_ID.test(fileId) && Number.isSafeInteger(seq) && typeof updatedMs === 'number' && Number.isFinite(updatedMs)
 }
 
 /// The stored envelope with its time and sequence number, or null when the server has no such file.

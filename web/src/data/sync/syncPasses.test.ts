@@ -10,6 +10,7 @@ import { insertAttachment } from '../attachments/attachmentRows'
 import { reconcileVault } from '../reconcile/reconcileVault'
 import { PROTECTED_PREFIX } from '../settings/settingsStore'
 import { installTestDevices, type TestDevice, type TestDevices } from '../testing/syncDevices'
+import { syncRound as syncDeviceRound } from '../testing/syncRound'
 import { pullApplyOrder, pullOnce } from './pullPass'
 import { pushOnce } from './pushPass'
 import { resetServerTimeOffsetForTests } from './syncClient'
@@ -50,16 +51,7 @@ async function on<T>(device: TestDevice, work: () => Promise<T>): Promise<T> {
   return work()
 }
 
-/// What the engine does on a start, then what the vault watch would import.
-async function syncRound(device: TestDevice): Promise<void> {
-  await on(device, async () => {
-    const ctx = contexts.get(device)!
-    const pushBack = await pullOnce(ctx)
-    if (pushBack.length > 0) await pushOnce(ctx, pushBack)
-    await pushOnce(ctx)
-    await reconcileVault()
-  })
-}
+const syncRound = (device: TestDevice) => syncDeviceRound(env, device, contexts.get(device)!)
 
 function cards(device: TestDevice): string[] {
   const rows = device.sql.database().prepare('SELECT title, content FROM project_items ORDER BY title').all() as { title: string; content: string }[]
