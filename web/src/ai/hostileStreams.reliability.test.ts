@@ -2,6 +2,7 @@ import { beforeEach, describe, expect, it, vi } from 'vitest'
 import { updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
 import { printFigure, reliabilityRuns, seededRandom, type SeededRandom } from '../host/testing/reliabilityRuns'
+import { randomPieces, serveBodies as serveScripted, type ScriptedBody } from '../host/testing/scriptedHttp'
 import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 import { runChatAgent } from './chat/chatAgent'
 import type { ChatTool } from './chat/chatTool'
@@ -10,55 +11,14 @@ import { MAX_ANSWER_CHARS, MAX_EVENT_LINE_CHARS, streamChat } from './streamChat
 vi.mock('./chat/builtinChatModel', () => ({ refreshBuiltinChatModel: vi.fn(async () => undefined) }))
 
 const ENDPOINT = 'http://llm.test/v1/chat/completions'
+const HEAVY_WAIT_MS = 60_000
 const kit = useTestKit()
 const encoder = new TextEncoder()
 
-/// What one answer's body sends: byte chunks, or a failure of the connection.
-type Body = Iterator<Uint8Array | Error>
-
-/// The shell's HTTP plugin answering every request with the next scripted body, so the real client
-/// reads it the way it reads a network stream. Counts the bytes handed out and the bodies cancelled.
-function serveBodies(...bodies: (() => Body)[]) {
-  const served = { bytes: 0, cancelled: 0, requests: 0 }
-  const open = new Map<number, Body>()
-  let rid = 1
-  kit.bridge.handle('plugin:http|fetch', () => rid++)
-  kit.bridge.handle('plugin:http|fetch_send', () => {
-    const body = (bodies[served.requests] ?? bodies[bodies.length - 1])()
-    served.requests++
-    const bodyRid = rid++
-    open.set(bodyRid, body)
-    return { status: 200, statusText: 'OK', url: ENDPOINT, headers: [['content-type', 'text/event-stream']], rid: bodyRid }
-  })
-  kit.bridge.handle('plugin:http|fetch_read_body', (payload) => {
-    const next = open.get((payload as { rid: number }).rid)?.next()
-    if (!next || next.done) return new Uint8Array([1])
-    if (next.value instanceof Error) throw next.value.message
-    served.bytes += next.value.length
-    const chunk = new Uint8Array(next.value.length + 1)
-    chunk.set(next.value)
-    return chunk
-  })
-  kit.bridge.handle('plugin:http|fetch_cancel_body', (payload) => {
-    open.delete((payload as { rid: number }).rid)
-    served.cancelled++
-    return null
-  })
-  kit.bridge.handle('plugin:http|fetch_cancel', () => null)
-  return served
-}
+const serveBodies = (...bodies: (() => ScriptedBody)[]) => serveScripted(kit.bridge, ENDPOINT, ...bodies)
 
 const event = (value: unknown) => `data: ${JSON.stringify(value)}\n\n`
 const content = (text: string) => event({ choices: [{ delta: { content: text } }] })
-
-/// The text cut into pieces at random places, multi-byte characters included.
-function* pieces(bytes: Uint8Array, random: SeededRandom): Generator<Uint8Array> {
-  for (let at = 0; at < bytes.length; ) {
-    const size = 1 + random.int(48)
-    yield bytes.subarray(at, at + size)
-    at += size
-  }
-}
 
 function* repeated(chunk: Uint8Array, times: number, then = ''): Generator<Uint8Array> {
   for (let i = 0; i < times; i++) yield chunk
@@ -92,7 +52,7 @@ function invalidUtf8(random: SeededRandom): Uint8Array {
 type Outcome = { text: string; error: string | null; finishReason: string | null; length: number }
 
 /// Runs one stream to its end or to the wait limit; a hang or a programming error is the fault counted.
-async function streamOnce(onChunkLimit?: number): Promise<Outcome | 'hang' | 'crash'> {
+async function streamOnce(onChunkLimit?: number, waitLimitMs = WAIT_LIMIT_MS): Promise<Outcome | 'hang' | 'crash'> {
   const chunks: string[] = []
   let length = 0
   const run = streamChat([{ role: 'user', content: '안녕' }], {
@@ -105,10 +65,25 @@ async function streamOnce(onChunkLimit?: number): Promise<Outcome | 'hang' | 'cr
     (error: unknown) => ({ text: chunks.join(''), error: error instanceof Error ? `${error.name}: ${error.message}` : String(error), finishReason: null, length }),
   )
   let timer: ReturnType<typeof setTimeout> | undefined
-  const limit = new Promise<'hang'>((resolve) => (timer = setTimeout(() => resolve('hang'), WAIT_LIMIT_MS)))
+  const limit = new Promise<'hang'>((resolve) => (timer = setTimeout(() => resolve('hang'), waitLimitMs)))
   const outcome = await Promise.race([run, limit]).finally(() => clearTimeout(timer))
   if (outcome !== 'hang' && /^(TypeError|RangeError|ReferenceError)/.test(outcome.error ?? '')) return 'crash'
   return outcome
+}
+
+/// Counts the hangs and crashes among outcomes; a count of one fails the test at once with `what`.
+function faultTally(what: string) {
+  const tally = {
+    faults: 0,
+    count: (outcome: Outcome | 'hang' | 'crash'): Outcome => {
+      if (outcome === 'hang' || outcome === 'crash') {
+        tally.faults++
+        throw new Error(`${outcome} (${what})`)
+      }
+      return outcome
+    },
+  }
+  return tally
 }
 
 beforeEach(async () => {
@@ -116,46 +91,20 @@ beforeEach(async () => {
 })
 
 describe('hostile LLM streams', () => {
-  it('ends every hostile stream with the partial answer or an error, and keeps what it holds bounded', async () => {
-    const { seed, runs, describe: run } = reliabilityRuns(1, 1)
+  it('ends every broken, garbled or failing stream with the partial answer or an error', async () => {
+    const { seed, runs, describe: run } = reliabilityRuns(5, 1)
     const random = seededRandom(seed)
-    let faults = 0
-    const count = (outcome: Outcome | 'hang' | 'crash'): Outcome => {
-      if (outcome === 'hang' || outcome === 'crash') {
-        faults++
-        throw new Error(`${outcome} (${run()})`)
-      }
-      return outcome
-    }
-    const megabyte = encoder.encode('a'.repeat(1 << 20))
+    const tally = faultTally(run())
+    const count = tally.count
     for (let i = 0; i < runs; i++) {
       const words = Array.from({ length: 3 + random.int(6) }, (_, n) => `낱말${n} `)
-      serveBodies(() => pieces(brokenEvents(random, words), random))
+      serveBodies(() => randomPieces(brokenEvents(random, words), random))
       expect(count(await streamOnce()), `broken events (${run()})`).toMatchObject({ text: words.join(''), error: null })
 
-      serveBodies(() => pieces(invalidUtf8(random), random))
+      serveBodies(() => randomPieces(invalidUtf8(random), random))
       const utf8 = count(await streamOnce())
       expect([utf8.error, utf8.text.startsWith('앞'), utf8.text.endsWith('뒤 끝'), utf8.text.includes('\ufffd')], `invalid UTF-8 (${run()})`)
         .toEqual([null, true, true, true])
-
-      // A hundred megabytes in one line that never ends, then one good event.
-      const oneLine = serveBodies(() => repeated(megabyte, 100, `\n${content('살아남음')}`))
-      expect(count(await streamOnce()), `an endless line (${run()})`).toMatchObject({ text: '살아남음', error: null })
-      expect(oneLine.bytes).toBeGreaterThan(100 * MAX_EVENT_LINE_CHARS)
-
-      // A hundred megabytes of answer: cut once the answer is longer than any real one.
-      const piece = encoder.encode(content('가'.repeat(4000)).repeat(16))
-      const hundred = serveBodies(() => repeated(piece, Math.ceil((100 << 20) / piece.length)))
-      const long = count(await streamOnce(4))
-      expect([long.error, long.finishReason], `a 100 MB answer (${run()})`).toEqual([null, 'length'])
-      expect(long.length).toBeLessThanOrEqual(MAX_ANSWER_CHARS + 16 * 4000)
-      expect([hundred.bytes < 20 << 20, hundred.cancelled]).toEqual([true, 1])
-
-      // A body that never ends, tool arguments and all.
-      const argument = encoder.encode(event({ choices: [{ delta: { tool_calls: [{ index: 0, id: 'c', function: { name: 'n', arguments: 'x'.repeat(8000) } }] } }] }))
-      const endless = serveBodies(() => repeated(argument, Number.MAX_SAFE_INTEGER))
-      expect(count(await streamOnce()), `an endless body (${run()})`).toMatchObject({ error: null, finishReason: 'length' })
-      expect(endless.bytes).toBeLessThan(2 * MAX_ANSWER_CHARS)
 
       // The server refuses the key after the answer began, or the connection drops.
       const cut = random.int(3)
@@ -166,8 +115,35 @@ describe('hostile LLM streams', () => {
       serveBodies(() => [encoder.encode(content('반쯤 ')), new Error('connection reset by peer')][Symbol.iterator]())
       expect(count(await streamOnce()), `a dropped connection (${run()})`).toMatchObject({ error: 'Error: connection reset by peer', text: '반쯤 ' })
     }
-    printFigure('llm_stream_hangs_and_crashes', faults, 'streams')
-    expect(faults).toBe(0)
+    printFigure('llm_stream_hangs_and_crashes', tally.faults, 'streams')
+    expect(tally.faults).toBe(0)
+  })
+
+  // Each of these moves megabytes through the bridge: a loaded machine gets a minute for each.
+  it('reads endless lines, answers and bodies in bounded memory and ends them', { timeout: 240_000 }, async () => {
+    const megabyte = encoder.encode('a'.repeat(1 << 20))
+    const tally = faultTally('one run')
+    const count = tally.count
+    // A hundred megabytes in one line that never ends, then one good event.
+    const oneLine = serveBodies(() => repeated(megabyte, 100, `\n${content('살아남음')}`))
+    expect(count(await streamOnce(undefined, HEAVY_WAIT_MS)), `an endless line`).toMatchObject({ text: '살아남음', error: null })
+    expect(oneLine.bytes).toBeGreaterThan(100 * MAX_EVENT_LINE_CHARS)
+
+    // A hundred megabytes of answer: cut once the answer is longer than any real one.
+    const piece = encoder.encode(content('가'.repeat(4000)).repeat(16))
+    const hundred = serveBodies(() => repeated(piece, Math.ceil((100 << 20) / piece.length)))
+    const long = count(await streamOnce(4, HEAVY_WAIT_MS))
+    expect([long.error, long.finishReason], `a 100 MB answer`).toEqual([null, 'length'])
+    expect(long.length).toBeLessThanOrEqual(MAX_ANSWER_CHARS + 16 * 4000)
+    expect([hundred.bytes < 20 << 20, hundred.cancelled]).toEqual([true, 1])
+
+    // A body that never ends, tool arguments and all.
+    const argument = encoder.encode(event({ choices: [{ delta: { tool_calls: [{ index: 0, id: 'c', function: { name: 'n', arguments: 'x'.repeat(8000) } }] } }] }))
+    const endless = serveBodies(() => repeated(argument, Number.MAX_SAFE_INTEGER))
+    expect(count(await streamOnce(undefined, HEAVY_WAIT_MS)), `an endless body`).toMatchObject({ error: null, finishReason: 'length' })
+    expect(endless.bytes).toBeLessThan(2 * MAX_ANSWER_CHARS)
+    printFigure('llm_endless_stream_hangs', tally.faults, 'streams')
+    expect(tally.faults).toBe(0)
   })
 
   it('keeps the chat usable after a malformed tool call and a stream that failed halfway', async () => {

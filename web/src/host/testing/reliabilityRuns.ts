@@ -34,7 +34,7 @@ export interface SeededRandom {
   /// An integer in [0, n).
   int(n: number): number
   pick<T>(items: readonly T[]): T
-  bytes(n: number): Uint8Array
+  bytes(n: number): Uint8Array<ArrayBuffer>
 }
 
 export function seededRandom(seed: number): SeededRandom {
