@@ -27,6 +27,10 @@ export type SyncFault =
   | 'silent-stream' // event streams send their head and then nothing
   | 'down' // 503 to everything, health included
 
+/** A failure in place of one authenticated answer: the connection dropped, no answer at all, a
+ *  status, or (for the change feed) its changes reversed or each listed twice. */
+export type SyncChaos = 'drop' | 'stall' | 500 | 429 | 409 | 'reorder' | 'repeat'
+
 export interface FakeSyncServer {
   server: FakeServer
   /** The address a user types as the server address. */
@@ -34,6 +38,8 @@ export interface FakeSyncServer {
   accounts: Map<string, SyncAccount>
   fault: SyncFault | null
   lockedRetryMs: number | undefined
+  /** Decides per authenticated request ("changes", "files", "put", ...) a failure to answer with. */
+  chaos: ((kind: string) => SyncChaos | null) | null
   /** Added to the real time in x-server-time. */
   skewMs: number
   /** The newest sequence number handed out, over all accounts. */
@@ -77,6 +83,7 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
     accounts,
     fault: null,
     lockedRetryMs: undefined,
+    chaos: null,
     skewMs: 0,
     get seq() {
       return seq
@@ -153,6 +160,10 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
       if (kind === 'exists' && method === 'GET') return json(response, 200, { exists: accounts.has(accountId) })
       const logKind = method === 'PUT' ? 'put' : method === 'DELETE' ? 'delete' : (kind ?? 'account')
       authenticated.push({ kind: logKind, request })
+      const chaos = fake.chaos?.(logKind) ?? null
+      if (chaos === 'drop') return void response.socket?.destroy()
+      if (chaos === 'stall') return
+      if (typeof chaos === 'number') return json(response, chaos, chaos === 429 ? { retryAfterMs: 10 } : chaos === 409 ? { updatedMs: 0 } : {}, timeHeader())
       const account = authorise(request, response, accountId)
       if (!account) return
       if (method === 'DELETE' && !kind) {
@@ -165,7 +176,8 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
           .filter(([, file]) => file.seq > cursor)
           .sort((a, b) => a[1].seq - b[1].seq)
           .map(([fileId, file]) => ({ fileId, seq: file.seq, updatedMs: file.updatedMs, deleted: file.deleted ? 1 : 0 }))
-        return json(response, 200, { seq, changes }, timeHeader())
+        if (chaos === 'reorder') changes.reverse()
+        return json(response, 200, { seq, changes: chaos === 'repeat' ? changes.flatMap((change) => [change, change]) : changes }, timeHeader())
       }
       if (kind === 'files' && arg && method === 'GET') {
         const file = account.files.get(arg)

@@ -5,7 +5,18 @@ import { httpFetch } from '../../host/http'
 import type { SyncKeys } from './syncKeys'
 
 export const SSE_READ_TIMEOUT_MS = 90000
+/// The longest a pass's request (the change feed, a file) may take, answer included: a server that
+/// accepts and never answers would otherwise hold every later pass of the queue for good.
+export const SYNC_REQUEST_TIMEOUT_MS = 60000
 const DEFAULT_LOCK_MS = 60000
+let requestTimeoutMs = SYNC_REQUEST_TIMEOUT_MS
+
+/// Shortens the request time limit (null restores it); for tests of stalled servers.
+export function setSyncRequestTimeoutForTests(ms: number | null): void {
+  requestTimeoutMs = ms ?? SYNC_REQUEST_TIMEOUT_MS
+}
+
+const passRequestLimit = () => AbortSignal.timeout(requestTimeoutMs)
 
 export interface SyncConnection {
   baseUrl: string
@@ -86,7 +97,7 @@ function numberOr0(text: string | null): number {
 /// The changes after `cursor` and the newest sequence number.
 export async function getChanges(connection: SyncConnection, cursor: number): Promise<{ seq: number; changes: ChangeRecord[] }> {
   const response = await checked(
-    await httpFetch(`${syncBase(connection)}/changes/${cursor}`, { headers: bearer(connection), connectTimeout: 10000 }),
+    await httpFetch(`${syncBase(connection)}/changes/${cursor}`, { headers: bearer(connection), connectTimeout: 10000, signal: passRequestLimit() }),
   )
   if (!response.ok) throw new Error(`sync changes HTTP ${response.status}`)
   const body = (await response.json()) as { seq?: unknown; changes?: unknown } | null
@@ -111,7 +122,7 @@ export async function getFile(
   fileId: string,
 ): Promise<{ blob: Uint8Array; updatedMs: number; seq: number } | null> {
   const response = await checked(
-    await httpFetch(`${syncBase(connection)}/files/${fileId}`, { headers: bearer(connection), connectTimeout: 10000 }),
+    await httpFetch(`${syncBase(connection)}/files/${fileId}`, { headers: bearer(connection), connectTimeout: 10000, signal: passRequestLimit() }),
   )
   if (response.status === 404) return null
   if (!response.ok) throw new Error(`sync get HTTP ${response.status}`)
@@ -140,6 +151,7 @@ export async function putFile(
       },
       body: envelope ? new Uint8Array(envelope) : new Uint8Array(0),
       connectTimeout: 15000,
+      signal: passRequestLimit(),
     }),
   )
   if (response.status === 409) {

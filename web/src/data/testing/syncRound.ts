@@ -6,8 +6,10 @@ import type { SyncPassContext } from '../sync/syncContext'
 import { reconcileVault } from '../reconcile/reconcileVault'
 import type { TestDevice, TestDevices } from './syncDevices'
 
-export async function syncRound(env: TestDevices, device: TestDevice, ctx: SyncPassContext): Promise<void> {
+/// With `killAfter`, the page dies at that command of the round (see `TestDevices.killAfter`).
+export async function syncRound(env: TestDevices, device: TestDevice, ctx: SyncPassContext, killAfter?: number): Promise<void> {
   env.use(device)
+  if (killAfter !== undefined) env.killAfter(killAfter)
   const pushBack = await pullOnce(ctx)
   if (pushBack.length > 0) await pushOnce(ctx, pushBack)
   await pushOnce(ctx)
