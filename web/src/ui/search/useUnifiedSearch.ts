@@ -15,7 +15,11 @@ export interface SearchBackend {
   analyse(query: string): Promise<SearchExtraction>
 }
 
-const DEFAULT_BACKEND: SearchBackend = { search: api.searchProjectItems, analyse: extractSearchQueryOrFallback }
+// Looked up at each call, so the facade's current functions answer.
+const DEFAULT_BACKEND: SearchBackend = {
+  search: (request) => api.searchProjectItems(request),
+  analyse: (query) => extractSearchQueryOrFallback(query),
+}
 
 export interface UnifiedSearchOptions {
   backend?: SearchBackend
