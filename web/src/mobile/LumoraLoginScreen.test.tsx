@@ -1,40 +1,21 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { QORS_LOGIN_HOST, startFakeCompanyLogin, type FakeCompanyLogin } from '../../../e2e/fakes/fakeCompany'
-import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
-import { useTestKit } from '../data/testing/testKit'
-import { installFakeHttp } from '../host/testing/fakeHttp'
+import { act, fireEvent, waitFor } from '@testing-library/react'
+import { describe, expect, it, vi } from 'vitest'
+import { getAppSettings } from '../data/settings/settingsStore'
 import { getSavedQorCredentials } from '../integrations/company/qorAccount'
+import { fillLogin, loginButton as submitButton, loginField as field, SUBMIT_RULE_CASES, renderLoginForm, useLoginFormTestKit } from '../ui/company/testing/loginFormFixture'
 import { LumoraLoginScreen } from './LumoraLoginScreen'
 
 vi.setConfig({ testTimeout: 30_000 })
 
-const kit = useTestKit()
-let login: FakeCompanyLogin
-
-beforeEach(async () => {
-  login = await startFakeCompanyLogin()
-  login.accounts.set('lumora/kim', '  ')
-  installFakeHttp(kit.bridge, { [`https://${QORS_LOGIN_HOST}`]: login.server.origin })
-})
-afterEach(async () => {
-  cleanup()
-  await login.server.close()
-})
-
-const field = (label: string) => screen.getByLabelText<HTMLInputElement>(label)
-const submitButton = () => screen.getByRole<HTMLButtonElement>('button', { name: /^로그인/ })
-const type = (label: string, text: string) => fireEvent.change(field(label), { target: { value: text } })
+useLoginFormTestKit()
 
 async function open(stored: Record<string, string>) {
-  await updateAppSettings(stored)
-  const onLoggedIn = vi.fn()
-  const onBack = vi.fn()
-  render(<LumoraLoginScreen onBack={onBack} onLoggedIn={onLoggedIn} />)
+  const callbacks = { onLoggedIn: vi.fn(), onBack: vi.fn() }
+  await renderLoginForm(stored, <LumoraLoginScreen {...callbacks} />)
   // The stored account has been read once the settings answer has reached the page.
   await act(async () => void (await getAppSettings()))
-  return { onLoggedIn, onBack }
+  return callbacks
 }
 
 describe('phone company login', () => {
@@ -49,17 +30,9 @@ describe('phone company login', () => {
     expect(document.activeElement).toBe(focused ? field(focused) : document.body)
   })
 
-  it.each([
-    ['everything given', 'lumora', 'kim', 'x', true],
-    ['a password of spaces', 'lumora', 'kim', '  ', true],
-    ['an id of spaces', 'lumora', '  ', 'x', false],
-    ['a company code of spaces', ' ', 'kim', 'x', false],
-    ['no password', 'lumora', 'kim', '', false],
-  ])('enables the button with %s: %s', async (_, company, id, password, enabled) => {
+  it.each(SUBMIT_RULE_CASES)('enables the button with %s', async (_, company, id, password, enabled) => {
     await open({})
-    type('회사아이디', company)
-    type('아이디', id)
-    type('패스워드', password)
+    fillLogin(company, id, password)
     expect(submitButton().disabled).toBe(!enabled)
   })
 
@@ -70,9 +43,7 @@ describe('phone company login', () => {
 
   it('signs in from Enter, stores the login with its sealed password, and hands over the id', async () => {
     const { onLoggedIn } = await open({})
-    type('회사아이디', ' lumora ')
-    type('아이디', ' kim ')
-    type('패스워드', '  ')
+    fillLogin(' lumora ', ' kim ', '  ')
     await act(async () => fireEvent.submit(field('패스워드').closest('form')!))
     await waitFor(() => expect(onLoggedIn).toHaveBeenCalledTimes(1))
     const [id, token] = onLoggedIn.mock.calls[0]
@@ -85,7 +56,7 @@ describe('phone company login', () => {
   it('shows a refusal in its error box and keeps the fields', async () => {
     const { onLoggedIn } = await open({ qor_company_id: 'lumora', qor_login_id: 'kim' })
     await waitFor(() => expect(field('아이디').value).toBe('kim'))
-    type('패스워드', 'wrong')
+    fireEvent.change(field('패스워드'), { target: { value: 'wrong' } })
     await act(async () => fireEvent.click(submitButton()))
     await waitFor(() => expect(document.querySelector('.login-modal-error')?.textContent).toBe('아이디 또는 비밀번호가 일치하지 않습니다.'))
     expect([field('패스워드').value, submitButton().disabled, onLoggedIn.mock.calls.length]).toEqual(['wrong', false, 0])
