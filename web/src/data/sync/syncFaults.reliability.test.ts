@@ -1,15 +1,14 @@
 import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeSyncServer, type FakeSyncServer, type SyncChaos } from '../../../../e2e/fakes/fakeSyncServer'
+import type { FakeSyncServer, SyncChaos } from '../../../../e2e/fakes/fakeSyncServer'
 import { printFigure, reliabilityRuns, seededRandom, type SeededRandom } from '../../host/testing/reliabilityRuns'
 import { api } from '../api'
-import { installTestDevices, type TestDevice, type TestDevices } from '../testing/syncDevices'
+import type { TestDevice, TestDevices } from '../testing/syncDevices'
 import { syncRound } from '../testing/syncRound'
-import { resetServerTimeOffsetForTests, setSyncRequestTimeoutForTests } from './syncClient'
-import { newPassContext, type SyncPassContext } from './syncContext'
+import { useSyncTestbed } from '../testing/syncTestbed'
+import { setSyncRequestTimeoutForTests } from './syncClient'
 import type { SyncKeys } from './syncKeys'
-import { resetSyncStatusForTests } from './syncStatus'
 
 const KEYS: SyncKeys = {
   accountId: '5'.repeat(64),
@@ -20,24 +19,19 @@ const KEYS: SyncKeys = {
 const CHAOS: SyncChaos[] = ['drop', 'stall', 500, 429, 409, 'reorder', 'repeat']
 const SETTLE_LIMIT = 8
 
+const bed = useSyncTestbed(KEYS)
+const contexts = bed.contexts
 let fake: FakeSyncServer
 let env: TestDevices
-const contexts = new Map<TestDevice, SyncPassContext>()
 
-beforeEach(async () => {
-  resetServerTimeOffsetForTests()
-  resetSyncStatusForTests()
+beforeEach(() => {
+  ;({ fake, env } = bed)
   // Long enough for any answer of the local fake on a loaded machine, short enough for a stall.
   setSyncRequestTimeoutForTests(2000)
-  fake = await startFakeSyncServer()
-  env = installTestDevices(['A', 'B'])
-  for (const device of env.devices) contexts.set(device, newPassContext({ baseUrl: fake.address, keys: KEYS }))
 })
-afterEach(async () => {
+afterEach(() => {
   setSyncRequestTimeoutForTests(null)
   vi.restoreAllMocks()
-  env.dispose()
-  await fake.close()
 })
 
 /// What the user last did to each card, by uid: its title and content, or deleted.
@@ -96,7 +90,7 @@ async function roundUnderFaults(device: TestDevice, random: SeededRandom): Promi
   } catch {
     // A failed pass is retried by the next one, as the engine's timers do.
   }
-  if (killed) contexts.set(device, newPassContext({ baseUrl: fake.address, keys: KEYS }))
+  if (killed) bed.restart(device)
 }
 
 describe('sync under faults', () => {

@@ -1,18 +1,16 @@
 import { readFileSync, utimesSync } from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeSyncServer, type FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
+import type { FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
 import { printFigure, reliabilityRuns, seededRandom, type SeededRandom } from '../../host/testing/reliabilityRuns'
 import { api } from '../api'
-import { installTestDevices, type TestDevice, type TestDevices } from '../testing/syncDevices'
+import type { TestDevice, TestDevices } from '../testing/syncDevices'
 import { syncRound } from '../testing/syncRound'
+import { useSyncTestbed } from '../testing/syncTestbed'
 import { pullOnce } from './pullPass'
-import { resetServerTimeOffsetForTests } from './syncClient'
-import { newPassContext, type SyncPassContext } from './syncContext'
 import { encryptEnvelope } from './syncEnvelope'
 import type { SyncKeys } from './syncKeys'
 import { getSyncStateAll } from './syncState'
-import { resetSyncStatusForTests } from './syncStatus'
 
 const KEYS: SyncKeys = {
   accountId: '3'.repeat(64),
@@ -22,26 +20,18 @@ const KEYS: SyncKeys = {
 }
 const APPLY_FAILED = '[sync] 원격 변경 적용 실패'
 
+const bed = useSyncTestbed(KEYS)
 let fake: FakeSyncServer
 let env: TestDevices
 let A: TestDevice
 let B: TestDevice
-const contexts = new Map<TestDevice, SyncPassContext>()
-const round = (device: TestDevice) => syncRound(env, device, contexts.get(device)!)
+const round = (device: TestDevice) => syncRound(env, device, bed.contexts.get(device)!)
 
-beforeEach(async () => {
-  resetServerTimeOffsetForTests()
-  resetSyncStatusForTests()
-  fake = await startFakeSyncServer()
-  env = installTestDevices(['A', 'B'])
+beforeEach(() => {
+  ;({ fake, env } = bed)
   ;[A, B] = env.devices
-  for (const device of env.devices) contexts.set(device, newPassContext({ baseUrl: fake.address, keys: KEYS }))
 })
-afterEach(async () => {
-  vi.restoreAllMocks()
-  env.dispose()
-  await fake.close()
-})
+afterEach(() => vi.restoreAllMocks())
 
 interface Target {
   rel: string
@@ -116,7 +106,7 @@ describe('forged and damaged sync data', () => {
       fake.forge(KEYS.accountId, fileId, forged.blob, stored(fileId).updatedMs + 1, forged.servedUpdatedMs)
       const reported = errors.mock.calls.length
       env.use(B)
-      await pullOnce(contexts.get(B)!)
+      await pullOnce(bed.contexts.get(B)!)
       if (fileOf(B, rel) !== before[0] || fileOf(B, otherRel) !== before[1]) applied++
       expect(String(errors.mock.calls[reported]?.[0]), `${kind} (${run()}) is reported`).toContain(APPLY_FAILED)
     }
