@@ -158,11 +158,9 @@ export async function routeTools(
   const timer = setTimeout(stop, ROUTER_TIMEOUT_MS)
   signal?.addEventListener('abort', stop)
   try {
+    const stopped = new Promise<null>((resolve) => limit.signal.addEventListener('abort', () => resolve(null)))
     if (signal?.aborted || !(await routerModelConfigured())) return all
-    const answer = await Promise.race([
-      ask(routerSystem(), buildRouterUser(text, earlier), ROUTER_MAX_TOKENS, ROUTER_PROFILE, limit.signal),
-      new Promise<null>((resolve) => limit.signal.addEventListener('abort', () => resolve(null))),
-    ])
+    const answer = await Promise.race([stopped, ask(routerSystem(), buildRouterUser(text, earlier), ROUTER_MAX_TOKENS, ROUTER_PROFILE, limit.signal)])
     const keys = answer && answer.error === null ? parseRouterGroups(answer.data) : null
     return keys === null ? all : toolsForGroups(keys, available)
   } catch {

@@ -41,7 +41,7 @@ async function run(args: Record<string, unknown>, ctx: Parameters<ChatTool['run'
   if (found.length === 0) {
     return {
       grounded: true,
-      content: failureNote ? `${from}~${to} 공휴일을 조회하지 못했다.${failureNote}` : `${from}~${to} 기간에는 공휴일이 없다(토·일요일 제외). 공휴일을 지어내지 마라.`,
+      content: failureNote ? `${from}~${to} 공휴일을 조회하지 못했다.\n${failureNote}` : `${from}~${to} 기간에는 공휴일이 없다(토·일요일 제외). 공휴일을 지어내지 마라.`,
     }
   }
   const lines = [
