@@ -1,6 +1,7 @@
 import type { Page } from '@playwright/test'
 import { startFakeLlmServer, type FakeLlmServer } from '../fakes'
-import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
+import { collectPageErrors, expect, test as base } from '../support/shell'
+import { connectChat } from '../support/chatProfile'
 import { openWorkspace, selectRows } from '../support/workspace'
 
 const test = base.extend<{ llm: FakeLlmServer }>({
@@ -11,21 +12,7 @@ const test = base.extend<{ llm: FakeLlmServer }>({
   },
 })
 
-const DB = 'sqlite:lumora-note.db'
 const ROUTER = '너는 메모 앱 AI 채팅의 도구 선별기다.'
-
-// Points the chat profile at the fake server before the page first reads the settings.
-async function connectChat(shell: RunningShell, llm: FakeLlmServer): Promise<void> {
-  await shell.invoke('plugin:sql|load', { db: DB })
-  for (const [key, value] of [['ai_chat_api_url', llm.address], ['ai_chat_model', 'fake/small']]) {
-    const { status } = await shell.invoke('plugin:sql|execute', {
-      db: DB,
-      query: "INSERT OR REPLACE INTO app_settings (key, value, updated_at) VALUES (?, ?, datetime('now'))",
-      values: [key, value],
-    })
-    expect(status).toBe(200)
-  }
-}
 
 const offered = (chat: FakeLlmServer['chats'][number]) => (chat.body.tools ?? []).map((tool: { function: { name: string } }) => tool.function.name)
 
@@ -76,5 +63,52 @@ test('a new user has the chat add a todo and open the todo panel, each turn offe
     ['사용자: 보고서 제출 할일로 추가해줘', "어시스턴트: 'AI 메모' 폴더에 할일 '보고서 제출'을(를) 저장했어요. 폴더가 없어서 새로 만들었어요.", '이번 요청: 할일 패널 열어줘'].join('\n'),
   )
   expect(offered(llm.chats[3])).toEqual(['search_notes', 'ask_user_options', 'open_app_screen'])
+  expect(errors).toEqual([])
+})
+
+test('a new user asks for tomorrow’s todos, dark mode and the help on sync', async ({ page, shell, llm }) => {
+  await connectChat(shell, llm)
+  const tomorrow = new Date(Date.now() + 86_400_000).toISOString().slice(0, 10)
+  await shell.invoke('plugin:sql|execute', {
+    db: 'sqlite:lumora-note.db',
+    query: "INSERT INTO projects (id, uid, name, sort_order) VALUES (60, 'f000000000000060', '업무', 0)",
+    values: [],
+  })
+  await shell.invoke('plugin:sql|execute', {
+    db: 'sqlite:lumora-note.db',
+    query: "INSERT INTO project_items (id, uid, project_id, kind, title, content) VALUES (601, 'c000000000000601', 60, 'todo', '출시', ?)",
+    values: [`- [ ] 리허설 <!--due:${tomorrow}-->\n- [ ] 회고`],
+  })
+  llm.script({ stream: true, lastMessage: { role: 'user', contains: '내일까지' } }, {
+    toolCalls: [{ id: 'call_todos', name: 'list_app_todos', arguments: JSON.stringify({ dueUntil: tomorrow }) }],
+  })
+  llm.script({ stream: true, lastMessage: { role: 'tool', contains: '앱 할일(전체' } }, { content: '내일까지는 리허설이 남았어요.' })
+  llm.script({ stream: true, lastMessage: { role: 'user', contains: '다크 모드' } }, {
+    toolCalls: [{ id: 'call_theme', name: 'update_settings', arguments: '{"changes":[{"key":"app_theme","value":"dark"}]}' }],
+  })
+  llm.script({ stream: true, lastMessage: { role: 'user', contains: '동기화 설명' } }, {
+    toolCalls: [{ id: 'call_manual', name: 'read_manual', arguments: '{"topic":"동기화"}' }],
+  })
+  llm.script({ stream: true, lastMessage: { role: 'tool', contains: '[앱 도움말 발췌]' } }, { content: '설정에서 동기화를 켤 수 있어요.' })
+
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+  await page.getByRole('button', { name: 'AI 채팅', exact: true }).click()
+  const answer = page.locator('.task-chat-panel .task-chat-bubble.assistant').last()
+  const lastToolMessage = () => llm.chats.at(-1)!.body.messages.at(-1)
+
+  await ask(page, '내일까지 할 일 보여줘')
+  await expect(answer).toContainText('내일까지는 리허설이 남았어요.')
+  expect(lastToolMessage().content).toContain(`- [itemId=601] 업무 › 출시\n  - [ ] 리허설 (마감 ${tomorrow})\n이 목록이 곧 조회 결과다.`)
+
+  await ask(page, '다크 모드로 바꿔줘')
+  await expect(answer).toContainText('설정 1개를 변경했어요.')
+  await expect(page.getByText('변경된 설정')).toBeVisible()
+  await expect(page.locator('html')).toHaveAttribute('data-theme', 'dark')
+  expect(await selectRows(shell, "SELECT value FROM app_settings WHERE key = 'app_theme'")).toEqual([{ value: 'dark' }])
+
+  await ask(page, '도움말에서 동기화 설명 찾아줘')
+  await expect(answer).toContainText('설정에서 동기화를 켤 수 있어요.')
+  expect(lastToolMessage().content).toMatch(/--- \d+장 [^\n]*동기화/)
   expect(errors).toEqual([])
 })
