@@ -1,10 +1,13 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { startFakeLlmServer } from '../../../../../e2e/fakes/fakeLlmServer'
+import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit } from '../../../data/testing/testKit'
+import { installFakeHttp } from '../../../host/testing/fakeHttp'
 import { chatAppServices, type ManualSectionHit } from '../appServices'
 import { makeToolContext } from '../testing/toolContext'
 import { readManualTool } from './readManualTool'
 
-useTestKit()
+const kit = useTestKit()
 
 const SYNC: ManualSectionHit = { chapterNo: 6, chapterTitle: '동기화', sectionName: '동기화 켜기', text: '설정 > 데이터 동기화에서 켠다' }
 const SHARE: ManualSectionHit = { chapterNo: 9, chapterTitle: '공유', sectionName: '', text: '공유 메모' }
@@ -52,5 +55,23 @@ describe('read_manual', () => {
 
   it('offers the chapter catalogue in its description', () => {
     expect(readManualTool.description).toContain('도움말 장 목록:\n1. 시작하기 — 개요')
+  })
+
+  it.each([
+    ['drops the sections the judge calls unrelated', '{"judgments":[{"id":0,"relevant":true},{"id":1,"relevant":false}]}', [6]],
+    ['keeps every section when the judge would drop them all', '{"judgments":[{"id":0,"relevant":false},{"id":1,"relevant":false}]}', [6, 9]],
+  ])('%s', async (_, judgment, chapters) => {
+    const llm = await startFakeLlmServer()
+    try {
+      installFakeHttp(kit.bridge)
+      await updateAppSettings({ ai_util_api_url: llm.address, ai_util_model: 'fake/small' })
+      llm.script({ systemPrefix: '너는 메모 검색 결과의 관련성을' }, { content: judgment })
+      hits = [SYNC, SHARE]
+      await readManualTool.run({ topic: '동기화 켜기' }, makeToolContext())
+      expect(excerpts.map((excerpt) => excerpt.chapters)).toEqual([chapters])
+      expect(llm.chats.at(-1)!.body.messages[1].content).toContain('(id: 1) 제목: 공유 > (장 전체)')
+    } finally {
+      await llm.close()
+    }
   })
 })
