@@ -1,5 +1,5 @@
 /// ask_user_options: clickable readings of an ambiguous request; picking one asks again.
-import type { ChatTool, ToolResult } from '../chatTool'
+import { listOfTextRecords, type ChatTool, type ToolResult } from '../chatTool'
 import { argString } from '../toolArgs'
 
 export const MAX_OPTIONS = 4
@@ -30,18 +30,10 @@ export const askUserOptionsTool: ChatTool = {
     type: 'object',
     properties: {
       message: { type: 'string', description: '선택지 위에 보여 줄 한 문장' },
-      options: {
-        type: 'array',
-        description: `선택지 2~${MAX_OPTIONS}개`,
-        items: {
-          type: 'object',
-          properties: {
-            label: { type: 'string', description: '사용자에게 보여 줄 해석' },
-            query: { type: 'string', description: '이 선택지를 고르면 다시 찾을 검색어나 주제' },
-          },
-          required: ['label', 'query'],
-        },
-      },
+      options: listOfTextRecords(`선택지 2~${MAX_OPTIONS}개`, {
+        label: '사용자에게 보여 줄 해석',
+        query: '이 선택지를 고르면 다시 찾을 검색어나 주제',
+      }),
     },
     required: ['message', 'options'],
   },

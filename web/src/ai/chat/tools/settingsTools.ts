@@ -1,7 +1,7 @@
 /// get_settings and update_settings: the app's settings read and changed from the chat, within the
 /// keys the chat may change.
 import { getAppSettings } from '../../../data/settings/settingsStore'
-import type { ChatTool, ToolResult } from '../chatTool'
+import { listOfTextRecords, type ChatTool, type ToolResult } from '../chatTool'
 import { applySettingsChanges, validateSettingsChanges, type SettingChangeRequest } from '../settings/settingsChanges'
 import { buildSettingsContext, buildWritableCatalog } from '../settings/settingsContext'
 
@@ -50,18 +50,7 @@ export const updateSettingsTool: ChatTool = {
   parameters: {
     type: 'object',
     properties: {
-      changes: {
-        type: 'array',
-        description: '바꿀 설정 목록',
-        items: {
-          type: 'object',
-          properties: {
-            key: { type: 'string', description: '위 목록의 설정 key' },
-            value: { type: 'string', description: '위 목록에 적힌 형식 그대로의 값' },
-          },
-          required: ['key', 'value'],
-        },
-      },
+      changes: listOfTextRecords('바꿀 설정 목록', { key: '위 목록의 설정 key', value: '위 목록에 적힌 형식 그대로의 값' }),
     },
     required: ['changes'],
   },
