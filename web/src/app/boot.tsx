@@ -12,6 +12,7 @@ import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
 import { provideCompanySession } from '../integrations/company/provideCompanySession'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
+import { connectDailyReport } from '../integrations/report/connectDailyReport'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
@@ -47,6 +48,7 @@ export async function boot(): Promise<void> {
   registerSearchTools()
   provideGoogleCalendar()
   provideCompanySession()
+  connectDailyReport()
   createRoot(container).render(
     <StrictMode>
       <App />
