@@ -1,5 +1,6 @@
 /// The approval line of the daily report: who approves, agrees or is copied, top entry first and
 /// the last entry the final approver; and the portal's form of it.
+import { jsonListRecords, trimmedText } from '../../data/settings/jsonListSetting'
 import { getAppSettings } from '../../data/settings/settingsStore'
 
 export type ApprovalKind = 'approve' | 'agree' | 'refer'
@@ -40,22 +41,11 @@ export function isSameApprovalTarget(entry: ApprovalEntry, kind: string, sabun: 
   return entry.kind === kind && entry.sabun === sabun
 }
 
-const trimmedText = (value: unknown) => (typeof value === 'string' ? value.trim() : '')
-
 /// The stored line; unreadable text gives [], entries of an unknown kind or without a name are
 /// dropped, and a repeated kind and employee number keeps the first.
 export function parseApprovalLine(text: string): ApprovalEntry[] {
-  let parsed: unknown
-  try {
-    parsed = text.trim() ? JSON.parse(text) : []
-  } catch {
-    return []
-  }
-  if (!Array.isArray(parsed)) return []
   const line: ApprovalEntry[] = []
-  for (const element of parsed) {
-    if (typeof element !== 'object' || element === null) continue
-    const record = element as Record<string, unknown>
+  for (const record of jsonListRecords(text)) {
     const entry = {
       kind: trimmedText(record.kind) as ApprovalKind,
       sabun: trimmedText(record.sabun),

@@ -1,5 +1,5 @@
 /// The user's intranet account: the login check that links it and the record kept of it.
-import { answerMessage, answerText, formBody, requestVaz, VAZ_LOGIN_URL, VAZ_UNREACHABLE_MESSAGE } from './vazPortal'
+import { answerMessage, answerText, postVazForm, VAZ_LOGIN_URL, VAZ_UNREACHABLE_MESSAGE } from './vazPortal'
 
 const CONNECT_TIMEOUT_MS = 10_000
 
@@ -18,15 +18,14 @@ const PROFILE_FIELDS = ['name', 'sabun', 'dept', 'email', 'phone'] as const
 /// Checks the id and password with the portal and gives the account's profile; throws an error
 /// with the Korean reason otherwise.
 export async function vazLogin(id: string, password: string): Promise<VazAccount> {
-  const { status, answer } = await requestVaz(
+  const { status, answer } = await postVazForm(
     VAZ_LOGIN_URL,
     {
-      method: 'POST',
-      headers: { Accept: 'application/json', 'Content-Type': 'application/x-www-form-urlencoded' },
-      body: formBody([
+      fields: [
         ['id', id],
         ['password', password],
-      ]),
+      ],
+      contentType: 'application/x-www-form-urlencoded',
       connectTimeout: CONNECT_TIMEOUT_MS,
     },
     () => new Error(VAZ_UNREACHABLE_MESSAGE),

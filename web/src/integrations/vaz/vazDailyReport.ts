@@ -2,7 +2,7 @@
 /// when the portal refuses it.
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { loadApprovalLineForSubmit } from './approvalLine'
-import { answerMessage, answerText, formBody, requestVaz, VAZ_DAILY_REPORT_SAVE_URL, VAZ_UNREACHABLE_MESSAGE, VAZ_WEB_URL } from './vazPortal'
+import { answerMessage, answerText, postVazForm, VAZ_DAILY_REPORT_SAVE_URL, VAZ_UNREACHABLE_MESSAGE, VAZ_WEB_URL } from './vazPortal'
 
 export const SAVE_TIMEOUT_MS = 30_000
 
@@ -32,12 +32,10 @@ export async function submitDailyReport({ content, reportDate, approvalLine }: D
   const id = settings.vaz_login_id ?? ''
   const password = settings.vaz_password ?? ''
   if (!id || !password) throw new VazDailyReportError('NOT_CONNECTED', 'VAZ 계정이 연동되지 않았습니다. VAZ연동 탭에서 로그인하세요.')
-  const { status, answer } = await requestVaz(
+  const { status, answer } = await postVazForm(
     VAZ_DAILY_REPORT_SAVE_URL,
     {
-      method: 'POST',
-      headers: { Accept: 'application/json', 'Content-Type': 'application/x-www-form-urlencoded; charset=UTF-8' },
-      body: formBody([
+      fields: [
         ['id', id],
         ['password', password],
         ['content', content],
@@ -45,7 +43,8 @@ export async function submitDailyReport({ content, reportDate, approvalLine }: D
         ['report_date', reportDate],
         ['approval_line', approvalLine],
         ['force', 'N'],
-      ]),
+      ],
+      contentType: 'application/x-www-form-urlencoded; charset=UTF-8',
       connectTimeout: SAVE_TIMEOUT_MS,
     },
     () => new VazDailyReportError('NETWORK', VAZ_UNREACHABLE_MESSAGE),

@@ -76,7 +76,20 @@ export function answerMessage(answer: VazAnswer | null, fallback: string): strin
   return answerText(answer?.message).trim() || fallback
 }
 
-/// A form body in the given field order.
-export function formBody(fields: readonly [string, string][]): string {
-  return new URLSearchParams(fields as [string, string][]).toString()
+/// A form POST to the portal, its fields in the given order; as `requestVaz` otherwise.
+export function postVazForm(
+  url: string,
+  form: { fields: readonly [string, string][]; contentType: string; connectTimeout: number },
+  unreachable: () => Error,
+): Promise<{ status: number; answer: VazAnswer | null }> {
+  return requestVaz(
+    url,
+    {
+      method: 'POST',
+      headers: { Accept: 'application/json', 'Content-Type': form.contentType },
+      body: new URLSearchParams(form.fields as [string, string][]).toString(),
+      connectTimeout: form.connectTimeout,
+    },
+    unreachable,
+  )
 }

@@ -1,0 +1,20 @@
+/// Reading settings that keep a JSON list of records, which the user's older builds or hand edits
+/// may have left in any shape.
+
+/// The object elements of the stored list; blank or unreadable text, or JSON that is not a list,
+/// gives none.
+export function jsonListRecords(text: string): Record<string, unknown>[] {
+  let parsed: unknown
+  try {
+    parsed = text.trim() ? JSON.parse(text) : []
+  } catch {
+    return []
+  }
+  if (!Array.isArray(parsed)) return []
+  return parsed.filter((element): element is Record<string, unknown> => typeof element === 'object' && element !== null)
+}
+
+/// A member's text, trimmed; anything but a text reads as "".
+export function trimmedText(value: unknown): string {
+  return typeof value === 'string' ? value.trim() : ''
+}
