@@ -241,7 +241,7 @@ test('a new user links the intranet account, builds an approval line, composes, 
   // An approval line of three, picked from the directory.
   await menu.getByRole('button', { name: '일일업무보고' }).click()
   await body(page).getByRole('button', { name: '결재선 추가하기' }).click()
-  const search = body(page).getByLabel('사원 검색')
+  const search = body(page).getByLabel('사원 검색', { exact: true })
   for (const [kind, query, name] of [['결재', '박팀', '박팀장'], ['합의', '경영', '이과장'], ['결재', '103', '최부장']]) {
     await body(page).getByRole('group', { name: '결재 구분' }).getByRole('button', { name: kind }).click()
     await search.fill(query)
