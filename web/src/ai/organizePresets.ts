@@ -1,5 +1,5 @@
 /// The user's own instructions for the AI note organiser, kept as a JSON list in `organize_presets`.
-import { jsonListRecords, trimmedText } from '../data/settings/jsonListSetting'
+import { jsonListRecords, trimmedText } from '../data/settings/jsonSetting'
 
 export interface OrganizePreset {
   id: string

@@ -1,4 +1,5 @@
 /// The user's intranet account: the login check that links it and the record kept of it.
+import { jsonRecord } from '../../data/settings/jsonSetting'
 import { answerMessage, answerText, postVazForm, VAZ_LOGIN_URL, VAZ_UNREACHABLE_MESSAGE } from './vazPortal'
 
 const CONNECT_TIMEOUT_MS = 10_000
@@ -40,14 +41,7 @@ export function serializeVazAccount(account: VazAccount): string {
 
 /// The stored record, or null when the text is blank or not a JSON object.
 export function parseVazAccount(text: string): VazAccount | null {
-  if (!text.trim()) return null
-  let parsed: unknown
-  try {
-    parsed = JSON.parse(text)
-  } catch {
-    return null
-  }
-  if (typeof parsed !== 'object' || parsed === null || Array.isArray(parsed)) return null
-  const record = parsed as Record<string, unknown>
+  const record = jsonRecord(text)
+  if (!record) return null
   return Object.fromEntries(['id', ...PROFILE_FIELDS].map((field) => [field, answerText(record[field])])) as unknown as VazAccount
 }
