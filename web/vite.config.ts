@@ -3,6 +3,10 @@ import { defineConfig } from 'vitest/config'
 // One entry module with its lazily loaded chunks, one stylesheet: the shell embeds every file of the
 // output and hashes the entry module.
 export default defineConfig({
+  // Secrets of the build come from its environment, never from the repository.
+  define: {
+    __ORVANE_EMPLOYEE_DIRECTORY_KEY__: JSON.stringify(process.env.ORVANE_EMPLOYEE_DIRECTORY_KEY ?? ''),
+  },
   esbuild: { jsx: 'automatic' },
   build: {
     outDir: 'dist',

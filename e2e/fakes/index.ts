@@ -94,3 +94,13 @@ export {
   type McpFault,
   type NotionRequest,
 } from './fakeNotion'
+export {
+  VAZ_SERVICE_HOST,
+  VAZ_WEB_HOST,
+  startFakeVazPortal,
+  type FakeVazPortal,
+  type SavedReport,
+  type VazEmployee,
+  type VazEncoding,
+  type VazProfile,
+} from './fakeVazPortal'

@@ -7,10 +7,14 @@ import {
   outboundEnv,
   startFakeBoardServers,
   startFakeHistory,
+  startFakeLlmServer,
   startFakeRequestBoard,
+  startFakeVazPortal,
   type FakeBoardServers,
   type FakeHistory,
+  type FakeLlmServer,
   type FakeRequestBoard,
+  type FakeVazPortal,
   type HistoryRecord,
   type TestCa,
 } from '../fakes'
@@ -63,6 +67,8 @@ interface Fakes {
   office: OfficeFakes
   history: FakeHistory
   requests: FakeRequestBoard
+  vaz: FakeVazPortal
+  llm: FakeLlmServer
   folder: string
   sshBin: string
 }
@@ -74,6 +80,8 @@ const test = base.extend<{ fakes: Fakes }>({
     const office = await startOfficeFakes(ca, ACCOUNT, boards)
     const history = await startFakeHistory({ ca })
     const requests = await startFakeRequestBoard({ ca })
+    const vaz = await startFakeVazPortal({ ca })
+    const llm = await startFakeLlmServer()
     const folder = mkdtempSync(path.join(tmpdir(), 'orvane-report-'))
     const root = path.join(folder, 'remote')
     mkdirSync(root)
@@ -83,15 +91,15 @@ const test = base.extend<{ fakes: Fakes }>({
       { subject: '남의 커밋', email: 'other@lumora.example', at: now - 60 },
       { subject: '로그인 화면 수정', email: EMAIL, at: now - 30 },
     ])
-    await use({ ca, boards, office, history, requests, folder, sshBin: fakeSshBin(folder, root) })
-    await Promise.all([office.close(), history.server.close(), requests.server.close()])
+    await use({ ca, boards, office, history, requests, vaz, llm, folder, sshBin: fakeSshBin(folder, root) })
+    await Promise.all([office.close(), history.server.close(), requests.server.close(), vaz.server.close(), llm.close()])
     rmSync(folder, { recursive: true, force: true })
     ca.dispose()
   },
   shellOptions: async ({ fakes }, use) => {
     await use({
       env: {
-        ...outboundEnv(fakes.ca, [...fakes.office.servers, fakes.history.server, fakes.requests.server]),
+        ...outboundEnv(fakes.ca, [...fakes.office.servers, fakes.history.server, fakes.requests.server, fakes.vaz.server]),
         PATH: `${fakes.sshBin}:${process.env.PATH ?? '/usr/bin:/bin'}`,
       },
     })
@@ -191,5 +199,92 @@ test('a new user walks the report tabs: history, requests, boards and today\'s c
   await expect(repo.locator('tbody tr')).toContainText('main')
   await expect(body(page).locator('.report-chip')).toHaveText('app.git')
   await expect(body(page).locator('.report-count')).toHaveText(/^커밋 1건/)
+  expect(errors).toEqual([])
+})
+
+test('a new user links the intranet account, builds an approval line, composes, corrects and submits the report', async ({ page, shell, fakes }) => {
+  test.setTimeout(120_000)
+  const errors = collectPageErrors(page)
+  fakes.history.records = [
+    { Date: today(), Time: '09:10:00', Menu: '급여대장', CMD: '/pay/1', Model: 'M', Class: 'C' },
+    { Date: today(), Time: '09:40:00', Menu: '급여대장', CMD: '/pay/1', Model: 'M', Class: 'C' },
+  ]
+  fakes.vaz.accounts.set('kim.vaz', { password: 'vaz pw', profile: { name: '김하나', sabun: '20301', dept: '개발팀' } })
+  // The portal's older pages answer in EUC-KR without saying so.
+  fakes.vaz.encoding = 'euc-kr-undeclared'
+  fakes.vaz.employees = [
+    { sabun: '101', name: '박팀장', dept: '개발팀', position: '팀장' },
+    { sabun: '102', name: '이과장', dept: '경영지원', position: '과장' },
+    { sabun: '103', name: '최부장', dept: '개발팀', position: '부장' },
+  ]
+  const composed = `[${today()}]\n- 급여대장 점검 (2건)\n- 고객사 미팅 준비\n- 주간 보고 작성`
+  fakes.llm.script({ systemIncludes: '일일업무보고' }, { content: composed })
+  await shell.invoke('plugin:sql|load', { db: DB })
+  for (const [key, value] of [['ai_util_api_url', fakes.llm.address], ['ai_util_model', 'fake/small']]) {
+    await shell.invoke('plugin:sql|execute', { db: DB, query: 'INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?)', values: [key, value, '2026-01-01T00:00:00.000000'] })
+  }
+
+  await openWorkspace(page, shell.url)
+  await signInToCompany(page, ACCOUNT)
+  await page.locator('.task-sidebar-account').click()
+  const menu = page.getByRole('navigation', { name: '통합기능 메뉴' })
+
+  // Link the intranet account.
+  await menu.getByRole('button', { name: 'VAZ' }).click()
+  await body(page).getByLabel('아이디').fill('kim.vaz')
+  await body(page).getByLabel('패스워드').fill('vaz pw')
+  await body(page).getByLabel('패스워드').press('Enter')
+  await expect(body(page).getByText('연동되었습니다.')).toBeVisible()
+  await expect(body(page).getByText('김하나 (20301)')).toBeVisible()
+  await expect(menu.getByRole('button', { name: 'VAZ' }).getByLabel('연동됨')).toBeVisible()
+
+  // An approval line of three, picked from the directory.
+  await menu.getByRole('button', { name: '일일업무보고' }).click()
+  await body(page).getByRole('button', { name: '결재선 추가하기' }).click()
+  const search = body(page).getByLabel('사원 검색', { exact: true })
+  for (const [kind, query, name] of [['결재', '박팀', '박팀장'], ['합의', '경영', '이과장'], ['결재', '103', '최부장']]) {
+    await body(page).getByRole('group', { name: '결재 구분' }).getByRole('button', { name: kind }).click()
+    await search.fill(query)
+    await body(page).getByRole('list', { name: '사원 검색 결과' }).getByRole('button', { name: new RegExp(name) }).click()
+  }
+  const line = body(page).getByRole('list', { name: '결재선' }).getByRole('listitem')
+  await expect(line).toHaveCount(3)
+  await expect(line.last()).toContainText('최종결재권자')
+  expect(fakes.vaz.directoryRequests()).toHaveLength(1)
+
+  // Two lines of notes, then the AI's report from every source.
+  await body(page).getByLabel('직접 입력').fill('고객사 미팅 준비\n주간 보고 작성')
+  await body(page).getByRole('button', { name: '작성하기' }).click()
+  const result = body(page).getByLabel('생성 결과')
+  await expect(result).toHaveValue(composed)
+  await expect(body(page).getByText(/^일부 데이터를 제외하고 작성했습니다 — 메일·캘린더: 구글 계정이 연결되어 있지 않습니다\./)).toBeVisible()
+  const [chat] = fakes.llm.chats
+  expect(chat.body).toMatchObject({ temperature: 0.3, max_tokens: 1024 })
+  expect(chat.body.messages[1].content).toContain(`오늘 날짜: ${today()}\n\n[직접 입력]\n고객사 미팅 준비\n주간 보고 작성`)
+  expect(chat.body.messages[1].content).toContain('[QORS 사용 이력]\n- 급여대장: 2건 (09:10 ~ 09:40)')
+
+  // Correct a sentence and submit.
+  const corrected = composed.replace('- 주간 보고 작성', '- 주간 업무 보고서 작성 및 공유')
+  await result.fill(corrected)
+  await body(page).getByRole('button', { name: '등록하기' }).click()
+  await expect(body(page).getByText(/^등록 완료 · 일일-\d{8}-001$/)).toBeVisible()
+  expect(fakes.vaz.saved).toEqual([expect.objectContaining({ id: 'kim.vaz', content: corrected, reportDate: today(), approvalLine: '101|1;102|3;103|1' })])
+
+  // The same day again is refused, and the dialog says so in two lines.
+  await body(page).getByRole('button', { name: '등록하기' }).click()
+  const dialog = page.getByRole('alertdialog', { name: '등록 실패' })
+  await expect(dialog.locator('.vaz-error-message')).toHaveText(
+    '오늘 날짜의 일일업무보고가 이미 등록되어 있습니다\nhttps://vaz.lumora.example 에서 삭제 후 등록이 가능합니다.',
+  )
+  expect(await dialog.evaluate((element) => element.closest('.task-view') !== null)).toBe(true)
+  await dialog.getByRole('button', { name: '닫기' }).last().click()
+  await expect(dialog).toBeHidden()
+  expect(fakes.vaz.saved).toHaveLength(1)
+
+  // What was written survives reopening the tab.
+  await subTab(page, 'QORS').click()
+  await subTab(page, '작성').click()
+  await expect(body(page).getByLabel('생성 결과')).toHaveValue(corrected)
+  await expect(body(page).getByLabel('직접 입력')).toHaveValue('고객사 미팅 준비\n주간 보고 작성')
   expect(errors).toEqual([])
 })

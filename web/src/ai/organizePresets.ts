@@ -1,4 +1,5 @@
 /// The user's own instructions for the AI note organiser, kept as a JSON list in `organize_presets`.
+import { jsonListRecords, trimmedText } from '../data/settings/jsonSetting'
 
 export interface OrganizePreset {
   id: string
@@ -15,24 +16,12 @@ export function newPresetId(): string {
   }
 }
 
-function trimmedText(value: unknown): string {
-  return typeof value === 'string' ? value.trim() : ''
-}
 
 /// The presets of the setting; entries without a title or an instruction are skipped, never reported,
 /// and an entry without an id gets a new one.
 export function parseOrganizePresets(text: string): OrganizePreset[] {
-  let parsed: unknown
-  try {
-    parsed = text.trim() ? JSON.parse(text) : []
-  } catch {
-    return []
-  }
-  if (!Array.isArray(parsed)) return []
   const presets: OrganizePreset[] = []
-  for (const entry of parsed) {
-    if (typeof entry !== 'object' || entry === null) continue
-    const { id, title, instruction } = entry as Record<string, unknown>
+  for (const { id, title, instruction } of jsonListRecords(text)) {
     const cleanTitle = trimmedText(title)
     const cleanInstruction = trimmedText(instruction)
     if (!cleanTitle || !cleanInstruction) continue

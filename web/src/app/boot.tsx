@@ -13,6 +13,7 @@ import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
 import { provideCompanySession } from '../integrations/company/provideCompanySession'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
+import { connectDailyReport } from '../integrations/report/connectDailyReport'
 import { provideChatAppServices } from '../ui/chat/provideChatAppServices'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
@@ -51,6 +52,7 @@ export async function boot(): Promise<void> {
   provideChatAppServices()
   provideGoogleCalendar()
   provideCompanySession()
+  connectDailyReport()
   createRoot(container).render(
     <StrictMode>
       <App />

@@ -449,7 +449,7 @@ describe('write-through', () => {
 
 describe('forwarded services', () => {
   it('refuse while not connected, and pass their arguments on once provided', async () => {
-    await expect(api.composeDailyReport({})).rejects.toThrow('일일업무보고 기능이 아직 연결되지 않았습니다')
+    await expect(api.composeDailyReport('')).rejects.toThrow('일일업무보고 기능이 아직 연결되지 않았습니다')
     await expect(api.generateNoteTitle('text')).rejects.toBeInstanceOf(ServiceUnavailableError)
     await expect(api.queueItemReindex(1)).resolves.toBeUndefined()
 
@@ -462,7 +462,7 @@ describe('forwarded services', () => {
       workIntegrations.provide({ composeDailyReport: async () => ({ report: 'r', failures: [] }) }),
     ]
     await api.searchMeetingDetail({ keyword: 'k', query: 'q' })
-    expect(await api.composeDailyReport({})).toEqual({ report: 'r', failures: [] })
+    expect(await api.composeDailyReport('')).toEqual({ report: 'r', failures: [] })
     expect(seen).toEqual([['k', 'q']])
     restore.forEach((undo) => undo())
   })

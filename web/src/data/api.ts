@@ -47,7 +47,7 @@ export const api = {
   organizeMeetingNotes: (...args: unknown[]) => noteGeneration.current.organizeMeetingNotes(...args),
   generateTodoChecklist: (text: string) => noteGeneration.current.generateTodoChecklist(text),
   generateNoteTitle: (text: string) => noteGeneration.current.generateNoteTitle(text),
-  composeDailyReport: (instructions: unknown) => workIntegrations.current.composeDailyReport(instructions),
+  composeDailyReport: (userText: string, day?: Date) => workIntegrations.current.composeDailyReport(userText, day),
   queueItemReindex: async (itemId: number) => itemIndex.current.queueItemReindex(itemId),
   getAppSettings,
   updateAppSettings,

@@ -33,9 +33,10 @@ function contentTypeCharset(contentType: string | null): string | null {
   return match ? match[1].toLowerCase() : null
 }
 
-function decoderFor(label: string): TextDecoder | null {
+/// A decoder for the label, or null when the platform does not know it.
+export function decoderFor(label: string, options?: TextDecoderOptions): TextDecoder | null {
   try {
-    return new TextDecoder(label)
+    return new TextDecoder(label, options)
   } catch {
     // A label the platform does not know.
     return null

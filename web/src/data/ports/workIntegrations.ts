@@ -7,7 +7,8 @@ export interface DailyReport {
 }
 
 export interface WorkIntegrationServices {
-  composeDailyReport(instructions: unknown): Promise<DailyReport>
+  /// The day's report from the user's own text and every source; `day` defaults to now.
+  composeDailyReport(userText: string, day?: Date): Promise<DailyReport>
 }
 
 export const workIntegrations = createPort<WorkIntegrationServices>({ composeDailyReport: unavailable('일일업무보고') })

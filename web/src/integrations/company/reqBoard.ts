@@ -2,6 +2,7 @@
 /// intranet account.
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { appFetch } from '../../host/appFetch'
+import { parseVazAccount } from '../vaz/vazAccount'
 
 export const REQ_API_BASE = 'https://request.lumora.example'
 export const REQ_BOARD_URL = `${REQ_API_BASE}/request/today`
@@ -74,8 +75,7 @@ export function normalizeRequests(answer: unknown): BoardRequest[] {
 /// The employee number of the stored intranet account, or "".
 export async function getMySabun(): Promise<string> {
   try {
-    const account: unknown = JSON.parse((await getAppSettings()).vaz_account || 'null')
-    return isObject(account) ? textOf(account.sabun).trim() : ''
+    return parseVazAccount((await getAppSettings()).vaz_account ?? '')?.sabun.trim() ?? ''
   } catch {
     return ''
   }

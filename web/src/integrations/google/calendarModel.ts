@@ -1,6 +1,7 @@
 /// The month grid of the home calendar, its items, the move rules and the calendar selection.
 import { addDays, calendarDayDelta, DAY_MS } from '../../data/calendarDays'
 import { formatDateIso } from '../../data/localTime'
+import { jsonRecord } from '../../data/settings/jsonSetting'
 
 export { calendarDayDelta, dateOrdinal, DAY_MS } from '../../data/calendarDays'
 export { isTodoCalendarSource, TODO_CALENDAR_PREFIX } from '../../data/todos/todoCalendarSource'
@@ -117,15 +118,9 @@ export function isHolidayCacheFresh(fetchedAt: string, count: number, now: numbe
 
 /// The calendars chosen for this account, or null when the setting belongs to no choice of it.
 export function parseGoogleCalendarPrefs(text: string, email: string): CalendarChoice[] | null {
-  if (!text.trim()) return null
-  let data: unknown
-  try {
-    data = JSON.parse(text)
-  } catch {
-    return null
-  }
-  if (data === null || typeof data !== 'object' || Array.isArray(data)) return null
-  const { email: owner, calendars } = data as { email?: unknown; calendars?: unknown }
+  const data = jsonRecord(text)
+  if (!data) return null
+  const { email: owner, calendars } = data
   if (typeof owner !== 'string' || owner !== email || !Array.isArray(calendars)) return null
   return calendars.flatMap((entry) => {
     if (entry === null || typeof entry !== 'object') return []

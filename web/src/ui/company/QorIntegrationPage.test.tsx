@@ -3,6 +3,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/re
 import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
+import { updateAppSettings } from '../../data/settings/settingsStore'
 import { formatClaimValue } from '../../integrations/company/jwt'
 import { useGoogleTestKit } from '../../integrations/google/testing/googleTestKit'
 import { type IntegrationTabId } from './integrationTabs'
@@ -57,7 +58,7 @@ describe('QorIntegrationPage', () => {
     expect(checkedEntries()).toEqual([])
   })
 
-  it('keeps the report sub-tab across menu changes and shows sections not built yet as coming', async () => {
+  it('keeps the report sub-tab across menu changes and opens on the writing tab', async () => {
     render(<Page token="x" start="report" />)
     screen.getByText('QORS, 구글, VAZ가 연동되어야 작성이 가능합니다.')
     expect([...document.querySelectorAll('.task-settings-subtab')].map((button) => button.textContent)).toEqual(
@@ -72,6 +73,16 @@ describe('QorIntegrationPage', () => {
     expect(document.querySelector('.task-settings-body .task-settings-group-head')!.textContent).toBe('메일')
     await screen.findByText(/주고받은 메일입니다/)
     fireEvent.click(screen.getByRole('button', { name: '작성' }))
-    screen.getByText('준비 중입니다.')
+    // The writing tab with the approval line at its top.
+    await screen.findByText('결재선')
+    screen.getByRole('button', { name: '작성하기' })
+    expect(screen.queryByText('준비 중입니다.')).toBeNull()
+  })
+
+  it('marks VAZ from the stored account on opening and shows its section under its entry', async () => {
+    await updateAppSettings({ vaz_login_id: 'kim', vaz_account: '{"id":"kim","name":"김하나","sabun":"20301"}' })
+    render(<Page token={makeJwt({ sub: 'kim' })} start="vaz" />)
+    await waitFor(() => expect(checkedEntries()).toEqual(['QORS', 'VAZ']))
+    await screen.findByText(/김하나 \(20301\)/)
   })
 })

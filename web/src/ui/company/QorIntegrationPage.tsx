@@ -1,16 +1,21 @@
 import { Briefcase, Check } from 'lucide-react'
 import { useEffect, useMemo, useState, type ComponentType } from 'react'
+import { getAppSettings } from '../../data/settings/settingsStore'
 import { decodeJwtPayload, formatClaimValue } from '../../integrations/company/jwt'
 import { getGoogleConnection } from '../../integrations/google/googleAuth'
+import { parseVazAccount } from '../../integrations/vaz/vazAccount'
 import { GoogleIntegrationSection } from '../integrations/GoogleIntegrationSection'
+import { ApprovalLineEditor } from './report/ApprovalLineEditor'
 import { ReportBoardSection } from './report/ReportBoardSection'
 import { ReportCalendarSection } from './report/ReportCalendarSection'
 import { ReportGitSection } from './report/ReportGitSection'
 import { ReportMailSection } from './report/ReportMailSection'
+import { ReportManualSection } from './report/ReportManualSection'
 import { ReportQorsSection } from './report/ReportQorsSection'
 import { ReportRequestSection } from './report/ReportRequestSection'
 import { ReportTodoSection } from './report/ReportTodoSection'
 import { MENU_SECTIONS, REPORT_TABS, type IntegrationTabId, type ReportTabId } from './integrationTabs'
+import { VazIntegrationSection } from './VazIntegrationSection'
 import './company.css'
 import './report/report.css'
 
@@ -22,8 +27,13 @@ export interface QorIntegrationPageProps {
   token: string
 }
 
-// FIXME: The report editor joins here once it is built.
+/// The writing tab with the approval line at its top.
+function ReportWritingTab() {
+  return <ReportManualSection approvalLine={<ApprovalLineEditor />} />
+}
+
 export const REPORT_SECTIONS: Partial<Record<ReportTabId, ComponentType>> = {
+  manual: ReportWritingTab,
   qors: ReportQorsSection,
   mail: ReportMailSection,
   calendar: ReportCalendarSection,
@@ -32,9 +42,6 @@ export const REPORT_SECTIONS: Partial<Record<ReportTabId, ComponentType>> = {
   board: ReportBoardSection,
   git: ReportGitSection,
 }
-
-// FIXME: The intranet account reports its connection here once its section is built.
-const VAZ_CONNECTED = false
 
 function ClaimRows({ payload }: { payload: Record<string, unknown> | null }) {
   if (!payload) return <div className="task-settings-note">토큰에서 사용자 정보를 읽을 수 없습니다.</div>
@@ -80,14 +87,19 @@ export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorInte
   const payload = useMemo(() => decodeJwtPayload(token), [token])
   const [reportTab, setReportTab] = useState<ReportTabId>('manual')
   const [googleConnected, setGoogleConnected] = useState(false)
-  const checked: Record<string, boolean> = { qors: payload !== null, google: googleConnected, vaz: VAZ_CONNECTED }
+  const [vazLinked, setVazLinked] = useState(false)
+  const checked: Record<string, boolean> = { qors: payload !== null, google: googleConnected, vaz: vazLinked }
 
-  // The stored connection marks the menu on opening, before the Google entry is ever shown.
+  // The stored connections mark the menu on opening, before their entries are ever shown.
   useEffect(() => {
     let alive = true
     void getGoogleConnection().then((connection) => {
       if (alive) setGoogleConnected(connection.connected)
     })
+    getAppSettings().then(
+      (settings) => alive && setVazLinked(parseVazAccount(settings.vaz_account ?? '') !== null),
+      () => undefined,
+    )
     return () => {
       alive = false
     }
@@ -110,7 +122,12 @@ export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorInte
           </>
         )
       case 'vaz':
-        return <div className="task-settings-group-head">VAZ연동</div>
+        return (
+          <>
+            <div className="task-settings-group-head">VAZ연동</div>
+            <VazIntegrationSection onStatusChange={setVazLinked} />
+          </>
+        )
       case 'report':
         return <ReportTabs tab={reportTab} onTab={setReportTab} />
       case 'meetingRoom':

@@ -4,7 +4,8 @@ import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { getAppSettings, updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit } from '../../../data/testing/testKit'
 import { WAIT_LIMIT_MS } from '../../../host/testing/waitLimit'
-import { EMAIL_SAVE_DELAY_MS, EXAMPLE_SSH_URL, ReportGitSection } from './ReportGitSection'
+import { EXAMPLE_SSH_URL, ReportGitSection } from './ReportGitSection'
+import { SETTING_SAVE_DELAY_MS } from './useDelayedSettingSave'
 
 vi.setConfig({ testTimeout: 30_000 })
 
@@ -71,9 +72,9 @@ describe('ReportGitSection', () => {
     await screen.findByText('로그인 수정')
     vi.useFakeTimers({ toFake: ['setTimeout', 'clearTimeout'] })
     fireEvent.change(emailInput(), { target: { value: 'me@y' } })
-    act(() => vi.advanceTimersByTime(EMAIL_SAVE_DELAY_MS - 100))
+    act(() => vi.advanceTimersByTime(SETTING_SAVE_DELAY_MS - 100))
     fireEvent.change(emailInput(), { target: { value: 'me@yz' } })
-    act(() => vi.advanceTimersByTime(EMAIL_SAVE_DELAY_MS - 100))
+    act(() => vi.advanceTimersByTime(SETTING_SAVE_DELAY_MS - 100))
     expect((await stored())[1]).toBe('me@x')
     await act(async () => vi.advanceTimersByTime(100))
     vi.useRealTimers()

@@ -1,61 +1,16 @@
 /// The git tab: the repositories and author e-mail to report on, and today's commits in each.
 import { X } from 'lucide-react'
-import { useEffect, useRef, useState } from 'react'
+import { useEffect, useState } from 'react'
 import { getAppSettings, updateAppSettings } from '../../../data/settings/settingsStore'
 import { fetchTodayGitReport } from '../../../integrations/report/gitReport'
 import { isValidGitSshUrl, parseRepoList, repoShortName, serializeRepoList } from '../../../integrations/report/gitRepos'
 import { timeLabel } from '../../../integrations/google/todaySources'
 import { DailyReportToolbar, ReportError, ReportNote } from './DailyReportToolbar'
 import { describeReportError, useDailyReport } from './useDailyReport'
+import { useDelayedSettingSave } from './useDelayedSettingSave'
 
 export const EXAMPLE_SSH_URL = 'git@git.lumora.example:org/repo.git'
-export const EMAIL_SAVE_DELAY_MS = 500
-
 const saveFailure = (error: unknown) => `설정을 저장하지 못했습니다: ${describeReportError(error)}`
-
-/// The author e-mail as typed, stored 500 ms after the last change and at once when the tab closes.
-/// A failed write is reported and the value stays pending, so the next change, the next list write
-/// or the close retries it.
-function useDelayedEmailSave(onError: (message: string | null) => void) {
-  const pending = useRef<string | null>(null)
-  const timer = useRef<ReturnType<typeof setTimeout> | null>(null)
-  const onErrorRef = useRef(onError)
-  onErrorRef.current = onError
-
-  // True when nothing is left waiting.
-  const flush = async (mounted: boolean): Promise<boolean> => {
-    if (timer.current) clearTimeout(timer.current)
-    timer.current = null
-    const value = pending.current
-    if (value === null) return true
-    try {
-      await updateAppSettings({ git_report_author_email: value })
-      if (pending.current === value) pending.current = null
-      if (mounted) onErrorRef.current(null)
-      return true
-    } catch (error) {
-      if (mounted) onErrorRef.current(saveFailure(error))
-      else console.warn('[git report] author e-mail not saved', error)
-      return false
-    }
-  }
-
-  useEffect(
-    () => () => {
-      void flush(false)
-    },
-    [],
-  )
-
-  return {
-    schedule(value: string) {
-      pending.current = value
-      if (timer.current) clearTimeout(timer.current)
-      timer.current = setTimeout(() => void flush(true), EMAIL_SAVE_DELAY_MS)
-    },
-    flushNow: () => flush(true),
-  }
-}
 
 export function ReportGitSection() {
   const { today, data, loading, error, fetchedAt, reload } = useDailyReport(fetchTodayGitReport)
@@ -64,7 +19,7 @@ export function ReportGitSection() {
   const [draft, setDraft] = useState('')
   const [addError, setAddError] = useState('')
   const [saveError, setSaveError] = useState<string | null>(null)
-  const saveEmail = useDelayedEmailSave(setSaveError)
+  const saveEmail = useDelayedSettingSave('git_report_author_email', (failure) => setSaveError(failure === null ? null : saveFailure(failure)))
 
   useEffect(() => {
     let alive = true
