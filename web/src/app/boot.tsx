@@ -3,6 +3,7 @@ import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
 import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
+import { connectNoteGeneration } from '../ai/noteGeneration/connectNoteGeneration'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
 import { registerSearchTools } from '../ai/chat/searchTools'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
@@ -44,6 +45,7 @@ export async function boot(): Promise<void> {
   connectEmbeddings()
   connectFolderSummaries()
   connectImageDescriptions()
+  connectNoteGeneration()
   registerSearchTools()
   provideGoogleCalendar()
   provideCompanySession()
