@@ -2,7 +2,7 @@ import { createServer, type Server } from 'node:http'
 import type { AddressInfo } from 'node:net'
 import { afterAll, beforeAll, describe, expect, it, vi } from 'vitest'
 import { useTestKit } from '../../data/testing/testKit'
-import { attachmentExportFileName, attachmentIdFromUrl, noteImageFileName } from './exportNames'
+import { attachmentExportFileName, attachmentIdFromUrl, noteImageFileName } from '../../data/attachments/exportNames'
 import { blobToBase64, exportAttachmentImage, fetchImageBlob, writeBlobToUserPath } from './saveImageFile'
 
 vi.mock('../../data/runtime', async (original) => ({ ...(await original<typeof import('../../data/runtime')>()), IS_SHELL: true }))

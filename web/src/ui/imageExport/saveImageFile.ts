@@ -5,7 +5,7 @@ import { getAttachmentOriginalName } from '../../data/attachments/attachmentRows
 import { IS_SHELL } from '../../data/runtime'
 import { saveDialog } from '../../host/dialog'
 import { invoke } from '../../host/invoke'
-import { attachmentExportFileName, attachmentIdFromUrl } from './exportNames'
+import { attachmentExportFileName, attachmentIdFromUrl } from '../../data/attachments/exportNames'
 
 export type ExportResult = 'saved' | 'cancelled'
 

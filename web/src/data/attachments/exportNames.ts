@@ -1,14 +1,9 @@
 /// File names of exported images: note images after their title, attachments after their stored
 /// original name, their alt text or their address.
+import { EXT_BY_MIME as STORED_EXT_BY_MIME } from './attachmentNames'
 
-export const EXT_BY_MIME: Readonly<Record<string, string>> = {
-  'image/png': 'png',
-  'image/jpeg': 'jpg',
-  'image/jpg': 'jpg',
-  'image/webp': 'webp',
-  'image/gif': 'gif',
-  'image/svg+xml': 'svg',
-}
+// Exports also name the non-standard "image/jpg" some sources report.
+const EXT_BY_MIME: Readonly<Record<string, string>> = { ...STORED_EXT_BY_MIME, 'image/jpg': 'jpg' }
 
 // Characters no file system of the users takes in a name.
 const FORBIDDEN = /[\\/:*?"<>|]/g
