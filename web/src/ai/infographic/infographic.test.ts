@@ -103,8 +103,8 @@ describe('runInfographicConversion', () => {
     expect(run.log).toEqual([])
   })
 
-  it.each([
-    ['a failed generation, before anything is stored', { orientation: 'auto' as const }, () => (fake.fault = 'server-error'), null, 'idle', '인포그래픽 변환 실패: 인포그래픽 변환 API error 500'],
+  it.each<[string, Partial<ConversionRequest>, () => unknown, string | null, string, string]>([
+    ['a failed generation, before anything is stored', {}, () => (fake.fault = 'server-error'), null, 'idle', '인포그래픽 변환 실패: 인포그래픽 변환 API error 500'],
     ['no memo', { createMemo: async () => null }, () => undefined, TINY_PNG_BASE64, 'failed', '인포그래픽 메모 생성 실패 새 메모를 만들지 못했습니다.'],
     ['a failed link', { linkMemo: async () => false }, () => undefined, TINY_PNG_BASE64, 'failed', '메모는 생성되었지만 원본 연결에 실패했습니다. 연결을 저장하지 못했습니다.'],
     ['a failed attachment', {}, () => vi.mocked(processImage).mockRejectedValue(new Error('디스크 가득 참')), TINY_PNG_BASE64, 'failed', '인포그래픽 이미지 첨부 실패 디스크 가득 참'],
