@@ -3,6 +3,7 @@
 // every chat request. Modes serve the OpenRouter and Anthropic paths and checks.
 import type { ServerResponse } from 'node:http'
 import { startFakeServer, type FakeServer, type LoggedRequest } from './fakeServer'
+import { answerGate, type AnswerGate } from './answerGate'
 import type { TestCa } from './testCa'
 
 export type LlmMode = 'openai' | 'openrouter' | 'anthropic'
@@ -78,8 +79,8 @@ export interface FakeLlmServer {
   embeddings: ChatRequestLog[]
   /** The base64 PNG that image generation answers; null answers a list without an image. */
   imageBase64: string | null
-  /** Held image answers wait for this before they are sent (to test late answers); none waits. */
-  imageGate: Promise<void> | null
+  /** Whole chat answers and image answers wait at this gate (to test late answers). */
+  gate: AnswerGate
   /** Every image-generation request, parsed, in arrival order. */
   images: ChatRequestLog[]
   /** Answers matching requests with `reply`; later scripts win. Unscripted requests get "ok". */
@@ -208,7 +209,7 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
     otherVector: [0, 0, 0, 1],
     embeddings: [],
     imageBase64: TINY_PNG_BASE64,
-    imageGate: null,
+    gate: answerGate(),
     images: [],
     openStreams: 0,
     script: (match, reply) => scripts.push({ match, reply }),
@@ -256,7 +257,7 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
     fake.images.push({ path: request.path, headers: request.headers, body })
     if (refused(request, response, false)) return
     if (fake.fault === 'server-error') return json(response, 500, { error: { message: 'internal error' } })
-    if (fake.imageGate) await fake.imageGate
+    await fake.gate.passed()
     json(response, 200, { created: 0, data: fake.imageBase64 === null ? [{}] : [{ b64_json: fake.imageBase64 }] })
   })
   server.on('POST', `${prefix}/chat/completions`, async (request, response) => {
@@ -278,7 +279,10 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
       response.on('close', () => fake.openStreams--)
       await sendStream(response, reply, fake.fault === 'stall')
     }
-    else sendWhole(response, reply)
+    else {
+      await fake.gate.passed()
+      sendWhole(response, reply)
+    }
   })
   return fake
 }

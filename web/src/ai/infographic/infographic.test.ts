@@ -92,8 +92,7 @@ describe('runInfographicConversion', () => {
 
   it('drops an image that arrives after the dialog was closed', async () => {
     let current = true
-    let release = () => undefined as void
-    fake.imageGate = new Promise<void>((resolve) => (release = resolve))
+    const release = fake.gate.hold()
     const run = request({ isCurrent: () => current })
     const running = runInfographicConversion(run)
     await vi.waitFor(() => expect(fake.images).toHaveLength(1))
