@@ -44,7 +44,7 @@ beforeEach(async () => {
 afterEach(async () => {
   cleanup()
   await settle()
-  restorePorts.forEach((restore) => restore())
+  restorePorts.reverse().forEach((restore) => restore())
   await fake.close()
 })
 
