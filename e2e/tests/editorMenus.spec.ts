@@ -1,19 +1,14 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeLlmServer, type FakeLlmServer, type TestCa } from '../fakes'
+import { outboundEnv, type FakeLlmServer } from '../fakes'
+import { openAiFakeFixture, type OpenAiFake } from '../support/openAiFake'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace, pasteScreenshot, selectRows } from '../support/workspace'
 
 // One fake under OpenAI's own host answers image generation; the save dialog answers from a script.
-const test = base.extend<{ fakes: { ca: TestCa; llm: FakeLlmServer }; savedPng: string }>({
-  fakes: async ({}, use) => {
-    const ca = createTestCa()
-    const llm = await startFakeLlmServer({ ca })
-    await use({ ca, llm })
-    await llm.close()
-    ca.dispose()
-  },
+const test = base.extend<{ fakes: OpenAiFake; savedPng: string }>({
+  fakes: openAiFakeFixture,
   savedPng: async ({}, use, testInfo) => use(testInfo.outputPath('saved-note.png')),
   shellOptions: async ({ fakes, savedPng }, use, testInfo) => {
     const script = testInfo.outputPath('dialog-answers.jsonl')

@@ -1,8 +1,6 @@
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
-import { updateAppSettings } from '../../data/settings/settingsStore'
+import { describe, expect, it } from 'vitest'
 import { useTestKit } from '../../data/testing/testKit'
-import { installFakeHttp } from '../../host/testing/fakeHttp'
+import { useFakeUtilityAi } from '../testing/fakeUtilityAi'
 import { NOT_JSON_ERROR } from '../llmClient'
 import { eventBaseDate, generateEventFromNote, generateNoteTitle, generateTodoChecklist, organizeMeetingNotes } from './noteGeneration'
 import { normalizeEventGenList, normalizeTodoGen, sanitizeGeneratedTitle, validDate, validTime } from './noteGenValidation'
@@ -76,63 +74,53 @@ describe('eventBaseDate', () => {
 })
 
 describe('with the utility AI', () => {
-  const kit = useTestKit()
-  let fake: FakeLlmServer
-  beforeEach(async () => {
-    fake = await startFakeLlmServer()
-    installFakeHttp(kit.bridge)
-    await updateAppSettings({ ai_util_api_url: fake.address, ai_util_api_key: 'sk-test', ai_util_model: 'fake/small' })
-  })
-  afterEach(async () => {
-    vi.useRealTimers()
-    await fake.close()
-  })
-  const bodies = () => fake.chats.map((chat) => chat.body)
+  const ai = useFakeUtilityAi(useTestKit())
+  const bodies = () => ai.fake().chats.map((chat) => chat.body)
 
   it.each([
     [500, 2048],
     [10_000, 8192],
     [3000, 6000],
   ])('organises %i characters with a limit of %i tokens', async (length, limit) => {
-    fake.script({ systemPrefix: '너는 급하게' }, { content: '## 정리' })
+    ai.fake().script({ systemPrefix: '너는 급하게' }, { content: '## 정리' })
     expect(await organizeMeetingNotes('가'.repeat(length))).toEqual({ content: '## 정리', title: '' })
     expect(bodies()).toHaveLength(1)
     expect(bodies()[0]).toMatchObject({ max_tokens: limit, temperature: 0.3 })
   })
 
   it('organises with a preset instruction and titles the organised text, a failed title giving ""', async () => {
-    fake.script({ systemPrefix: '너는 사용자가' }, { content: '정리된 본문' })
-    fake.script({ systemPrefix: '너는 메모의 제목' }, { content: '「주간 회의」\n다른 줄' })
+    ai.fake().script({ systemPrefix: '너는 사용자가' }, { content: '정리된 본문' })
+    ai.fake().script({ systemPrefix: '너는 메모의 제목' }, { content: '「주간 회의」\n다른 줄' })
     expect(await organizeMeetingNotes('메모', '  표로 정리  ', { generateTitle: true })).toEqual({ content: '정리된 본문', title: '주간 회의' })
     expect(bodies()[0].messages[0].content).toContain('지침:\n표로 정리\n\n공통 규칙:')
     expect(bodies()[1].messages[1].content).toBe('다음 내용의 제목을 지어줘:\n\n정리된 본문')
-    fake.script({ systemPrefix: '너는 메모의 제목' }, { content: '  ' })
+    ai.fake().script({ systemPrefix: '너는 메모의 제목' }, { content: '  ' })
     expect(await organizeMeetingNotes('메모', '표로 정리', { generateTitle: true })).toEqual({ content: '정리된 본문', title: '' })
     await expect(generateNoteTitle('메모')).rejects.toThrow('제목을 만들지 못했습니다')
   })
 
   it('sends only the first 2,000 characters for a title', async () => {
-    fake.script({}, { content: '제목' })
+    ai.fake().script({}, { content: '제목' })
     await generateNoteTitle('a'.repeat(2500))
     expect(bodies()[0]).toMatchObject({ max_tokens: 128 })
     expect(bodies()[0].messages[1].content).toBe(`다음 내용의 제목을 지어줘:\n\n${'a'.repeat(2000)}`)
   })
 
   it('throws the not-JSON error of a todo answer and the check error of one without items', async () => {
-    fake.script({}, { content: 'no json here' })
+    ai.fake().script({}, { content: 'no json here' })
     await expect(generateTodoChecklist('x')).rejects.toThrow(NOT_JSON_ERROR)
-    fake.script({}, { content: '```json\n{"title":"t"}\n```' })
+    ai.fake().script({}, { content: '```json\n{"title":"t"}\n```' })
     await expect(generateTodoChecklist('x')).rejects.toThrow('할 일을 추출하지 못했습니다')
   })
 
   it('resolves events against the card creation date and refuses a note without dates', async () => {
-    fake.script({}, { content: JSON.stringify({ found: true, events: [{ title: '배포', date: '2026-03-05', start: '15:00', end: null, location: '' }] }) })
+    ai.fake().script({}, { content: JSON.stringify({ found: true, events: [{ title: '배포', date: '2026-03-05', start: '15:00', end: null, location: '' }] }) })
     expect(await generateEventFromNote('', '내일 오후 3시 배포', '2026-03-04 09:00:00')).toEqual([
       { title: '배포', date: '2026-03-05', start: '15:00', end: '16:00', location: '' },
     ])
     expect(bodies()[0].messages[1].content).toBe('기준일: 2026-03-04 (수)\n메모 제목: (없음)\n\n다음 메모에서 일정을 모두 추출해줘:\n\n내일 오후 3시 배포')
     expect(bodies()[0].max_tokens).toBe(1024)
-    fake.script({}, { content: '{"found": false}' })
+    ai.fake().script({}, { content: '{"found": false}' })
     await expect(generateEventFromNote('t', 'b', null)).rejects.toThrow('메모에서 날짜를 찾지 못했습니다')
   })
 })

@@ -5,12 +5,10 @@ import { EditorView } from '@codemirror/view'
 import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { connectNoteGeneration } from '../../ai/noteGeneration/connectNoteGeneration'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
+import { useFakeUtilityAi } from '../../ai/testing/fakeUtilityAi'
 import { api, type ItemInput } from '../../data/api'
 import { googleCalendar, type GoogleEventDraft } from '../../data/ports/googleCalendar'
-import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
-import { installFakeHttp } from '../../host/testing/fakeHttp'
 import '../testing/jsdomLayout'
 import { eventually } from '../testing/eventually'
 import { settle } from '../testing/mount'
@@ -19,16 +17,12 @@ import { SELECTION_AMBIGUOUS } from './replaceCapturedRange'
 
 vi.setConfig({ testTimeout: 30_000 })
 
-const kit = useTestKit()
-let fake: FakeLlmServer
+const ai = useFakeUtilityAi(useTestKit())
 let drafts: GoogleEventDraft[]
 let failingDraft: string | null
 let restorePorts: (() => void)[]
 
 beforeEach(async () => {
-  fake = await startFakeLlmServer()
-  installFakeHttp(kit.bridge)
-  await updateAppSettings({ ai_util_api_url: fake.address, ai_util_api_key: 'sk-test', ai_util_model: 'fake/small' })
   drafts = []
   failingDraft = null
   restorePorts = [connectNoteGeneration()]
@@ -45,7 +39,6 @@ afterEach(async () => {
   cleanup()
   await settle()
   restorePorts.reverse().forEach((restore) => restore())
-  await fake.close()
 })
 
 async function openMemo(input: ItemInput) {
@@ -83,20 +76,20 @@ const eventsAnswer = (...titles: string[]) =>
 describe('calendar events from a memo', () => {
   it('shows only the latest request and registers until the first failure, listing the rest', async () => {
     await openMemo({ title: '주간 회의', content: '목요일 10시 킥오프, 11시 리뷰, 12시 점심' })
-    fake.script({}, { content: eventsAnswer('첫 요청 일정') })
-    const openFirst = fake.gate.hold()
+    ai.fake().script({}, { content: eventsAnswer('첫 요청 일정') })
+    const openFirst = ai.fake().gate.hold()
     await act(async () => fireEvent.click(button('일정')))
-    await eventually('the first extraction to reach the AI', () => fake.chats.length === 1)
-    fake.script({}, { content: eventsAnswer('킥오프', '리뷰', '점심') })
-    const openSecond = fake.gate.hold()
+    await eventually('the first extraction to reach the AI', () => ai.fake().chats.length === 1)
+    ai.fake().script({}, { content: eventsAnswer('킥오프', '리뷰', '점심') })
+    const openSecond = ai.fake().gate.hold()
     await act(async () => fireEvent.click(button('일정')))
-    await eventually('the second extraction to reach the AI', () => fake.chats.length === 2)
+    await eventually('the second extraction to reach the AI', () => ai.fake().chats.length === 2)
     openSecond()
     await eventually('the second answer in the preview', () => expect(eventTitles()).toEqual(['킥오프', '리뷰', '점심']))
     openFirst()
     await eventually('the first answer to arrive', async () => {
       await settle()
-      return fake.server.requests.filter((request) => request.path.endsWith('/chat/completions')).length === 2
+      return ai.fake().server.requests.filter((request) => request.path.endsWith('/chat/completions')).length === 2
     })
     await settle()
     expect(eventTitles()).toEqual(['킥오프', '리뷰', '점심'])
@@ -122,15 +115,15 @@ describe('calendar events from a memo', () => {
     await openMemo({ title: 't', content })
     await act(async () => fireEvent.click(button('일정')))
     await eventually('the refusal', () => errorLine() === message)
-    expect(fake.chats).toEqual([])
+    expect(ai.fake().chats).toEqual([])
   })
 })
 
 describe('organising', () => {
   it('starts at once without presets and applies the generated title with the organised body', async () => {
     const item = await openMemo({ title: '', content: '회의 메모 원문' })
-    fake.script({ systemPrefix: '너는 급하게' }, { content: '## 결정\n- 배포' })
-    fake.script({ systemPrefix: '너는 메모의 제목' }, { content: '"배포 결정"' })
+    ai.fake().script({ systemPrefix: '너는 급하게' }, { content: '## 결정\n- 배포' })
+    ai.fake().script({ systemPrefix: '너는 메모의 제목' }, { content: '"배포 결정"' })
     await act(async () => fireEvent.click(button('요약')))
     await eventually('the preview', () => screen.getByText('AI 정리 미리보기'))
     expect(document.querySelector<HTMLInputElement>('.meeting-organize-modal input')!.value).toBe('배포 결정')
@@ -140,14 +133,14 @@ describe('organising', () => {
 
   it('refuses a selection whose text now occurs twice, asking to select again', async () => {
     const item = await openMemo({ title: '메모', content: '앞 문단\n정리할 부분\n뒤 문단' })
-    fake.script({ systemPrefix: '너는 급하게' }, { content: '정리됨' })
+    ai.fake().script({ systemPrefix: '너는 급하게' }, { content: '정리됨' })
     const view = bodyView()
     act(() => view.dispatch({ selection: EditorSelection.range(5, 11) }))
     await act(async () => fireEvent.contextMenu(view.contentDOM, { clientX: 40, clientY: 40 }))
-    const openRequest = fake.gate.hold()
+    const openRequest = ai.fake().gate.hold()
     await act(async () => fireEvent.click(button('AI 요정')))
-    await eventually('the selection sent', () => fake.chats.length === 1)
-    expect(fake.chats[0].body.messages[1].content).toBe('다음 메모를 정리해줘:\n\n정리할 부분')
+    await eventually('the selection sent', () => ai.fake().chats.length === 1)
+    expect(ai.fake().chats[0].body.messages[1].content).toBe('다음 메모를 정리해줘:\n\n정리할 부분')
     // The user edits meanwhile: the selected text now stands twice and away from its range.
     act(() => view.dispatch({ changes: { from: 0, insert: '정리할 부분 ' } }))
     openRequest()
@@ -168,9 +161,9 @@ describe('AI title', () => {
     expect(errorLine()).toBe('메모 내용이 없습니다')
     cleanup()
     await openMemo({ title: '', content: '3월 배포 점검' })
-    fake.script({}, { content: '「배포 점검」\n설명' })
+    ai.fake().script({}, { content: '「배포 점검」\n설명' })
     await act(async () => fireEvent.click(screen.getByTitle('제목 자동 생성')))
     await eventually('the title', () => expect(document.querySelector<HTMLInputElement>('.task-detail-title')!.value).toBe('배포 점검'))
-    expect(fake.chats[0].body.messages[1].content).toBe('다음 내용의 제목을 지어줘:\n\n3월 배포 점검')
+    expect(ai.fake().chats[0].body.messages[1].content).toBe('다음 내용의 제목을 지어줘:\n\n3월 배포 점검')
   })
 })
