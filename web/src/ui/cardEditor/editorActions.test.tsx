@@ -167,3 +167,25 @@ describe('AI title', () => {
     expect(ai.fake().chats[0].body.messages[1].content).toBe('다음 내용의 제목을 지어줘:\n\n3월 배포 점검')
   })
 })
+
+describe('printing', () => {
+  it('prints the typed title and body from a print area that is gone afterwards', async () => {
+    await openMemo({ title: '저장된 제목', content: '**굵게** 본문' })
+    await act(async () => fireEvent.change(document.querySelector('.task-detail-title')!, { target: { value: '  인쇄할 제목 ' } }))
+    const printed: string[] = []
+    const print = vi.spyOn(window, 'print').mockImplementation(() => {
+      printed.push(document.querySelector('.note-print-area')?.innerHTML ?? '(none)')
+    })
+    try {
+      await act(async () => fireEvent.click(screen.getByTitle('복사/검색/이미지/인쇄')))
+      await act(async () => fireEvent.click(button('인쇄')))
+      await eventually('the print dialog', () => printed.length === 1)
+      expect(printed[0]).toContain('<h1>인쇄할 제목</h1>')
+      expect(printed[0]).toContain('<strong>굵게</strong> 본문')
+      expect(document.querySelector('.note-print-area')).toBeNull()
+      expect(document.querySelector('.board-head-menu')).toBeNull()
+    } finally {
+      print.mockRestore()
+    }
+  })
+})
