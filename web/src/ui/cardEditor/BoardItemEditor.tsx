@@ -357,7 +357,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
         >
           <Star size={16} />
         </button>
-        <EditorHeadMenu entries={actions.headEntries} />
+        <EditorHeadMenu context={actions.headMenu} />
         {!fullscreen && (
           <button type="button" className="board-editor-close" title="닫기" onClick={() => void close()}>
             <X size={16} />

@@ -1,25 +1,18 @@
 /// The card editor's head menu: a button that opens a small menu fixed below it, in the workspace's
 /// layer. A second click, a press outside or Escape closes it.
 import { MoreVertical } from 'lucide-react'
-import { useRef, useState, type ReactNode } from 'react'
+import { useRef, useState } from 'react'
+import { CommandButton } from '../commands/CommandButton'
+import { COPIED_ICON, EDITOR_HEAD_MENU, type EditorMenuContext } from '../commands/editorCommands'
 import { FloatingMenu, type MenuPlace } from './FloatingMenu'
 
-export interface HeadMenuEntry {
-  label: string
-  title: string
-  icon: ReactNode
-  run(): void
-  /// The menu stays open after this entry ("복사", which shows its own confirmation).
-  keepOpen?: boolean
-}
-
 export interface EditorHeadMenuProps {
-  entries: HeadMenuEntry[]
+  context: Omit<EditorMenuContext, 'closeMenu'>
 }
 
 const MENU_WIDTH = 120
 
-export function EditorHeadMenu({ entries }: EditorHeadMenuProps) {
+export function EditorHeadMenu({ context }: EditorHeadMenuProps) {
   const [place, setPlace] = useState<MenuPlace | null>(null)
   const button = useRef<HTMLButtonElement>(null)
 
@@ -30,11 +23,7 @@ export function EditorHeadMenu({ entries }: EditorHeadMenuProps) {
     setPlace({ left, top: box.bottom + 4 })
   }
 
-  const choose = (entry: HeadMenuEntry) => {
-    if (!entry.keepOpen) setPlace(null)
-    entry.run()
-  }
-
+  const menuContext: EditorMenuContext = { ...context, closeMenu: () => setPlace(null) }
   return (
     <>
       <button ref={button} type="button" className="board-editor-menu-btn" title="복사/검색/이미지/인쇄" onClick={toggle}>
@@ -42,11 +31,13 @@ export function EditorHeadMenu({ entries }: EditorHeadMenuProps) {
       </button>
       {place && (
         <FloatingMenu className="board-head-menu" place={place} owner={button} layer={button.current?.closest('.task-view')} onClose={() => setPlace(null)}>
-          {entries.map((entry) => (
-            <button key={entry.title} type="button" title={entry.title} onClick={() => choose(entry)}>
-              {entry.icon}
-              {entry.label}
-            </button>
+          {EDITOR_HEAD_MENU.map((command) => (
+            <CommandButton
+              key={command.id}
+              command={command.id === 'editor.copy' && context.copied ? { ...command, icon: COPIED_ICON } : command}
+              context={menuContext}
+              iconSize={13}
+            />
           ))}
         </FloatingMenu>
       )}

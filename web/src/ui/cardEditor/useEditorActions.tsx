@@ -1,11 +1,10 @@
 /// The card editor's menus and AI actions: the AI title, the head menu, the action row, the
 /// selection menu and the dialogs they open, all reading the editor's current texts.
-import { Check, Copy, FileImage, ImagePlus, Printer, Search, Share2 } from 'lucide-react'
 import { useRef, useState } from 'react'
 import { api, type ItemObject } from '../../data/api'
 import { copyPlainText } from '../kit/copyText'
 import { errorMessage, type EditorAccess } from './editorAccess'
-import type { HeadMenuEntry } from './EditorHeadMenu'
+import type { EditorHeadMenuProps } from './EditorHeadMenu'
 import { FloatingMenu, keepInWindow, type MenuPlace } from './FloatingMenu'
 import { useEventGeneration } from './useEventGeneration'
 import { useInfographic, type ImageMemoCallbacks } from './useInfographic'
@@ -61,15 +60,18 @@ export function useEditorActions(access: EditorAccess, callbacks: () => EditorAc
     }
   }
 
-  const headEntries: HeadMenuEntry[] = [
-    { label: copied ? '복사됨' : '복사', title: '메모 내용을 클립보드로 복사', icon: copied ? <Check size={13} /> : <Copy size={13} />, run: () => void copy(), keepOpen: true },
-    ...(isTodo ? [] : [{ label: '메모 내 검색', title: '본문 상단에 검색·바꾸기 바 열기 (Ctrl/⌘+F)', icon: <Search size={13} />, run: () => access.editor.current?.openFind() }]),
-    { label: '이미지 저장', title: '제목과 본문을 PNG 이미지로 저장', icon: <FileImage size={13} />, run: () => void output.saveImage() },
-    ...(isTodo ? [] : [{ label: '인포그래픽 변환', title: '메모를 인포그래픽으로 변환하고 연결된 메모로 자동 저장', icon: <ImagePlus size={13} />, run: infographic.open }]),
+  const headMenu: EditorHeadMenuProps['context'] = {
+    isTodo,
     // Sharing needs the note's uid.
-    ...(access.item().uid ? [{ label: '공유하기', title: '다른 루모라 사용자에게 메모 공유 (본문·이미지가 서버에 저장됨)', icon: <Share2 size={13} />, run: () => callbacks().onShare() }] : []),
-    { label: '인쇄', title: '제목과 본문을 시스템 인쇄 대화상자로 인쇄', icon: <Printer size={13} />, run: () => void output.print() },
-  ]
+    canShare: Boolean(access.item().uid),
+    copied,
+    copy: () => void copy(),
+    openFind: () => access.editor.current?.openFind(),
+    saveImage: () => void output.saveImage(),
+    openInfographic: infographic.open,
+    share: () => callbacks().onShare(),
+    print: () => void output.print(),
+  }
 
   const selectedText = () => access.editor.current?.getSelection().text ?? ''
   const selectionEntries = [
@@ -158,7 +160,7 @@ export function useEditorActions(access: EditorAccess, callbacks: () => EditorAc
   return {
     titling,
     generateTitle: () => void generateTitle(),
-    headEntries,
+    headMenu,
     actionButtons,
     overlays,
     openSelectionMenu: (point: { x: number; y: number }) => setSelectionMenu(keepInWindow({ left: point.x, top: point.y }, 150, 100)),
