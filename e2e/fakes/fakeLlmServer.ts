@@ -3,6 +3,7 @@
 // every chat request. Modes serve the OpenRouter and Anthropic paths and checks.
 import type { ServerResponse } from 'node:http'
 import { startFakeServer, type FakeServer, type LoggedRequest } from './fakeServer'
+import { answerGate, type AnswerGate } from './answerGate'
 import type { TestCa } from './testCa'
 
 export type LlmMode = 'openai' | 'openrouter' | 'anthropic'
@@ -76,6 +77,12 @@ export interface FakeLlmServer {
   otherVector: number[]
   /** Every embeddings request, parsed, in arrival order. */
   embeddings: ChatRequestLog[]
+  /** The base64 PNG that image generation answers; null answers a list without an image. */
+  imageBase64: string | null
+  /** Whole chat answers and image answers wait at this gate (to test late answers). */
+  gate: AnswerGate
+  /** Every image-generation request, parsed, in arrival order. */
+  images: ChatRequestLog[]
   /** Answers matching requests with `reply`; later scripts win. Unscripted requests get "ok". */
   script: (match: ReplyMatch, reply: LlmReply) => void
   close: () => Promise<void>
@@ -88,6 +95,10 @@ export interface FakeLlmOptions {
   /** Serve HTTPS under the mode's real host name (needs `ca`); plain HTTP on 127.0.0.1 otherwise. */
   ca?: TestCa
 }
+
+/** A 2 × 2 white PNG. */
+export const TINY_PNG_BASE64 =
+  'iVBORw0KGgoAAAANSUhEUgAAAAIAAAACCAIAAAD91JpzAAAADklEQVR4nGP4DwYMEAoAU7oL9ZisIGcAAAAASUVORK5CYII='
 
 const HOSTS: Record<LlmMode, string> = { openai: 'api.openai.com', openrouter: 'openrouter.ai', anthropic: 'api.anthropic.com' }
 
@@ -197,6 +208,9 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
     vectors: [],
     otherVector: [0, 0, 0, 1],
     embeddings: [],
+    imageBase64: TINY_PNG_BASE64,
+    gate: answerGate(),
+    images: [],
     openStreams: 0,
     script: (match, reply) => scripts.push({ match, reply }),
     close: () => server.close(),
@@ -238,6 +252,14 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
     })
     json(response, 200, { object: 'list', data, model: body.model })
   })
+  server.on('POST', `${prefix}/images/generations`, async (request, response) => {
+    const body = JSON.parse(request.body.toString('utf8') || '{}')
+    fake.images.push({ path: request.path, headers: request.headers, body })
+    if (refused(request, response, false)) return
+    if (fake.fault === 'server-error') return json(response, 500, { error: { message: 'internal error' } })
+    await fake.gate.passed()
+    json(response, 200, { created: 0, data: fake.imageBase64 === null ? [{}] : [{ b64_json: fake.imageBase64 }] })
+  })
   server.on('POST', `${prefix}/chat/completions`, async (request, response) => {
     const body = JSON.parse(request.body.toString('utf8') || '{}')
     fake.chats.push({ path: request.path, headers: request.headers, body })
@@ -257,7 +279,10 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
       response.on('close', () => fake.openStreams--)
       await sendStream(response, reply, fake.fault === 'stall')
     }
-    else sendWhole(response, reply)
+    else {
+      await fake.gate.passed()
+      sendWhole(response, reply)
+    }
   })
   return fake
 }

@@ -2,20 +2,15 @@ import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import type { ItemInput } from '../../web/src/data/api'
-import { createTestCa, outboundEnv, startFakeLlmServer, type FakeLlmServer, type TestCa } from '../fakes'
+import { outboundEnv, type FakeLlmServer } from '../fakes'
+import { openAiFakeFixture, type OpenAiFake } from '../support/openAiFake'
 import { injectHarness } from '../support/harnessBundle'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace, pasteScreenshot, selectRows } from '../support/workspace'
 
 // One fake under OpenAI's own host answers the embeddings and, as the utility model, everything else.
-const test = base.extend<{ fakes: { ca: TestCa; llm: FakeLlmServer } }>({
-  fakes: async ({}, use) => {
-    const ca = createTestCa()
-    const llm = await startFakeLlmServer({ ca })
-    await use({ ca, llm })
-    await llm.close()
-    ca.dispose()
-  },
+const test = base.extend<{ fakes: OpenAiFake }>({
+  fakes: openAiFakeFixture,
   shellOptions: async ({ fakes }, use) => {
     await use({ env: outboundEnv(fakes.ca, [fakes.llm.server]) })
   },

@@ -135,7 +135,11 @@ void Router::handle(HttpRequest request, HttpReply reply)
         return;
     }
     if (starts_with(path, ASSET_PREFIX)) {
-        reply(serve_local_file(path.substr(std::string_view(ASSET_PREFIX).size())));
+        auto response = serve_local_file(path.substr(std::string_view(ASSET_PREFIX).size()));
+        // Canvas capture loads images in CORS mode; without these the canvas is tainted and cannot encode.
+        response.headers.emplace_back("Access-Control-Allow-Origin", m_guard.origin);
+        response.headers.emplace_back("Vary", "Origin");
+        reply(std::move(response));
         return;
     }
     auto served = m_assets.serve(path);

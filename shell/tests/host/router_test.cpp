@@ -109,3 +109,32 @@ TEST_F(RouterGuard, LocalFilesNeedTheTokenCookieAndTheScope)
     EXPECT_EQ(asset(encode((attachments / ".." / ".." / ".." / ".." / ".." / "secret.txt").string()), true).status, 403);
     EXPECT_EQ(asset(encode((harness.folder() / "secret.txt").string()), true).status, 403);
 }
+
+// Canvas capture loads attached images in CORS mode; an answer without these headers taints the canvas.
+TEST_F(RouterGuard, LocalFilesAllowThePageOriginToReadThemInCorsMode)
+{
+    auto attachments = harness.app().paths().data_dir / "vault" / "attachments";
+    std::filesystem::create_directories(attachments);
+    std::ofstream(attachments / "a.png") << "png";
+    ASSERT_TRUE(harness.app().asset_scope().allow_directory_recursive(attachments));
+    std::string encoded;
+    for (char c : (attachments / "a.png").string())
+        encoded += c == '/' ? std::string("%2F") : std::string(1, c);
+
+    auto request = RouterHarness::page_request("GET", "/__asset/" + encoded);
+    request.headers.erase("x-orvane-token");
+    request.headers["cookie"] = std::string("orvane_token=") + RouterHarness::TOKEN;
+    auto answer = harness.send(request);
+    ASSERT_EQ(answer.status, 200);
+    auto header = [&](std::string const& name) -> std::string {
+        for (auto const& [key, value] : answer.headers)
+            if (key == name)
+                return value;
+        return "(none)";
+    };
+    EXPECT_EQ(header("Access-Control-Allow-Origin"), RouterHarness::ORIGIN);
+    EXPECT_EQ(header("Vary"), "Origin");
+
+    request.headers["origin"] = "http://evil.example";
+    EXPECT_EQ(harness.send(request).status, 403);
+}

@@ -3,6 +3,7 @@ import { StrictMode } from 'react'
 import { createRoot } from 'react-dom/client'
 import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
 import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
+import { connectNoteGeneration } from '../ai/noteGeneration/connectNoteGeneration'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
 import { registerAppTools } from '../ai/chat/appTools'
 import { registerSearchTools } from '../ai/chat/searchTools'
@@ -47,6 +48,7 @@ export async function boot(): Promise<void> {
   connectEmbeddings()
   connectFolderSummaries()
   connectImageDescriptions()
+  connectNoteGeneration()
   registerSearchTools()
   registerAppTools()
   provideChatAppServices()

@@ -44,7 +44,8 @@ export const api = {
     meetingSearch.current.runMeetingSearch(text, onCard, onProgress),
   searchMeetingDetail: (request: { keyword: unknown; query: unknown }) =>
     meetingSearch.current.runMeetingSearchDetail(request.keyword, request.query),
-  organizeMeetingNotes: (...args: unknown[]) => noteGeneration.current.organizeMeetingNotes(...args),
+  organizeMeetingNotes: (text: string, instruction?: string, options?: { generateTitle?: boolean }) =>
+    noteGeneration.current.organizeMeetingNotes(text, instruction, options),
   generateTodoChecklist: (text: string) => noteGeneration.current.generateTodoChecklist(text),
   generateNoteTitle: (text: string) => noteGeneration.current.generateNoteTitle(text),
   composeDailyReport: (userText: string, day?: Date) => workIntegrations.current.composeDailyReport(userText, day),

@@ -1,6 +1,6 @@
 import { useEffect, useRef, useState } from 'react'
 import { appVersion } from '../host/appInfo'
-import { writeShellClipboardText } from '../host/clipboard'
+import { copyPlainText } from '../ui/kit/copyText'
 import type { UnlistenFn } from '../host/events'
 import { errorText } from '../data/errorText'
 import { IS_MOBILE } from '../data/runtime'
@@ -136,15 +136,11 @@ export function UpdateSettings() {
     if (!report) return
     setCopyError(null)
     try {
-      await navigator.clipboard.writeText(report)
-    } catch {
-      try {
-        await writeShellClipboardText(report)
-      } catch (failure) {
-        // Both clipboards refused: say so instead of claiming a copy.
-        setCopyError(`복사하지 못했습니다: ${errorText(failure)}`)
-        return
-      }
+      await copyPlainText(report)
+    } catch (failure) {
+      // Both clipboards refused: say so instead of claiming a copy.
+      setCopyError(`복사하지 못했습니다: ${errorText(failure)}`)
+      return
     }
     setCopied(true)
   }

@@ -1,8 +1,7 @@
 /// OpenAI's embeddings service: texts in, vectors out, ten texts a request.
-import { getAppSettings } from '../../data/settings/settingsStore'
 import { appFetch } from '../../host/appFetch'
-import { hasBuiltinAi, resolveEmbeddingApiKey } from '../../integrations/company/builtinAi'
 import { LLM_CONNECT_TIMEOUT_MS, OPENAI_HOST } from '../endpoints'
+import { missingOpenAiKeyMessage, resolveOpenAiKey } from '../openAiKey'
 
 export const EMBEDDING_MODEL = 'text-embedding-3-large'
 export const DIMENSIONS = 3072
@@ -19,13 +18,9 @@ export class EmbeddingError extends Error {
 }
 
 async function embeddingKey(): Promise<string> {
-  const key = resolveEmbeddingApiKey(await getAppSettings())
+  const key = await resolveOpenAiKey()
   if (key) return key
-  throw new EmbeddingError(
-    hasBuiltinAi()
-      ? 'AI 기능이 비활성 상태입니다. 설정(⚙) > AI 설정에서 활성화하거나 OpenAI API 키를 입력하세요.'
-      : 'OpenAI API 키가 설정되지 않았습니다. 설정(⚙)에서 입력하세요.',
-  )
+  throw new EmbeddingError(missingOpenAiKeyMessage())
 }
 
 /// The vectors of the texts, in their order; throws `EmbeddingError` without a key or on an error answer.

@@ -18,10 +18,22 @@ export interface MeetingSearchService {
   runMeetingSearchDetail(keyword: unknown, query: unknown): Promise<unknown>
 }
 
+/// An organised note; `title` is "" when none was wanted or none could be made.
+export interface OrganizedNote {
+  content: string
+  title: string
+}
+
+/// A generated todo list: a title and 1 to 20 distinct entries.
+export interface GeneratedTodoList {
+  title: string
+  items: string[]
+}
+
 export interface NoteGenerationService {
-  organizeMeetingNotes(...args: unknown[]): Promise<unknown>
-  generateTodoChecklist(text: string): Promise<unknown>
-  generateNoteTitle(text: string): Promise<unknown>
+  organizeMeetingNotes(text: string, instruction?: string, options?: { generateTitle?: boolean }): Promise<OrganizedNote>
+  generateTodoChecklist(text: string): Promise<GeneratedTodoList>
+  generateNoteTitle(text: string): Promise<string>
 }
 
 // Without an index there is nothing to bring up to date.

@@ -43,6 +43,8 @@ export interface GoogleEventDraft {
   end: string
   calendar?: string
   location?: string
+  /// The IANA zone of a timed event's times; the platform's own zone without one.
+  timeZone?: string
 }
 
 export interface GoogleEventEdit {

@@ -4,7 +4,7 @@ import { CalendarPlus, Check, X } from 'lucide-react'
 import { useEffect, useMemo, useState } from 'react'
 import { defaultEventTimeZone, eventEndAfterStart, eventTimeZoneOptions, type GeneratedEvent } from '../../ai/eventTimes'
 import { withDefaultEnd } from './eventDefaults'
-import { LoadingRow, PreviewModalFrame } from './PreviewModalFrame'
+import { GenerationModalFrame, LoadingRow, PreviewActions } from './PreviewModalFrame'
 
 export interface EventGenPreviewModalProps {
   result: GeneratedEvent[] | null
@@ -36,9 +36,8 @@ export function EventGenPreviewModal(props: EventGenPreviewModalProps) {
   }
 
   return (
-    <PreviewModalFrame
-      overlayClass="board-organize-overlay"
-      dialogClass="task-modal meeting-organize-modal event-gen-modal"
+    <GenerationModalFrame
+      variant="event-gen-modal"
       icon={<CalendarPlus size={16} />}
       title="일정 생성 미리보기"
       busy={busy}
@@ -106,14 +105,14 @@ export function EventGenPreviewModal(props: EventGenPreviewModalProps) {
           ))}
         </div>
       )}
-      <div className="task-detail-actions meeting-organize-actions">
+      <PreviewActions>
         <button type="button" className="task-save-btn" disabled={busy} onClick={props.onClose}>
           취소
         </button>
         <button type="button" className="task-save-btn task-organize-btn" disabled={busy || !complete} onClick={apply}>
           <Check size={14} /> 등록{events.length > 1 ? ` ${events.length}건` : ''}
         </button>
-      </div>
-    </PreviewModalFrame>
+      </PreviewActions>
+    </GenerationModalFrame>
   )
 }

@@ -2,7 +2,7 @@
 import { Check, Sparkles } from 'lucide-react'
 import { useState } from 'react'
 import { Markdown } from '../markdown/Markdown'
-import { PreviewModalFrame } from './PreviewModalFrame'
+import { GenerationModalFrame, PreviewActions } from './PreviewModalFrame'
 
 export interface OrganizePreviewModalProps {
   /// The proposed title; null shows no title input.
@@ -16,9 +16,7 @@ export interface OrganizePreviewModalProps {
 export function OrganizePreviewModal(props: OrganizePreviewModalProps) {
   const [title, setTitle] = useState(props.initialTitle ?? '')
   return (
-    <PreviewModalFrame
-      overlayClass="board-organize-overlay"
-      dialogClass="task-modal meeting-organize-modal"
+    <GenerationModalFrame
       icon={<Sparkles size={16} />}
       title="AI 정리 미리보기"
       onClose={props.onClose}
@@ -30,14 +28,14 @@ export function OrganizePreviewModal(props: OrganizePreviewModalProps) {
       <div className="meeting-organize-preview">
         <Markdown text={props.content} />
       </div>
-      <div className="task-detail-actions meeting-organize-actions">
+      <PreviewActions>
         <button type="button" className="task-save-btn" onClick={props.onClose}>
           취소
         </button>
         <button type="button" className="task-save-btn task-organize-btn" onClick={() => props.onApply(props.initialTitle === null ? null : title)}>
           <Check size={14} /> 적용
         </button>
-      </div>
-    </PreviewModalFrame>
+      </PreviewActions>
+    </GenerationModalFrame>
   )
 }

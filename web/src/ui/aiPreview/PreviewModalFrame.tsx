@@ -69,3 +69,24 @@ export function LoadingRow({ text }: { text: string }) {
     </div>
   )
 }
+
+export type GenerationModalFrameProps = Omit<PreviewModalFrameProps, 'overlayClass' | 'dialogClass'> & {
+  /// The dialog's own class beside the shared ones.
+  variant?: string
+}
+
+/// The frame of the dialogs that preview a generated result (organising, todos, events, infographics).
+export function GenerationModalFrame({ variant, ...props }: GenerationModalFrameProps) {
+  return (
+    <PreviewModalFrame
+      {...props}
+      overlayClass="board-organize-overlay"
+      dialogClass={variant ? `task-modal meeting-organize-modal ${variant}` : 'task-modal meeting-organize-modal'}
+    />
+  )
+}
+
+/// The footer row of a preview dialog's buttons.
+export function PreviewActions({ children }: { children: ReactNode }) {
+  return <div className="task-detail-actions meeting-organize-actions">{children}</div>
+}

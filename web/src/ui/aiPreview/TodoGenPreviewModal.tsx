@@ -1,7 +1,7 @@
 /// The generated todo list before it joins the card: an optional title and items the user can remove.
 import { Check, ListTodo, Square, X } from 'lucide-react'
 import { useEffect, useState } from 'react'
-import { LoadingRow, PreviewModalFrame } from './PreviewModalFrame'
+import { GenerationModalFrame, LoadingRow, PreviewActions } from './PreviewModalFrame'
 
 export interface TodoGenResult {
   title: string
@@ -27,9 +27,8 @@ export function TodoGenPreviewModal(props: TodoGenPreviewModalProps) {
     setItems(result?.items ?? [])
   }, [result])
   return (
-    <PreviewModalFrame
-      overlayClass="board-organize-overlay"
-      dialogClass="task-modal meeting-organize-modal todo-gen-modal"
+    <GenerationModalFrame
+      variant="todo-gen-modal"
       icon={<ListTodo size={16} />}
       title="할 일 생성 미리보기"
       onClose={props.onClose}
@@ -63,7 +62,7 @@ export function TodoGenPreviewModal(props: TodoGenPreviewModalProps) {
           )}
         </>
       )}
-      <div className="task-detail-actions meeting-organize-actions">
+      <PreviewActions>
         <button type="button" className="task-save-btn" onClick={props.onClose}>
           취소
         </button>
@@ -75,7 +74,7 @@ export function TodoGenPreviewModal(props: TodoGenPreviewModalProps) {
         >
           <Check size={14} /> 적용
         </button>
-      </div>
-    </PreviewModalFrame>
+      </PreviewActions>
+    </GenerationModalFrame>
   )
 }

@@ -33,7 +33,7 @@ function boardProps(items: ItemObject[], deps: TaskBoardViewProps['deps'] = []):
     items, deps, projectId: 1, itemsLoaded: true, color: null,
     onMoveItem: vi.fn(), onBulkMove: vi.fn(), onPatchItem: vi.fn(async () => null), onResizeItem: vi.fn(),
     onSetFolderCardSize: vi.fn(), onDateBlur: vi.fn(), onCreateItem: vi.fn(async () => null),
-    onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(),
+    onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(), onLinkItems: vi.fn(async () => true),
     onMoveToProject: vi.fn(), onDragHoverProject: vi.fn(), onConfirm: vi.fn(async () => true),
     focusItemId: null, onFocusConsumed: vi.fn(), onRegisterCreate: vi.fn(), onRegisterOpenItem: vi.fn(),
     onRegisterClipboardTodo: vi.fn(), onActiveEditorChange: vi.fn(),

@@ -18,6 +18,8 @@ export interface TaskBoardViewProps {
   onDateBlur(item: ItemObject, field: 'due_date', value: string): unknown
   onCreateItem(kind: 'memo' | 'todo', title: string, position?: Point, content?: string): Promise<ItemObject | null>
   onDeleteItem(item: ItemObject, anchor?: Anchor): Promise<boolean>
+  /// Draws a dependency edge from source to target; false when it could not be stored.
+  onLinkItems(sourceId: number, targetId: number): Promise<boolean>
   onDeleteItems(items: ItemObject[]): Promise<boolean>
   onDiscardItem(id: number): unknown
   onMoveToProject(ids: number[], folderId: number): unknown

@@ -2,7 +2,7 @@
 /// (discarded when closed empty), and the callbacks each editor gets.
 import { useLayoutEffect, useRef, useState, type RefObject } from 'react'
 import type { ItemObject } from '../../data/api'
-import { EXP_H, EXP_W } from './boardConstants'
+import { EXP_H, EXP_W, GRID } from './boardConstants'
 import { clampEditorFrame, clampToCanvas, editorSize, type Rect } from './boardGeometry'
 import { viewportOf } from './boardViewport'
 import type { CardPlacement } from './useCardPlacement'
@@ -108,6 +108,12 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
       props.onResizeItem(id, { editor_w: entry.frame.w === EXP_W ? null : entry.frame.w, editor_h: entry.frame.h === EXP_H ? null : entry.frame.h })
     },
     onClose: close,
+    // The infographic memo of a note goes right of it, linked from it.
+    onCreateImageMemo: (sourceId: number, title: string, markdown: string) => {
+      const source = rectOf(sourceId)
+      return props.onCreateItem('memo', title, { x: source.x + source.w + GRID * 8, y: source.y }, markdown)
+    },
+    onLinkImageMemo: (sourceId: number, memoId: number) => props.onLinkItems(sourceId, memoId),
     registerClose: (id: number, closer: () => void) => closers.current.set(id, closer),
     unregisterClose: (id: number) => closers.current.delete(id),
     registerCommit: (id: number, commit: () => Promise<unknown>) => committers.current.set(id, commit),

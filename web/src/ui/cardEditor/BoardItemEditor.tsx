@@ -1,6 +1,6 @@
 /// One card's floating editor on the board: title, a memo's body or a todo's checklist, saved by
 /// itself 800 ms after the last change and flushed when it closes or leaves the screen.
-import { Mic, Star, X } from 'lucide-react'
+import { Loader2, Mic, Sparkles, Star, X } from 'lucide-react'
 import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react'
 import { api, type ItemInput, type ItemObject, type SearchCardObject } from '../../data/api'
 import { allChecked, parseChecklist, serializeChecklist } from '../../data/checklist'
@@ -18,9 +18,11 @@ import { createCardSaver, type TextPair } from './cardSaver'
 import { EditorHeadMenu } from './EditorHeadMenu'
 import { ChecklistEditor } from './ChecklistEditor'
 import { addEntryOnTop, keyEntries, unkeyed, type KeyedEntry } from './checklistEdits'
+import type { EditorAccess } from './editorAccess'
 import { MemoBody } from './MemoBody'
 import type { PopoverPlace } from './SavedTermPopover'
 import { useDictation } from './useDictation'
+import { useEditorActions, type EditorActionCallbacks } from './useEditorActions'
 import { useFrameDrag } from './useFrameDrag'
 import { useImageUploads } from './useImageUploads'
 import { useTimedMessage } from './useTimedMessage'
@@ -61,6 +63,10 @@ export interface BoardItemEditorProps {
   onExitFullscreen?(): void
   onLiveContent?(id: number, content: string): void
   onManualSearch?(id: number, cursor: number): void
+  onGenerateTodo?: EditorActionCallbacks['onGenerateTodo']
+  getLinkedMemos?: EditorActionCallbacks['getLinkedMemos']
+  onCreateImageMemo?: EditorActionCallbacks['createMemo']
+  onLinkImageMemo?: EditorActionCallbacks['linkMemo']
 }
 
 export function BoardItemEditor(props: BoardItemEditorProps) {
@@ -258,6 +264,38 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
     onResizeEnd: () => latest.current.onResizeEnd?.(id),
   })
 
+  const access: EditorAccess = {
+    item: () => latest.current.item,
+    title: () => texts.current.title,
+    body: () => texts.current.content,
+    titleSource: () =>
+      isTodo ? [...texts.current.entries.map((entry) => entry.text), texts.current.addText.trim()].filter((text) => text.trim()).join('\n') : texts.current.content,
+    setTitle: changeTitle,
+    setBody: changeContent,
+    appendEntries(items, newTitle) {
+      changeEntries([...texts.current.entries, ...keyEntries(items.map((text) => ({ checked: false, text })), keyCounter.current)])
+      if (!texts.current.title.trim() && newTitle.trim()) changeTitle(newTitle.trim())
+    },
+    saveNow: () => saver.saveNow(),
+    uploadImage: (file) => uploads.upload([file]),
+    editor,
+    layer: () => frame.current?.closest<HTMLElement>('.task-view') ?? null,
+    showError: (text) => showError(text),
+    showNotice: (text, ms) => showNotice(text, ms),
+    clearMessages() {
+      showError('')
+      showNotice('')
+    },
+    alive: () => ended.current === null,
+  }
+  const actions = useEditorActions(access, () => ({
+    onGenerateTodo: latest.current.onGenerateTodo,
+    getLinkedMemos: latest.current.getLinkedMemos,
+    createMemo: latest.current.onCreateImageMemo,
+    linkMemo: latest.current.onLinkImageMemo,
+    onShare: () => setSharing(true),
+  }))
+
   const onKeyDown = (event: KeyboardEvent) => {
     if (event.key !== 'Escape' || event.nativeEvent.isComposing) return
     event.stopPropagation()
@@ -307,6 +345,9 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
           value={title}
           onChange={(event) => changeTitle(event.target.value)}
         />
+        <button type="button" className="board-editor-ai-title" title="제목 자동 생성" disabled={actions.titling} onClick={actions.generateTitle}>
+          {actions.titling ? <Loader2 size={15} className="spin" /> : <Sparkles size={15} />}
+        </button>
         {item.uid && <SharedBadge uid={item.uid} variant="head" onClick={() => setSharing(true)} />}
         <button
           type="button"
@@ -316,7 +357,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
         >
           <Star size={16} />
         </button>
-        {item.uid && <EditorHeadMenu onShare={() => setSharing(true)} />}
+        <EditorHeadMenu context={actions.headMenu} />
         {!fullscreen && (
           <button type="button" className="board-editor-close" title="닫기" onClick={() => void close()}>
             <X size={16} />
@@ -351,12 +392,14 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
             frame={frame}
             size={rect}
             onManualSearch={props.onManualSearch ? (pos) => latest.current.onManualSearch?.(id, pos) : undefined}
+            onContextMenu={actions.openSelectionMenu}
           />
         )}
       </div>
       {error && <div className="board-editor-upload-error">{error}</div>}
       {notice && <div className="board-editor-notice">{notice}</div>}
       <div className="board-editor-actions">
+        {actions.actionButtons}
         {!isTodo && (
           <button
             ref={dictation.button}
@@ -385,6 +428,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
           삭제
         </button>
       </div>
+      {actions.overlays}
       {sharing && item.uid && (
         <ShareNoteModal
           noteUid={item.uid}

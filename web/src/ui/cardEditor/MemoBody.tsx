@@ -22,6 +22,8 @@ export interface MemoBodyProps {
   frame: RefObject<HTMLElement | null>
   size: { w: number; h: number }
   onManualSearch?: (pos: number) => void
+  /// The editor asks for the selection menu at a screen point.
+  onContextMenu?: (point: { x: number; y: number }) => void
 }
 
 const isImageFile = (file: File) => isSupportedImage(file.type)
@@ -76,6 +78,7 @@ export function MemoBody(props: MemoBodyProps) {
         highlightTerms={terms}
         onClick={onBodyClick}
         onSearchTrigger={props.onManualSearch}
+        onContextMenu={props.onContextMenu}
         livePreview={props.livePreview}
         placeholder="메모 내용..."
         className="task-detail-content md-live"

@@ -1,7 +1,7 @@
 /// Copying an answer: its text with note links reduced to their labels, as rich text where the
 /// platform's clipboard takes it, else as plain text.
 import { stripCardLinks } from '../../ai/chat/timeline'
-import { writeShellClipboardText } from '../../host/clipboard'
+import { copyPlainText } from '../kit/copyText'
 import { markdownToHtml } from '../markdown/markdownToHtml'
 
 export async function copyAnswer(answer: string): Promise<void> {
@@ -20,10 +20,5 @@ export async function copyAnswer(answer: string): Promise<void> {
       // Some engines refuse HTML on the clipboard; the plain text still goes.
     }
   }
-  try {
-    if (!clipboard?.writeText) throw new Error('no clipboard')
-    await clipboard.writeText(plain)
-  } catch {
-    await writeShellClipboardText(plain)
-  }
+  await copyPlainText(plain)
 }

@@ -125,6 +125,16 @@ export function createBoardRequests(deps: BoardRequestDeps) {
         return null
       }
     },
+    async onLinkItems(sourceId: number, targetId: number): Promise<boolean> {
+      try {
+        await api.addProjectDep(targetId, sourceId)
+        await deps.reloadBoard()
+        return true
+      } catch (error) {
+        console.error('[board] link failed:', error)
+        return false
+      }
+    },
     onDeleteItem: (item: ItemObject, anchor?: Anchor) => deleteItems([item], `'${item.title}' 항목을 삭제할까요?`, anchor),
     async onDeleteItems(items: ItemObject[]) {
       if (items.length === 0) return false

@@ -14,6 +14,10 @@ import { markdownLivePreview } from './markdownLivePreview'
 import { tableRowLine } from './widgets/TableWidget'
 import { subscribeImageDescModal } from '../../imageDescription/imageDescSignal'
 import { WAIT_LIMIT_MS } from '../../../host/testing/waitLimit'
+import { exportAttachmentImage } from '../../imageExport/saveImageFile'
+
+// Saving the file is the export helpers' concern; here it answers as the test says.
+vi.mock('../../imageExport/saveImageFile', () => ({ exportAttachmentImage: vi.fn() }))
 
 const views: EditorView[] = []
 afterEach(() => {
@@ -84,6 +88,33 @@ describe('image widget', () => {
     const display = view.dom.querySelector('img.md-attachment')?.getAttribute('src')
     expect(requests).toEqual([{ url: '/attachments/2025-01/cat.png', fetchSrc: display, alt: 'cat' }])
     expect(text(view)).toBe(IMAGE)
+  })
+
+  it.each([
+    ['a saved file', () => Promise.resolve('saved' as const), '저장됨', 1500],
+    ['a failed save', () => Promise.reject(new Error('디스크 가득 참')), '저장 실패', 2500],
+  ])('after %s the save button says so, then returns to its label', async (_name, outcome, label, ms) => {
+    vi.useFakeTimers({ toFake: ['setTimeout'] })
+    try {
+      vi.mocked(exportAttachmentImage).mockImplementation(outcome)
+      const view = viewOf(IMAGE)
+      const save = view.dom.querySelector<HTMLButtonElement>('button[title="이미지 파일로 저장"]')!
+      click(save)
+      expect(save.textContent).toBe('저장 중…')
+      click(save)
+      await vi.advanceTimersByTimeAsync(0)
+      expect(save.textContent).toBe(label)
+      expect(vi.mocked(exportAttachmentImage)).toHaveBeenCalledTimes(1)
+      expect(vi.mocked(exportAttachmentImage).mock.calls[0][0]).toMatchObject({ markdownUrl: '/attachments/2025-01/cat.png', alt: 'cat' })
+      if (label === '저장 실패') expect(save.title).toBe('디스크 가득 참')
+      vi.advanceTimersByTime(ms - 1)
+      expect(save.textContent).toBe(label)
+      vi.advanceTimersByTime(1)
+      expect([save.textContent, save.title]).toEqual(['저장하기', '이미지 파일로 저장'])
+    } finally {
+      vi.mocked(exportAttachmentImage).mockReset()
+      vi.useRealTimers()
+    }
   })
 
   it('shows its source until the cursor leaves the line', async () => {

@@ -1,5 +1,6 @@
 import { EditorView, WidgetType } from '@codemirror/view'
 import { openImageDescModal } from '../../../imageDescription/imageDescSignal'
+import { exportAttachmentImage } from '../../../imageExport/saveImageFile'
 import { deleteImageAt, showImageSource } from '../imageActions'
 import { beginImageDrag } from '../imageDrag'
 
@@ -22,7 +23,42 @@ function actionButton(label: string, title: string, action: () => void): HTMLBut
   return button
 }
 
-/// An image drawn in place of its markdown, with delete, show-source and description buttons; dragging the
+const SAVE_LABEL = '저장하기'
+const SAVE_TITLE = '이미지 파일로 저장'
+
+/// Shows the save's progress on the button and returns it to "저장하기" after a success or a failure.
+function saveButton(image: { displaySrc: string; originalSrc: string; markdownUrl: string; alt: string }): HTMLButtonElement {
+  let running = false
+  const show = (label: string, title: string) => {
+    button.textContent = label
+    button.title = title
+  }
+  const resetLater = (label: string, ms: number) =>
+    setTimeout(() => {
+      if (button.textContent === label) show(SAVE_LABEL, SAVE_TITLE)
+    }, ms)
+  const button = actionButton(SAVE_LABEL, SAVE_TITLE, () => {
+    if (running) return
+    running = true
+    show('저장 중…', '이미지 저장 중')
+    exportAttachmentImage(image)
+      .then((result) => {
+        if (result === 'cancelled') return show(SAVE_LABEL, SAVE_TITLE)
+        show('저장됨', SAVE_TITLE)
+        resetLater('저장됨', 1500)
+      })
+      .catch((error: unknown) => {
+        show('저장 실패', error instanceof Error ? error.message : String(error))
+        resetLater('저장 실패', 2500)
+      })
+      .finally(() => {
+        running = false
+      })
+  })
+  return button
+}
+
+/// An image drawn in place of its markdown, with delete, show-source, description and save buttons; dragging the
 /// picture moves the markdown.
 export class InlineImageWidget extends WidgetType {
   constructor(
@@ -68,6 +104,7 @@ export class InlineImageWidget extends WidgetType {
       actionButton('설명 보기', 'AI가 분석한 이미지 설명·텍스트 보기', () =>
         openImageDescModal({ url: this.address, fetchSrc: this.display, alt: this.alt }),
       ),
+      saveButton({ displaySrc: this.display, originalSrc: this.original, markdownUrl: this.address, alt: this.alt }),
     )
     wrap.append(image, actions)
     return wrap

@@ -1,0 +1,16 @@
+/// An element rendered to PNG bytes, twice the screen's scale, on white.
+import html2canvas from 'html2canvas-pro'
+
+export async function captureElementPng(element: HTMLElement): Promise<Blob> {
+  const canvas = await html2canvas(element, { scale: 2, backgroundColor: '#ffffff', useCORS: true, logging: false })
+  // A canvas tainted by an image without CORS headers encodes to nothing.
+  const blob = await new Promise<Blob | null>((resolve) => {
+    try {
+      canvas.toBlob(resolve, 'image/png')
+    } catch {
+      resolve(null)
+    }
+  })
+  if (!blob) throw new Error('PNG 인코딩 실패')
+  return blob
+}
