@@ -94,3 +94,4 @@ export {
   type McpFault,
   type NotionRequest,
 } from './fakeNotion'
+export { type FakeNotionDatabase, type FakeNotionView } from './fakeNotionDatabase'

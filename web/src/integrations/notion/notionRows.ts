@@ -102,8 +102,9 @@ function entryRow(entry: JsonObject, properties: NotionProperty[]): NotionRow | 
     values[name] = cells[name].text
   }
   const urlId = normalizeNotionPageId(url)
-  if (!Object.values(values).some(Boolean) && !entryId && !urlId) return null
-  return { url, id: urlId ?? (entry.id === undefined || entry.id === null ? '' : String(entry.id)), values, cells }
+  const rawId = entry.id === undefined || entry.id === null ? '' : String(entry.id)
+  if (!Object.values(values).some(Boolean) && !rawId && !urlId) return null
+  return { url, id: urlId ?? rawId, values, cells }
 }
 
 /// The rows of a query answer, each cell read with the type its data-source property gives.
