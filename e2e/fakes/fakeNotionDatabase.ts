@@ -10,7 +10,7 @@ export interface FakeNotionView {
   displayProperties?: string[]
   /** Only the rows whose property holds this text; every row without it. */
   where?: { property: string; equals: string }
-  /** The database's description leaves out the view's data source: a fetch of the view gives it. */
+  /** The database's description leaves the view's data source empty: a fetch of the view gives it. */
   dataSourceApart?: boolean
   /** Left out of the database's description: known only to a view link and a fetch of the view. */
   unlisted?: boolean
@@ -34,7 +34,7 @@ const viewRef = (view: FakeNotionView) => `view://${dashed(view.id)}`
 
 function viewElement(database: FakeNotionDatabase, view: FakeNotionView, withSource: boolean): string {
   const state = {
-    ...(withSource ? { dataSourceUrl: `{{${collectionRef(database)}}}` } : {}),
+    dataSourceUrl: withSource ? `{{${collectionRef(database)}}}` : '',
     displayProperties: view.displayProperties ?? [],
     name: view.name,
     type: view.type ?? 'table',

@@ -35,7 +35,8 @@ function ViewTabs({ views, chosen, onChoose }: { views: NotionView[]; chosen: No
   )
 }
 
-function RowsTable({ target, result, onOpen }: { target: NotionViewTarget; result: NotionRowsResult; onOpen(url: string): void }) {
+/// The rows of a loaded view, the title column as buttons that open the row page in the panel.
+export function NotionRowsTable({ target, result, onOpen }: { target: NotionViewTarget; result: NotionRowsResult; onOpen(url: string): void }) {
   const { columns, titleProperty, dataSource } = target
   if (result.rows.length === 0) return <div className="task-notion-empty">이 뷰의 조건에 맞는 행이 없습니다.</div>
   const propertyOf = (name: string) => dataSource.properties.find((property) => property.name === name)
@@ -121,7 +122,7 @@ export function NotionDatabaseView({ page, refreshToken, onOpen, onExport, onVie
       )}
       {rows.status === 'ready' && (
         <>
-          <RowsTable target={rows.target} result={rows.result} onOpen={onOpen} />
+          <NotionRowsTable target={rows.target} result={rows.result} onOpen={onOpen} />
           <div className="task-notion-db-foot">
             <span>
               {rows.target.dataSource.title} · {rows.result.rows.length}행{rows.result.hasMore && ' (일부만 표시 · 최대 100행)'}
