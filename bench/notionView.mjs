@@ -5,6 +5,7 @@
 // Usage: node bench/notionView.mjs
 
 import { openBundlePage } from './support/pageBundle.mjs'
+import { timeInPage } from './support/pageTiming.mjs'
 
 const ms = (value) => `${value.toFixed(1)} ms`
 
@@ -77,61 +78,42 @@ const answer = JSON.stringify({
   has_more: false,
 })
 
-const figures = await page.evaluate(
-  ({ text, answer, ROWS, PROPERTIES, RUNS }) => {
-    const nv = window.nv
-    const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
-    const timed = (work) => {
-      work()
-      const times = []
-      for (let run = 0; run < RUNS; run++) {
-        const started = performance.now()
-        work()
-        times.push(performance.now() - started)
-      }
-      return median(times)
-    }
-    let target
-    let result
-    const parse = timed(() => {
-      const database = nv.parseNotionDatabase(text)
-      const [view] = database.views
-      const [dataSource] = database.dataSources
-      target = { view, dataSource, viewUrl: 'https://www.notion.so/view', columns: nv.columnsForView(view, dataSource), titleProperty: '제목' }
-      result = nv.parseQueryRows(undefined, answer, dataSource.properties)
-      nv.rowsToMarkdownTable(target.columns, result.rows, target.titleProperty)
-    })
-    if (result.status !== 'success' || result.rows.length !== ROWS || target.columns.length !== PROPERTIES) throw new Error('the view was not read whole')
-    const jsonOnly = timed(() => JSON.parse(answer))
+// Reads the view and keeps it on the page for the renders.
+const parseView = `({ text, answer }) => {
+  const nv = window.nv
+  const database = nv.parseNotionDatabase(text)
+  const [view] = database.views
+  const [dataSource] = database.dataSources
+  const target = { view, dataSource, viewUrl: 'https://www.notion.so/view', columns: nv.columnsForView(view, dataSource), titleProperty: '제목' }
+  const result = nv.parseQueryRows(undefined, answer, dataSource.properties)
+  nv.rowsToMarkdownTable(target.columns, result.rows, target.titleProperty)
+  window.shown = { target, result }
+  return result.status === 'success' && target.columns.length === ${PROPERTIES} ? result.rows.length : 0
+}`
+// Mounts into a fresh root, laid out before the clock stops; answers the rows on screen.
+const mountTable = (element) => `() => {
+  const nv = window.nv
+  const { target, result } = window.shown
+  const host = document.createElement('div')
+  document.body.append(host)
+  const root = nv.createRoot(host)
+  nv.flushSync(() => root.render(${element}))
+  void host.offsetHeight
+  const rows = host.querySelectorAll('tbody tr').length
+  root.unmount()
+  host.remove()
+  return rows === ${ROWS} ? rows : 0
+}`
+const panelTable = 'nv.createElement(nv.NotionRowsTable, { target, result, onOpen() {} })'
+const bareTable = `nv.createElement('table', null, nv.createElement('tbody', null, result.rows.map((row, i) =>
+  nv.createElement('tr', { key: i }, target.columns.map((column) => nv.createElement('td', { key: column }, row.values[column]))))))`
 
-    // Each mount into a fresh root, laid out before the clock stops.
-    const mount = (element) => {
-      const host = document.createElement('div')
-      document.body.append(host)
-      const root = nv.createRoot(host)
-      const started = performance.now()
-      nv.flushSync(() => root.render(element))
-      void host.offsetHeight
-      const took = performance.now() - started
-      if (host.querySelectorAll('tbody tr').length !== ROWS) throw new Error('not every row rendered')
-      root.unmount()
-      host.remove()
-      return took
-    }
-    const table = () => nv.createElement(nv.NotionRowsTable, { target, result, onOpen() {} })
-    const bare = () =>
-      nv.createElement(
-        'table',
-        null,
-        nv.createElement('tbody', null, result.rows.map((row, i) => nv.createElement('tr', { key: i }, target.columns.map((column) => nv.createElement('td', { key: column }, row.values[column]))))),
-      )
-    const renders = Array.from({ length: RUNS }, () => mount(table()))
-    const bares = Array.from({ length: RUNS }, () => mount(bare()))
-    return { parse, jsonOnly, render: median(renders.slice(1)), bare: median(bares.slice(1)) }
-  },
-  { text: description(), answer, ROWS, PROPERTIES, RUNS },
-)
+const rowsAnswer = { text: description(), answer }
+const parse = await timeInPage(page, 'parse', parseView, rowsAnswer, RUNS)
+const jsonOnly = await timeInPage(page, 'json', '(answer) => JSON.parse(answer).results.length', answer, RUNS)
+const render = await timeInPage(page, 'render', mountTable(panelTable), null, RUNS)
+const bare = await timeInPage(page, 'bare render', mountTable(bareTable), null, RUNS)
 await browser.close()
 
-console.log(`notion_view_parse_100x30: ${ms(figures.parse)} (reference json_parse_rows_answer: ${ms(figures.jsonOnly)}, ratio ${(figures.parse / figures.jsonOnly).toFixed(1)}x)`)
-console.log(`notion_view_render_100x30: ${ms(figures.render)} (reference bare_table_render_100x30: ${ms(figures.bare)}, ratio ${(figures.render / figures.bare).toFixed(1)}x)`)
+console.log(`notion_view_parse_100x30: ${ms(parse)} (reference json_parse_rows_answer: ${ms(jsonOnly)}, ratio ${(parse / jsonOnly).toFixed(1)}x)`)
+console.log(`notion_view_render_100x30: ${ms(render)} (reference bare_table_render_100x30: ${ms(bare)}, ratio ${(render / bare).toFixed(1)}x)`)
