@@ -29,11 +29,16 @@ const pageOrSelf = (value: JsonObject) => (isJsonObject(value.page) ? value.page
 export function notionContentText(structured: unknown, text: string): string {
   const value = structured !== undefined ? structured : parseJson(text)
   if (!isJsonObject(value)) return text
+  return contentField(value) ?? JSON.stringify(value)
+}
+
+/// The markdown-like text field of an answer object (or of its `page`), or null when it has none.
+export function contentField(value: JsonObject): string | null {
   const source = pageOrSelf(value)
   for (const name of ['markdown', 'content', 'text', 'body']) {
     if (typeof source[name] === 'string') return source[name]
   }
-  return JSON.stringify(value)
+  return null
 }
 
 /// Title, address and last-edit time from the metadata lines at the top of a plain-text answer.

@@ -69,6 +69,8 @@ describe('parseQueryRows', () => {
         { url: `https://www.notion.so/${OTHER}`, id: OTHER, values: { 이름: '메모', 상태: '' } },
       ],
     })
+    expect(parseQueryRows(undefined, JSON.stringify({ content: table }), PROPERTIES).rows.map((row) => row.id)).toEqual([ID, OTHER])
+    expect(parseQueryRows(undefined, '{"note":"none"}', PROPERTIES)).toMatchObject({ status: 'unparsed', unparsed: '{"note":"none"}' })
     expect(parseQueryRows(undefined, '  no rows today  ', PROPERTIES)).toMatchObject({ status: 'unparsed', unparsed: 'no rows today' })
     expect(parseQueryRows(undefined, '', PROPERTIES).unparsed).toBe('노션 행 응답의 구조를 해석하지 못했습니다.')
     expect(parseMarkdownTableRows('| only a header |')).toEqual([])

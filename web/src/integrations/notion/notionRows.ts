@@ -4,7 +4,7 @@ import { balancedEnd } from './jsonBlocks'
 import type { NotionCell, NotionProperty, NotionRow, NotionRowsResult } from './notionDatabaseModel'
 import { normalizeNotionPageId, notionUrlFromId } from './notionIds'
 import { isJsonObject, parseJson } from './notionKind'
-import { notionContentText } from './notionParsers'
+import { contentField, notionContentText } from './notionParsers'
 import { normalizeRowCell } from './notionRowCells'
 
 type JsonObject = Record<string, unknown>
@@ -110,8 +110,11 @@ function entryRow(entry: JsonObject, properties: NotionProperty[]): NotionRow | 
 /// The rows of a query answer, each cell read with the type its data-source property gives.
 /// An answer that cannot be read is "unparsed", never an error.
 export function parseQueryRows(structured: unknown, text: string, properties: NotionProperty[]): NotionRowsResult {
-  const content = notionContentText(structured, text)
-  const found = findRowsObject(structured, content)
+  const value = structured !== undefined ? structured : parseJson(text)
+  // JSON without a text field is its own content: read as it is, not written out and parsed again.
+  const whole = Array.isArray(value) || (isJsonObject(value) && contentField(value) === null)
+  const content = whole ? '' : notionContentText(structured, text)
+  const found = findRowsObject(whole ? value : structured, content)
   if (found && Array.isArray(found.results)) {
     const rows: NotionRow[] = []
     for (const entry of found.results) {
