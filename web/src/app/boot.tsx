@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client'
 import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
 import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
+import { registerAppTools } from '../ai/chat/appTools'
 import { registerSearchTools } from '../ai/chat/searchTools'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
@@ -12,6 +13,7 @@ import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
 import { provideCompanySession } from '../integrations/company/provideCompanySession'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
+import { provideChatAppServices } from '../ui/chat/provideChatAppServices'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
@@ -45,6 +47,8 @@ export async function boot(): Promise<void> {
   connectFolderSummaries()
   connectImageDescriptions()
   registerSearchTools()
+  registerAppTools()
+  provideChatAppServices()
   provideGoogleCalendar()
   provideCompanySession()
   createRoot(container).render(
