@@ -1,6 +1,7 @@
 // A fake Notion: OAuth with dynamic client registration (register, an authorisation page that
 // redirects to the app's loopback address, token, revocation on the token path) and the MCP endpoint
-// with the two page tools, answering JSON or server-sent events in LF or CRLF framing, optionally cut
+// with the page tools and the database tools (descriptions of databases, views and data sources,
+// and view queries), answering JSON or server-sent events in LF or CRLF framing, optionally cut
 // into small chunks. HTTPS under Notion's MCP host (through ORVANE_CONNECT_TO) or plain HTTP on
 // 127.0.0.1 for Node-side tests.
 import { createHash, randomBytes } from 'node:crypto'
@@ -10,6 +11,7 @@ import { createServer as createHttpsServer, request as httpsRequest } from 'node
 import type { AddressInfo, Socket } from 'node:net'
 import { answerGate } from './answerGate'
 import { rawAnswer, readBody } from './fakeServer'
+import { describeDatabase, describeReference, queryView, type FakeNotionDatabase } from './fakeNotionDatabase'
 import type { TestCa } from './testCa'
 
 export const NOTION_MCP_HOST = 'mcp.notion.com'
@@ -56,6 +58,9 @@ export interface FakeNotion {
   connectTo: string[]
   workspaceName: string
   pages: FakeNotionPage[]
+  databases: FakeNotionDatabase[]
+  /** The next view queries answer these texts instead of their rows, each once, in order. */
+  queryAnswers: string[]
   requests: NotionRequest[]
   style: McpAnswerStyle
   /** Token answers carry no refresh token (the access token then never expires). */
@@ -113,6 +118,8 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
     connectTo: [],
     workspaceName: '오르베인 팀',
     pages: [],
+    databases: [],
+    queryAnswers: [],
     requests: [],
     style: { format: 'json', framing: 'lf', chunkBytes: 0, noiseFirst: false },
     withoutRefreshToken: false,
@@ -244,25 +251,34 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
     json(response, 400, { error: 'unsupported_grant_type' })
   }
 
-  function findPage(ref: string): FakeNotionPage | undefined {
-    const id = /([0-9a-f]{32})(?:[?#]|$)/i.exec(dashless(ref))?.[1] ?? dashless(ref)
-    return fake.pages.find((page) => page.id === id)
-  }
+  const idOf = (ref: string) => /([0-9a-f]{32})(?:[?#]|$)/i.exec(dashless(ref))?.[1] ?? dashless(ref)
+  const findPage = (ref: string) => fake.pages.find((page) => page.id === idOf(ref))
+  const findDatabase = (ref: string) => fake.databases.find((database) => database.id === idOf(ref))
 
   function runTool(name: string, args: Record<string, unknown>): Record<string, unknown> {
     const text = (value: string, isError = false) => ({ content: [{ type: 'text', text: value }], ...(isError ? { isError: true } : {}) })
     if (name === 'notion-fetch' && args.id === 'self') return text(JSON.stringify({ self: { workspace: { name: fake.workspaceName } } }))
     if (name === 'notion-fetch') {
+      const reference = describeReference(fake.databases, String(args.id))
+      if (reference !== null) return text(reference)
+      const database = findDatabase(String(args.id))
+      if (database) return text(describeDatabase(database))
       const page = findPage(String(args.id))
       if (!page) return text(`Could not find page with ID: ${String(args.id)}`, true)
       return text(JSON.stringify({ title: page.title, url: `https://www.notion.so/${page.id}`, text: page.markdown, last_edited_time: page.lastEdited ?? '' }))
     }
+    if (name === 'notion-query-data-sources') {
+      const data = (args.data ?? {}) as { mode?: string; view_url?: string }
+      const rows = data.mode === 'view' ? queryView(fake.databases, String(data.view_url ?? '')) : null
+      if (rows === null) return text(`Could not find view: ${String(data.view_url)}`, true)
+      return text(fake.queryAnswers.shift() ?? rows)
+    }
     if (name === 'notion-search') {
       const query = String(args.query).toLowerCase()
-      const results = fake.pages
+      const results = [...fake.pages, ...fake.databases]
         .filter((page) => page.title.toLowerCase().includes(query))
         .slice(0, Number(args.page_size) || 20)
-        .map((page) => ({ id: page.id, title: page.title, url: `https://www.notion.so/${page.id}`, path: page.path ?? '' }))
+        .map((page) => ({ id: page.id, title: page.title, url: `https://www.notion.so/${page.id}`, path: 'path' in page ? (page.path ?? '') : '' }))
       return text(JSON.stringify({ results }))
     }
     return text(`Unknown tool: ${name}`, true)

@@ -104,3 +104,4 @@ export {
   type VazEncoding,
   type VazProfile,
 } from './fakeVazPortal'
+export { type FakeNotionDatabase, type FakeNotionView } from './fakeNotionDatabase'

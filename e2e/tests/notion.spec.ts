@@ -1,12 +1,37 @@
 import { mkdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeNotion, type FakeNotion, type TestCa } from '../fakes'
+import { createTestCa, outboundEnv, startFakeNotion, type FakeNotion, type FakeNotionDatabase, type TestCa } from '../fakes'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { openWorkspace } from '../support/workspace'
 
 const MEETING = { id: '1f2e3d4c5b6a79880123456789abcdef', title: '주간 회의록', markdown: '# 주간 회의록\n\n<callout icon="📌">결정: 배포는 금요일</callout>\n\n- 다음 회의 준비' }
 const PLAN = { id: 'abcdefabcdefabcdefabcdefabcdef12', title: '분기 계획', markdown: '## 목표\n\n매출 두 배' }
+const rowUrl = (n: number) => `https://www.notion.so/${String(n).padStart(32, '7')}`
+// A task database whose second view leaves its data source to a fetch of the view.
+const TASKS: FakeNotionDatabase = {
+  id: '9a8b7c6d5e4f30211203f4e5d6c7b8a9',
+  title: '팀 업무',
+  dataSource: {
+    id: '11112222333344445555666677778888',
+    name: '업무',
+    schema: {
+      제목: { name: '제목', type: 'title' },
+      상태: { name: '상태', type: 'status', status: { options: [{ name: '진행 중', color: 'blue' }, { name: '완료', color: 'green' }] } },
+      마감: { name: '마감', type: 'date' },
+      확인: { name: '확인', type: 'checkbox' },
+    },
+  },
+  views: [
+    { id: 'aaaa1111bbbb2222cccc3333dddd4444', name: '전체 업무' },
+    { id: 'eeee5555ffff6666aaaa7777bbbb8888', name: '진행 중', displayProperties: ['상태', '마감'], where: { property: '상태', equals: '진행 중' }, dataSourceApart: true },
+  ],
+  rows: [
+    { 제목: '배포 준비 | 1차', 상태: '진행 중', 마감: '2026-03-06', 확인: '__NO__', url: rowUrl(1) },
+    { 제목: '회의록 정리', 상태: '완료', 마감: '', 확인: '__YES__', url: rowUrl(2) },
+    { 제목: '테스트 작성', 상태: '진행 중', 마감: '', 확인: '__NO__', url: rowUrl(3) },
+  ],
+}
 
 interface Fakes {
   ca: TestCa
@@ -19,6 +44,7 @@ const test = base.extend<{ fakes: Fakes }>({
     const ca = createTestCa('Orvane Notion Test CA')
     const notion = await startFakeNotion({ ca })
     notion.pages = [MEETING, PLAN]
+    notion.databases = [TASKS]
     // Event streams with CRLF framing in small writes, a keep-alive and a notification first.
     notion.style = { format: 'sse', framing: 'crlf', chunkBytes: 9, noiseFirst: true }
     mkdirSync(testInfo.outputDir, { recursive: true })
@@ -112,4 +138,43 @@ test('refusals of the MCP endpoint: a stale token and a lost session are retried
   await searchField(page).fill('분기 계')
   await expect(panel(page).locator('.task-notion-row')).toHaveText([PLAN.title])
   await expect(panel(page).locator('.task-notion-error')).toHaveCount(0)
+})
+
+test('open a task database, switch between its two views and import the table shown as a memo', async ({ page, shell, fakes }) => {
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+  await connect(page, fakes)
+
+  await searchField(page).fill('업무')
+  await panel(page).locator('.task-notion-row', { hasText: TASKS.title }).click()
+  await expect(panel(page).locator('.task-notion-title')).toHaveText(TASKS.title)
+  const tabs = panel(page).getByRole('tablist', { name: '노션 뷰' }).getByRole('tab')
+  await expect(tabs).toHaveText(['전체 업무', '진행 중'])
+  const rows = panel(page).locator('.task-notion-table tbody tr')
+  await expect(rows).toHaveCount(3)
+  await expect(panel(page).locator('.task-notion-table thead th')).toHaveText(['제목', '상태', '마감', '확인'])
+  await expect(panel(page).getByText('업무 · 3행')).toBeVisible()
+
+  await tabs.filter({ hasText: '진행 중' }).click()
+  await expect(tabs.filter({ hasText: '진행 중' })).toHaveAttribute('aria-selected', 'true')
+  await expect(panel(page).locator('.task-notion-table thead th')).toHaveText(['제목', '상태', '마감'])
+  await expect(rows).toHaveText([/배포 준비 \| 1차/, /테스트 작성/])
+  await expect(panel(page).getByText('업무 · 2행')).toBeVisible()
+
+  await panel(page).getByRole('button', { name: '메모로 가져오기' }).click()
+  await expect(panel(page).getByText(`'Notion 메모' 폴더에 '${TASKS.title}' 메모를 저장했습니다.`)).toBeVisible()
+  await panel(page).getByRole('button', { name: '닫기' }).click()
+  await page.locator('.task-project-row', { hasText: 'Notion 메모' }).click()
+  const card = page.locator('.board-card', { hasText: TASKS.title })
+  await expect(card.locator('.board-card-content table tbody tr')).toHaveCount(2)
+  await expect(card.locator('.board-card-content table')).toContainText('배포 준비 | 1차')
+
+  const queried = fakes.notion.toolCalls().filter((call) => call.name === 'notion-query-data-sources')
+  expect(queried.map((call) => (call.args.data as { view_url: string }).view_url)).toEqual([
+    `https://www.notion.so/${TASKS.id}?v=${TASKS.views[0].id}`,
+    `https://www.notion.so/${TASKS.id}?v=${TASKS.views[1].id}`,
+  ])
+  // The second view's data source came with one fetch of the view.
+  expect(fakes.notion.toolCalls().filter((call) => String(call.args.id).startsWith('view://'))).toHaveLength(1)
+  expect(errors).toEqual([])
 })

@@ -5,10 +5,11 @@ import { changeListeners } from '../../data/changeListeners'
 import { getDb } from '../../data/db'
 import { nowIso } from '../../data/localTime'
 import { dbTimeToMs } from '../../data/vaultTime'
+import { NotionAuthError } from './notionAuth'
 import { resetNotionSession } from './notionMcp'
 import { normalizeNotionPageId, notionUrlFromId } from './notionIds'
 import type { NotionPage, NotionRecentPage } from './notionPage'
-import { detectNotionKind } from './notionParsers'
+import { detectNotionKind } from './notionKind'
 
 export const NOTION_CACHE_TTL_MS = 30 * 60_000
 export const NOTION_CACHE_MAX_ENTRIES = 50
@@ -29,6 +30,12 @@ let generation = 0
 /// The generation a read starts under; compare with `notionCacheGeneration()` when it ends.
 export function notionCacheGeneration(): number {
   return generation
+}
+
+/// Fails a read begun under `startedUnder` once the connection has changed since: its answer may be
+/// the other workspace's, so it is an authentication failure, never a reason to show a stale copy.
+export function checkNotionGeneration(startedUnder: number): void {
+  if (startedUnder !== generation) throw new NotionAuthError('노션 연결이 변경되어 조회를 중단했습니다.')
 }
 
 /// Calls `callback` after every cache write and invalidation; gives the function that removes it.

@@ -4,16 +4,10 @@ import { connectNotion, disconnectNotion, NotionAuthError, saveNotionWorkspaceNa
 import { normalizeNotionPageId, toDashedUuid } from './notionIds'
 import { callNotionTool } from './notionMcp'
 import type { NotionPage, NotionSearchHit } from './notionPage'
-import { getCachedNotionPage, invalidateNotionCache, notionCacheGeneration, storeNotionPage, withTarget } from './notionPageCache'
+import { checkNotionGeneration, getCachedNotionPage, invalidateNotionCache, notionCacheGeneration, storeNotionPage, withTarget } from './notionPageCache'
 import { parseFetchedPage, parseSearchResults } from './notionParsers'
 
 const NOT_A_PAGE = '노션 페이지 주소(또는 id)가 아닙니다.'
-
-// A read overtaken by a connect or disconnect: its answer may be the other workspace's, so it is an
-// authentication failure, never a reason to show a stale copy.
-function checkGeneration(startedUnder: number): void {
-  if (startedUnder !== notionCacheGeneration()) throw new NotionAuthError('노션 연결이 변경되어 조회를 중단했습니다.')
-}
 
 /// The page of an address or id, always read from Notion, and cached.
 export async function fetchNotionPage(ref: string): Promise<NotionPage> {
@@ -22,10 +16,10 @@ export async function fetchNotionPage(ref: string): Promise<NotionPage> {
   const startedUnder = notionCacheGeneration()
   const trimmed = ref.trim()
   const result = await callNotionTool('notion-fetch', { id: /^https?:/i.test(trimmed) ? trimmed : toDashedUuid(id) })
-  checkGeneration(startedUnder)
+  checkNotionGeneration(startedUnder)
   const page = withTarget(parseFetchedPage(result.structured, result.text, id), ref)
   await storeNotionPage(page, startedUnder)
-  checkGeneration(startedUnder)
+  checkNotionGeneration(startedUnder)
   return page
 }
 
@@ -55,7 +49,7 @@ export async function searchNotionPages(query: string, limit = 20): Promise<Noti
 export async function verifyNotionWorkspace(): Promise<string> {
   const startedUnder = notionCacheGeneration()
   const result = await callNotionTool('notion-fetch', { id: 'self' })
-  checkGeneration(startedUnder)
+  checkNotionGeneration(startedUnder)
   let value = result.structured
   if (value === undefined) {
     try {

@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest'
 import { isNotionUrl, normalizeNotionPageId, toDashedUuid } from './notionIds'
 import { markdownLink } from './markdownLink'
-import { cleanTitle, detectNotionKind, leadingMeta, notionContentText, parseFetchedPage, parseSearchResults } from './notionParsers'
+import { detectNotionKind } from './notionKind'
+import { cleanTitle, leadingMeta, notionContentText, parseFetchedPage, parseSearchResults } from './notionParsers'
 
 const ID = '0123456789abcdef0123456789abcdef'
 const DASHED = '01234567-89ab-cdef-0123-456789abcdef'

@@ -1,19 +1,11 @@
 /// Reading Notion's tool answers, which come as JSON objects, markdown with tags or plain text, into
 /// the page model; every reader accepts several shapes and falls back step by step.
 import { normalizeNotionPageId, notionUrlFromId } from './notionIds'
+import { parseNotionDatabase } from './notionDatabase'
+import { detectNotionKind, isJsonObject, leadingTitle, parseJson } from './notionKind'
 import { UNTITLED, type NotionPage, type NotionSearchHit } from './notionPage'
 
 type JsonObject = Record<string, unknown>
-
-const isObject = (value: unknown): value is JsonObject => value !== null && typeof value === 'object' && !Array.isArray(value)
-
-function parseJson(text: string): unknown {
-  try {
-    return JSON.parse(text)
-  } catch {
-    return undefined
-  }
-}
 
 // The structured content when it is an object or list, else the text parsed when it looks like JSON.
 function jsonShape(structured: unknown, text: string): unknown {
@@ -31,35 +23,22 @@ function firstField(source: JsonObject, names: string[]): string | null {
   return null
 }
 
-const pageOrSelf = (value: JsonObject) => (isObject(value.page) ? value.page : value)
+const pageOrSelf = (value: JsonObject) => (isJsonObject(value.page) ? value.page : value)
 
 /// The page content of a tool answer: the markdown-like field of its JSON, else its text.
 export function notionContentText(structured: unknown, text: string): string {
   const value = structured !== undefined ? structured : parseJson(text)
-  if (!isObject(value)) return text
+  if (!isJsonObject(value)) return text
+  return contentField(value) ?? JSON.stringify(value)
+}
+
+/// The markdown-like text field of an answer object (or of its `page`), or null when it has none.
+export function contentField(value: JsonObject): string | null {
   const source = pageOrSelf(value)
   for (const name of ['markdown', 'content', 'text', 'body']) {
     if (typeof source[name] === 'string') return source[name]
   }
-  return JSON.stringify(value)
-}
-
-/// "database" for the answers Notion gives for a database, else "page".
-export function detectNotionKind(text: string): 'page' | 'database' {
-  const trimmed = text.trimStart()
-  if (trimmed.startsWith('{')) {
-    const value = parseJson(trimmed)
-    if (isObject(value) && value.object === 'database') return 'database'
-  }
-  const head = text.slice(0, 4000)
-  if (/The title of this Database is:|Here are the Database's Data Sources|^\s*\[?<database/i.test(head)) return 'database'
-  return 'page'
-}
-
-/// The title Notion writes on a line of its own near the top ("The title of this Page is: …"), or "".
-export function leadingTitle(text: string): string {
-  const match = /^\s*\[?The title of this (?:Page|Database|Data Source) is:(.*)$/m.exec(text.slice(0, 2000))
-  return match ? match[1].trim() : ''
+  return null
 }
 
 /// Title, address and last-edit time from the metadata lines at the top of a plain-text answer.
@@ -88,14 +67,14 @@ export function parseFetchedPage(structured: unknown, text: string, requestedId:
     return {
       id: requestedId,
       kind: 'database',
-      title: cleanTitle(leadingTitle(content) || UNTITLED),
+      title: cleanTitle(parseNotionDatabase(content)?.title || UNTITLED),
       url: notionUrlFromId(requestedId),
       markdown: content,
       lastEdited: '',
     }
   }
   const shape = jsonShape(structured, text)
-  if (isObject(shape)) {
+  if (isJsonObject(shape)) {
     const source = pageOrSelf(shape)
     const markdown = firstField(source, ['markdown', 'content', 'text', 'body']) ?? text
     const idSource = firstField(source, ['id', 'page_id', 'url'])
@@ -149,14 +128,14 @@ export function searchHitsFromText(text: string): NotionSearchHit[] {
 export function parseSearchResults(structured: unknown, text: string): NotionSearchHit[] {
   const shape = jsonShape(structured, text)
   let list: unknown[] | null = Array.isArray(shape) ? shape : null
-  if (isObject(shape)) {
+  if (isJsonObject(shape)) {
     const present = ['results', 'items', 'pages', 'data'].map((name) => shape[name]).find((value) => value !== undefined)
     list = Array.isArray(present) ? present : null
   }
   if (!list) return searchHitsFromText(text)
   const hits: NotionSearchHit[] = []
   for (const entry of list) {
-    if (!isObject(entry)) continue
+    if (!isJsonObject(entry)) continue
     const idSource = firstField(entry, ['id', 'page_id', 'url'])
     const id = idSource && normalizeNotionPageId(idSource)
     if (!id || hits.some((hit) => hit.id === id)) continue

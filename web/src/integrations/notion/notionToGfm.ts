@@ -5,7 +5,7 @@
 const KEEP_TAGS = new Set(['details', 'summary', 'br', 'img', 'a', 'u', 's', 'del', 'ins', 'sub', 'sup', 'mark', 'kbd', 'b', 'i', 'em', 'strong', 'code'])
 
 /// The double-quoted value of the attribute `name` (any case, from a word boundary), or "".
-function attr(attributes: string, name: string): string {
+export function attr(attributes: string, name: string): string {
   return new RegExp(`\\b${name}\\s*=\\s*"([^"]*)"`, 'i').exec(attributes)?.[1] ?? ''
 }
 

@@ -8,6 +8,7 @@ import { openExternalUrl } from '../kit/externalLinks'
 import { Markdown } from '../markdown/Markdown'
 import { useOutsideClose } from '../todoPanel/useOutsideClose'
 import { formatEdited } from './formatEdited'
+import { NotionDatabaseView } from './NotionDatabaseView'
 import { useNotionPanel, type NotionPanel } from './useNotionPanel'
 
 export const PANEL_WIDTH = 480
@@ -92,7 +93,7 @@ function ListView({ panel, searchInput }: { panel: NotionPanel; searchInput: Ref
 }
 
 function PageView({ panel }: { panel: NotionPanel }) {
-  const { page, loading, stale, action, notice, error } = panel.state
+  const { page, loading, stale, action, notice, error, databaseRefresh } = panel.state
   if (!page) return null
   // Links inside the page: Notion pages open here, everything else in the system's browser.
   const followLink = (event: MouseEvent) => {
@@ -126,14 +127,28 @@ function PageView({ panel }: { panel: NotionPanel }) {
       )}
       <Messages notice={notice} error={error} />
       <div className="task-notion-content" onClick={followLink}>
-        {loading && !page.markdown ? <div className="task-notion-empty">불러오는 중…</div> : <Markdown text={notionToGfm(page.markdown)} />}
+        {loading && !page.markdown ? (
+          <div className="task-notion-empty">불러오는 중…</div>
+        ) : page.kind === 'database' && page.markdown ? (
+          <NotionDatabaseView
+            key={`${page.id} ${page.url} ${databaseRefresh}`}
+            page={page}
+            refreshToken={databaseRefresh}
+            onOpen={(url) => panel.openPage(url)}
+            onExport={panel.setExport}
+            onViewChange={panel.setViewAddress}
+            onAuthError={panel.authFailed}
+          />
+        ) : (
+          <Markdown text={notionToGfm(page.markdown)} />
+        )}
       </div>
     </div>
   )
 }
 
 /// The Notion panel beside the board: connect, search, recently viewed pages, a page converted to
-/// markdown, and importing it as a memo.
+/// markdown or a database as the table of its view, and importing either as a memo.
 export function NotionSidePanel({ open, onClose, ignoreCloseRef, onImported }: NotionSidePanelProps) {
   const root = useRef<HTMLElement>(null)
   const searchInput = useRef<HTMLInputElement>(null)

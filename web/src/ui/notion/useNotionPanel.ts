@@ -10,6 +10,7 @@ import { getCachedNotionPage, listRecentNotionPages, onNotionDataChanged } from 
 import { connectNotionAndReset, disconnectNotionAndClear, fetchNotionPage, searchNotionPages, verifyNotionWorkspace } from '../../integrations/notion/notionPages'
 import { notionToGfm } from '../../integrations/notion/notionToGfm'
 import { messageOr } from './formatEdited'
+import type { NotionExport } from './useNotionViewRows'
 
 export const SEARCH_PAUSE_MS = 350
 const LOADING_TITLE = '불러오는 중…'
@@ -30,6 +31,10 @@ export interface NotionPanelState {
   page: NotionPage | null
   loading: boolean
   stale: boolean
+  /// The table of the database view shown, once its rows are loaded.
+  exported: NotionExport | null
+  /// Moved on by every refresh of a database; its view then reloads past the caches.
+  databaseRefresh: number
 }
 
 export interface NotionPanel {
@@ -38,6 +43,12 @@ export interface NotionPanel {
   openPage(ref: string, refresh?: boolean): void
   refreshPage(): void
   leavePage(): void
+  /// The database view shown produced this table, or withdrew it.
+  setExport(exported: NotionExport | null): void
+  /// The database view shown is now this view's address: a refresh reads it.
+  setViewAddress(url: string): void
+  /// Reads the connection again after an authentication failure.
+  authFailed(): void
   connect(): void
   disconnect(): void
   importPage(): void
@@ -58,6 +69,8 @@ const INITIAL: NotionPanelState = {
   page: null,
   loading: false,
   stale: false,
+  exported: null,
+  databaseRefresh: 0,
 }
 
 export function useNotionPanel(open: boolean, onImported?: (folderId: number) => void): NotionPanel {
@@ -104,8 +117,11 @@ export function useNotionPanel(open: boolean, onImported?: (folderId: number) =>
       }
       const seq = ++pageSeq.current
       const current = () => seq === pageSeq.current
+      // A refreshed database view reloads past the caches once the page is read again, under the
+      // address it was refreshed with, so that it reloads the view shown and that view only.
+      const refreshDatabase = (now: NotionPanelState) => (refresh && now.page?.kind === 'database' ? { databaseRefresh: now.databaseRefresh + 1 } : {})
       openedWith.current = ref
-      update({ loading: true, error: '', notice: '' })
+      update({ loading: true, error: '', notice: '', exported: null, ...(refresh ? {} : { databaseRefresh: 0 }) })
       // What stays on screen when the read fails: the cached copy, or the page a refresh started from.
       let kept = refresh && latest.current.page !== null && latest.current.page.title !== LOADING_TITLE
       try {
@@ -122,10 +138,10 @@ export function useNotionPanel(open: boolean, onImported?: (folderId: number) =>
           }
         }
         const page = await fetchNotionPage(ref)
-        if (current()) update({ page, stale: false })
+        if (current()) setState((now) => ({ ...now, ...refreshDatabase(now), page, stale: false }))
       } catch (error) {
         if (!current()) return
-        update({ error: messageOr(error, '노션 페이지를 불러오지 못했습니다.'), ...(kept ? {} : { page: null }) })
+        setState((now) => ({ ...now, ...refreshDatabase(now), error: messageOr(error, '노션 페이지를 불러오지 못했습니다.'), ...(kept ? {} : { page: null }) }))
         if (error instanceof NotionAuthError) await readConnection()
       } finally {
         if (current()) update({ loading: false })
@@ -190,26 +206,28 @@ export function useNotionPanel(open: boolean, onImported?: (folderId: number) =>
   const disconnect = () => {
     if (!window.confirm('노션 연결을 해제할까요? 가져온 페이지 캐시도 함께 지웁니다.')) return
     pageSeq.current++
+    update({ exported: null })
     void run(
       'disconnect',
       async () => {
         await disconnectNotionAndClear()
-        update({ connected: false, workspaceName: '', page: null, loading: false, results: null, query: '' })
+        update({ connected: false, workspaceName: '', page: null, loading: false, results: null, query: '', exported: null })
       },
       () => update({ error: '연결 해제에 실패했습니다.' }),
     )
   }
 
-  const { page, loading } = state
-  // FIXME: A database page is imported as the table its view renders, once the database view is built.
-  const canImport = page !== null && !loading && page.kind === 'page'
+  const { page, loading, exported } = state
+  const isDatabase = page?.kind === 'database'
+  // A database is imported as the table its view shows, so only once that table is there.
+  const canImport = page !== null && !loading && (!isDatabase || exported !== null)
 
   const importPage = () => {
     if (!canImport || !page) return
     void run(
       'import',
       async () => {
-        const content = notionMemoContent(page.title, page.url, notionToGfm(page.markdown))
+        const content = isDatabase && exported ? notionMemoContent(page.title, exported.url, exported.markdown) : notionMemoContent(page.title, page.url, notionToGfm(page.markdown))
         const item = await saveNotionMemo(page.title, content)
         onImported?.(item.project_id)
         update({ notice: `'${NOTION_IMPORT_FOLDER}' 폴더에 '${page.title}' 메모를 저장했습니다.` })
@@ -228,8 +246,13 @@ export function useNotionPanel(open: boolean, onImported?: (folderId: number) =>
     },
     leavePage: () => {
       pageSeq.current++
-      update({ page: null, loading: false, stale: false })
+      update({ page: null, loading: false, stale: false, exported: null })
     },
+    setExport: (exported) => update({ exported }),
+    setViewAddress: (url) => {
+      openedWith.current = url
+    },
+    authFailed: () => void readConnection(),
     connect,
     disconnect,
     importPage,
