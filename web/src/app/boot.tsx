@@ -4,6 +4,7 @@ import { createRoot } from 'react-dom/client'
 import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
 import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
+import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
 import { registerSearchTools } from '../ai/chat/searchTools'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
@@ -44,6 +45,7 @@ export async function boot(): Promise<void> {
   connectEmbeddings()
   connectFolderSummaries()
   connectImageDescriptions()
+  connectMeetingSearch()
   registerSearchTools()
   provideGoogleCalendar()
   provideCompanySession()
