@@ -1,14 +1,28 @@
-/// The board's floating top bar: hidden cards, new memo, todo and voice memo, arranging, the folder
-/// information and deleting the selection.
-import { CheckSquare, EyeOff, Info, Mic, StickyNote, Trash2 } from 'lucide-react'
+/// The board's floating top bar: hidden cards, new memo, todo and voice memo, the list/canvas switch,
+/// arranging (or the list order in list mode), the folder information and deleting the selection.
+import { CheckSquare, EyeOff, Info, LayoutGrid, List, Mic, StickyNote, Trash2 } from 'lucide-react'
 import type { Ref } from 'react'
 import type { SortDirection, SortKey } from './boardArrange'
+import type { ListSort } from './listOrder'
+
+const LIST_SORTS: { sort: ListSort; label: string; title: string }[] = [
+  { sort: 'created', label: '생성일', title: '생성일 최신순으로 정렬' },
+  { sort: 'updated', label: '수정일', title: '수정일 최신순으로 정렬' },
+  { sort: 'title', label: '제목', title: '제목 가나다순으로 정렬' },
+]
 
 export interface BoardTopBarProps {
   ref: Ref<HTMLDivElement>
   hiddenCount: number
   hiddenOpen: boolean
   onToggleHidden(): void
+  listActive: boolean
+  /// No card to list.
+  listDisabled: boolean
+  onEnterList(): void
+  onLeaveList(): void
+  listSort: ListSort
+  onListSort(sort: ListSort): void
   onCreate(kind: 'memo' | 'todo'): void
   onVoiceMemo(): void
   sortKey: SortKey | 'user' | null
@@ -50,7 +64,30 @@ export function BoardTopBar(props: BoardTopBarProps) {
       >
         <Mic size={13} /> 음성
       </button>
-      {/* FIXME: The list/canvas switch joins as list mode is built. */}
+      {props.listActive ? (
+        <button type="button" className="board-add-btn view-switch" title="카드 보기 — 자유 배치 보드로 돌아갑니다" onClick={props.onLeaveList}>
+          <LayoutGrid size={13} /> 카드
+        </button>
+      ) : (
+        <button
+          type="button"
+          className="board-add-btn view-switch"
+          title="목록 보기 — 왼쪽 카드 목록과 함께 전체 화면으로 봅니다"
+          disabled={props.listDisabled}
+          onClick={props.onEnterList}
+        >
+          <List size={13} /> 목록
+        </button>
+      )}
+      {props.listActive ? (
+        <div className="board-sort-group">
+          {LIST_SORTS.map(({ sort, label, title }) => (
+            <button key={sort} type="button" className={props.listSort === sort ? 'active' : undefined} title={title} onClick={() => props.onListSort(sort)}>
+              {label}
+            </button>
+          ))}
+        </div>
+      ) : (
       <div className="board-sort-group">
         <button
           type="button"
@@ -72,6 +109,7 @@ export function BoardTopBar(props: BoardTopBarProps) {
           사용자
         </button>
       </div>
+      )}
       <button type="button" className="board-add-btn folder-info" title="요약된 폴더 정보 보기" onClick={props.onOpenFolderInfo}>
         <Info size={13} /> 폴더 정보
       </button>
