@@ -1,7 +1,7 @@
 /// Dragging a row of list mode's file list onto a sidebar folder: a ghost of the row follows the
 /// pointer once it moved more than 3 pixels, the folder under it is reported, and a release there
 /// moves the card. A moved drag swallows the click that follows.
-import { useRef, useState, type MouseEvent, type PointerEvent } from 'react'
+import { useMemo, useRef, useState, type MouseEvent, type PointerEvent } from 'react'
 import { DRAG_THRESHOLD } from './boardConstants'
 import { beyondThreshold } from './cardDrag'
 import { eventPoint, type ScreenPoint } from './boardGeometry'
@@ -12,6 +12,15 @@ export interface RowGhost {
   x: number
   y: number
   width: number
+}
+
+/// The row handlers; the row passes its card id.
+export interface RowHandlers {
+  onPointerDown(id: number, event: PointerEvent<HTMLElement>): void
+  onPointerMove(id: number, event: PointerEvent<HTMLElement>): void
+  onPointerUp(): void
+  onPointerCancel(): void
+  onClickCapture(event: MouseEvent<HTMLElement>): void
 }
 
 interface RowDragDeps {
@@ -36,20 +45,21 @@ export function useFileRowDrag(latest: () => RowDragDeps) {
     const deps = latest()
     if (drop && current.hover !== null && current.hover !== deps.projectId) deps.onDrop(current.id, current.hover)
   }
+  const finishRef = useRef(finish)
+  finishRef.current = finish
 
-  return {
-    ghost,
-    draggingId: ghost?.id ?? null,
-    rowHandlers: (id: number) => ({
-      onPointerDown(event: PointerEvent<HTMLElement>) {
+  // Stable: everything they read is in refs.
+  const handlers = useMemo<RowHandlers>(
+    () => ({
+      onPointerDown(id, event) {
         if (event.button !== 0) return
         event.currentTarget.setPointerCapture?.(event.pointerId)
         const box = event.currentTarget.getBoundingClientRect()
         drag.current = { id, press: eventPoint(event), grab: { x: event.clientX - box.left, y: event.clientY - box.top }, width: box.width, moved: false, hover: null }
       },
-      onPointerMove(event: PointerEvent<HTMLElement>) {
+      onPointerMove(id, event) {
         const current = drag.current
-        if (!current) return
+        if (!current || current.id !== id) return
         if (!current.moved && !beyondThreshold(current.press, eventPoint(event), DRAG_THRESHOLD)) return
         current.moved = true
         setGhost({ id, x: event.clientX - current.grab.x, y: event.clientY - current.grab.y, width: current.width })
@@ -59,14 +69,17 @@ export function useFileRowDrag(latest: () => RowDragDeps) {
           latest().onHover(hover)
         }
       },
-      onPointerUp: () => finish(true),
-      onPointerCancel: () => finish(false),
-      onClickCapture(event: MouseEvent<HTMLElement>) {
+      onPointerUp: () => finishRef.current(true),
+      onPointerCancel: () => finishRef.current(false),
+      onClickCapture(event) {
         if (!swallowClick.current) return
         swallowClick.current = false
         event.stopPropagation()
         event.preventDefault()
       },
     }),
-  }
+    [],
+  )
+
+  return { ghost, draggingId: ghost?.id ?? null, handlers }
 }
