@@ -24,6 +24,11 @@ export async function initAttachmentRendering(): Promise<void> {
   }
 }
 
+/// The root attachment addresses resolve against now; null while unknown.
+export function attachmentRoot(): string | null {
+  return vaultRootCache
+}
+
 /// Forgets the cached root; for tests.
 export function resetAttachmentRenderingForTests(): void {
   vaultRootCache = null

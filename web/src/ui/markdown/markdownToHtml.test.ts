@@ -94,6 +94,14 @@ describe('attachment images', () => {
     expect(img.classList.contains('md-attachment')).toBe(false)
   })
 
+  it('follow a changed vault root in a text rendered before', async () => {
+    await cacheRoot('/old')
+    expect(imageOf('/attachments/2025-01/ab12.png').getAttribute('src')).toBe(asset('/old/attachments/2025-01/ab12.png'))
+    resetVaultBridgeForTests()
+    await cacheRoot('/new')
+    expect(imageOf('/attachments/2025-01/ab12.png').getAttribute('src')).toBe(asset('/new/attachments/2025-01/ab12.png'))
+  })
+
   it.each(['https://example.com/a.png', 'attachments/2025-01/ab12.png'])('%s is left untouched', async (address) => {
     await cacheRoot('/v')
     const img = imageOf(address)
@@ -123,7 +131,8 @@ describe('card links', () => {
     vi.spyOn(DOMPurify, 'sanitize').mockImplementationOnce(() => {
       throw new Error('boom')
     })
-    expect(() => markdownToHtml('[a](note://7)', { taskLinks: true })).toThrow('boom')
+    // A text not rendered before, so it is not served from the kept results.
+    expect(() => markdownToHtml('[b](note://8)', { taskLinks: true })).toThrow('boom')
     expect(DOMPurify.sanitize('<a href="note://7">a</a>')).not.toContain('data-task-id')
   })
 })

@@ -1,7 +1,7 @@
 /// Markdown to sanitised HTML, the one renderer of every read-only view.
 import DOMPurify from 'dompurify'
 import { Marked } from 'marked'
-import { resolveAttachmentUrl } from './attachmentUrls'
+import { attachmentRoot, resolveAttachmentUrl } from './attachmentUrls'
 
 export interface MarkdownOptions {
   /// Turn "note://<card id>" links into card links (the chat's citations).
@@ -53,12 +53,36 @@ function installSanitizerHooks(): void {
 
 if (typeof window !== 'undefined') installSanitizerHooks()
 
+// Boards and lists mount the same cards again as they scroll, zoom and reopen; parsing and sanitising
+// is most of a card's first render, so recent results are kept. Long texts are left out to bound memory.
+const CACHE_ENTRIES = 2000
+const CACHE_MAX_TEXT = 16_000
+const rendered = new Map<string, string>()
+
 /// Renders markdown (GitHub-flavoured, single line breaks kept) as sanitised HTML; "" for an
 /// empty text. Attachment images get asset URLs; with `taskLinks`, note links become card links.
 export function markdownToHtml(text: string, options?: MarkdownOptions): string {
-  taskLinkMode = options?.taskLinks === true
+  const source = text || ''
+  const taskLinks = options?.taskLinks === true
+  if (source.length > CACHE_MAX_TEXT) return render(source, taskLinks)
+  // The attachment root is part of the result, so it is part of the key.
+  const key = `${attachmentRoot() ?? ''}\0${taskLinks ? 1 : 0}\0${source}`
+  const kept = rendered.get(key)
+  if (kept !== undefined) {
+    rendered.delete(key)
+    rendered.set(key, kept)
+    return kept
+  }
+  const html = render(source, taskLinks)
+  rendered.set(key, html)
+  if (rendered.size > CACHE_ENTRIES) rendered.delete(rendered.keys().next().value as string)
+  return html
+}
+
+function render(source: string, taskLinks: boolean): string {
+  taskLinkMode = taskLinks
   try {
-    const html = parser.parse(text || '', { async: false })
+    const html = parser.parse(source, { async: false })
     return DOMPurify.sanitize(html)
   } finally {
     taskLinkMode = false
