@@ -8,7 +8,6 @@ import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
-import { eventually } from '../../ui/testing/eventually'
 import { applyCollapse, isFromImageDescription, isStaleKeyword, isSupersededKeyword } from './cardFlags'
 import { DETAIL_SYSTEM, KEYWORD_PROMPT_HEAD, SUMMARY_SYSTEM } from './keywordPrompts'
 import { runMeetingSearchDetail } from './meetingDetail'
@@ -41,16 +40,21 @@ const summaryFor = (keyword: string, answer: object) =>
 
 const realNow = performance.now.bind(performance)
 
-// Moves the faked clock on while the run's requests really go out, until the run ends.
+// Waits, bounded by real time, until `check` holds; with `advanceMs` the faked clock moves on by that
+// much each round while the run's requests really go out.
+async function until(what: string, check: () => boolean, advanceMs = 0): Promise<void> {
+  const start = realNow()
+  while (!check()) {
+    if (realNow() - start > WAIT_LIMIT_MS) throw new Error(`waited ${WAIT_LIMIT_MS} ms for ${what}`)
+    if (advanceMs > 0) await vi.advanceTimersByTimeAsync(advanceMs)
+    await new Promise((resolve) => setImmediate(resolve))
+  }
+}
+
 async function drive<T>(run: Promise<T>): Promise<T> {
   let finished = false
   void run.finally(() => (finished = true)).catch(() => undefined)
-  const start = realNow()
-  while (!finished) {
-    if (realNow() - start > WAIT_LIMIT_MS) throw new Error(`waited ${WAIT_LIMIT_MS} ms for the search run to end`)
-    await vi.advanceTimersByTimeAsync(50)
-    await new Promise((resolve) => setImmediate(resolve))
-  }
+  await until('the search run to end', () => finished, 50)
   return run
 }
 
@@ -73,7 +77,7 @@ describe('runMeetingSearch', () => {
     const content = "회의 메모\n다음 주 '환율' 전망 정리. 기준 금리 인상 가능성도 논의"
     const done = runMeetingSearch({ content, cursor: content.length, shown_keywords: [] }, run.onCard, run.onProgress)
 
-    await eventually('the first card', () => run.cards.length === 1)
+    await until('the first card', () => run.cards.length === 1)
     expect(brave.searches.map((search) => search.params.get('q'))).toEqual(['환율'])
     await vi.advanceTimersByTimeAsync(SEARCH_STAGGER_MS - 1)
     expect(brave.searches).toHaveLength(1)
