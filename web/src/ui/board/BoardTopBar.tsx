@@ -23,6 +23,8 @@ export interface BoardTopBarProps {
   onLeaveList(): void
   listSort: ListSort
   onListSort(sort: ListSort): void
+  /// The canvas/stack switch, only in builds with the stack view.
+  stack: { on: boolean; toggle(): void } | null
   onCreate(kind: 'memo' | 'todo'): void
   onVoiceMemo(): void
   sortKey: SortKey | 'user' | null
@@ -79,7 +81,12 @@ export function BoardTopBar(props: BoardTopBarProps) {
           <List size={13} /> 목록
         </button>
       )}
-      {props.listActive ? (
+      {props.stack && (
+        <button type="button" className="board-add-btn view-switch" title={props.stack.on ? '캔버스 보기' : '스택 보기'} onClick={props.stack.toggle}>
+          {props.stack.on ? '캔버스' : '스택'}
+        </button>
+      )}
+      {props.listActive || props.stack?.on ? (
         <div className="board-sort-group">
           {LIST_SORTS.map(({ sort, label, title }) => (
             <button key={sort} type="button" className={props.listSort === sort ? 'active' : undefined} title={title} onClick={() => props.onListSort(sort)}>

@@ -8,7 +8,8 @@ import { allChecked, itemDisplayLabel, parseChecklist, serializeChecklist, toggl
 import { toggleMemoTask } from '../../data/memoTasks'
 import { VoiceMemoModal } from '../../voice/VoiceMemoModal'
 import { readLastView, writeLastView } from '../lastViews'
-import { CANVAS_H, CANVAS_W, HIDE_TOAST_MS, SEARCH_GAP } from './boardConstants'
+import { CANVAS_H, CANVAS_W, EXP_H, EXP_W, HIDE_TOAST_MS, SEARCH_GAP, SHOW_STACK_VIEW } from './boardConstants'
+import { TaskCardStackView } from './TaskCardStackView'
 import { FOLDER_NAME_COLORS } from '../folderColors'
 import { LiveSearchPanel } from '../liveSearch/LiveSearchPanel'
 import { BoardListLayer, onCanvasStyle } from './BoardListLayer'
@@ -112,6 +113,15 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   orderRef.current = order
   const accents = useMemo(() => new Map(order.map((item, index) => [item.id, FOLDER_NAME_COLORS[index % FOLDER_NAME_COLORS.length]])), [order])
   const accentOf = (id: number) => accents.get(id) ?? boardAccent
+
+  // The stack view, in builds that offer it: its centre, kept by id with its last index.
+  const [stackOn, setStackOn] = useState(false)
+  const inStack = SHOW_STACK_VIEW && stackOn
+  const [stackCentre, setStackCentre] = useState<{ id: number | null; index: number }>({ id: null, index: 0 })
+  const centreId = order.some((item) => item.id === stackCentre.id)
+    ? stackCentre.id
+    : (order[Math.min(stackCentre.index, order.length - 1)]?.id ?? null)
+  const stackAreaRef = useRef<HTMLDivElement>(null)
   const voiceMemo = useVoiceMemoCard({
     createMemo: () => latestProps.current.onCreateItem('memo', '', newCardPosition(viewportOf(scrollRef.current), zoom)),
     patchItem: (id, patch) => latestProps.current.onPatchItem(id, patch),
@@ -364,6 +374,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
         onLeaveList={list.leave}
         listSort={list.sort}
         onListSort={list.setSort}
+        stack={SHOW_STACK_VIEW ? { on: stackOn, toggle: () => setStackOn((on) => !on) } : null}
         onCreate={(kind) => void createCard(kind)}
         onVoiceMemo={() => void voiceMemo.begin()}
         sortKey={arrangement.sortKey}
@@ -397,7 +408,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           }}
         />
       )}
-      {!list.active && <BoardZoomControls zoom={zoom} onZoom={(next) => setZoom(next)} />}
+      {!list.active && !inStack && <BoardZoomControls zoom={zoom} onZoom={(next) => setZoom(next)} />}
       {minimapShown && !list.active && (
         <BoardMinimap
           cards={[...layout.values()].filter((card) => !editing.has(card.item.id)).map((card) => ({ ...card, accent: accentOf(card.item.id) }))}
@@ -410,7 +421,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       <div
         ref={scrollRef}
         className={scrollClasses.join(' ')}
-        style={{ overflow: list.active ? 'hidden' : 'auto', position: 'relative', width: '100%', height: '100%' }}
+        style={{ overflow: list.active ? 'hidden' : 'auto', position: 'relative', width: '100%', height: '100%', display: inStack ? 'none' : undefined }}
         onScroll={() => {
           drawn.measure()
           if (minimapShown) setScrollTick((tick) => tick + 1)
@@ -471,7 +482,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                 }}
               />
             )}
-            {editors.map((entry) => {
+            {!inStack && editors.map((entry) => {
               const card = layout.get(entry.id)
               if (!card) return null
               const full = fsLayout !== null && entry.id === shownId
@@ -511,6 +522,38 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           </div>
         </div>
       </div>
+      {inStack && (
+        <div ref={stackAreaRef} className="board-stack-area" style={{ position: 'absolute', inset: 0 }}>
+          <TaskCardStackView
+            items={order}
+            timeField={list.sort === 'updated' ? 'updated' : 'created'}
+            centerId={centreId}
+            onCenterChange={(id, index) => setStackCentre({ id, index })}
+            onOpenItem={(item) => editorSet.open(item.id)}
+            onBackgroundPointerDown={() => {
+              if (!list.active) editorSet.closeAll()
+            }}
+            keyboardDisabled={editors.length > 0}
+          />
+          <div className="board-stack-editors">
+            {editors.map((entry) => {
+              const card = layout.get(entry.id)
+              if (!card) return null
+              const area = stackAreaRef.current
+              const width = area?.clientWidth ?? 0
+              const rect = {
+                x: Math.max(8, (width - EXP_W - SEARCH_GAP - search.width) / 2),
+                y: Math.max(8, ((area?.clientHeight ?? 0) - EXP_H) / 2),
+                w: EXP_W,
+                h: EXP_H,
+              }
+              return (
+                <BoardEditorHost key={entry.id} item={card.item} rect={rect} isFresh={editorSet.fresh.has(entry.id)} zoom={1} accent={accentOf(entry.id)} resizable={false} {...editorProps} />
+              )
+            })}
+          </div>
+        </div>
+      )}
       {itemsLoaded && visible.length === 0 && (
         <div className="board-empty" style={{ pointerEvents: 'none' }}>
           <div>표시할 항목이 없습니다</div>

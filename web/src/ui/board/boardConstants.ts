@@ -38,5 +38,5 @@ export const FS_EDITOR_MIN = 360
 /// Where the top line of list mode sits before the top bar has been measured.
 export const FS_TOP_FALLBACK = 50
 /// The card stack view is built in but not offered.
-export const SHOW_STACK_VIEW = false
+export const SHOW_STACK_VIEW: boolean = false
 export const STACK_SORT_KEY = 'task_stack_sort'
