@@ -1,32 +1,12 @@
-import { mkdirSync, writeFileSync } from 'node:fs'
-import path from 'node:path'
-import type { Browser, CDPSession, Page } from '@playwright/test'
-import { collectPageErrors, expect, test, type RunningShell } from '../support/shell'
+import type { CDPSession, Page } from '@playwright/test'
+import { openPhone, screenTitle, tabBar, writeVaultCard } from '../support/phone'
+import { expect, test, type RunningShell } from '../support/shell'
 
-const PHONE = { width: 390, height: 844 }
 const TODO_TITLE = '장보기'
 
 /// A todo card written into the vault from outside, so the home dashboard lists it.
 function writeTodoCard(shell: RunningShell): void {
-  const file = path.join(shell.dataDir, 'vault', 'notes', 'Errands.eeeeeeeeeeeeee01', `Shopping.ffffffffffffff01.md`)
-  mkdirSync(path.dirname(file), { recursive: true })
-  writeFileSync(
-    file,
-    `---\nid: ffffffffffffff01\nkind: todo\ntitle: ${TODO_TITLE}\ncompleted: false\nhidden: false\nfavorite: false\n` +
-      'created: 2026-01-01T09:00:00.000+09:00\nupdated: 2026-01-01T09:00:00.000+09:00\n---\n\n- [ ] 우유\n',
-  )
-}
-
-/// A phone-sized page with touch, showing the mobile screens once the launch splash has gone.
-async function openPhone(browser: Browser, shell: RunningShell): Promise<{ page: Page; errors: string[] }> {
-  const context = await browser.newContext({ viewport: PHONE, hasTouch: true })
-  const page = await context.newPage()
-  const errors = collectPageErrors(page)
-  await page.addInitScript(() => localStorage.setItem('ln_force_mobile', '1'))
-  await page.goto(shell.url)
-  await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
-  await expect(page.locator('.mobile-splash')).toHaveCount(0)
-  return { page, errors }
+  writeVaultCard(shell, { uid: 'ffffffffffffff01', kind: 'todo', title: TODO_TITLE, body: '- [ ] 우유' })
 }
 
 /// A one-finger drag through the browser's own touch input, so the page sees real touch events.
@@ -41,36 +21,34 @@ async function swipe(page: Page, cdp: CDPSession, fromX: number, toX: number, y 
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] })
 }
 
-const title = (page: Page) => page.locator('.mobile-stack-layer h1')
-const tabBar = (page: Page) => page.locator('.mobile-tabbar')
 
 test('the tabs switch roots, an opened card covers the tab bar and an edge swipe goes back', async ({ browser, shell }) => {
   writeTodoCard(shell)
   const { page, errors } = await openPhone(browser, shell)
-  await expect(title(page)).toHaveText('오르반 노트')
+  await expect(screenTitle(page)).toHaveText('오르반 노트')
   for (const [tab, heading] of [['채팅', 'AI 채팅'], ['검색', '검색'], ['마이', '마이'], ['폴더', '폴더'], ['홈', '오르반 노트']]) {
     await tabBar(page).getByRole('button', { name: tab }).tap()
-    await expect(title(page)).toHaveText(heading)
+    await expect(screenTitle(page)).toHaveText(heading)
     await expect(tabBar(page).locator('.mobile-tab.active')).toHaveText(tab)
   }
 
   await page.locator('[data-home-widget="todos"] .home-recent-row', { hasText: TODO_TITLE }).tap()
-  await expect(title(page)).toHaveText('메모')
+  await expect(screenTitle(page)).toHaveText('메모')
   await expect(tabBar(page)).toHaveCount(0)
   const cdp = await page.context().newCDPSession(page)
 
   // Released short of a third of the width, the screen slides back and stays.
   await swipe(page, cdp, 10, 120)
   await expect(page.locator('.mobile-stack-layer')).toHaveCount(1)
-  await expect(title(page)).toHaveText('메모')
+  await expect(screenTitle(page)).toHaveText('메모')
   // A touch that starts away from the edge is no swipe at all.
   await swipe(page, cdp, 60, 300)
-  await expect(title(page)).toHaveText('메모')
+  await expect(screenTitle(page)).toHaveText('메모')
 
   await swipe(page, cdp, 10, 300)
   // Both screens show while the top one slides out.
   await expect(page.locator('.mobile-stack-layer')).toHaveCount(1)
-  await expect(title(page)).toHaveText('오르반 노트')
+  await expect(screenTitle(page)).toHaveText('오르반 노트')
   await expect(tabBar(page)).toBeVisible()
   expect(errors).toEqual([])
   await page.context().close()

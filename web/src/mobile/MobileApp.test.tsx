@@ -1,7 +1,9 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
+import { makeJwt } from '../../../e2e/fakes/fakeCompany'
 import { api } from '../data/api'
+import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
 import { resetHolidaysForTests } from '../ui/home/holidays'
 import { MobileApp } from './MobileApp'
@@ -105,5 +107,45 @@ describe('phone frame', () => {
     } finally {
       vi.useRealTimers()
     }
+  })
+
+  it('opens the search tab for the widget with its field focused, and a hit as a note above it', async () => {
+    const folder = await api.createProject({ name: '여행' })
+    await api.createProjectItem(folder.id, { kind: 'memo', title: '부산 여행 계획', content: '5월' })
+    render(<MobileApp />)
+    await act(async () => {
+      window.dispatchEvent(new CustomEvent(LAUNCH_TAB_EVENT, { detail: 'search' }))
+    })
+    expect(title()).toBe('검색')
+    const field = () => document.querySelector<HTMLInputElement>('.mobile-search input')
+    await waitFor(() => expect(document.activeElement).toBe(field()))
+    fireEvent.change(field()!, { target: { value: '부산' } })
+    fireEvent.click(await screen.findByText('여행 계획', { exact: false }))
+    await waitFor(() => expect(title()).toBe('메모'))
+    expect(tabBar()).toBeNull()
+  })
+
+  it('shows the restored company login on the 마이 tab and signs out once confirmed', async () => {
+    await updateAppSettings({ qor_company_id: 'lumora', qor_login_id: 'kim', qor_auth_token: makeJwt({ exp: 4_000_000_000 }), ai_builtin_active: '1' })
+    vi.spyOn(window, 'confirm').mockReturnValue(true)
+    render(<MobileApp />)
+    fireEvent.click(tab('마이'))
+    fireEvent.click(await screen.findByRole('button', { name: '로그아웃' }))
+    expect(await screen.findByText('Lumora 로그인')).toBeTruthy()
+    await waitFor(async () => expect((await getAppSettings()).qor_auth_token).toBe(''))
+    const settings = await getAppSettings()
+    expect([settings.qor_login_id, settings.ai_builtin_active]).toEqual(['', ''])
+  })
+
+  it('opens a settings section and the company login from the 마이 tab, each with a way back', async () => {
+    render(<MobileApp />)
+    fireEvent.click(tab('마이'))
+    fireEvent.click(screen.getByRole('button', { name: '서식 · 테마' }))
+    expect(title()).toBe('서식 · 테마')
+    fireEvent.click(screen.getByRole('button', { name: '뒤로' }))
+    await waitFor(() => expect(title()).toBe('마이'))
+    fireEvent.click(screen.getByText('Lumora 로그인'))
+    expect(title()).toBe('Lumora 로그인')
+    expect(tabBar()).toBeNull()
   })
 })

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from 'react'
 import { api, type ProjectObject } from '../data/api'
 import { errorText } from '../data/errorText'
 import { IS_IOS } from '../data/runtime'
-import { restoreQorLogin } from '../integrations/company/qorAccount'
+import { logoutQor, restoreQorLogin } from '../integrations/company/qorAccount'
 import { purgeGoogleTokensOnMobile } from '../integrations/google/googleAuth'
 import { assignFolderColors } from '../ui/folderColors'
 import { onRemoteChange } from '../ui/onRemoteChange'
@@ -12,9 +12,14 @@ import { applyMdColors, applyTheme } from '../ui/theme/theme'
 import { ChatScreen } from './ChatScreen'
 import { HomeScreen } from './HomeScreen'
 import { isResumeLaunch, markAppAlive } from './launchMarks'
+import { LumoraLoginScreen } from './LumoraLoginScreen'
+import { ManualScreen } from './ManualScreen'
 import { PendingScreen } from './PendingScreen'
 import { ScreenLayers } from './ScreenLayers'
 import type { MobileScreen } from './screens'
+import { SearchScreen } from './SearchScreen'
+import { SettingsScreen } from './SettingsScreen'
+import { SettingsSectionScreen } from './SettingsSectionScreen'
 import { SplashScreen } from './SplashScreen'
 import { TabBar } from './TabBar'
 import { useKeyboardState } from './useKeyboardState'
@@ -44,8 +49,6 @@ function useMobileStartup(): void {
   useEffect(() => {
     const stopSnapshots = initWidgetSnapshots()
     purgeGoogleTokensOnMobile().catch(() => undefined)
-    // FIXME: The settings screens show the restored company login and offer its logout once they are built.
-    restoreQorLogin().catch(() => undefined)
     api.getAppSettings().then(applyTheme, () => applyMdColors({}))
     if (IS_IOS) document.documentElement.classList.add('ln-ios')
     return () => {
@@ -69,6 +72,25 @@ function useAliveMarks(): void {
   }, [])
 }
 
+/// The company login id that the settings tab shows: the restored login at start, then the
+/// screens' sign-in and logout.
+function useLoginUser(showError: (error: unknown) => void) {
+  const [loginUser, setLoginUser] = useState<string | null>(null)
+  useEffect(() => {
+    let mounted = true
+    // A sign-in made while the restore still ran wins over it.
+    restoreQorLogin().then((restored) => mounted && setLoginUser((now) => now ?? restored?.id ?? null), () => undefined)
+    return () => {
+      mounted = false
+    }
+  }, [])
+  const logout = () => {
+    setLoginUser(null)
+    logoutQor().catch(showError)
+  }
+  return { loginUser, setLoginUser, logout }
+}
+
 function useFolders(onError: (error: unknown) => void): [ProjectObject[], () => void] {
   const [projects, setProjects] = useState<ProjectObject[]>([])
   const reload = useCallback(() => {
@@ -87,6 +109,7 @@ export function MobileApp() {
   const [splashShown, setSplashShown] = useState(true)
   const [error, showError] = useErrorBanner()
   const [projects] = useFolders(showError)
+  const { loginUser, setLoginUser, logout } = useLoginUser(showError)
   const { stack, top, push, pop, replaceRoot } = useScreenStack({ name: 'home' })
   const swipe = useSwipeBack(stack.length > 1, pop, stack.length)
   useAliveMarks()
@@ -99,6 +122,7 @@ export function MobileApp() {
   const openNote = (projectId: number, itemId: number) => push({ name: 'note', projectId, itemId })
   const openItem = (item: { id: number; project_id: number }) => openNote(item.project_id, item.id)
   const openFolder = (projectId: number) => push({ name: 'notes', projectId })
+  const openLogin = () => push({ name: 'lumora-login' })
   const folderName = (projectId: number) => projects.find((project) => project.id === projectId)?.name ?? '폴더'
 
   const render = (screen: MobileScreen) => {
@@ -130,16 +154,33 @@ export function MobileApp() {
         // FIXME: The note detail screen (`NoteDetailScreen`) takes this place once it is built.
         return <PendingScreen title="메모" onBack={pop} />
       case 'search':
-        // FIXME: The search screen (`SearchScreen`) takes this place once it is built.
-        return <PendingScreen title="검색" />
+        return <SearchScreen folderColors={folderColors} onOpenItem={openItem} onOpenFolder={openFolder} onError={showError} />
       case 'settings':
-        // FIXME: The settings screen (`SettingsScreen`) takes this place once it is built.
-        return <PendingScreen title="마이" />
+        return (
+          <SettingsScreen
+            onOpen={(section) => push({ name: 'settings-section', section })}
+            onOpenManual={() => push({ name: 'manual' })}
+            loginUser={loginUser}
+            onOpenLumoraLogin={openLogin}
+            onLumoraLogout={logout}
+          />
+        )
       case 'settings-section':
+        return (
+          <SettingsSectionScreen section={screen.section} loginUser={loginUser} onOpenLumoraLogin={openLogin} onBack={pop} onError={showError} />
+        )
       case 'lumora-login':
+        return (
+          <LumoraLoginScreen
+            onBack={pop}
+            onLoggedIn={(loginId) => {
+              setLoginUser(loginId)
+              pop()
+            }}
+          />
+        )
       case 'manual':
-        // FIXME: The settings sections, the company login and the help screens take this place once they are built.
-        return <PendingScreen title="설정" onBack={pop} />
+        return <ManualScreen onBack={pop} />
     }
   }
 

@@ -1,10 +1,12 @@
 /// One memo or todo card on the canvas. It holds no state; every action goes to the board through
 /// the shared handler object, and it re-renders only when one of its properties changes.
-import { Copy, EyeOff, Maximize2, MoreHorizontal, Star, StickyNote, Trash2 } from 'lucide-react'
+import { MoreHorizontal, Star, StickyNote } from 'lucide-react'
 import { memo, useMemo, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
 import { memoTaskMarks } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
+import { CARD_MENU } from '../commands/boardCommands'
+import { CommandButton } from '../commands/CommandButton'
 import { Markdown } from '../markdown/Markdown'
 import { SharedBadge } from '../share/SharedBadge'
 import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
@@ -31,27 +33,12 @@ export interface BoardCardProps {
 const stopPress = (event: ReactPointerEvent) => event.stopPropagation()
 
 function CardMenu({ item, x, y, handlers }: { item: ItemObject; x: number; y: number; handlers: CardHandlers }) {
+  const context = { item, handlers }
   return (
     <div className="board-card-menu" style={{ position: 'absolute', left: x, top: y }} onPointerDown={stopPress}>
-      <button type="button" title="내용을 클립보드로 복사" onClick={() => handlers.menuCopy(item)}>
-        <Copy size={12} /> 복사
-      </button>
-      <button type="button" title="카드 숨기기 (연결된 메모 포함)" onClick={() => handlers.menuHide(item)}>
-        <EyeOff size={12} /> 숨기기
-      </button>
-      <button type="button" title="이 카드의 크기를 모든 카드에 적용" onClick={() => handlers.menuApplySize(item)}>
-        <Maximize2 size={12} /> 크기 일괄적용
-      </button>
-      <button
-        type="button"
-        title="항목 삭제"
-        onClick={(event) => {
-          const box = event.currentTarget.getBoundingClientRect()
-          handlers.menuDelete(item, { x: box.left + box.width / 2, y: box.top })
-        }}
-      >
-        <Trash2 size={12} /> 삭제
-      </button>
+      {CARD_MENU.map((command) => (
+        <CommandButton key={command.id} command={command} context={context} iconSize={12} />
+      ))}
     </div>
   )
 }

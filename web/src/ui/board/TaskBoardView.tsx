@@ -365,30 +365,31 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     >
       <BoardTopBar
         ref={topBarRef}
-        hiddenCount={hiddenItems.length}
-        hiddenOpen={hiddenOpen}
-        onToggleHidden={() => setHiddenOpen((open) => !open)}
-        listActive={list.active}
-        listDisabled={visible.length === 0}
-        onEnterList={list.enter}
-        onLeaveList={list.leave}
-        listSort={list.sort}
-        onListSort={list.setSort}
-        stack={SHOW_STACK_VIEW ? { on: stackOn, toggle: () => setStackOn((on) => !on) } : null}
-        onCreate={(kind) => void createCard(kind)}
-        onVoiceMemo={() => void voiceMemo.begin()}
-        sortKey={arrangement.sortKey}
-        nextDate={arrangement.nextDate}
-        nextTitle={arrangement.nextTitle}
-        onArrange={arrangement.arrange}
-        onRestoreUser={arrangement.restoreUserPositions}
-        onOpenFolderInfo={() => setFolderInfoOpen(true)}
-        selectedCount={selectedVisible.length}
-        onDeleteSelected={() =>
-          void props.onDeleteItems(selectedVisible).then((deleted) => {
-            if (deleted) setSelection(new Set())
-          })
-        }
+        context={{
+          hiddenCount: hiddenItems.length,
+          hiddenOpen,
+          toggleHidden: () => setHiddenOpen((open) => !open),
+          createCard: (kind) => void createCard(kind),
+          startVoiceMemo: () => void voiceMemo.begin(),
+          sortKey: arrangement.sortKey,
+          nextDate: arrangement.nextDate,
+          nextTitle: arrangement.nextTitle,
+          arrange: arrangement.arrange,
+          restoreUserPositions: arrangement.restoreUserPositions,
+          openFolderInfo: () => setFolderInfoOpen(true),
+          listActive: list.active,
+          listEmpty: visible.length === 0,
+          enterList: list.enter,
+          leaveList: list.leave,
+          listSort: list.sort,
+          setListSort: list.setSort,
+          stack: SHOW_STACK_VIEW ? { on: stackOn, toggle: () => setStackOn((on) => !on) } : null,
+          selectedCount: selectedVisible.length,
+          deleteSelected: () =>
+            void props.onDeleteItems(selectedVisible).then((deleted) => {
+              if (deleted) setSelection(new Set())
+            }),
+        }}
       />
       {hiddenOpen && (
         <HiddenCardsPanel

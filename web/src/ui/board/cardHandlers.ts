@@ -21,7 +21,8 @@ export interface CardHandlers {
   menuCopy(item: ItemObject): void
   menuHide(item: ItemObject): void
   menuApplySize(item: ItemObject): void
-  menuDelete(item: ItemObject, anchor: Point): void
+  /// `anchor` is the screen point the delete was asked from, where there is one.
+  menuDelete(item: ItemObject, anchor?: Point): void
 }
 
 /// A stable object whose operations call into `latest()` at call time.

@@ -1,37 +1,18 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
-import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { QORS_LOGIN_HOST, startFakeCompanyLogin, type FakeCompanyLogin } from '../../../../e2e/fakes/fakeCompany'
-import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
-import { useTestKit } from '../../data/testing/testKit'
-import { installFakeHttp } from '../../host/testing/fakeHttp'
+import { act, fireEvent, screen, waitFor } from '@testing-library/react'
+import { describe, expect, it, vi } from 'vitest'
+import { getAppSettings } from '../../data/settings/settingsStore'
 import { LoginModal } from './LoginModal'
+import { fillLogin, loginButton as submitButton, loginField as field, SUBMIT_RULE_CASES, typeLogin as type, renderLoginForm, useLoginFormTestKit } from './testing/loginFormFixture'
 
 vi.setConfig({ testTimeout: 30_000 })
 
-const kit = useTestKit()
-let login: FakeCompanyLogin
-
-beforeEach(async () => {
-  login = await startFakeCompanyLogin()
-  login.accounts.set('lumora/kim', '  ')
-  installFakeHttp(kit.bridge, { [`https://${QORS_LOGIN_HOST}`]: login.server.origin })
-})
-afterEach(async () => {
-  cleanup()
-  await login.server.close()
-})
-
-const field = (label: string) => screen.getByLabelText<HTMLInputElement>(label)
-const submitButton = () => screen.getByRole<HTMLButtonElement>('button', { name: /로그인/ })
-const type = (label: string, text: string) => fireEvent.change(field(label), { target: { value: text } })
+useLoginFormTestKit()
 
 async function open(stored: Record<string, string>) {
-  await updateAppSettings(stored)
-  const onLogin = vi.fn()
-  const onClose = vi.fn()
-  render(<LoginModal onLogin={onLogin} onClose={onClose} />)
-  return { onLogin, onClose }
+  const callbacks = { onLogin: vi.fn(), onClose: vi.fn() }
+  await renderLoginForm(stored, <LoginModal {...callbacks} />)
+  return callbacks
 }
 
 describe('LoginModal', () => {
@@ -45,17 +26,9 @@ describe('LoginModal', () => {
     expect([field('회사아이디').value, field('아이디').value]).toEqual(filled)
   })
 
-  it.each([
-    ['everything given', 'lumora', 'kim', 'x', true],
-    ['a password of blanks', 'lumora', 'kim', '  ', true],
-    ['a company code of blanks', '  ', 'kim', 'x', false],
-    ['a blank id', 'lumora', ' ', 'x', false],
-    ['no password', 'lumora', 'kim', '', false],
-  ])('enables the button with %s: %s', async (_, company, id, password, enabled) => {
+  it.each(SUBMIT_RULE_CASES)('enables the button with %s', async (_, company, id, password, enabled) => {
     await open({})
-    type('회사아이디', company)
-    type('아이디', id)
-    type('패스워드', password)
+    fillLogin(company, id, password)
     expect(submitButton().disabled).toBe(!enabled)
   })
 

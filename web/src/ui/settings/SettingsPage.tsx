@@ -2,6 +2,7 @@ import { useState } from 'react'
 import { ServerSettings } from '../../update/ServerSettings'
 import { UpdateSettings } from '../../update/UpdateSettings'
 import { FeatureSettings, FormatSettings } from '../theme'
+import { AiSubTabs } from './AiSubTabs'
 import { ApiKeySettings, type BuiltinAiState } from './ApiKeySettings'
 import { SETTINGS_TABS, type AiSubTab, type SettingsTabId } from './settingsTabs'
 import { useApiKeyForm } from './useApiKeyForm'
@@ -60,22 +61,7 @@ export function SettingsPage({ initialTab, builtinAi, onBuiltinActiveRead, onErr
           <div className="task-settings-body">
             {tab === 'ai' && (
               <>
-                <div className="task-settings-subtabs">
-                  <button
-                    type="button"
-                    className={aiSubTab === 'keys' ? 'task-settings-subtab active' : 'task-settings-subtab'}
-                    onClick={() => setAiSubTab('keys')}
-                  >
-                    API KEY
-                  </button>
-                  <button
-                    type="button"
-                    className={aiSubTab === 'organize' ? 'task-settings-subtab active' : 'task-settings-subtab'}
-                    onClick={() => setAiSubTab('organize')}
-                  >
-                    요약지침
-                  </button>
-                </div>
+                <AiSubTabs active={aiSubTab} onChoose={setAiSubTab} />
                 {aiSubTab === 'keys' && <ApiKeySettings form={form} builtinAi={builtinAi} />}
                 {aiSubTab === 'organize' && <OrganizePresetSettings />}
               </>

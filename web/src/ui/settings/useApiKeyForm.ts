@@ -16,6 +16,13 @@ const NO_KEYS: KeyTexts = { brave_search_api_key: '', task_openai_api_key: '' }
 const RESET_QUESTION =
   'Brave Search 설정을 초기화할까요? 저장된 API 키가 삭제되고 감도·범위가 기본값으로 돌아갑니다.\n' +
   '(음성 그룹에서 "검색 키 사용"을 켰다면 음성 인식도 영향을 받습니다.)'
+const RESET_QUESTION_WITHOUT_RANGE = 'Brave Search 설정을 초기화할까요? 저장된 API 키가 삭제되고 감도가 기본값으로 돌아갑니다.'
+
+export interface ApiKeyFormOptions {
+  /// Whether the form offers the keyword range (the desktop's Shift+Enter search); without it,
+  /// "초기화" leaves the stored range alone.
+  withRange?: boolean
+}
 
 function sensitivityOf(settings: AppSettings): KeywordSensitivity {
   return settings.search_keyword_sensitivity === 'sensitive' ? 'sensitive' : 'normal'
@@ -50,7 +57,11 @@ export interface ApiKeyForm {
 
 /// The state of the "API KEY" sub-tab. Reads the settings once when the page opens and reports the
 /// stored built-in AI flag to the workspace; every failure goes to `onError`.
-export function useApiKeyForm(onError: (error: unknown) => void, onBuiltinActiveRead: (active: boolean) => void): ApiKeyForm {
+export function useApiKeyForm(
+  onError: (error: unknown) => void,
+  onBuiltinActiveRead: (active: boolean) => void,
+  { withRange = true }: ApiKeyFormOptions = {},
+): ApiKeyForm {
   const [masked, setMasked] = useState<KeyTexts>(NO_KEYS)
   const [entered, setEntered] = useState<KeyTexts>(NO_KEYS)
   const [saving, setSaving] = useState(false)
@@ -94,7 +105,7 @@ export function useApiKeyForm(onError: (error: unknown) => void, onBuiltinActive
   }
 
   async function reset() {
-    if (!window.confirm(RESET_QUESTION)) return
+    if (!window.confirm(withRange ? RESET_QUESTION : RESET_QUESTION_WITHOUT_RANGE)) return
     setSaving(true)
     try {
       // Blank values read back as the defaults.
@@ -102,7 +113,7 @@ export function useApiKeyForm(onError: (error: unknown) => void, onBuiltinActive
         brave_search_api_key: '',
         task_openai_api_key: '',
         search_keyword_sensitivity: '',
-        search_keyword_range: '',
+        ...(withRange ? { search_keyword_range: '' } : {}),
       })
       setMasked(maskedKeys(settings))
       setEntered(NO_KEYS)
