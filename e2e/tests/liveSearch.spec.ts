@@ -65,7 +65,8 @@ test('Shift+Enter in a memo finds cards that are still there after quitting with
   expect(fakes.brave.searches.map((search) => search.params.get('q'))).toEqual(['환율'])
   expect(errors).toEqual([])
 
-  // Quit with the memo still open: the card was stored when it arrived.
+  // Quit with the memo still open (its text saved by the autosave): the card was stored when it arrived.
+  await expect.poll(async () => (await selectRows<{ title: string }>(shell, 'SELECT title FROM project_items'))[0]?.title, { timeout: 5000 }).toBe('주간 회의')
   await shell.stop()
   const again = await startShell({ env: outboundEnv(fakes.ca, [fakes.brave.server]) }, shell.home)
   try {

@@ -87,10 +87,11 @@ describe('LiveSearchPanel', () => {
     await eventually('both cards shown as saved', () => expect(document.querySelectorAll('.meeting-card-saved')).toHaveLength(2))
     expect(shownKeywords()).toEqual(['금리', '환율'])
     expect(kit.vault.readText(`.lumoranote/cards/${item.uid}.json`)).toContain('"keyword": "환율"')
-    await eventually('the board told of the saved cards', () => expect(panel.saves()).toBeGreaterThan(0))
+    // The board reloads its cards once the panel goes, not under an open editor's autosave.
+    expect(panel.saves()).toBe(0)
 
     panel.press('close')
-    await eventually('the close settled', () => expect(panel.saves()).toBeGreaterThan(1))
+    await eventually('the board told of the saved cards', () => expect(panel.saves()).toBe(1))
     expect((await storedKeywords(item)).sort()).toEqual(['금리', '환율'])
   })
 

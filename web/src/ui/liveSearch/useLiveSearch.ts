@@ -129,7 +129,6 @@ export function useLiveSearch({ itemId, searchCardCount, liveText, onCardsSaved 
     if (!text.trim()) return
     current.running = true
     setRunning(true)
-    let savedAny = false
     try {
       const result = await api.searchMeetingKeywords(
         { content: text, cursor, shown_keywords: current.shown },
@@ -138,7 +137,6 @@ export function useLiveSearch({ itemId, searchCardCount, liveText, onCardsSaved 
           const now = deps.current.liveText()
           const id = current.nextId++
           dispatch({ type: 'arrived', id, card, text: now, imageText: getCachedDescriptionsText(now) })
-          savedAny = true
           void saveCards([{ id, card }])
         },
         (event: MeetingProgress) => {
@@ -163,7 +161,6 @@ export function useLiveSearch({ itemId, searchCardCount, liveText, onCardsSaved 
       current.running = false
       setRunning(false)
     }
-    if (savedAny) void current.saves.then(() => !current.closed && deps.current.onCardsSaved())
   }
 
   /// Resolves true once the panel has read its saved cards (and, when asked, no search runs);
