@@ -7,7 +7,7 @@ import { createServer as createHttpServer, type IncomingMessage, type ServerResp
 import { createServer as createHttpsServer } from 'node:https'
 import type { AddressInfo, Socket } from 'node:net'
 import { answerGate } from './answerGate'
-import { readBody } from './fakeServer'
+import { rawAnswer, readBody } from './fakeServer'
 import type { TestCa } from './testCa'
 
 export const GOOGLE_HOSTS = ['accounts.google.com', 'oauth2.googleapis.com', 'www.googleapis.com', 'gmail.googleapis.com', 'tasks.googleapis.com']
@@ -85,7 +85,7 @@ export interface FakeGoogle {
   /** Access tokens issued so far; only the latest is accepted. */
   issuedAccessTokens: string[]
   revokedTokens: string[]
-  /** The next token answer instead of the normal one (once). */
+  /** The next token answer instead of the normal one (once); a Buffer body goes out as it is, as HTML. */
   failNextToken(answer: { status: number; body: unknown }): void
   /** Holds token answers until the returned function is called. */
   holdTokenAnswers(): () => void
@@ -332,6 +332,7 @@ export async function startFakeGoogle(options: { ca?: TestCa; email?: string } =
       // Decided on arrival, sent once released: a held answer is what Google said at the time.
       const decided = token(request)
       await tokenGate.passed()
+      if (Buffer.isBuffer(decided.body)) return rawAnswer(response, decided.status, decided.body)
       return json(response, decided.status, decided.body)
     }
     if (request.path === '/revoke') {

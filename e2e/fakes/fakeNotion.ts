@@ -9,7 +9,7 @@ import { createServer as createHttpServer, request as httpRequest, type Incoming
 import { createServer as createHttpsServer, request as httpsRequest } from 'node:https'
 import type { AddressInfo, Socket } from 'node:net'
 import { answerGate } from './answerGate'
-import { readBody } from './fakeServer'
+import { rawAnswer, readBody } from './fakeServer'
 import type { TestCa } from './testCa'
 
 export const NOTION_MCP_HOST = 'mcp.notion.com'
@@ -68,7 +68,7 @@ export interface FakeNotion {
   failNext(fault: McpFault): void
   /** Registrations get this answer while it is set. */
   registrationRefusal: { status: number; body: unknown } | null
-  /** The next token answer instead of the normal one (once). */
+  /** The next token answer instead of the normal one (once); a Buffer body goes out as it is, as HTML. */
   failNextToken(answer: { status: number; body: unknown }): void
   /** Holds token answers until the returned function is called. */
   holdTokenAnswers(): () => void
@@ -226,6 +226,7 @@ export async function startFakeNotion(options: { ca?: TestCa } = {}): Promise<Fa
     if (tokenFailure) {
       const failure = tokenFailure
       tokenFailure = null
+      if (Buffer.isBuffer(failure.body)) return rawAnswer(response, failure.status, failure.body)
       return json(response, failure.status, failure.body)
     }
     if (form.get('grant_type') === 'authorization_code') {

@@ -59,6 +59,12 @@ function scripted(answer: ScriptedAnswer): Handler {
   }
 }
 
+/** Sends bytes as they are, as a broken or hostile service would answer an API call with a page. */
+export function rawAnswer(response: ServerResponse, status: number, body: Buffer): void {
+  response.writeHead(status, { 'Content-Type': 'text/html' })
+  response.end(body)
+}
+
 /** The whole body of a request as it arrived. */
 export function readBody(request: IncomingMessage): Promise<Buffer> {
   return new Promise((resolve, reject) => {

@@ -10,6 +10,8 @@ export interface StoredFile {
   updatedMs: number
   seq: number
   deleted: boolean
+  /** The time the file's own answer claims, when a forged version says another than the feed. */
+  servedUpdatedMs?: number
 }
 
 export interface SyncAccount {
@@ -25,6 +27,10 @@ export type SyncFault =
   | 'silent-stream' // event streams send their head and then nothing
   | 'down' // 503 to everything, health included
 
+/** A failure in place of one authenticated answer: the connection dropped, no answer at all, a
+ *  status, or (for the change feed) its changes reversed or each listed twice. */
+export type SyncChaos = 'drop' | 'stall' | 500 | 429 | 409 | 'reorder' | 'repeat'
+
 export interface FakeSyncServer {
   server: FakeServer
   /** The address a user types as the server address. */
@@ -32,6 +38,8 @@ export interface FakeSyncServer {
   accounts: Map<string, SyncAccount>
   fault: SyncFault | null
   lockedRetryMs: number | undefined
+  /** Decides per authenticated request ("changes", "files", "put", ...) a failure to answer with. */
+  chaos: ((kind: string) => SyncChaos | null) | null
   /** Added to the real time in x-server-time. */
   skewMs: number
   /** The newest sequence number handed out, over all accounts. */
@@ -40,6 +48,9 @@ export interface FakeSyncServer {
   readonly openStreams: number
   /** Authenticated requests of one kind ("changes", "files", "put", "events", ...), in order. */
   log: (kind?: string) => LoggedRequest[]
+  /** Stores bytes as a new version of a file and announces it, as a broken or hostile server would;
+   *  `servedUpdatedMs` is the time the file's own answer then claims (the feed's by default). */
+  forge: (accountId: string, fileId: string, blob: Buffer, updatedMs: number, servedUpdatedMs?: number) => void
   close: () => Promise<void>
 }
 
@@ -72,6 +83,7 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
     accounts,
     fault: null,
     lockedRetryMs: undefined,
+    chaos: null,
     skewMs: 0,
     get seq() {
       return seq
@@ -80,6 +92,13 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
       return [...streams.values()].reduce((sum, set) => sum + set.size, 0)
     },
     log: (kind) => authenticated.filter((entry) => kind === undefined || entry.kind === kind).map((entry) => entry.request),
+    forge: (accountId, fileId, blob, updatedMs, servedUpdatedMs) => {
+      const account = accounts.get(accountId)
+      if (!account) throw new RangeError(`No account ${accountId}`)
+      seq += 1
+      account.files.set(fileId, { blob, updatedMs, seq, deleted: false, servedUpdatedMs })
+      announce(accountId)
+    },
     close: async () => {
       for (const set of streams.values()) for (const stream of set) stream.destroy()
       await server.close()
@@ -141,6 +160,10 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
       if (kind === 'exists' && method === 'GET') return json(response, 200, { exists: accounts.has(accountId) })
       const logKind = method === 'PUT' ? 'put' : method === 'DELETE' ? 'delete' : (kind ?? 'account')
       authenticated.push({ kind: logKind, request })
+      const chaos = fake.chaos?.(logKind) ?? null
+      if (chaos === 'drop') return void response.socket?.destroy()
+      if (chaos === 'stall') return
+      if (typeof chaos === 'number') return json(response, chaos, chaos === 429 ? { retryAfterMs: 10 } : chaos === 409 ? { updatedMs: 0 } : {}, timeHeader())
       const account = authorise(request, response, accountId)
       if (!account) return
       if (method === 'DELETE' && !kind) {
@@ -153,14 +176,15 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
           .filter(([, file]) => file.seq > cursor)
           .sort((a, b) => a[1].seq - b[1].seq)
           .map(([fileId, file]) => ({ fileId, seq: file.seq, updatedMs: file.updatedMs, deleted: file.deleted ? 1 : 0 }))
-        return json(response, 200, { seq, changes }, timeHeader())
+        if (chaos === 'reorder') changes.reverse()
+        return json(response, 200, { seq, changes: chaos === 'repeat' ? changes.flatMap((change) => [change, change]) : changes }, timeHeader())
       }
       if (kind === 'files' && arg && method === 'GET') {
         const file = account.files.get(arg)
         if (!file || file.deleted) return json(response, 404, { error: 'not found' }, timeHeader())
         response.writeHead(200, {
           'Content-Type': 'application/octet-stream',
-          'x-updated-ms': String(file.updatedMs),
+          'x-updated-ms': String(file.servedUpdatedMs ?? file.updatedMs),
           'x-seq': String(file.seq),
           ...timeHeader(),
         })

@@ -3,23 +3,9 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { startFakeLlmServer, type FakeLlmServer } from '../fakes'
-import { collectPageErrors, expect, freePort, startShell, test, type RunningShell } from '../support/shell'
+import { collectPageErrors, expect, freePort, startShell, test } from '../support/shell'
+import { connectChat } from '../support/chatProfile'
 import { openWorkspace } from '../support/workspace'
-
-const DB = 'sqlite:lumora-note.db'
-
-// Points the chat profile at the fake server before the page first reads the settings.
-async function connectChat(shell: RunningShell, llm: FakeLlmServer): Promise<void> {
-  await shell.invoke('plugin:sql|load', { db: DB })
-  for (const [key, value] of [['ai_chat_api_url', llm.address], ['ai_chat_model', 'fake/small']]) {
-    const { status } = await shell.invoke('plugin:sql|execute', {
-      db: DB,
-      query: "INSERT OR REPLACE INTO app_settings (key, value, updated_at) VALUES (?, ?, datetime('now'))",
-      values: [key, value],
-    })
-    expect(status).toBe(200)
-  }
-}
 
 const panel = (page: Page) => page.locator('.task-chat-panel')
 const input = (page: Page) => panel(page).getByPlaceholder('메시지 입력...')

@@ -91,7 +91,8 @@ test('a new user finds notes by word, by date phrase and despite a typo, then op
   await row(page, '배포 메모').click()
   await expect(panel(page)).toHaveCount(0)
   await expect(page.locator('.task-project-row', { hasText: '서버' })).toHaveClass(/selected/)
-  await expect(page.locator('.board-canvas .board-card', { hasText: '배포 메모' })).toBeVisible()
+  // The hit opens in its editor, which stands in for the card on the canvas.
+  await expect(page.locator('.board-card-editor .task-detail-title')).toHaveValue('배포 메모')
 })
 
 test('Ctrl+F opens the search overlay, Escape closes it', async ({ page, shell, llm }) => {

@@ -27,6 +27,7 @@
 #include "netdiag/proxy_bootstrap.h"
 #include "stt/rt_state.h"
 #include "stt/stt_commands.h"
+#include "vault/vault_commands.h"
 
 namespace orvane {
 
@@ -95,7 +96,12 @@ Result<void> register_plugins(Router& router, App& app, AppContext const& contex
     register_event_plugin(router.plugins(), app);
     register_app_plugin(router.plugins(), context.product_name, context.version);
     register_http_plugin(router.plugins(), app, router.guard().origin);
-    if (auto sql = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config); !sql)
+    // The vault is the source of truth: a database made anew is filled from it at the page's start.
+    auto rebuild_from_vault = [&app](std::filesystem::path const&) {
+        if (auto marked = vault::mark_vault_reset(app); !marked)
+            std::cerr << "[sql] vault 재구성 표시 실패: " << marked.error().message << std::endl;
+    };
+    if (auto sql = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config, rebuild_from_vault); !sql)
         return sql;
     register_opener_plugin(router.plugins());
     register_dialog_plugin(router.plugins(), app, environment_value("ORVANE_DIALOG_SCRIPT"));

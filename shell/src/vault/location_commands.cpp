@@ -177,6 +177,14 @@ Result<Json> vault_reset_pending(App& app)
     return Json(path_exists(*data_dir / RESET_MARKER_NAME));
 }
 
+Result<void> mark_vault_reset(App& app)
+{
+    auto data_dir = app_data_dir(app.paths());
+    if (!data_dir)
+        return data_dir.error();
+    return write_reset_marker(*data_dir);
+}
+
 Result<Json> vault_clear_reset_flag(App& app)
 {
     auto data_dir = app_data_dir(app.paths());

@@ -26,6 +26,9 @@ Result<Json> vault_location_info(App& app);
 // Restarts the program on success, so it answers only failures.
 Result<Json> vault_change_location(App& app, std::string const& path, std::string const& mode);
 Result<Json> vault_reset_pending(App& app);
+// Sets the reset marker, so that the page empties what the database derived from the vault and
+// reads the vault in again at its start (after a damaged database was made anew).
+Result<void> mark_vault_reset(App& app);
 Result<Json> vault_clear_reset_flag(App& app);
 Result<Json> vault_migrate_attachments(App& app);
 Result<Json> vault_prune_empty_dirs(App& app);

@@ -1,6 +1,7 @@
 /// Streamed chat completions over server-sent events: visible text, reasoning and tool calls.
 import { requireConfig } from './aiConfig'
 import { apiError, postChat, type ChatMessage, type CompletionOptions, type ToolDefinition } from './chatRequest'
+import type { AiConfig } from './profiles'
 import { reasoningParam, thinkParam } from './requestParams'
 import { createThinkFilter } from './thinkFilter'
 import { createToolCallAccumulator, type ToolCall } from './toolCalls'
@@ -57,8 +58,20 @@ interface StreamEntry {
   finishReason: string
 }
 
+/// An event line longer than this is dropped unread: no answer needs one, and a server that never
+/// ends its line must not make the page keep and rescan it.
+export const MAX_EVENT_LINE_CHARS = 1 << 20
+/// Text, reasoning and tool arguments one answer may bring; the stream is cut there as if the
+/// answer had reached its length, so a server that never stops cannot fill the page's memory.
+export const MAX_ANSWER_CHARS = 4 << 20
+
+interface EventPayload {
+  choices?: { delta?: unknown; finish_reason?: unknown }[]
+  error?: unknown
+}
+
 // The JSON payload of one event line, or null for comments, other fields, "[DONE]" and junk.
-function eventPayload(line: string): { choices?: { delta?: unknown; finish_reason?: unknown }[] } | null {
+function eventPayload(line: string): EventPayload | null {
   const trimmed = line.replace(/\r$/, '').trim()
   if (!trimmed.startsWith('data:')) return null
   const data = trimmed.slice(5).trim()
@@ -71,6 +84,23 @@ function eventPayload(line: string): { choices?: { delta?: unknown; finish_reaso
 }
 
 const yieldToPaint = () => new Promise<void>((resolve) => setTimeout(resolve, 0))
+
+// A server that fails after its answer began says so in an event, with the status it would have sent.
+function streamFailure(error: unknown, config: AiConfig): Error {
+  const code = typeof error === 'object' && error !== null ? Number((error as { code?: unknown }).code) : NaN
+  return apiError(Number.isInteger(code) && code >= 400 && code <= 599 ? code : 502, config)
+}
+
+function toolArgumentsLength(delta: unknown): number {
+  const pieces = (delta as { tool_calls?: unknown } | null)?.tool_calls
+  if (!Array.isArray(pieces)) return 0
+  let length = 0
+  for (const piece of pieces) {
+    const args = (piece as { function?: { arguments?: unknown } } | null)?.function?.arguments
+    if (typeof args === 'string') length += args.length
+  }
+  return length
+}
 
 /// Streams one answer: visible text to `onChunk`, reasoning to `onReasoning`, tool calls gathered
 /// for the result. Throws like `chatCompletion`, and "No response body" for an answer without one;
@@ -108,6 +138,7 @@ export async function streamChat(messages: ChatMessage[], options: StreamOptions
   const filter = createThinkFilter()
   const calls = createToolCallAccumulator()
   let finishReason = ''
+  let answerChars = 0
   const reportReasoning = (text: string) => {
     if (text && wantReasoning) options.onReasoning!(text)
   }
@@ -116,8 +147,10 @@ export async function streamChat(messages: ChatMessage[], options: StreamOptions
   const handleLines = (lines: string[]): boolean => {
     const entries: StreamEntry[] = []
     for (const line of lines) {
-      const choice = eventPayload(line)?.choices?.[0]
-      if (!choice) continue
+      const payload = eventPayload(line)
+      if (payload?.error) throw streamFailure(payload.error, config)
+      const choice = Array.isArray(payload?.choices) ? payload.choices[0] : undefined
+      if (typeof choice !== 'object' || choice === null) continue
       const delta = choice.delta
       const content = (delta as { content?: unknown } | undefined)?.content
       const split = typeof content === 'string' && content ? filter.push(content) : { visible: '', think: '' }
@@ -134,6 +167,7 @@ export async function streamChat(messages: ChatMessage[], options: StreamOptions
       if (entry.visible) options.onChunk?.(entry.visible)
       calls.push(entry.delta)
       if (entry.finishReason) finishReason = entry.finishReason
+      answerChars += entry.visible.length + entry.think.length + toolArgumentsLength(entry.delta)
     }
     return entries.some((entry) => entry.visible || entry.think)
   }
@@ -141,21 +175,42 @@ export async function streamChat(messages: ChatMessage[], options: StreamOptions
   const reader = response.body.getReader()
   const decoder = new TextDecoder()
   let buffer = ''
+  // Inside an over-long line: everything up to its end is dropped.
+  let skipping = false
+  let cut = false
   try {
     for (;;) {
       const { done, value } = await reader.read()
       if (done) break
-      buffer += decoder.decode(value, { stream: true })
+      let text = decoder.decode(value, { stream: true })
+      if (skipping) {
+        const end = text.indexOf('\n')
+        if (end < 0) continue
+        text = text.slice(end + 1)
+        skipping = false
+      }
+      buffer += text
       const lines = buffer.split('\n')
       buffer = lines.pop()!
-      if (handleLines(lines)) await yieldToPaint()
+      if (buffer.length > MAX_EVENT_LINE_CHARS) {
+        buffer = ''
+        skipping = true
+      }
+      const produced = handleLines(lines)
+      if (answerChars > MAX_ANSWER_CHARS) {
+        reader.cancel().catch(() => undefined)
+        finishReason = 'length'
+        cut = true
+        break
+      }
+      if (produced) await yieldToPaint()
     }
   } catch (error) {
     reader.cancel().catch(() => undefined)
     throw error
   }
   // A last event without its line break still counts.
-  handleLines([buffer + decoder.decode()])
+  if (!skipping && !cut) handleLines([buffer + decoder.decode()])
   const rest = filter.flush()
   if (rest.visible) options.onChunk?.(rest.visible)
   else reportReasoning(rest.think)

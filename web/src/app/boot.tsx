@@ -4,8 +4,9 @@ import { createRoot } from 'react-dom/client'
 import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
 import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
-import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
+import { registerAppTools } from '../ai/chat/appTools'
 import { registerSearchTools } from '../ai/chat/searchTools'
+import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
@@ -13,6 +14,7 @@ import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
 import { provideCompanySession } from '../integrations/company/provideCompanySession'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
+import { provideChatAppServices } from '../ui/chat/provideChatAppServices'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
@@ -47,6 +49,8 @@ export async function boot(): Promise<void> {
   connectImageDescriptions()
   connectMeetingSearch()
   registerSearchTools()
+  registerAppTools()
+  provideChatAppServices()
   provideGoogleCalendar()
   provideCompanySession()
   createRoot(container).render(

@@ -10,6 +10,8 @@ export interface ChecklistEntry {
 }
 
 export const CHECKBOX_RE = /^\s*(?:[-*]\s*)?\[([ xX])\]\s?(.*)$/
+// Lines are split at line feeds only: the text of a task may hold a lone CR or a line separator.
+const TASK_LINE_RE = new RegExp(CHECKBOX_RE.source, 's')
 const META_COMMENT_RE = /\s*<!--(due|created|done):([^>]+)-->/g
 export const DONE_COMMENT_ANY_RE = /[ \t]*<!--done:[^>]*-->/g
 const BULLET_RE = /^\s*[-*]\s+/
@@ -45,7 +47,7 @@ export function checklistHead(content: string, limit: number): { entries: Checkl
     at = end < 0 ? content.length + 1 : end + 1
     const line = raw.endsWith('\r') ? raw.slice(0, -1) : raw
     if (!NON_BLANK_RE.test(line)) continue
-    const task = CHECKBOX_RE.exec(line)
+    const task = TASK_LINE_RE.exec(line)
     if (!task && LEADING_SPACE_RE.test(line) && total > 0) {
       if (total <= limit) entries[entries.length - 1].text += '\n' + line.trim()
       continue

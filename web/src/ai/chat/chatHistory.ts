@@ -3,6 +3,7 @@ import type { ChatMessage } from '../chatRequest'
 import type { ResultCard } from './chatTool'
 import type { ChatMessageRecord } from './conversationStore'
 import { timelineCards } from './timeline'
+import type { RouterMessage } from './toolRouter'
 import { summarizeSearchCards } from './tools/searchDigest'
 
 /// Messages of history sent per turn, the new user message included.
@@ -35,4 +36,9 @@ export function historyForModel(messages: readonly ChatMessageRecord[], digests:
     .filter((message) => !carriesOptions(message))
     .slice(-MAX_SENT)
     .map((message) => ({ role: message.role, content: contentForModel(message, digests) }))
+}
+
+/// The earlier messages as the router reads them: every one but those with an options card.
+export function historyForRouter(messages: readonly ChatMessageRecord[]): RouterMessage[] {
+  return messages.filter((message) => !carriesOptions(message)).map((message) => ({ role: message.role, content: message.content }))
 }

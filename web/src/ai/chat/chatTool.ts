@@ -15,6 +15,19 @@ export interface ToolParameters {
   required?: string[]
 }
 
+/// A list parameter whose entries are objects of required text fields, each with its description.
+export function listOfTextRecords(description: string, fields: Record<string, string>): ToolParameter {
+  return {
+    type: 'array',
+    description,
+    items: {
+      type: 'object',
+      properties: Object.fromEntries(Object.entries(fields).map(([name, text]) => [name, { type: 'string', description: text }])),
+      required: Object.keys(fields),
+    },
+  }
+}
+
 export interface ConfirmRow {
   label: string
   value: string

@@ -9,7 +9,8 @@ import { getFile } from './syncClient'
 import type { SyncPassContext } from './syncContext'
 import { decryptEnvelope } from './syncEnvelope'
 import { binaryHash, classifyFile, isVirtualRel, onServerClock } from './syncFiles'
-import { upsertSyncState, type SyncStateRow } from './syncState'
+import { fileIdFor } from './syncKeys'
+import { getSyncState, upsertSyncState, type SyncStateRow } from './syncState'
 
 const ATTACHMENTS_PREFIX = 'attachments/'
 
@@ -27,6 +28,11 @@ export async function fetchAndApply(ctx: SyncPassContext, fileId: string): Promi
   const remote = await getFile(ctx.connection, fileId)
   if (!remote) return false
   const { rel, body } = await decryptEnvelope(ctx.connection.keys, fileId, remote.blob)
+  // The cipher binds the bytes to the file id; these bind the path to it and refuse a version older
+  // than the one agreed, which a server replaying an earlier envelope would hand out.
+  if ((await fileIdFor(ctx.connection.keys, rel)) !== fileId) throw new Error('envelope path does not match its file id')
+  const agreed = await getSyncState(rel)
+  if (agreed && remote.updatedMs < agreed.remote_updated_ms) throw new Error('server sent a version older than the agreed one')
   const record = (hash: string | null) => upsertSyncState(rel, fileId, hash, remote.updatedMs, false)
   if (rel === SETTINGS_SYNC_REL) {
     const localNewer = await applyRemoteSettingsPayload(new TextDecoder().decode(body))

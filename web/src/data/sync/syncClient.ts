@@ -5,7 +5,18 @@ import { httpFetch } from '../../host/http'
 import type { SyncKeys } from './syncKeys'
 
 export const SSE_READ_TIMEOUT_MS = 90000
+/// The longest a pass's request (the change feed, a file) may take, answer included: a server that
+/// accepts and never answers would otherwise hold every later pass of the queue for good.
+export const SYNC_REQUEST_TIMEOUT_MS = 60000
 const DEFAULT_LOCK_MS = 60000
+let requestTimeoutMs = SYNC_REQUEST_TIMEOUT_MS
+
+/// Shortens the request time limit (null restores it); for tests of stalled servers.
+export function setSyncRequestTimeoutForTests(ms: number | null): void {
+  requestTimeoutMs = ms ?? SYNC_REQUEST_TIMEOUT_MS
+}
+
+const passRequestLimit = () => AbortSignal.timeout(requestTimeoutMs)
 
 export interface SyncConnection {
   baseUrl: string
@@ -86,11 +97,23 @@ function numberOr0(text: string | null): number {
 /// The changes after `cursor` and the newest sequence number.
 export async function getChanges(connection: SyncConnection, cursor: number): Promise<{ seq: number; changes: ChangeRecord[] }> {
   const response = await checked(
-    await httpFetch(`${syncBase(connection)}/changes/${cursor}`, { headers: bearer(connection), connectTimeout: 10000 }),
+    await httpFetch(`${syncBase(connection)}/changes/${cursor}`, { headers: bearer(connection), connectTimeout: 10000, signal: passRequestLimit() }),
   )
   if (!response.ok) throw new Error(`sync changes HTTP ${response.status}`)
-  const body = (await response.json()) as { seq?: number; changes?: ChangeRecord[] }
-  return { seq: Number(body.seq) || 0, changes: Array.isArray(body.changes) ? body.changes : [] }
+  const body = (await response.json()) as { seq?: unknown; changes?: unknown } | null
+  const changes = Array.isArray(body?.changes) ? body.changes : []
+  const records = changes.filter(isChangeRecord)
+  if (records.length < changes.length) console.warn(`[sync] 변경 목록의 잘못된 항목 ${changes.length - records.length}개를 건너뜁니다`)
+  return { seq: Number(body?.seq) || 0, changes: records.map(({ fileId, seq, updatedMs, deleted }) => ({ fileId, seq, updatedMs, deleted: deleted ? 1 : 0 })) }
+}
+
+const FILE_ID = /^[0-9a-f]{64}$/
+
+// A damaged entry must neither stop the pass nor steer a request to another address.
+function isChangeRecord(value: unknown): value is ChangeRecord {
+  if (typeof value !== 'object' || value === null) return false
+  const { fileId, seq, updatedMs } = value as Record<string, unknown>
+  return typeof fileId === 'string' && FILE_ID.test(fileId) && Number.isSafeInteger(seq) && typeof updatedMs === 'number' && Number.isFinite(updatedMs)
 }
 
 /// The stored envelope with its time and sequence number, or null when the server has no such file.
@@ -99,7 +122,7 @@ export async function getFile(
   fileId: string,
 ): Promise<{ blob: Uint8Array; updatedMs: number; seq: number } | null> {
   const response = await checked(
-    await httpFetch(`${syncBase(connection)}/files/${fileId}`, { headers: bearer(connection), connectTimeout: 10000 }),
+    await httpFetch(`${syncBase(connection)}/files/${fileId}`, { headers: bearer(connection), connectTimeout: 10000, signal: passRequestLimit() }),
   )
   if (response.status === 404) return null
   if (!response.ok) throw new Error(`sync get HTTP ${response.status}`)
@@ -128,6 +151,7 @@ export async function putFile(
       },
       body: envelope ? new Uint8Array(envelope) : new Uint8Array(0),
       connectTimeout: 15000,
+      signal: passRequestLimit(),
     }),
   )
   if (response.status === 409) {

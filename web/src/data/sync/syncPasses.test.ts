@@ -1,7 +1,7 @@
 import { existsSync, mkdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeSyncServer, type FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
+import { beforeEach, describe, expect, it } from 'vitest'
+import type { FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
 import { api } from '../api'
 import { uploadBytes } from '../attachments/attachmentFiles'
 import { attachmentNames, vaultRelOf } from '../attachments/attachmentNames'
@@ -9,14 +9,13 @@ import { deleteAttachmentIfUnreferenced } from '../attachments/attachmentRemoval
 import { insertAttachment } from '../attachments/attachmentRows'
 import { reconcileVault } from '../reconcile/reconcileVault'
 import { PROTECTED_PREFIX } from '../settings/settingsStore'
-import { installTestDevices, type TestDevice, type TestDevices } from '../testing/syncDevices'
+import type { TestDevice, TestDevices } from '../testing/syncDevices'
+import { useSyncTestbed } from '../testing/syncTestbed'
+import { syncRound as syncDeviceRound } from '../testing/syncRound'
 import { pullApplyOrder, pullOnce } from './pullPass'
 import { pushOnce } from './pushPass'
-import { resetServerTimeOffsetForTests } from './syncClient'
-import { newPassContext, type SyncPassContext } from './syncContext'
 import type { SyncKeys } from './syncKeys'
 import { getSyncCursor } from './syncState'
-import { resetSyncStatusForTests } from './syncStatus'
 
 const KEYS: SyncKeys = {
   accountId: '1'.repeat(64),
@@ -25,24 +24,15 @@ const KEYS: SyncKeys = {
   pathKeyRaw: crypto.getRandomValues(new Uint8Array(32)),
 }
 
+const bed = useSyncTestbed(KEYS)
+const contexts = bed.contexts
 let env: TestDevices
 let fake: FakeSyncServer
 let A: TestDevice
 let B: TestDevice
-const contexts = new Map<TestDevice, SyncPassContext>()
-
-beforeEach(async () => {
-  resetServerTimeOffsetForTests()
-  resetSyncStatusForTests()
-  fake = await startFakeSyncServer()
-  env = installTestDevices(['A', 'B'])
+beforeEach(() => {
+  ;({ env, fake } = bed)
   ;[A, B] = env.devices
-  contexts.clear()
-  for (const device of env.devices) contexts.set(device, newPassContext({ baseUrl: fake.address, keys: KEYS }))
-})
-afterEach(async () => {
-  env.dispose()
-  await fake.close()
 })
 
 async function on<T>(device: TestDevice, work: () => Promise<T>): Promise<T> {
@@ -50,16 +40,7 @@ async function on<T>(device: TestDevice, work: () => Promise<T>): Promise<T> {
   return work()
 }
 
-/// What the engine does on a start, then what the vault watch would import.
-async function syncRound(device: TestDevice): Promise<void> {
-  await on(device, async () => {
-    const ctx = contexts.get(device)!
-    const pushBack = await pullOnce(ctx)
-    if (pushBack.length > 0) await pushOnce(ctx, pushBack)
-    await pushOnce(ctx)
-    await reconcileVault()
-  })
-}
+const syncRound = (device: TestDevice) => syncDeviceRound(env, device, contexts.get(device)!)
 
 function cards(device: TestDevice): string[] {
   const rows = device.sql.database().prepare('SELECT title, content FROM project_items ORDER BY title').all() as { title: string; content: string }[]

@@ -12,13 +12,22 @@ export interface SyncStateRow {
   deleted: number
 }
 
+const COLUMNS = 'rel_path, file_id, last_synced_hash, remote_updated_ms, deleted'
+
+const withNumbers = (row: SyncStateRow): SyncStateRow => ({ ...row, remote_updated_ms: Number(row.remote_updated_ms), deleted: Number(row.deleted) })
+
 /// Every row, by path.
 export async function getSyncStateAll(): Promise<Map<string, SyncStateRow>> {
   const db = await getDb()
-  const rows = await db.select<SyncStateRow>(
-    'SELECT rel_path, file_id, last_synced_hash, remote_updated_ms, deleted FROM sync_state',
-  )
-  return new Map(rows.map((row) => [row.rel_path, { ...row, remote_updated_ms: Number(row.remote_updated_ms), deleted: Number(row.deleted) }]))
+  const rows = await db.select<SyncStateRow>(`SELECT ${COLUMNS} FROM sync_state`)
+  return new Map(rows.map((row) => [row.rel_path, withNumbers(row)]))
+}
+
+/// The row of one path, or undefined when nothing was agreed about it.
+export async function getSyncState(rel: string): Promise<SyncStateRow | undefined> {
+  const db = await getDb()
+  const [row] = await db.select<SyncStateRow>(`SELECT ${COLUMNS} FROM sync_state WHERE rel_path = ?`, [rel])
+  return row ? withNumbers(row) : undefined
 }
 
 export async function upsertSyncState(

@@ -20,6 +20,9 @@ export interface TestDevices {
   devices: TestDevice[]
   /// Makes the device the one page code talks to.
   use(device: TestDevice): void
+  /// The current device's page dies at its n-th vault or database command from now, as under
+  /// SIGKILL: that command and every later one fail, until the next `use` starts the page again.
+  killAfter(commands: number): void
   dispose(): void
 }
 
@@ -40,14 +43,22 @@ export function installTestDevices(names: string[]): TestDevices {
   installFakeHttp(bridge)
   const devices = names.map((name) => ({ name, vault: createFakeVault(), sql: createFakeSql() }))
   const storeKeys = new Map(devices.map((device) => [device, Buffer.from(crypto.getRandomValues(new Uint8Array(32))).toString('base64')]))
+  let commandsLeft = Infinity
+  const alive = () => {
+    if (--commandsLeft < 0) throw 'the page was killed'
+  }
   return {
     bridge,
     devices,
     use(device) {
       resetPageModules()
-      for (const cmd of VAULT_COMMANDS) bridge.handle(cmd, (payload, call) => device.vault.invoke(cmd, payload, call.headers))
-      for (const cmd of SQL_COMMANDS) bridge.handle(cmd, (payload) => device.sql.invoke(cmd, payload as Record<string, unknown>))
+      commandsLeft = Infinity
+      for (const cmd of VAULT_COMMANDS) bridge.handle(cmd, (payload, call) => (alive(), device.vault.invoke(cmd, payload, call.headers)))
+      for (const cmd of SQL_COMMANDS) bridge.handle(cmd, (payload) => (alive(), device.sql.invoke(cmd, payload as Record<string, unknown>)))
       bridge.handle('plugin:credential-store|get_store_key', () => storeKeys.get(device))
+    },
+    killAfter(commands) {
+      commandsLeft = commands
     },
     dispose() {
       bridge.uninstall()

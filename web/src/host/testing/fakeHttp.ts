@@ -29,6 +29,8 @@ export function installFakeHttp(bridge: FakeBridge, redirects: Record<string, st
   const requests: FakeHttpRequest[] = []
   const pending = new Map<number, Pending>()
   const bodies = new Map<number, ReadableStreamDefaultReader<Uint8Array> | null>()
+  // Requests waiting for their head, so that a cancel ends the wait as the shell's does.
+  const inFlight = new Map<number, AbortController>()
   let nextRid = 1
 
   bridge.handle('plugin:http|fetch', (payload) => {
@@ -53,6 +55,8 @@ export function installFakeHttp(bridge: FakeBridge, redirects: Record<string, st
     const call = pending.get(rid)
     if (!call) throw 'unknown request'
     pending.delete(rid)
+    const cancel = new AbortController()
+    inFlight.set(rid, cancel)
     let response: Response
     try {
       response = await fetch(call.target, {
@@ -60,9 +64,12 @@ export function installFakeHttp(bridge: FakeBridge, redirects: Record<string, st
         headers: call.headers,
         body: call.body,
         redirect: call.followRedirects ? 'follow' : 'manual',
+        signal: cancel.signal,
       })
     } catch (error) {
-      throw `error sending request: ${(error as Error).message}`
+      throw cancel.signal.aborted ? 'Request cancelled' : `error sending request: ${(error as Error).message}`
+    } finally {
+      inFlight.delete(rid)
     }
     const bodyRid = nextRid++
     bodies.set(bodyRid, response.body?.getReader() ?? null)
@@ -81,7 +88,10 @@ export function installFakeHttp(bridge: FakeBridge, redirects: Record<string, st
     chunk.set(next.value)
     return chunk
   })
-  bridge.handle('plugin:http|fetch_cancel', () => null)
+  bridge.handle('plugin:http|fetch_cancel', (payload) => {
+    inFlight.get((payload as { rid: number }).rid)?.abort()
+    return null
+  })
   bridge.handle('plugin:http|fetch_cancel_body', (payload) => {
     const rid = (payload as { rid: number }).rid
     void bodies.get(rid)?.cancel()

@@ -5,6 +5,7 @@ import { IS_ANDROID, IS_IOS } from '../../data/runtime'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { openUrl } from '../../host/opener'
 import { decodeJwtPayload } from '../jwt'
+import { readTokenAnswer, type TokenAnswer } from '../tokenAnswer'
 import { OauthLoopbackError, pkceChallenge, randomBase64Url, startOauthLoopback, waitForOauthCallback } from '../oauthLoopback'
 import { invalidateCalendarCache } from './calendarCache'
 import { GOOGLE_AUTH_ENDPOINT, GOOGLE_REVOKE_ENDPOINT, GOOGLE_SCOPES, GOOGLE_TOKEN_ENDPOINT, googleClient } from './googleConfig'
@@ -30,15 +31,6 @@ const TOKEN_CONNECT_TIMEOUT_MS = 15_000
 const REVOKE_CONNECT_TIMEOUT_MS = 10_000
 const REFRESH_AHEAD_MS = 60_000
 const DEFAULT_LIFETIME_S = 3600
-
-interface TokenAnswer {
-  access_token?: string
-  refresh_token?: string
-  expires_in?: number
-  id_token?: string
-  error?: string
-  error_description?: string
-}
 
 let refreshInFlight: Promise<string> | null = null
 // Moves with every connect and disconnect, so that a refresh begun before one never writes its
@@ -88,8 +80,7 @@ async function tokenRequest(fields: [string, string][]): Promise<TokenAnswer> {
     body: formBody([['client_id', clientId], ['client_secret', clientSecret], ...fields]),
     connectTimeout: TOKEN_CONNECT_TIMEOUT_MS,
   })
-  // Google answers failures with a JSON body too.
-  return (await response.json()) as TokenAnswer
+  return readTokenAnswer(response)
 }
 
 async function revoke(refreshToken: string): Promise<void> {

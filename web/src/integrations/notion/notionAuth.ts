@@ -4,6 +4,7 @@ import { appFetch } from '../../host/appFetch'
 import { IS_ANDROID, IS_IOS } from '../../data/runtime'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { openUrl } from '../../host/opener'
+import { readJsonObject, readTokenAnswer, type TokenAnswer } from '../tokenAnswer'
 import { OauthLoopbackError, pkceChallenge, randomBase64Url, startOauthLoopback, waitForOauthCallback } from '../oauthLoopback'
 import { AUTH_URL, CLIENT_NAME, REGISTER_URL, REVOKE_URL, TOKEN_URL } from './notionConfig'
 
@@ -31,15 +32,6 @@ const REFRESH_AHEAD_MS = 60_000
 const CONNECT_TIMEOUT_MS = 15_000
 const REVOKE_CONNECT_TIMEOUT_MS = 10_000
 const EXPIRED = '노션 연동이 만료되었습니다. 다시 연결하세요.'
-
-interface TokenAnswer {
-  access_token?: string
-  refresh_token?: string
-  expires_in?: number
-  workspace_name?: string
-  error?: string
-  error_description?: string
-}
 
 // Moves with every connect and disconnect: work begun before one never stores tokens after it.
 let authGeneration = 0
@@ -77,15 +69,6 @@ async function clearTokens(): Promise<void> {
   await updateAppSettings({ notion_tokens: '' })
 }
 
-async function jsonOrEmpty(response: Response): Promise<Record<string, unknown>> {
-  try {
-    const value: unknown = JSON.parse(await response.text())
-    return value !== null && typeof value === 'object' && !Array.isArray(value) ? (value as Record<string, unknown>) : {}
-  } catch {
-    return {}
-  }
-}
-
 async function registerClient(redirectUri: string): Promise<string> {
   const response = await appFetch(REGISTER_URL, {
     method: 'POST',
@@ -99,7 +82,7 @@ async function registerClient(redirectUri: string): Promise<string> {
     }),
     connectTimeout: CONNECT_TIMEOUT_MS,
   })
-  const answer = await jsonOrEmpty(response)
+  const answer = await readJsonObject(response)
   if (!response.ok || typeof answer.client_id !== 'string' || !answer.client_id) {
     const detail = typeof answer.error === 'string' && answer.error ? answer.error : String(response.status)
     throw new NotionAuthError(`노션 클라이언트 등록에 실패했습니다 (${detail})`)
@@ -114,8 +97,7 @@ async function requestToken(clientId: string, fields: [string, string][]): Promi
     body: new URLSearchParams([['client_id', clientId], ...fields]).toString(),
     connectTimeout: CONNECT_TIMEOUT_MS,
   })
-  // Refusals come with a JSON body too.
-  return (await jsonOrEmpty(response)) as TokenAnswer
+  return readTokenAnswer(response)
 }
 
 const answerDetail = (answer: TokenAnswer) => answer.error_description || answer.error || '알 수 없음'

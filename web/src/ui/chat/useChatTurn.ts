@@ -5,13 +5,14 @@ import { isAbortError } from '../../ai/chat/abortError'
 import { runChatAgent } from '../../ai/chat/chatAgent'
 import { loadAttachmentSources } from '../../ai/chat/attachmentSources'
 import { buildAttachmentsPrompt } from '../../ai/chat/attachmentsPrompt'
-import { historyForModel } from '../../ai/chat/chatHistory'
+import { historyForModel, historyForRouter } from '../../ai/chat/chatHistory'
 import { availableChatTools } from '../../ai/chat/chatToolRegistry'
-import type { ConfirmRequest, ConfirmStatus, ToolContext } from '../../ai/chat/chatTool'
+import type { ChatTool, ConfirmRequest, ConfirmStatus, ToolContext } from '../../ai/chat/chatTool'
 import { ConfirmRegistry } from '../../ai/chat/confirmRegistry'
 import { genId, type ChatMessageRecord } from '../../ai/chat/conversationStore'
 import { screenContextPrompt } from '../../ai/chat/screenContext'
 import { runtimeContext, SYSTEM_PROMPT } from '../../ai/chat/systemPrompt'
+import { routeTools } from '../../ai/chat/toolRouter'
 import { appendTimelineCard, appendTimelineText, completeTimelineText, timelineCards, type TimelineEntry } from '../../ai/chat/timeline'
 import type { ChatConversations } from './useChatConversations'
 import { createLiveReasoning } from './liveReasoning'
@@ -61,6 +62,11 @@ async function turnSystemPrompt(chat: ChatConversations, screen: string, isActiv
   return parts.join('\n\n')
 }
 
+// Tells the model which tools exist when the first step offers only some of them.
+function allToolsParagraph(tools: readonly ChatTool[]): string {
+  return `이 앱의 전체 도구: ${tools.map((tool) => tool.name).join(', ')}. 이번 요청에는 이 중 일부만 제공될 수 있다. 제공 목록에 없는 도구가 꼭 필요하면 위 이름으로 호출해 보라.`
+}
+
 function waitAtMost(jobs: Promise<unknown>[], ms: number): Promise<void> {
   if (jobs.length === 0) return Promise.resolve()
   return new Promise<void>((resolve) => {
@@ -102,7 +108,8 @@ export function useChatTurn(chat: ChatConversations, options: { onDataChanged?: 
       if (!trimmed || busyRef.current) return
       const { chat } = latest.current
       const turnId = chat.activeIdRef.current
-      const sent: ChatMessageRecord[] = [...(base ?? chat.messagesRef.current), { role: 'user', content: text }]
+      const earlier = base ?? chat.messagesRef.current
+      const sent: ChatMessageRecord[] = [...earlier, { role: 'user', content: text }]
       const isActive = () => latest.current.chat.activeIdRef.current === turnId
       setError(null)
       setLiveStep(null)
@@ -178,12 +185,17 @@ export function useChatTurn(chat: ChatConversations, options: { onDataChanged?: 
         const screen = screenContextPrompt()
         await waitAtMost([...background.current], DIGEST_WAIT_MS)
         setProgress(chat.attachmentsRef.current.length > 0 ? '첨부한 참조 읽는 중' : '요청 분석 중')
-        const [system, tools] = await Promise.all([turnSystemPrompt(chat, screen, isActive), availableChatTools()])
+        const available = availableChatTools()
+        const routed = available.then((tools) => routeTools(text, historyForRouter(earlier), tools, abort.signal))
+        const [prompt, tools, firstStepTools] = await Promise.all([turnSystemPrompt(chat, screen, isActive), available, routed])
+        const narrowed = firstStepTools.length < tools.length
+        const system = narrowed ? `${prompt}\n\n${allToolsParagraph(tools)}` : prompt
         setProgress('생각하는 중')
         await runChatAgent({
           system,
           history: historyForModel(sent, digests.current),
           tools,
+          firstStepTools: narrowed ? firstStepTools : undefined,
           signal: abort.signal,
           ctx,
           onStepStart: (step) => {

@@ -1,5 +1,8 @@
 #include "host/plugins/sql/databases.h"
 
+#include <iostream>
+
+#include "host/plugins/sql/damaged_database.h"
 #include "host/plugins/sql/migration_runner.h"
 
 namespace orvane::sql {
@@ -21,10 +24,23 @@ Result<std::filesystem::path> database_file(std::filesystem::path const& folder,
     return folder / name;
 }
 
-Databases::Databases(std::filesystem::path folder, MigrationLists migrations)
+Databases::Databases(std::filesystem::path folder, MigrationLists migrations, OnRebuilt on_rebuilt)
     : m_folder(std::move(folder))
     , m_migrations(std::move(migrations))
+    , m_on_rebuilt(std::move(on_rebuilt))
 {
+}
+
+Result<Connection> Databases::open_migrated(std::string const& url, std::filesystem::path const& file)
+{
+    auto connection = Connection::open(file);
+    if (!connection)
+        return make_error("cannot open " + file.string() + ": " + connection.error().message);
+    if (auto it = m_migrations.find(url); it != m_migrations.end()) {
+        if (auto migrated = apply_migrations(*connection, it->second); !migrated)
+            return migrated.error();
+    }
+    return connection;
 }
 
 Result<void> Databases::load(std::string const& url)
@@ -39,13 +55,21 @@ Result<void> Databases::load(std::string const& url)
     std::filesystem::create_directories(m_folder, error);
     if (error)
         return make_error("cannot create the folder " + m_folder.string() + ": " + error.message());
-    auto connection = Connection::open(*file);
-    if (!connection)
-        return make_error("cannot open " + file->string() + ": " + connection.error().message);
-    if (auto it = m_migrations.find(url); it != m_migrations.end()) {
-        if (auto migrated = apply_migrations(*connection, it->second); !migrated)
-            return migrated;
+    auto connection = open_migrated(url, *file);
+    // A damaged file would keep the program from ever starting again; the vault holds the notes,
+    // so a new database is rebuilt from it, and the old file is kept for whatever else it held.
+    if (!connection && reads_as_damaged(*file)) {
+        auto aside = set_damaged_aside(*file);
+        if (!aside)
+            return aside.error();
+        std::cerr << "[sql] 데이터베이스 파일이 손상되어 새로 만듭니다 (" << connection.error().message << "). 손상된 파일은 "
+                  << aside->string() << " 에 보관했고, 노트는 vault에서 다시 읽습니다." << std::endl;
+        connection = open_migrated(url, *file);
+        if (connection && m_on_rebuilt)
+            m_on_rebuilt(*aside);
     }
+    if (!connection)
+        return connection.error();
     m_open.emplace(url, std::move(*connection));
     return {};
 }

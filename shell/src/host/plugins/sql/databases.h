@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -19,19 +20,26 @@ Result<std::filesystem::path> database_file(std::filesystem::path const& folder,
 // call holds for its later calls.
 class Databases {
 public:
-    Databases(std::filesystem::path folder, MigrationLists migrations);
+    // Told the damaged file's new name after a damaged database was set aside and made anew.
+    using OnRebuilt = std::function<void(std::filesystem::path const& damaged)>;
+
+    Databases(std::filesystem::path folder, MigrationLists migrations, OnRebuilt on_rebuilt = {});
 
     // Opens the database, creating the folder and file when missing, and applies its pending
-    // migrations. A database already open stays as it is.
+    // migrations. A database already open stays as it is. A file SQLite reads as damaged is set
+    // aside and a new, empty database takes its place.
     Result<void> load(std::string const& url);
     Result<QueryOutcome> run(std::string const& url, std::string_view query, Json const& values, KeepRows keep);
     // Whether it was open.
     bool close(std::string const& url);
 
 private:
+    Result<Connection> open_migrated(std::string const& url, std::filesystem::path const& file);
+
     std::mutex m_mutex;
     std::filesystem::path m_folder;
     MigrationLists m_migrations;
+    OnRebuilt m_on_rebuilt;
     std::map<std::string, Connection> m_open;
 };
 

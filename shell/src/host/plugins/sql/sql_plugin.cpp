@@ -66,9 +66,10 @@ void run(Databases& databases, CommandRequest const& request, Responder const& r
 
 }
 
-Result<void> register_sql_plugin(PluginRegistry& plugins, App& app, sql::MigrationLists migrations, Json const& plugin_config)
+Result<void> register_sql_plugin(PluginRegistry& plugins, App& app, sql::MigrationLists migrations, Json const& plugin_config,
+    Databases::OnRebuilt on_rebuilt)
 {
-    auto databases = std::make_shared<Databases>(app.paths().config_dir, std::move(migrations));
+    auto databases = std::make_shared<Databases>(app.paths().config_dir, std::move(migrations), std::move(on_rebuilt));
 
     auto preload = plugin_config.contains("sql") ? plugin_config["sql"].value("preload", Json::array()) : Json::array();
     for (auto const& url : preload) {
