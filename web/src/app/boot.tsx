@@ -7,6 +7,7 @@ import { connectNoteGeneration } from '../ai/noteGeneration/connectNoteGeneratio
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
 import { registerAppTools } from '../ai/chat/appTools'
 import { registerSearchTools } from '../ai/chat/searchTools'
+import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
@@ -49,6 +50,7 @@ export async function boot(): Promise<void> {
   connectFolderSummaries()
   connectImageDescriptions()
   connectNoteGeneration()
+  connectMeetingSearch()
   registerSearchTools()
   registerAppTools()
   provideChatAppServices()

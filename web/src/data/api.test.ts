@@ -456,8 +456,14 @@ describe('forwarded services', () => {
     const seen: unknown[] = []
     const restore = [
       meetingSearch.provide({
-        runMeetingSearch: async (...args) => seen.push(args),
-        runMeetingSearchDetail: async (...args) => seen.push(args),
+        runMeetingSearch: async (...args) => {
+          seen.push(args)
+          return { cards: [], searched_keywords: [], error: null, errors: [] }
+        },
+        runMeetingSearchDetail: async (...args) => {
+          seen.push(args)
+          return { title: '', summary: '', sources: [], error: null }
+        },
       }),
       workIntegrations.provide({ composeDailyReport: async () => ({ report: 'r', failures: [] }) }),
     ]

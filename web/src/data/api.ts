@@ -7,13 +7,14 @@ import { createProjectItem, deleteProjectItem, getProjectItem, getProjectItems, 
 import { countProjectItemsDeep, createProject, deleteProject, getProjects, updateProject } from './facade/projectOps'
 import { searchProjectItems } from './facade/searchOps'
 import { deleteItemSearchCard, getItemSearchCards, saveItemSearchCards } from './facade/searchCardOps'
-import { itemIndex, meetingSearch, noteGeneration } from './ports/assistantServices'
+import { itemIndex, meetingSearch, noteGeneration, type MeetingCard, type MeetingProgress, type MeetingSearchInput } from './ports/assistantServices'
 import { workIntegrations } from './ports/workIntegrations'
 import { getAppSettings, updateAppSettings } from './settings/settingsStore'
 
 export type { ItemInput, PositionEntry, ProjectItems } from './facade/itemOps'
 export type { ProjectInput } from './facade/projectOps'
 export type { SearchCardInput } from './facade/searchCardOps'
+export type { CardSource, MeetingCard, MeetingDetail, MeetingProgress, MeetingSearchInput, MeetingSearchResult } from './ports/assistantServices'
 export type { SearchRequest, SearchResult } from './facade/searchOps'
 export type { DepObject, ItemObject, ProjectObject, SearchCardObject } from './rows/rowMappers'
 
@@ -40,9 +41,9 @@ export const api = {
   getItemSearchCards,
   saveItemSearchCards,
   deleteItemSearchCard,
-  searchMeetingKeywords: (text: unknown, onCard?: unknown, onProgress?: unknown) =>
-    meetingSearch.current.runMeetingSearch(text, onCard, onProgress),
-  searchMeetingDetail: (request: { keyword: unknown; query: unknown }) =>
+  searchMeetingKeywords: (input: MeetingSearchInput, onCard?: (card: MeetingCard) => void, onProgress?: (event: MeetingProgress) => void) =>
+    meetingSearch.current.runMeetingSearch(input, onCard, onProgress),
+  searchMeetingDetail: (request: { keyword: string; query: string }) =>
     meetingSearch.current.runMeetingSearchDetail(request.keyword, request.query),
   organizeMeetingNotes: (text: string, instruction?: string, options?: { generateTitle?: boolean }) =>
     noteGeneration.current.organizeMeetingNotes(text, instruction, options),

@@ -9,6 +9,7 @@ export interface PanelWidthBounds {
 }
 
 export const SIDEBAR_WIDTH_BOUNDS: PanelWidthBounds = { key: 'task_sidebar_width', fallback: 300, min: 180, max: 560 }
+export const FILE_LIST_WIDTH_SPEC: PanelWidthBounds = { key: 'task_file_list_width', fallback: 231, min: 160, max: 480 }
 
 /// The stored text as a width: null when missing, blank, not a finite number or not above 0.
 export function parsePanelWidth(text: string | null | undefined): number | null {

@@ -13,9 +13,54 @@ export interface FolderSummaryService {
   deleteFolderSummaries(folderUids: string[]): Promise<void>
 }
 
+/// What a live search of a memo looks at: its text, the cursor (null: the whole text) and the
+/// keywords the user has already been shown, which are not searched again.
+export interface MeetingSearchInput {
+  content: string
+  cursor: number | null
+  shown_keywords: string[]
+}
+
+export interface CardSource {
+  title: string
+  url: string
+}
+
+/// One summarised web search of a keyword.
+export interface MeetingCard {
+  kind: 'word'
+  keyword: string
+  title: string
+  summary: string
+  sources: CardSource[]
+  query: string
+}
+
+export type MeetingProgress =
+  | { stage: 'llm'; excerpt: string }
+  | { stage: 'search'; keywords: string[] }
+  | { stage: 'done'; note: string | null }
+
+export interface MeetingSearchResult {
+  cards: MeetingCard[]
+  /// The keywords that produced a card.
+  searched_keywords: string[]
+  /// Why nothing could run, or null.
+  error: string | null
+  /// The distinct partial failures.
+  errors: string[]
+}
+
+export interface MeetingDetail {
+  title: string
+  summary: string
+  sources: CardSource[]
+  error: string | null
+}
+
 export interface MeetingSearchService {
-  runMeetingSearch(input: unknown, onCard?: unknown, onProgress?: unknown): Promise<unknown>
-  runMeetingSearchDetail(keyword: unknown, query: unknown): Promise<unknown>
+  runMeetingSearch(input: MeetingSearchInput, onCard?: (card: MeetingCard) => void, onProgress?: (event: MeetingProgress) => void): Promise<MeetingSearchResult>
+  runMeetingSearchDetail(keyword: string, query: string): Promise<MeetingDetail>
 }
 
 /// An organised note; `title` is "" when none was wanted or none could be made.

@@ -1,5 +1,6 @@
-/// The board's floating top bar: hidden cards, new memo, todo and voice memo, arranging, the folder
-/// information and deleting the selection, in the order the board's command list gives.
+/// The board's floating top bar: hidden cards, new memo, todo and voice memo, the list/canvas switch,
+/// arranging or the list order, the folder information and deleting the selection, in the order the
+/// board's command list gives.
 import type { Ref } from 'react'
 import { BOARD_TOP_BAR, type BoardBarContext } from '../commands/boardCommands'
 import { CommandButton } from '../commands/CommandButton'
@@ -12,9 +13,9 @@ export interface BoardTopBarProps {
 export function BoardTopBar({ ref, context }: BoardTopBarProps) {
   return (
     <div className="board-topbar" ref={ref}>
-      {BOARD_TOP_BAR.map((entry) =>
+      {BOARD_TOP_BAR.map((entry, index) =>
         'group' in entry ? (
-          <div key={entry.group} className={entry.group}>
+          entry.when && !entry.when(context) ? null : <div key={`${entry.group}-${index}`} className={entry.group}>
             {entry.commands.map((command) => (
               <CommandButton key={command.id} command={command} context={context} iconSize={13} />
             ))}

@@ -36,7 +36,7 @@ function boardProps(items: ItemObject[], deps: TaskBoardViewProps['deps'] = []):
     onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(), onLinkItems: vi.fn(async () => true),
     onMoveToProject: vi.fn(), onDragHoverProject: vi.fn(), onConfirm: vi.fn(async () => true),
     focusItemId: null, onFocusConsumed: vi.fn(), onRegisterCreate: vi.fn(), onRegisterOpenItem: vi.fn(),
-    onRegisterClipboardTodo: vi.fn(), onActiveEditorChange: vi.fn(),
+    onRegisterClipboardTodo: vi.fn(), onActiveEditorChange: vi.fn(), onSearchCardsSaved: vi.fn(),
   }
 }
 

@@ -8,7 +8,15 @@ import { allChecked, itemDisplayLabel, parseChecklist, serializeChecklist, toggl
 import { toggleMemoTask } from '../../data/memoTasks'
 import { VoiceMemoModal } from '../../voice/VoiceMemoModal'
 import { readLastView, writeLastView } from '../lastViews'
-import { CANVAS_H, CANVAS_W, HIDE_TOAST_MS } from './boardConstants'
+import { CANVAS_H, CANVAS_W, EXP_H, EXP_W, HIDE_TOAST_MS, SEARCH_GAP, SHOW_STACK_VIEW } from './boardConstants'
+import { TaskCardStackView } from './TaskCardStackView'
+import { FOLDER_NAME_COLORS } from '../folderColors'
+import { LiveSearchPanel } from '../liveSearch/LiveSearchPanel'
+import { BoardListLayer, onCanvasStyle } from './BoardListLayer'
+import { listLayout, listSide, toCanvasFrame } from './listLayout'
+import { listOrder, type FrozenOrder } from './listOrder'
+import { useBoardSearchPanel } from './useBoardSearchPanel'
+import { useListMode, type ListMode } from './useListMode'
 import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
 import { BoardCard } from './BoardCard'
 import { BoardEditorHost } from './BoardEditorHost'
@@ -55,12 +63,15 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const latestProps = useRef(props)
   latestProps.current = props
 
-  const pan = useSpacePan(scrollRef, () => true)
-  const { zoom, setZoom } = useBoardZoom(scrollRef, wrapRef, () => false)
+  const listRef = useRef<ListMode | null>(null)
+  const inList = () => listRef.current?.active ?? false
+  const pan = useSpacePan(scrollRef, () => !inList())
+  const { zoom, setZoom } = useBoardZoom(scrollRef, wrapRef, inList)
   const drawn = useDrawnArea(scrollRef, zoom)
   const placement = useCardPlacement(items)
   const { visible, hiddenItems, layout, zOf, touch, rectOf } = placement
   const boardAccent = props.color ?? 'var(--accent-blue)'
+  const search = useBoardSearchPanel()
 
   const editorSet = useBoardEditors({
     props,
@@ -70,9 +81,47 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     onOpen: (id) => {
       voiceMemo.keep(id)
       if (hiddenSelected === id) setHiddenSelected(null)
+      listRef.current?.editorOpened(id)
     },
+    onClosed: (id) => listRef.current?.editorClosed(id),
+    onLiveContent: search.setDraft,
+    onExitFullscreen: () => listRef.current?.leave(),
+    onManualSearch: search.manualSearch,
   })
   const { editors } = editorSet
+
+  // The list order, frozen while editors are open, also deals the cards' colours.
+  const frozenOrder = useRef<FrozenOrder | null>(null)
+  const orderRef = useRef<readonly ItemObject[]>([])
+  const list = useListMode({
+    order: () => orderRef.current,
+    front: () => editorSet.front,
+    openEditors: () => editorSet.ids,
+    openEditor: (id, known) => editorSet.open(id, known),
+    closeEditor: (id) => editorSet.closeEditor(id),
+    scrollRef,
+    wrapRef,
+    topBarRef,
+  })
+  listRef.current = list
+  const editorsOpen = editors.length > 0
+  const order = useMemo(() => {
+    const next = listOrder(visible, list.sort, editorsOpen, frozenOrder.current)
+    frozenOrder.current = next.frozen
+    return next.order
+  }, [visible, list.sort, editorsOpen])
+  orderRef.current = order
+  const accents = useMemo(() => new Map(order.map((item, index) => [item.id, FOLDER_NAME_COLORS[index % FOLDER_NAME_COLORS.length]])), [order])
+  const accentOf = (id: number) => accents.get(id) ?? boardAccent
+
+  // The stack view, in builds that offer it: its centre, kept by id with its last index.
+  const [stackOn, setStackOn] = useState(false)
+  const inStack = SHOW_STACK_VIEW && stackOn
+  const [stackCentre, setStackCentre] = useState<{ id: number | null; index: number }>({ id: null, index: 0 })
+  const centreId = order.some((item) => item.id === stackCentre.id)
+    ? stackCentre.id
+    : (order[Math.min(stackCentre.index, order.length - 1)]?.id ?? null)
+  const stackAreaRef = useRef<HTMLDivElement>(null)
   const voiceMemo = useVoiceMemoCard({
     createMemo: () => latestProps.current.onCreateItem('memo', '', newCardPosition(viewportOf(scrollRef.current), zoom)),
     patchItem: (id, patch) => latestProps.current.onPatchItem(id, patch),
@@ -109,13 +158,18 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     const item = await latestProps.current.onCreateItem(kind, '', newCardPosition(viewportOf(scrollRef.current), zoom))
     if (!item) return
     editorSet.markFresh(item.id)
-    latest.current.openEditor(item.id, item)
+    if (listRef.current?.active) listRef.current.show(item.id, item)
+    else latest.current.openEditor(item.id, item)
   }
 
   const openItem = (itemId: number): boolean => {
     const entry = layout.get(itemId)
     if (!entry) return false
     setHiddenOpen(false)
+    if (listRef.current?.shownId !== null && listRef.current?.shownId !== undefined) {
+      listRef.current.show(itemId)
+      return true
+    }
     scrollToCard(entry.rect)
     return editorSet.open(itemId)
   }
@@ -222,17 +276,18 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       return
     }
     scrollToCard(rectOf(item.id))
-    editorSet.open(item.id)
-    // FIXME: The entry's full-screen flag reopens list mode once it is built.
+    if (entry.fullscreen) list.show(item.id)
+    else editorSet.open(item.id)
   })
 
   const front = editorSet.front
+  const shownId = list.shownId
   useEffect(() => {
     if (!restored.current) return
-    const entry = front === null ? null : { itemId: front, fullscreen: false }
+    const entry = front === null ? null : { itemId: front, fullscreen: front === shownId }
     writeLastView(projectId, entry)
     latestProps.current.onActiveEditorChange(entry)
-  }, [front, projectId])
+  }, [front, shownId, projectId])
 
   // A focus request waits until its card is among the items.
   useEffect(() => {
@@ -259,7 +314,40 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     return () => document.removeEventListener('pointerdown', close)
   }, [menuId])
 
-  const editorProps = { ...editorSet.hostProps, onBringToFront: (id: number) => latest.current.openEditor(id) }
+  const editorProps = {
+    ...editorSet.hostProps,
+    onBringToFront: (id: number) => latest.current.openEditor(id),
+    // The shown card's neighbour takes its place once the deletion went through.
+    onDeleteItem: async (item: ItemObject, anchor: Parameters<TaskBoardViewProps['onDeleteItem']>[1]) => {
+      const neighbour = list.neighbourOf(item.id)
+      const deleted = await editorSet.hostProps.onDeleteItem(item, anchor)
+      if (deleted) listRef.current?.deleted(item.id, neighbour)
+      return deleted
+    },
+  }
+
+  const shownItem = shownId === null ? null : (layout.get(shownId)?.item ?? null)
+  const fsLayout = list.active
+    ? listLayout({ view: list.view, topLine: list.topLine, side: shownItem?.kind === 'todo' ? 0 : listSide(false, search.width), preferredListWidth: list.preferredWidth })
+    : null
+  const frontCard = front === null ? null : layout.get(front)
+  const frontEntry = editors.at(-1)
+  const panelFor = fsLayout ? (shownItem?.kind === 'memo' ? shownItem : null) : frontCard?.item.kind === 'memo' ? frontCard.item : null
+  const panelStyle = (() => {
+    if (!panelFor) return null
+    if (fsLayout) return onCanvasStyle({ x: fsLayout.panelLeft, y: fsLayout.editor.y, w: search.width, h: fsLayout.editor.h }, list.view, zoom)
+    if (!frontEntry) return null
+    const frame = frontEntry.frame
+    return {
+      left: Math.min(frame.x + frame.w / zoom + SEARCH_GAP / zoom, CANVAS_W - (search.width + 8) / zoom),
+      top: frame.y,
+      bottom: 'auto',
+      width: search.width,
+      height: frame.h,
+      transform: zoom === 1 ? undefined : `scale(${1 / zoom})`,
+      transformOrigin: '0 0',
+    }
+  })()
 
   const recordingId = voiceMemo.recordingId
   const selectedVisible = visible.filter((item) => selection.has(item.id) && !editing.has(item.id))
@@ -289,6 +377,13 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           arrange: arrangement.arrange,
           restoreUserPositions: arrangement.restoreUserPositions,
           openFolderInfo: () => setFolderInfoOpen(true),
+          listActive: list.active,
+          listEmpty: visible.length === 0,
+          enterList: list.enter,
+          leaveList: list.leave,
+          listSort: list.sort,
+          setListSort: list.setSort,
+          stack: SHOW_STACK_VIEW ? { on: stackOn, toggle: () => setStackOn((on) => !on) } : null,
           selectedCount: selectedVisible.length,
           deleteSelected: () =>
             void props.onDeleteItems(selectedVisible).then((deleted) => {
@@ -314,10 +409,10 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           }}
         />
       )}
-      <BoardZoomControls zoom={zoom} onZoom={(next) => setZoom(next)} />
-      {minimapShown && (
+      {!list.active && !inStack && <BoardZoomControls zoom={zoom} onZoom={(next) => setZoom(next)} />}
+      {minimapShown && !list.active && (
         <BoardMinimap
-          cards={[...layout.values()].filter((card) => !editing.has(card.item.id))}
+          cards={[...layout.values()].filter((card) => !editing.has(card.item.id)).map((card) => ({ ...card, accent: accentOf(card.item.id) }))}
           scrollRef={scrollRef}
           zoom={zoom}
           scrollTick={scrollTick}
@@ -327,7 +422,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       <div
         ref={scrollRef}
         className={scrollClasses.join(' ')}
-        style={{ overflow: 'auto', position: 'relative', width: '100%', height: '100%' }}
+        style={{ overflow: list.active ? 'hidden' : 'auto', position: 'relative', width: '100%', height: '100%', display: inStack ? 'none' : undefined }}
         onScroll={() => {
           drawn.measure()
           if (minimapShown) setScrollTick((tick) => tick + 1)
@@ -346,7 +441,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
             style={{ position: 'absolute', left: 0, top: 0, width: CANVAS_W, height: CANVAS_H, transform: `scale(${zoom})`, transformOrigin: '0 0' }}
             {...pointer.canvasPointer}
           >
-            {[...layout.values()].map(({ item, rect, accent }) =>
+            {[...layout.values()].map(({ item, rect }) =>
               editing.has(item.id) || !(isDrawn(rect, drawn.area) || pointer.dragView.ids.has(item.id)) ? null : (
                 <BoardCard
                   key={item.id}
@@ -356,7 +451,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                   w={rect.w}
                   h={rect.h}
                   z={zOf.get(item.id)}
-                  accent={accent}
+                  accent={accentOf(item.id)}
                   dragging={pointer.dragView.ids.has(item.id) && pointer.dragView.ghost === null}
                   selected={selection.has(item.id)}
                   dropMove={pointer.dragView.ids.has(item.id) && pointer.dragView.ghost !== null}
@@ -366,23 +461,59 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                 />
               ),
             )}
-            {editors.map((entry) => {
+            {fsLayout && (
+              <BoardListLayer
+                layout={fsLayout}
+                view={list.view}
+                zoom={zoom}
+                empty={list.empty}
+                listHidden={recordingId !== null}
+                order={order}
+                accentOf={accentOf}
+                shownId={shownId}
+                sort={list.sort}
+                projectId={projectId}
+                onWidth={list.setWidth}
+                onShow={(id) => list.show(id)}
+                onToggleFavorite={(item) => void props.onPatchItem(item.id, { favorite: !item.favorite })}
+                onDragHoverProject={(folderId) => latestProps.current.onDragHoverProject(folderId)}
+                onDropOnProject={(id, folderId) => {
+                  listRef.current?.movedAway(id)
+                  void latestProps.current.onMoveToProject([id], folderId)
+                }}
+              />
+            )}
+            {!inStack && editors.map((entry) => {
               const card = layout.get(entry.id)
               if (!card) return null
+              const full = fsLayout !== null && entry.id === shownId
               return (
                 <BoardEditorHost
                   key={entry.id}
                   item={card.item}
-                  rect={entry.frame}
+                  rect={full ? toCanvasFrame(fsLayout.editor, list.view, zoom) : entry.frame}
                   isFresh={editorSet.fresh.has(entry.id)}
                   zoom={zoom}
-                  accent={card.accent}
-                  resizable
-                  fullscreen={false}
+                  accent={accentOf(entry.id)}
+                  resizable={!full}
+                  fullscreen={full}
                   {...editorProps}
                 />
               )
             })}
+            {panelFor && panelStyle && (
+              <LiveSearchPanel
+                key={panelFor.id}
+                item={panelFor}
+                draftRef={search.draftRef}
+                onCardsSaved={() => latestProps.current.onSearchCardsSaved()}
+                style={panelStyle}
+                collapsed={search.collapsed}
+                onToggleCollapse={search.toggle}
+                analyzeSeq={search.triggerOf(panelFor.id).seq}
+                analyzeCursorPos={search.triggerOf(panelFor.id).cursor}
+              />
+            )}
             {pointer.bandRect && (
               <div
                 className="board-marquee"
@@ -392,6 +523,38 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           </div>
         </div>
       </div>
+      {inStack && (
+        <div ref={stackAreaRef} className="board-stack-area" style={{ position: 'absolute', inset: 0 }}>
+          <TaskCardStackView
+            items={order}
+            timeField={list.sort === 'updated' ? 'updated' : 'created'}
+            centerId={centreId}
+            onCenterChange={(id, index) => setStackCentre({ id, index })}
+            onOpenItem={(item) => editorSet.open(item.id)}
+            onBackgroundPointerDown={() => {
+              if (!list.active) editorSet.closeAll()
+            }}
+            keyboardDisabled={editors.length > 0}
+          />
+          <div className="board-stack-editors">
+            {editors.map((entry) => {
+              const card = layout.get(entry.id)
+              if (!card) return null
+              const area = stackAreaRef.current
+              const width = area?.clientWidth ?? 0
+              const rect = {
+                x: Math.max(8, (width - EXP_W - SEARCH_GAP - search.width) / 2),
+                y: Math.max(8, ((area?.clientHeight ?? 0) - EXP_H) / 2),
+                w: EXP_W,
+                h: EXP_H,
+              }
+              return (
+                <BoardEditorHost key={entry.id} item={card.item} rect={rect} isFresh={editorSet.fresh.has(entry.id)} zoom={1} accent={accentOf(entry.id)} resizable={false} {...editorProps} />
+              )
+            })}
+          </div>
+        </div>
+      )}
       {itemsLoaded && visible.length === 0 && (
         <div className="board-empty" style={{ pointerEvents: 'none' }}>
           <div>표시할 항목이 없습니다</div>

@@ -27,3 +27,16 @@ export const TITLE_MAX = 200
 /// How long notices (imports, hints) stay on the board.
 export const NOTICE_MS = 5000
 export const HIDE_TOAST_MS = 3000
+/// The live-search panel beside a memo editor, in screen pixels.
+export const STACK_SEARCH_W = 320
+export const SEARCH_GAP = 6
+export const SEARCH_COLLAPSED_KEY = 'ln_search_collapsed'
+/// List mode's layout, in screen pixels.
+export const FS_MARGIN = 10
+export const FS_GAP = 8
+export const FS_EDITOR_MIN = 360
+/// Where the top line of list mode sits before the top bar has been measured.
+export const FS_TOP_FALLBACK = 50
+/// The card stack view is built in but not offered.
+export const SHOW_STACK_VIEW: boolean = false
+export const STACK_SORT_KEY = 'task_stack_sort'

@@ -31,5 +31,7 @@ export interface TaskBoardViewProps {
   onRegisterOpenItem(open: ((itemId: number) => boolean) | null): void
   onRegisterClipboardTodo(start: ((text: string) => void) | null): void
   onActiveEditorChange(editor: { itemId: number; fullscreen: boolean } | null): void
+  /// A memo's search cards were saved or deleted: the host reloads the folder's items.
+  onSearchCardsSaved(): void
 }
 

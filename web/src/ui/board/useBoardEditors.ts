@@ -20,9 +20,17 @@ interface BoardEditorsDeps {
   zoom: number
   /// Told of every editor opened, before it shows.
   onOpen(id: number): void
+  /// Told of every editor closed, after its frame went.
+  onClosed(id: number): void
+  /// Every change of a body as typed.
+  onLiveContent(id: number, content: string): void
+  /// Escape in the editor that fills list mode.
+  onExitFullscreen(): void
+  onManualSearch(id: number, cursor: number): void
 }
 
-export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: BoardEditorsDeps) {
+export function useBoardEditors(deps: BoardEditorsDeps) {
+  const { props, placement, scrollRef, zoom, onOpen } = deps
   const [editors, setEditors] = useState<EditorEntry[]>([])
   const [fresh, setFresh] = useState<ReadonlySet<number>>(new Set())
   const closers = useRef(new Map<number, () => void>())
@@ -61,24 +69,28 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
     setEditors((list) => list.filter((candidate) => candidate.id !== id))
     if (discard) {
       props.onDiscardItem(id)
-      return
+    } else {
+      const deleted = deletedInEditor.current.delete(id)
+      if (entry?.frame.moved && !deleted) {
+        const rect = rectOf(id)
+        const corner = clampToCanvas({ x: Math.round(entry.frame.x), y: Math.round(entry.frame.y) }, rect)
+        placement.movePositions([[id, corner]])
+        props.onMoveItem(id, corner.x, corner.y)
+      }
+      placement.touch(id)
     }
-    const deleted = deletedInEditor.current.delete(id)
-    if (entry?.frame.moved && !deleted) {
-      const rect = rectOf(id)
-      const corner = clampToCanvas({ x: Math.round(entry.frame.x), y: Math.round(entry.frame.y) }, rect)
-      placement.movePositions([[id, corner]])
-      props.onMoveItem(id, corner.x, corner.y)
-    }
-    placement.touch(id)
+    deps.onClosed(id)
+  }
+
+  /// Closes the editor the way its own close does: saving first.
+  const closeEditor = (id: number) => {
+    const closer = closers.current.get(id)
+    if (closer) closer()
+    else close(id, false)
   }
 
   const closeAll = () => {
-    for (const entry of editors) {
-      const closer = closers.current.get(entry.id)
-      if (closer) closer()
-      else close(entry.id, false)
-    }
+    for (const entry of editors) closeEditor(entry.id)
   }
 
   // Open frames follow a zoom change so that they stay inside the visible area.
@@ -118,16 +130,18 @@ export function useBoardEditors({ props, placement, scrollRef, zoom, onOpen }: B
     unregisterClose: (id: number) => closers.current.delete(id),
     registerCommit: (id: number, commit: () => Promise<unknown>) => committers.current.set(id, commit),
     unregisterCommit: (id: number) => committers.current.delete(id),
-    // FIXME: List mode takes these once it is built.
-    onExitFullscreen: () => undefined,
-    onLiveContent: () => undefined,
+    onExitFullscreen: () => deps.onExitFullscreen(),
+    onLiveContent: (id: number, content: string) => deps.onLiveContent(id, content),
+    onManualSearch: (id: number, cursor: number) => deps.onManualSearch(id, cursor),
   }
 
   return {
     editors,
     fresh,
     front: editors.at(-1)?.id ?? null,
+    ids: editors.map((entry) => entry.id),
     open,
+    closeEditor,
     closeAll,
     /// Saves every open editor's waiting edits at once; fails with the first failure.
     commitPendingEdits: () => Promise.all([...committers.current.values()].map((commit) => commit())),

@@ -2,13 +2,11 @@
 /// host catches up with a move or resize, and the order cards were last touched in (their stacking).
 import { useCallback, useMemo, useState } from 'react'
 import type { ItemObject } from '../../data/api'
-import { FOLDER_NAME_COLORS } from '../folderColors'
 import { storedCardPosition, storedCardSize, type Point, type Rect, type Size } from './boardGeometry'
 
 export interface CardLayout {
   item: ItemObject
   rect: Rect
-  accent: string
 }
 
 export const withEntries = <K, V>(map: ReadonlyMap<K, V>, entries: Iterable<[K, V]>) => {
@@ -29,7 +27,7 @@ export function useCardPlacement(items: ItemObject[]) {
     visible.forEach((item, index) => {
       const size = sizes.get(item.id) ?? storedCardSize(item)
       const corner = positions.get(item.id) ?? storedCardPosition(item, index)
-      map.set(item.id, { item, rect: { ...corner, ...size }, accent: FOLDER_NAME_COLORS[index % FOLDER_NAME_COLORS.length] })
+      map.set(item.id, { item, rect: { ...corner, ...size } })
     })
     return map
   }, [visible, positions, sizes])

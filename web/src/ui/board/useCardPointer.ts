@@ -6,6 +6,7 @@ import { isExternalLinkTarget } from '../kit/externalLinks'
 import { DRAG_THRESHOLD } from './boardConstants'
 import { cardSizePatch, eventPoint, intersects, resizedCardSize, spanRect, type BoardPoint, type Point, type Rect, type ScreenPoint, type Size } from './boardGeometry'
 import { beyondThreshold, dragPositions, type DragMember } from './cardDrag'
+import { hoveredFolder } from './folderDropTarget'
 
 /// What the pointer work reads of the board when an event arrives.
 export interface PointerBoard {
@@ -55,12 +56,6 @@ const NO_SELECT = 'ln-drag-no-select'
 function beginNoSelect() {
   document.body.classList.add(NO_SELECT)
   window.getSelection()?.removeAllRanges()
-}
-
-function hoveredFolder(clientX: number, clientY: number): number | null {
-  const holder = document.elementFromPoint(clientX, clientY)?.closest('[data-project-id]')
-  const id = Number(holder?.getAttribute('data-project-id'))
-  return holder && Number.isFinite(id) ? id : null
 }
 
 export function useCardPointer(latest: () => PointerBoard) {

@@ -312,17 +312,15 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
     latest.current.onClose(id)
   }
 
-  const style: CSSProperties | undefined = fullscreen
-    ? undefined
-    : ({
-        left: rect.x,
-        top: rect.y,
-        width: rect.w,
-        height: rect.h,
-        transform: zoom === 1 ? undefined : `scale(${1 / zoom})`,
-        transformOrigin: '0 0',
-        ...(accent ? { '--board-accent': accent } : {}),
-      } as CSSProperties)
+  const style = {
+    left: rect.x,
+    top: rect.y,
+    width: rect.w,
+    height: rect.h,
+    transform: zoom === 1 ? undefined : `scale(${1 / zoom})`,
+    transformOrigin: '0 0',
+    ...(accent ? { '--board-accent': accent } : {}),
+  } as CSSProperties
 
   return (
     <div

@@ -18,6 +18,7 @@ export function CommandButton<C>({ command, context, iconSize }: CommandButtonPr
       type="button"
       className={command.className === undefined ? undefined : commandValue(command.className, context)}
       title={command.title === undefined ? undefined : commandValue(command.title, context)}
+      disabled={command.disabled?.(context) || undefined}
       onClick={(event) => command.run(context, event.currentTarget)}
     >
       {Icon ? (

@@ -1,8 +1,9 @@
 /// The board's commands: its top bar and the card menu. To add one, see commandDescriptor.ts.
-import { CheckSquare, Copy, EyeOff, Info, Maximize2, Mic, StickyNote, Trash2 } from 'lucide-react'
+import { CheckSquare, Copy, EyeOff, Info, LayoutGrid, List, Maximize2, Mic, StickyNote, Trash2 } from 'lucide-react'
 import type { ItemObject } from '../../data/api'
 import type { SortDirection, SortKey } from '../board/boardArrange'
 import type { CardHandlers } from '../board/cardHandlers'
+import type { ListSort } from '../board/listOrder'
 import type { CommandDescriptor } from './commandDescriptor'
 
 /// What creating a card needs, from the board's top bar or from the workspace's keys.
@@ -29,6 +30,15 @@ export interface BoardBarContext extends CardCreation {
   selectedCount: number
   deleteSelected(): void
   openFolderInfo(): void
+  listActive: boolean
+  /// No card to list.
+  listEmpty: boolean
+  enterList(): void
+  leaveList(): void
+  listSort: ListSort
+  setListSort(sort: ListSort): void
+  /// The canvas/stack switch, only in builds with the stack view.
+  stack: { on: boolean; toggle(): void } | null
 }
 
 type BoardCommand = CommandDescriptor<BoardBarContext>
@@ -117,16 +127,68 @@ const DELETE_SELECTED: BoardCommand = {
   run: (context) => context.deleteSelected(),
 }
 
-/// A button of the top bar, or a group of them drawn together in a box of that class.
-export type TopBarEntry = BoardCommand | { group: string; commands: readonly BoardCommand[] }
+const LIST_VIEW: BoardCommand = {
+  id: 'board.listView',
+  label: '목록',
+  title: '목록 보기 — 왼쪽 카드 목록과 함께 전체 화면으로 봅니다',
+  icon: List,
+  className: 'board-add-btn view-switch',
+  when: (context) => !context.listActive,
+  disabled: (context) => context.listEmpty,
+  run: (context) => context.enterList(),
+}
 
-// FIXME: The list/canvas switch joins before the sort group as list mode is built.
+const CANVAS_VIEW: BoardCommand = {
+  id: 'board.canvasView',
+  label: '카드',
+  title: '카드 보기 — 자유 배치 보드로 돌아갑니다',
+  icon: LayoutGrid,
+  className: 'board-add-btn view-switch',
+  when: (context) => context.listActive,
+  run: (context) => context.leaveList(),
+}
+
+const STACK_SWITCH: BoardCommand = {
+  id: 'board.stackView',
+  label: (context) => (context.stack?.on ? '캔버스' : '스택'),
+  title: (context) => (context.stack?.on ? '캔버스 보기' : '스택 보기'),
+  className: 'board-add-btn view-switch',
+  when: (context) => context.stack !== null,
+  run: (context) => context.stack?.toggle(),
+}
+
+const listSortCommand = (sort: ListSort, label: string, title: string): BoardCommand => ({
+  id: `board.listSort.${sort}`,
+  label,
+  title,
+  className: (context) => (context.listSort === sort ? 'active' : undefined),
+  run: (context) => context.setListSort(sort),
+})
+
+// The list and the stack are ordered; the canvas is arranged.
+const ordered = (context: BoardBarContext) => context.listActive || context.stack?.on === true
+
+/// A button of the top bar, or a group of them drawn together in a box of that class.
+export type TopBarEntry = BoardCommand | { group: string; commands: readonly BoardCommand[]; when?(context: BoardBarContext): boolean }
+
 export const BOARD_TOP_BAR: readonly TopBarEntry[] = [
   TOGGLE_HIDDEN,
   NEW_MEMO,
   NEW_TODO,
   VOICE_MEMO,
-  { group: 'board-sort-group', commands: [SORT_BY_DATE, SORT_BY_TITLE, RESTORE_USER_POSITIONS] },
+  LIST_VIEW,
+  CANVAS_VIEW,
+  STACK_SWITCH,
+  { group: 'board-sort-group', commands: [SORT_BY_DATE, SORT_BY_TITLE, RESTORE_USER_POSITIONS], when: (context) => !ordered(context) },
+  {
+    group: 'board-sort-group',
+    commands: [
+      listSortCommand('created', '생성일', '생성일 최신순으로 정렬'),
+      listSortCommand('updated', '수정일', '수정일 최신순으로 정렬'),
+      listSortCommand('title', '제목', '제목 가나다순으로 정렬'),
+    ],
+    when: ordered,
+  },
   FOLDER_INFO,
   DELETE_SELECTED,
 ]

@@ -28,6 +28,8 @@ export interface CommandDescriptor<C> {
   skipHandled?: boolean
   /// Whether it applies now; a button or entry that does not is not shown, a key goes on.
   when?(context: C): boolean
+  /// Shown but not pressable now (its keys go on too).
+  disabled?(context: C): boolean
   /// Does it. `origin` is the button or entry pressed, absent for a key. Answers false where it
   /// leaves the key to the page and the browser.
   run(context: C, origin?: HTMLElement): boolean | void

@@ -46,6 +46,13 @@ function barContext(fields: Partial<BoardBarContext> = {}): BoardBarContext {
     selectedCount: 0,
     deleteSelected: vi.fn(),
     openFolderInfo: vi.fn(),
+    listActive: false,
+    listEmpty: false,
+    enterList: vi.fn(),
+    leaveList: vi.fn(),
+    listSort: 'created',
+    setListSort: vi.fn(),
+    stack: null,
     ...fields,
   }
 }
@@ -102,6 +109,32 @@ describe('one descriptor, every place that offers it', () => {
     ])
     fireEvent.click(sort.getByTitle('제목 역순(하→가)으로 정렬'))
     expect(bar.arrange).toHaveBeenCalledWith('title')
+  })
+
+  it('the list/canvas switch: list mode swaps the arranging buttons for the list order', () => {
+    const empty = barContext({ listEmpty: true })
+    const { rerender } = render(<BoardTopBar ref={null} context={empty} />)
+    expect((screen.getByTitle('목록 보기 — 왼쪽 카드 목록과 함께 전체 화면으로 봅니다') as HTMLButtonElement).disabled).toBe(true)
+    const canvas = barContext()
+    rerender(<BoardTopBar ref={null} context={canvas} />)
+    fireEvent.click(screen.getByTitle('목록 보기 — 왼쪽 카드 목록과 함께 전체 화면으로 봅니다'))
+    expect(canvas.enterList).toHaveBeenCalled()
+    expect(screen.queryByText('스택')).toBeNull()
+
+    const listed = barContext({ listActive: true, listSort: 'updated' })
+    rerender(<BoardTopBar ref={null} context={listed} />)
+    expect(screen.queryByTitle('목록 보기 — 왼쪽 카드 목록과 함께 전체 화면으로 봅니다')).toBeNull()
+    const groups = document.querySelectorAll<HTMLElement>('.board-sort-group')
+    expect(groups).toHaveLength(1)
+    expect(within(groups[0]).getAllByRole('button').map((button) => [button.textContent, button.className])).toEqual([
+      ['생성일', ''],
+      ['수정일', 'active'],
+      ['제목', ''],
+    ])
+    fireEvent.click(screen.getByTitle('제목 가나다순으로 정렬'))
+    expect(listed.setListSort).toHaveBeenCalledWith('title')
+    fireEvent.click(screen.getByTitle('카드 보기 — 자유 배치 보드로 돌아갑니다'))
+    expect(listed.leaveList).toHaveBeenCalled()
   })
 
   it('the card menu lists its commands in order and hands the pressed entry as the delete anchor', () => {

@@ -1,14 +1,15 @@
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent } from 'react'
 import { api, type ProjectObject } from '../../data/api'
 import { assignFolderColors } from '../folderColors'
+import { PanelResizer } from '../PanelResizer'
+import { SIDEBAR_WIDTH_BOUNDS } from '../panelWidth'
 import { useRowWindow } from '../useRowWindow'
 import { FolderContextMenu, type FolderMenuState } from './FolderContextMenu'
 import { FolderCreateBar } from './FolderCreateBar'
 import { deleteFolder } from './folderDeletion'
 import { FolderRow } from './FolderRow'
 import { buildFolderTree, isActive, nestUnder, placeAmongSiblings, visibleOrder, type FolderUpdate } from './folderTree'
-import { SidebarResizer } from './SidebarResizer'
-import { clampSidebarWidth, readStoredSidebarWidth, saveSidebarWidth, sidebarWidthMax } from './sidebarWidth'
+import { clampSidebarWidth, readStoredSidebarWidth, saveSidebarWidth, SIDEBAR_WIDTH_STEP, sidebarWidthMax } from './sidebarWidth'
 import type { SidebarWorkspace } from './sidebarWorkspace'
 import { SidebarAccount } from './SidebarAccount'
 import { useFolderDrag, type RowDrop } from './useFolderDrag'
@@ -228,7 +229,16 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
             {restHeight > 0 && <div className="task-project-rest" aria-hidden style={{ height: restHeight }} />}
           </div>
           {workspace.account && <SidebarAccount account={workspace.account} />}
-          <SidebarResizer width={width} max={sidebarWidthMax(windowWidth)} onWidth={onWidth} />
+          <PanelResizer
+            className="task-sidebar-resizer"
+            label="폴더 목록 폭 조절"
+            resizingClass="task-sidebar-resizing"
+            bounds={SIDEBAR_WIDTH_BOUNDS}
+            step={SIDEBAR_WIDTH_STEP}
+            width={width}
+            max={sidebarWidthMax(windowWidth)}
+            onWidth={onWidth}
+          />
         </>
       )}
       {menu && menuFolder && (
