@@ -1,12 +1,10 @@
 import { defineConfig } from 'vitest/config'
+import { buildDefines } from './buildDefines.mjs'
 
 // One entry module with its lazily loaded chunks, one stylesheet: the shell embeds every file of the
 // output and hashes the entry module.
 export default defineConfig({
-  // Secrets of the build come from its environment, never from the repository.
-  define: {
-    __ORVANE_EMPLOYEE_DIRECTORY_KEY__: JSON.stringify(process.env.ORVANE_EMPLOYEE_DIRECTORY_KEY ?? ''),
-  },
+  define: buildDefines(),
   esbuild: { jsx: 'automatic' },
   build: {
     outDir: 'dist',

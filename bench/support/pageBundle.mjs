@@ -2,6 +2,7 @@
 // rendering and typing in Chromium load them into a blank page.
 import { createRequire } from 'node:module'
 import path from 'node:path'
+import { buildDefines } from '../../web/buildDefines.mjs'
 import { REPO, launchChromium } from './browserShell.mjs'
 
 const WEB = path.join(REPO, 'web')
@@ -18,7 +19,7 @@ export async function openBundlePage(entry, globalName, html = '<!doctype html><
     platform: 'browser',
     write: false,
     jsx: 'automatic',
-    define: { 'process.env.NODE_ENV': '"production"' },
+    define: { ...buildDefines(), 'process.env.NODE_ENV': '"production"' },
     loader: { '.css': 'empty' },
     logLevel: 'error',
   })

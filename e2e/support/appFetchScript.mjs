@@ -3,6 +3,7 @@
 import { createRequire } from 'node:module'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
+import { buildDefines } from '../../web/buildDefines.mjs'
 
 const WEB = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../web')
 
@@ -20,6 +21,7 @@ export function pageModuleScript(contents) {
     bundle: true,
     format: 'iife',
     target: 'es2022',
+    define: buildDefines(),
     write: false,
   })
   bundled.set(contents, result.outputFiles[0].text)

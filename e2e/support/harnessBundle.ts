@@ -4,6 +4,7 @@ import { createRequire } from 'node:module'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import type { Page } from '@playwright/test'
+import { buildDefines } from '../../web/buildDefines.mjs'
 
 const REPO = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..')
 const WEB = path.join(REPO, 'web')
@@ -24,6 +25,7 @@ function build(entry: string, globalName: string): Promise<Bundle> {
       format: 'iife',
       globalName,
       jsx: 'automatic',
+      define: buildDefines(),
       nodePaths: [path.join(WEB, 'node_modules')],
       outdir: path.join(REPO, 'e2e/harness/out'),
       write: false,

@@ -314,6 +314,8 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     return () => document.removeEventListener('pointerdown', close)
   }, [menuId])
 
+  // FIXME: The editor's todo generation (`onGenerateTodo`) and linked memos (`getLinkedMemos`) are handed over once
+  // board links are built.
   const editorProps = {
     ...editorSet.hostProps,
     onBringToFront: (id: number) => latest.current.openEditor(id),
