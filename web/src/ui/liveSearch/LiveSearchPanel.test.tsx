@@ -46,7 +46,7 @@ const storedKeywords = async (item: ItemObject) => (await api.getItemSearchCards
 const shownKeywords = () => [...document.querySelectorAll('.meeting-card-keyword')].map((node) => node.textContent)
 
 // A board in miniature: the panel of one memo, a Shift+Enter button and a close switch.
-function renderPanel(item: ItemObject, text = item.content) {
+function renderPanel(item: ItemObject, text = item.content, reactStrictMode = false) {
   const draft = { current: { id: item.id, text } as LiveDraft | null }
   let saved = 0
   function Board() {
@@ -71,7 +71,7 @@ function renderPanel(item: ItemObject, text = item.content) {
       </>
     )
   }
-  render(<Board />)
+  render(<Board />, { reactStrictMode })
   return { draft, saves: () => saved, press: (name: string) => fireEvent.click(screen.getByText(name)) }
 }
 
@@ -130,6 +130,17 @@ describe('LiveSearchPanel', () => {
     await eventually('the fresh card', () => expect(shownKeywords()).toEqual(['코스피']))
     await eventually('only the fresh card stored', async () => expect(await storedKeywords(item)).toEqual(['코스피']))
     expect(extractions().at(-1)!.body.messages[1].content).toContain('환율 금리 유가')
+  })
+
+  it('works when mounted twice at once, as development mode does', async () => {
+    const item = await memo('환율 금리')
+    await api.saveItemSearchCards(item.id, ['환율'].map((keyword) => ({ keyword, title: keyword, summary: '', query: keyword, sources: [] })))
+    const panel = renderPanel({ ...item, search_card_count: 1 }, item.content, true)
+    await eventually('the saved card, once', () => expect(shownKeywords()).toEqual(['환율']))
+    extracting(['금리'])
+    summarising()
+    panel.press('shift-enter')
+    await eventually('the new card beside the saved one', () => expect(shownKeywords()).toEqual(['금리', '환율']))
   })
 
   it('opens the detail of a card in a dialog that Escape closes', async () => {

@@ -93,13 +93,16 @@ export function useLiveSearch({ itemId, searchCardCount, liveText, onCardsSaved 
 
   useEffect(() => {
     const current = session.current
+    // A panel mounted again (as development mode does at once) opens again; only this mount's read may land.
+    let active = true
+    current.closed = false
     void (async () => {
       const text = deps.current.liveText()
       await expandImageDescriptions(text).catch(() => undefined)
       if (searchCardCount > 0) {
         try {
           const saved = (await api.getItemSearchCards(itemId)).cards
-          if (!current.closed) {
+          if (active && !current.closed) {
             current.shown = withShownKeywords(current.shown, saved.map((card) => card.keyword))
             dispatch({ type: 'loaded', saved, firstId: current.nextId, text, imageText: getCachedDescriptionsText(text) })
             current.nextId += saved.length
@@ -108,9 +111,10 @@ export function useLiveSearch({ itemId, searchCardCount, liveText, onCardsSaved 
           // The panel starts empty; the memo still highlights its saved cards.
         }
       }
-      current.loaded = true
+      if (active) current.loaded = true
     })()
     return () => {
+      active = false
       current.closed = true
       // Cards whose save failed get one more try, oldest first, as the panel goes.
       void current.saves.then(async () => {
