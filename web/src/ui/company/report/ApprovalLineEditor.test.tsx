@@ -96,6 +96,22 @@ describe('ApprovalLineEditor', () => {
     expect(rows()[1].textContent).toContain('최종결재권자')
   })
 
+  it('says when a change could not be stored, until the next one is', async () => {
+    const person = (kind: 'approve' | 'refer', sabun: string) => ({ kind, sabun, name: `사람${sabun}`, dept: '', position: '' })
+    await updateAppSettings({ qor_report_approval_line: serializeApprovalLine([person('refer', '1'), person('approve', '2')]) })
+    render(<ApprovalLineEditor />)
+    await screen.findByText('사람1')
+    kit.bridge.handle('plugin:sql|execute', () => {
+      throw 'database or disk is full'
+    })
+    fireEvent.click(within(rows()[0]).getByRole('button', { name: '아래로' }))
+    expect((await screen.findByRole('alert')).textContent).toContain('결재선을 저장하지 못했습니다')
+    kit.bridge.handle('plugin:sql|execute', (payload) => kit.sql.invoke('plugin:sql|execute', payload as Record<string, unknown>))
+    fireEvent.click(within(rows()[0]).getByRole('button', { name: '아래로' }))
+    await eventually('the alert gone after a stored change', () => expect(screen.queryByRole('alert')).toBeNull())
+    expect(await storedLine()).toBe('refer:1 approve:2')
+  })
+
   it('shows a failed directory with a retry that asks again', async () => {
     portal.mode = 'broken'
     render(<ApprovalLineEditor />)

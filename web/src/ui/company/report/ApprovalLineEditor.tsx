@@ -74,6 +74,8 @@ export function ApprovalLineEditor() {
   const [query, setQuery] = useState('')
   const [focused, setFocused] = useState(false)
   const [directory, setDirectory] = useState<Directory>({ state: 'idle' })
+  // A line that could not be stored is not the one a submission sends: say so until a save goes through.
+  const [saveError, setSaveError] = useState<string | null>(null)
   const search = useRef<HTMLInputElement>(null)
   const alive = useRef(true)
 
@@ -103,7 +105,10 @@ export function ApprovalLineEditor() {
   const store = (next: readonly ApprovalEntry[]) => {
     if (next === line) return
     setLine(next)
-    void updateAppSettings({ qor_report_approval_line: serializeApprovalLine(next) }).catch(() => undefined)
+    updateAppSettings({ qor_report_approval_line: serializeApprovalLine(next) }).then(
+      () => alive.current && setSaveError(null),
+      (failure: unknown) => alive.current && setSaveError(`결재선을 저장하지 못했습니다: ${errorText(failure)}`),
+    )
   }
 
   const toggle = () => {
@@ -125,6 +130,11 @@ export function ApprovalLineEditor() {
           {open ? '닫기' : '결재선 추가하기'}
         </button>
       </div>
+      {saveError && (
+        <div className="report-error" role="alert">
+          {saveError}
+        </div>
+      )}
       {open && (
         <div className="approval-picker">
           <div className="approval-kinds" role="group" aria-label="결재 구분">
