@@ -118,7 +118,11 @@ export async function freePort(): Promise<number> {
 export function collectPageErrors(page: Page): string[] {
   const errors: string[] = []
   page.on('console', (message) => {
-    if (message.type() === 'error') errors.push(message.text())
+    if (message.type() !== 'error') return
+    // A command's failure answers 400, which the browser logs as a failed load; the page gets it as a rejected call
+    // (a request cancelled as its view closes, say), and one it leaves unhandled still shows as a page error.
+    if (message.text().startsWith('Failed to load resource') && new URL(message.location().url || 'about:blank').pathname.startsWith('/__ipc/')) return
+    errors.push(message.text())
   })
   page.on('pageerror', (error) => errors.push(error.message))
   return errors
