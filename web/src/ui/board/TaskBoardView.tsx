@@ -21,7 +21,7 @@ import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
 import { BoardCard } from './BoardCard'
 import { BoardEditorHost } from './BoardEditorHost'
 import { newCardPosition, type Rect } from './boardGeometry'
-import { descendantIds } from './boardGraph'
+import { hideLinkedCards } from './boardGraph'
 import { BoardMinimap } from './BoardMinimap'
 import { BoardTopBar } from './BoardTopBar'
 import { isDrawn, viewportOf } from './boardViewport'
@@ -178,14 +178,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const setHiddenWithDescendants = async (item: ItemObject, hidden: boolean): Promise<number> => {
     const patchItem = latestProps.current.onPatchItem
     await patchItem(item.id, { hidden })
-    let changed = 0
-    for (const id of descendantIds(item.id, deps)) {
-      const other = items.find((candidate) => candidate.id === id)
-      if (!other || other.hidden === hidden) continue
-      await patchItem(id, { hidden })
-      changed += 1
-    }
-    return changed
+    return hideLinkedCards(item.id, hidden, items, deps, patchItem)
   }
 
   const cardActions: Omit<CardHandlers, keyof ReturnType<typeof useCardPointer>['cardPointer']> = {
