@@ -1,8 +1,8 @@
 /// A todo card's checklist on the phone: the add field on top, then one row per entry with its
 /// check button, its text and a remove button.
 import { Check, X } from 'lucide-react'
-import type { KeyboardEvent } from 'react'
 import { toggleChecklistItem, type ChecklistEntry } from '../data/checklist'
+import { onPlainEnter } from '../ui/kit/plainEnter'
 import { GrowingTextarea } from '../ui/todoPanel/GrowingTextarea'
 
 export interface MobileChecklistProps {
@@ -14,8 +14,6 @@ export interface MobileChecklistProps {
   onEntries(entries: ChecklistEntry[]): void
 }
 
-const isPlainEnter = (event: KeyboardEvent) => event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing
-
 export function MobileChecklist({ entries, addText, autoFocus, onAddText, onAdd, onEntries }: MobileChecklistProps) {
   const editText = (index: number, text: string) => onEntries(entries.map((entry, at) => (at === index ? { ...entry, text } : entry)))
   return (
@@ -26,11 +24,7 @@ export function MobileChecklist({ entries, addText, autoFocus, onAddText, onAdd,
           value={addText}
           placeholder="할 일 추가... (Enter)"
           onChange={(event) => onAddText(event.target.value)}
-          onKeyDown={(event) => {
-            if (!isPlainEnter(event)) return
-            event.preventDefault()
-            onAdd()
-          }}
+          onKeyDown={onPlainEnter(onAdd)}
         />
       </div>
       {entries.map((entry, index) => (
@@ -48,11 +42,7 @@ export function MobileChecklist({ entries, addText, autoFocus, onAddText, onAdd,
             value={entry.text}
             aria-label="할 일"
             onChange={(event) => editText(index, event.target.value)}
-            onKeyDown={(event) => {
-              if (!isPlainEnter(event)) return
-              event.preventDefault()
-              event.currentTarget.blur()
-            }}
+            onKeyDown={onPlainEnter((area) => area.blur())}
           />
           <button
             type="button"

@@ -166,7 +166,7 @@ describe('a todo card', () => {
 
 describe('hiding', () => {
   it('hides the cards the links lead to from this one, and not those leading to it', async () => {
-    const make = (title: string, kind = 'todo') => api.createProjectItem(folderId, { kind, title, content: '' })
+    const make = (title: string, kind: 'todo' | 'memo' = 'todo') => api.createProjectItem(folderId, { kind, title, content: '' })
     const memo = await make('메모', 'memo')
     const [first, second, third, before, apart] = [await make('하나'), await make('둘'), await make('셋'), await make('앞'), await make('따로')]
     // addProjectDep(target, source)

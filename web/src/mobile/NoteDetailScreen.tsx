@@ -1,6 +1,6 @@
 /// The phone's card editor: one memo (view or edit, with images and AI actions) or todo (checklist
 /// and due date) full screen, saved on its own, with favourite, copy, hide, delete and gallery saving.
-import { Check, Copy, Eye, FileText, ImagePlus, ListTodo, LoaderCircle, MoreVertical, Pencil, Sparkles, Star } from 'lucide-react'
+import { Check, Copy, Eye, FileText, ImagePlus, ListTodo, LoaderCircle, MoreVertical, Pencil, Sparkles, Star, Trash2 } from 'lucide-react'
 import { useEffect, useRef, useState, type ClipboardEvent, type DragEvent, type MouseEvent } from 'react'
 import { api } from '../data/api'
 import { isSupportedImage } from '../data/attachments/attachmentNames'
@@ -251,7 +251,7 @@ export function NoteDetailScreen({ itemId, accent, fresh, onBack, onOpenItem, on
               </button>
             )}
             <button type="button" role="menuitem" className="mobile-danger" onClick={() => void remove()}>
-              삭제
+              <Trash2 size={16} /> 삭제
             </button>
           </div>
         </>
@@ -302,10 +302,10 @@ export function NoteDetailScreen({ itemId, accent, fresh, onBack, onOpenItem, on
           </h2>
           {hasContent && (
             <div className="mobile-note-ai-actions">
-              <button type="button" className="board-editor-todo-card" onClick={ai.generateTodos}>
+              <button type="button" className="soft-btn" onClick={ai.generateTodos}>
                 <ListTodo size={16} /> 할일 생성
               </button>
-              <button type="button" className="board-editor-organize" disabled={ai.organizing} onClick={ai.startOrganize}>
+              <button type="button" className="soft-btn mobile-organize" disabled={ai.organizing} onClick={ai.startOrganize}>
                 {ai.organizing ? <LoaderCircle size={16} className="mobile-spin" /> : <Sparkles size={16} />} AI 정리
               </button>
             </div>
