@@ -103,7 +103,8 @@ export function FolderListScreen({ projects, folderColors, onOpen, onChanged, on
   const parentIds = new Set(folders.filter((folder) => folder.status === 'active' && folder.parent_id !== null).map((folder) => folder.parent_id!))
   // While dragging, every subtree but the dragged folder's own line of ancestors is folded away,
   // so the dragged folder's subtree is never a target.
-  const shownCollapsed = drag ? new Set([...parentIds].filter((id) => !ancestorsOf(folders, drag.id).has(id))) : current.collapsed
+  const dragLine = drag ? ancestorsOf(folders, drag.id) : null
+  const shownCollapsed = dragLine ? new Set([...parentIds].filter((id) => !dragLine.has(id))) : current.collapsed
   const rows = flattenProjectTree(folders, shownCollapsed)
 
   useLayoutEffect(() => {
