@@ -103,6 +103,21 @@ describe('ReportManualSection', () => {
     expect(resultArea().value).toBe('[2026-03-14]\n- 보고')
   })
 
+  it('says when the composed report could not be stored, until an edit of it is', async () => {
+    render(<ReportManualSection />)
+    await screen.findByLabelText('직접 입력')
+    kit.bridge.handle('plugin:sql|execute', () => {
+      throw 'database or disk is full'
+    })
+    fireEvent.click(screen.getByRole('button', { name: '작성하기' }))
+    expect((await screen.findByRole('alert')).textContent).toBe('생성 결과를 저장하지 못했습니다: database or disk is full')
+    expect(resultArea().value).toBe('[2026-03-14]\n- 새 보고')
+    kit.bridge.handle('plugin:sql|execute', (payload) => kit.sql.invoke('plugin:sql|execute', payload as Record<string, unknown>))
+    fireEvent.change(resultArea(), { target: { value: '[2026-03-14]\n- 새 보고 (고침)' } })
+    await eventually('the edit to be stored', async () => expect(await stored('qor_report_result')).toBe('[2026-03-14]\n- 새 보고 (고침)'))
+    await eventually('the alert gone after a stored edit', () => expect(screen.queryByRole('alert')).toBeNull())
+  })
+
   it('lets a new report replace an edit still waiting to be stored, now and after the delay', async () => {
     await updateAppSettings({ qor_report_result: '이전 보고' })
     render(<ReportManualSection />)

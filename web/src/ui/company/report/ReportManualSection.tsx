@@ -59,10 +59,12 @@ export function ReportManualSection({ approvalLine }: { approvalLine?: ReactNode
   const [docNo, setDocNo] = useState('')
   const [copied, setCopied] = useState(false)
   const [failureText, setFailureText] = useState<string | null>(null)
+  const [resultSaveError, setResultSaveError] = useState('')
   const root = useRef<HTMLDivElement>(null)
   const alive = useRef(true)
   const saveManual = useDelayedSettingSave('qor_report_manual')
-  const saveResult = useDelayedSettingSave('qor_report_result')
+  // Once an edit is stored, the stored copy is whole again.
+  const saveResult = useDelayedSettingSave('qor_report_result', (failure) => failure === null && setResultSaveError(''))
 
   useEffect(() => {
     alive.current = true
@@ -102,7 +104,10 @@ export function ReportManualSection({ approvalLine }: { approvalLine?: ReactNode
       saveResult.drop()
       setResult(report.report)
       setShowResult(true)
-      void updateAppSettings({ qor_report_result: report.report }).catch(() => undefined)
+      updateAppSettings({ qor_report_result: report.report }).then(
+        () => alive.current && setResultSaveError(''),
+        (failure: unknown) => alive.current && setResultSaveError(`생성 결과를 저장하지 못했습니다: ${errorText(failure)}`),
+      )
       setFailures(report.failures)
       setComposedFor(formatDateIso(day))
       setDocNo('')
@@ -180,6 +185,11 @@ export function ReportManualSection({ approvalLine }: { approvalLine?: ReactNode
               saveResult.schedule(event.target.value)
             }}
           />
+          {resultSaveError && (
+            <div className="report-error" role="alert">
+              {resultSaveError}
+            </div>
+          )}
         </div>
       )}
       {result.trim() !== '' && (
