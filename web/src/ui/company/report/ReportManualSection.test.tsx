@@ -157,6 +157,8 @@ describe('ReportManualSection', () => {
 
   it('shows a refused submission in a dialog inside the workspace, closed by Escape that goes no further', async () => {
     await linkAccount()
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(2026, 2, 14, 18, 0))
     await updateAppSettings({ qor_report_result: '[2026-03-14]\n- 보고' })
     portal.saved.push({ id: 'kim', content: '', reportDate: '2026-03-14', approvalLine: '', docNo: 'x' })
     const behind = vi.fn()
@@ -184,6 +186,20 @@ describe('ReportManualSection', () => {
     fireEvent.pointerDown(second.parentElement!)
     expect(screen.queryByRole('alertdialog')).toBeNull()
     expect(portal.submissions()).toHaveLength(1)
+  })
+
+  it('names the day a refused second report was filed under when that is not today', async () => {
+    await linkAccount()
+    portal.saved.push({ id: 'kim', content: '', reportDate: '2026-03-14', approvalLine: '', docNo: 'x' })
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(2026, 2, 15, 0, 0, 30))
+    await updateAppSettings({ qor_report_result: '[2026-03-14]\n- 어제 보고' })
+    render(<ReportManualSection />)
+    fireEvent.click(await screen.findByRole('button', { name: '등록하기' }))
+    const dialog = await screen.findByRole('alertdialog', { name: '등록 실패' })
+    expect(dialog.querySelector('.vaz-error-message')!.textContent).toBe(
+      `2026-03-14 날짜의 일일업무보고가 이미 등록되어 있습니다\n${VAZ_WEB_URL} 에서 삭제 후 등록이 가능합니다.`,
+    )
   })
 
   it('copies the result and says so for two seconds', async () => {

@@ -32,7 +32,7 @@ export function reportDateOf(text: string, composedFor: string | null, now: Date
 /// What the dialog of a failed submission says.
 export function submissionFailureText(failure: unknown): string {
   if (failure instanceof ApprovalLineError) return failure.message
-  if (failure instanceof VazDailyReportError) return describeVazReportError(failure.code, failure.message)
+  if (failure instanceof VazDailyReportError) return describeVazReportError(failure.code, failure.message, failure.reportDate)
   return errorText(failure)
 }
 
