@@ -212,4 +212,27 @@ describe('ReportManualSection', () => {
     expect(writeText).toHaveBeenCalledWith('보고 본문')
     await eventually('the copy label to come back', () => screen.getByRole('button', { name: '복사' }), 5_000)
   })
+
+  it.each([
+    ['puts the result on the shell clipboard when the browser refuses', () => null, '복사됨'],
+    [
+      'shows nothing when both clipboards refuse',
+      () => {
+        throw 'Command plugin:clipboard-manager|write_text not allowed by ACL'
+      },
+      '복사',
+    ],
+  ])('%s', async (_, shellAnswer, label) => {
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new DOMException('denied')) }, configurable: true })
+    kit.bridge.handle('plugin:clipboard-manager|write_text', shellAnswer)
+    await updateAppSettings({ qor_report_result: '보고 본문' })
+    render(<ReportManualSection />)
+    fireEvent.click(await screen.findByRole('button', { name: '복사' }))
+    await eventually('the shell clipboard to be asked', () =>
+      expect(kit.bridge.calls.find((call) => call.cmd === 'plugin:clipboard-manager|write_text')?.payload).toEqual({ text: '보고 본문' }),
+    )
+    await flushPromises()
+    screen.getByRole('button', { name: label })
+    expect(screen.queryByRole('alert')).toBeNull()
+  })
 })

@@ -7,9 +7,9 @@ import { errorText } from '../../../data/errorText'
 import { formatDateIso } from '../../../data/localTime'
 import type { DailyReport } from '../../../data/ports/workIntegrations'
 import { getAppSettings, updateAppSettings } from '../../../data/settings/settingsStore'
-import { writeShellClipboardText } from '../../../host/clipboard'
 import { ApprovalLineError } from '../../../integrations/vaz/approvalLine'
 import { describeVazReportError, submitDailyReportWithSettings, VazDailyReportError } from '../../../integrations/vaz/vazDailyReport'
+import { copyPlainText } from '../../kit/copyText'
 import { useDelayedSettingSave } from './useDelayedSettingSave'
 import { VazReportErrorModal } from './VazReportErrorModal'
 
@@ -34,14 +34,6 @@ export function submissionFailureText(failure: unknown): string {
   if (failure instanceof ApprovalLineError) return failure.message
   if (failure instanceof VazDailyReportError) return describeVazReportError(failure.code, failure.message, failure.reportDate)
   return errorText(failure)
-}
-
-async function copyText(text: string): Promise<void> {
-  try {
-    await navigator.clipboard.writeText(text)
-  } catch {
-    await writeShellClipboardText(text)
-  }
 }
 
 const failureList = (failures: DailyReport['failures']) => failures.map((failure) => `${failure.source}: ${failure.message}`).join(' / ')
@@ -133,7 +125,7 @@ export function ReportManualSection({ approvalLine }: { approvalLine?: ReactNode
   }
 
   const copy = () => {
-    copyText(result).then(
+    copyPlainText(result).then(
       () => alive.current && setCopied(true),
       () => undefined,
     )
