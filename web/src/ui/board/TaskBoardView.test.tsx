@@ -31,9 +31,12 @@ function makeItem(id: number, fields: Partial<ItemObject> = {}): ItemObject {
 function boardProps(items: ItemObject[], deps: TaskBoardViewProps['deps'] = []): TaskBoardViewProps {
   return {
     items, deps, projectId: 1, itemsLoaded: true, color: null,
+    crossLinks: [], externalItems: [], crossPositions: [], folderColors: new Map(),
     onMoveItem: vi.fn(), onBulkMove: vi.fn(), onPatchItem: vi.fn(async () => null), onResizeItem: vi.fn(),
     onSetFolderCardSize: vi.fn(), onDateBlur: vi.fn(), onCreateItem: vi.fn(async () => null),
-    onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(), onLinkItems: vi.fn(async () => true),
+    onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(), onAddDep: vi.fn(async () => true),
+    onRemoveDep: vi.fn(), onRequestCrossLink: vi.fn(), onAddCrossLink: vi.fn(), onRemoveCrossLink: vi.fn(),
+    onMoveExternalItem: vi.fn(), onOpenExternalItem: vi.fn(), onRequestMemoLink: vi.fn(),
     onMoveToProject: vi.fn(), onDragHoverProject: vi.fn(), onConfirm: vi.fn(async () => true),
     focusItemId: null, onFocusConsumed: vi.fn(), onRegisterCreate: vi.fn(), onRegisterOpenItem: vi.fn(),
     onRegisterClipboardTodo: vi.fn(), onActiveEditorChange: vi.fn(), onSearchCardsSaved: vi.fn(),
