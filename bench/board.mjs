@@ -63,6 +63,7 @@ try {
         }))
       return createElement(TaskBoardView, {
         items: list, deps, projectId: folder.id, itemsLoaded: true, color: null,
+        crossLinks: [], externalItems: [], crossPositions: [], folderColors: new Map(),
         onMoveItem() {},
         onBulkMove(positions, asUser) {
           move(positions)

@@ -56,6 +56,7 @@ try {
     const noop = () => undefined
     const props = {
       items, deps, projectId: folder.id, itemsLoaded: true, color: null,
+      crossLinks: [], externalItems: [], crossPositions: [], folderColors: new Map(),
       onMoveItem: noop, onBulkMove: noop, onPatchItem: async () => null, onResizeItem: noop, onSetFolderCardSize: noop,
       onDateBlur: noop, onCreateItem: async () => null, onDeleteItem: async () => false, onDeleteItems: async () => false,
       onDiscardItem: noop, onMoveToProject: noop, onDragHoverProject: noop, onConfirm: async () => true,
