@@ -1,33 +1,21 @@
 import type { Locator, Page } from '@playwright/test'
 import type { ItemInput } from '../../web/src/data/api'
-import { startFakeLlmServer, type FakeLlmServer } from '../fakes'
-import { injectHarness } from '../support/harnessBundle'
+import type { FakeLlmServer } from '../fakes'
+import { seedBoards } from '../support/boardSeed'
+import { fakeLlmFixture } from '../support/fakeLlm'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace, selectRows } from '../support/workspace'
 
-const test = base.extend<{ llm: FakeLlmServer }>({
-  llm: async ({}, use) => {
-    const llm = await startFakeLlmServer()
-    await use(llm)
-    await llm.close()
-  },
-})
+const test = base.extend<{ llm: FakeLlmServer }>({ llm: fakeLlmFixture })
 
 // The cards are seeded through an injected copy of the data facade.
 test.use({ bypassCSP: true })
-
-declare global {
-  interface Window {
-    boardSeed: { seed(folder: string, items: ItemInput[]): Promise<{ folderId: number; itemIds: number[] }> }
-  }
-}
 
 const DB = 'sqlite:lumora-note.db'
 
 async function seedFolders(page: Page, shell: RunningShell, folders: [string, ItemInput[]][]) {
   await openWorkspace(page, shell.url)
-  await injectHarness(page, 'boardSeed.ts', 'boardSeed')
-  for (const [name, items] of folders) await page.evaluate(([name, items]) => window.boardSeed.seed(name, items), [name, items] as const)
+  await seedBoards(page, folders)
   await openWorkspace(page, shell.url)
 }
 

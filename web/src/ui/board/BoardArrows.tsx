@@ -87,4 +87,36 @@ function BoardArrowView(arrow: BoardArrowProps) {
 }
 
 /// Memoised: moving one card re-renders only the arrows whose curve or layer changed.
-export const BoardArrow = memo(BoardArrowView)
+const BoardArrow = memo(BoardArrowView)
+
+/// Arrows rendered in groups, so that a move compares a few groups rather than every arrow.
+const GROUP_SIZE = 40
+
+interface ArrowGroupProps {
+  arrows: readonly ArrowView[]
+  selected: readonly (string | null)[]
+  width: number
+  height: number
+  handlers: ArrowHandlers
+}
+
+function ArrowGroupView({ arrows, selected, width, height, handlers }: ArrowGroupProps) {
+  return arrows.map((arrow) => {
+    const key = arrowKey(arrow.kind, arrow.from, arrow.to)
+    return <BoardArrow key={key} {...arrow} selected={selected.includes(key)} width={width} height={height} handlers={handlers} />
+  })
+}
+
+const sameItems = <T,>(a: readonly T[], b: readonly T[]) => a.length === b.length && a.every((value, index) => value === b[index])
+
+const ArrowGroup = memo(ArrowGroupView, (before, after) =>
+  sameItems(before.arrows, after.arrows) && sameItems(before.selected, after.selected) && before.handlers === after.handlers &&
+  before.width === after.width && before.height === after.height,
+)
+
+/// Every arrow of the board; `arrows` keep their objects while unchanged.
+export function BoardArrows(props: ArrowGroupProps) {
+  const groups: ArrowView[][] = []
+  for (let at = 0; at < props.arrows.length; at += GROUP_SIZE) groups.push(props.arrows.slice(at, at + GROUP_SIZE))
+  return groups.map((arrows, index) => <ArrowGroup key={index} {...props} arrows={arrows} />)
+}

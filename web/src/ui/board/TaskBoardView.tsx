@@ -21,7 +21,7 @@ import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
 import { BoardCard } from './BoardCard'
 import { BoardEditorHost } from './BoardEditorHost'
 import { newCardPosition, type Point, type Rect } from './boardGeometry'
-import { ArrowMarkers, BoardArrow } from './BoardArrows'
+import { ArrowMarkers, BoardArrows } from './BoardArrows'
 import { ARROW_GAP, cardAtLinkPoint, edgePath, inPort, linkedMemos, outPort } from './boardLinks'
 import { ExternalCard } from './ExternalCard'
 import { LinkMenu } from './LinkMenu'
@@ -531,16 +531,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
             {!list.active && (
               <>
                 <ArrowMarkers />
-                {links.arrows.map((arrow) => (
-                  <BoardArrow
-                    key={links.arrowKeyOf(arrow)}
-                    {...arrow}
-                    selected={links.isSelected(arrow)}
-                    width={CANVAS_W}
-                    height={CANVAS_H}
-                    handlers={links.arrowHandlers}
-                  />
-                ))}
+                <BoardArrows arrows={links.arrows} selected={links.selectedKeys} width={CANVAS_W} height={CANVAS_H} handlers={links.arrowHandlers} />
                 {props.externalItems.map((external) => {
                   const at = links.places.get(external.id)
                   return at ? (

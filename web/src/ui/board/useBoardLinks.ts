@@ -51,8 +51,12 @@ export function useBoardLinks(deps: BoardLinksDeps) {
 
   const badges = useMemo(() => crossBadges(crossLinks, externalItems), [crossLinks, externalItems])
 
+  // Arrows whose values did not change keep their object, so the arrow groups can skip them.
+  const arrowCache = useRef(new Map<string, ArrowView>())
   const arrows = useMemo(() => {
     const list: ArrowView[] = []
+    const cache = arrowCache.current
+    const nextCache = new Map<string, ArrowView>()
     const endRect = (id: number, allowExternal: boolean): Rect | null => {
       const local = anchors.get(id)
       if (local) return local
@@ -66,7 +70,7 @@ export function useBoardLinks(deps: BoardLinksDeps) {
       const { path, start, end } = arrowBetween(from, to)
       if (drawnArea && !isDrawn(arrowBounds(start, end), drawnArea)) return
       const zs = [zOf.get(link.from_item_id), zOf.get(link.to_item_id)].filter((z): z is number => z !== undefined)
-      list.push({
+      const arrow: ArrowView = {
         kind,
         from: link.from_item_id,
         to: link.to_item_id,
@@ -75,10 +79,16 @@ export function useBoardLinks(deps: BoardLinksDeps) {
         midY: (start.y + end.y) / 2,
         z: zs.length > 0 ? Math.max(...zs) : undefined,
         fading: kind === 'dep' && (fadingIds.has(link.from_item_id) || fadingIds.has(link.to_item_id)),
-      })
+      }
+      const key = arrowKey(kind, arrow.from, arrow.to)
+      const kept = cache.get(key)
+      const same = kept && kept.path === arrow.path && kept.z === arrow.z && kept.fading === arrow.fading
+      nextCache.set(key, same ? kept : arrow)
+      list.push(same ? kept : arrow)
     }
     for (const edge of edges) add('dep', edge)
     for (const link of crossLinks) add('cross', link)
+    arrowCache.current = nextCache
     return list
   }, [edges, crossLinks, anchors, places, zOf, drawnArea, fadingIds])
 
@@ -126,15 +136,13 @@ export function useBoardLinks(deps: BoardLinksDeps) {
     [],
   )
 
-  const isSelected = (arrow: ArrowView) => {
-    const selected = arrow.kind === 'dep' ? selectedDep : selectedCross
-    return selected !== null && selected.from === arrow.from && selected.to === arrow.to
-  }
-
   return {
     arrows,
-    arrowKeyOf: (arrow: ArrowView) => arrowKey(arrow.kind, arrow.from, arrow.to),
-    isSelected,
+    /// The keys of the selected dependency and cross link.
+    selectedKeys: [
+      selectedDep && arrowKey('dep', selectedDep.from, selectedDep.to),
+      selectedCross && arrowKey('cross', selectedCross.from, selectedCross.to),
+    ] as const,
     arrowHandlers,
     places,
     badges,

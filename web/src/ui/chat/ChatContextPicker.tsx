@@ -1,9 +1,10 @@
 /// The dialog in which the user picks up to five of their cards and folders as the conversation's
 /// references: the folder tree on the left, the opened folder's cards on the right.
-import { CheckSquare, FileText, Folder, Loader2, Paperclip, Square, SquareCheck, X } from 'lucide-react'
+import { CheckSquare, FileText, Folder, Loader2, Paperclip, Square, SquareCheck } from 'lucide-react'
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react'
 import { MAX_ATTACHMENTS, type AttachedRef } from '../../ai/chat/chatAttachments'
 import { api, type ItemObject, type ProjectObject } from '../../data/api'
+import { DialogHeader } from '../kit/DialogHeader'
 import { cardSnippet, folderRows } from '../linkModals/linkPicker'
 
 export interface ChatContextPickerProps {
@@ -68,13 +69,7 @@ export function ChatContextPicker({ initial, onConfirm, onClose }: ChatContextPi
   return (
     <div className="task-modal-overlay" onPointerDown={pressOutside}>
       <div ref={dialog} className="task-modal cross-link-modal chat-ctx-modal" role="dialog" aria-label="참조 첨부" tabIndex={-1} onKeyDown={onKeyDown}>
-        <div className="task-modal-header">
-          <Paperclip size={16} />
-          <h3>참조 첨부</h3>
-          <button type="button" className="task-modal-close" aria-label="닫기" onClick={onClose}>
-            <X size={14} />
-          </button>
-        </div>
+        <DialogHeader icon={<Paperclip size={16} />} title="참조 첨부" onClose={onClose} />
         <div className="cross-link-body">
           <div className="cross-link-folders">
             {folderError ? (

@@ -1,9 +1,10 @@
 /// The dialog both link pickers share: folders on the left, the chosen folder's eligible cards on the
 /// right; picking a card closes it with that card. Escape, the close button and a press beside the
 /// box close it without a choice.
-import { CheckSquare, ChevronLeft, FileText, Folder, Loader2, X } from 'lucide-react'
+import { CheckSquare, ChevronLeft, FileText, Folder, Loader2 } from 'lucide-react'
 import { useEffect, useRef, useState, type ReactNode } from 'react'
 import { api, type ItemObject } from '../../data/api'
+import { DialogHeader } from '../kit/DialogHeader'
 import { cardSnippet, type FolderRow, type PickerFolder } from './linkPicker'
 
 export interface LinkPickerDialogProps {
@@ -95,13 +96,7 @@ export function LinkPickerDialog(props: LinkPickerDialogProps) {
           onClose()
         }}
       >
-        <div className="task-modal-header">
-          {props.icon}
-          <h3>{props.title}</h3>
-          <button type="button" className="task-modal-close" aria-label="닫기" onClick={onClose}>
-            <X size={14} />
-          </button>
-        </div>
+        <DialogHeader icon={props.icon} title={props.title} onClose={onClose} />
         <div className="cross-link-body">
           <div className="cross-link-folders">
             {rows.length === 0 ? (
