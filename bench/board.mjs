@@ -5,22 +5,17 @@
 // and arranging all cards by date (on screen, and the positions stored through the facade).
 // Usage: node bench/board.mjs
 
+import { boardHostProps, startBoardPage } from './support/boardHost.mjs'
 import { median } from './support/median.mjs'
-import { installJsdom, loadReact, ms, sizeElements, startModuleServer, timeMounts } from './support/pageModules.mjs'
+import { ms, timeMounts } from './support/pageModules.mjs'
 
 const CARDS = 1_000
 const GROUP = 50
 const DRAG_FRAMES = 30
 const VIEW = { width: 1400, height: 800 }
 
-await installJsdom()
-const react = await loadReact()
+const { react, server } = await startBoardPage(VIEW)
 const { createElement, useState, createRoot, flushSync } = react
-// jsdom lays nothing out: the board and its canvas cover a large window from its top-left corner.
-window.Element.prototype.getBoundingClientRect = () => ({ left: 0, top: 0, right: 4000, bottom: 3000, width: 4000, height: 3000, x: 0, y: 0 })
-// The scroll box alone has the window's size, so the board can tell which cards are on screen.
-sizeElements('board-scroll', VIEW)
-const server = await startModuleServer()
 
 const pointer = (type, x, y, shiftKey = false) =>
   new window.MouseEvent(type, { bubbles: true, cancelable: true, button: 0, clientX: x, clientY: y, shiftKey })
@@ -62,19 +57,13 @@ try {
           const p = positions.find((entry) => entry.item_id === item.id)
           return p ? { ...item, pos_x: p.pos_x, pos_y: p.pos_y } : item
         }))
-      return createElement(TaskBoardView, {
-        items: list, deps, projectId: folder.id, itemsLoaded: true, color: null,
-        onMoveItem() {},
+      return createElement(TaskBoardView, boardHostProps({
+        items: list, deps, projectId: folder.id,
         onBulkMove(positions, asUser) {
           move(positions)
           saves.push(api.updateProjectItemPositions(folder.id, positions, asUser))
         },
-        onPatchItem: async () => null, onResizeItem() {}, onSetFolderCardSize() {}, onDateBlur() {},
-        onCreateItem: async () => null, onDeleteItem: async () => false, onDeleteItems: async () => false,
-        onDiscardItem() {}, onMoveToProject() {}, onDragHoverProject() {}, onConfirm: async () => true,
-        focusItemId: null, onFocusConsumed() {}, onRegisterCreate() {}, onRegisterOpenItem() {},
-        onRegisterClipboardTodo() {}, onActiveEditorChange() {},
-      })
+      }))
     }
 
     // Board and reference mount in turns, so that a busy moment of the machine weighs on both alike.

@@ -4,6 +4,7 @@
 // until the rows there are drawn (reference: the same rows appended as bare divs).
 // Usage: node bench/boardList.mjs
 
+import { boardHostProps } from './support/boardHost.mjs'
 import { median } from './support/median.mjs'
 import { installJsdom, loadReact, ms, startModuleServer } from './support/pageModules.mjs'
 
@@ -53,15 +54,7 @@ try {
     const folder = await api.createProject({ name: '목록 벤치' })
     insertCards(kit.sql.database(), folder.id)
     const { items, deps } = await api.getProjectItems(folder.id)
-    const noop = () => undefined
-    const props = {
-      items, deps, projectId: folder.id, itemsLoaded: true, color: null,
-      onMoveItem: noop, onBulkMove: noop, onPatchItem: async () => null, onResizeItem: noop, onSetFolderCardSize: noop,
-      onDateBlur: noop, onCreateItem: async () => null, onDeleteItem: async () => false, onDeleteItems: async () => false,
-      onDiscardItem: noop, onMoveToProject: noop, onDragHoverProject: noop, onConfirm: async () => true,
-      focusItemId: null, onFocusConsumed: noop, onRegisterCreate: noop, onRegisterOpenItem: noop,
-      onRegisterClipboardTodo: noop, onActiveEditorChange: noop, onSearchCardsSaved: noop,
-    }
+    const props = boardHostProps({ items, deps, projectId: folder.id })
     const rowsOf = (container) => container.querySelectorAll('.board-file-row').length
 
     const opens = []

@@ -1,26 +1,14 @@
 import type { Page } from '@playwright/test'
-import type { ItemInput } from '../../web/src/data/api'
-import { startFakeLlmServer, type FakeLlmServer } from '../fakes'
-import { injectHarness } from '../support/harnessBundle'
+import type { FakeLlmServer } from '../fakes'
+import { seedBoards } from '../support/boardSeed'
+import { fakeLlmFixture } from '../support/fakeLlm'
 import { expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace } from '../support/workspace'
 
-const test = base.extend<{ llm: FakeLlmServer }>({
-  llm: async ({}, use) => {
-    const llm = await startFakeLlmServer()
-    await use(llm)
-    await llm.close()
-  },
-})
+const test = base.extend<{ llm: FakeLlmServer }>({ llm: fakeLlmFixture })
 
 // The notes are seeded through an injected copy of the data facade.
 test.use({ bypassCSP: true })
-
-declare global {
-  interface Window {
-    boardSeed: { seed(folder: string, items: ItemInput[]): Promise<{ folderId: number; itemIds: number[] }> }
-  }
-}
 
 const DB = 'sqlite:lumora-note.db'
 const pad = (value: number) => String(value).padStart(2, '0')
@@ -41,15 +29,16 @@ async function execute(shell: RunningShell, query: string, values: unknown[]) {
 /// Two folders of Korean notes, one written last week, and the features' AI pointed at the fake.
 async function seedNotes(page: Page, shell: RunningShell, llm: FakeLlmServer) {
   await openWorkspace(page, shell.url)
-  await injectHarness(page, 'boardSeed.ts', 'boardSeed')
-  await page.evaluate(() => window.boardSeed.seed('팀 회의', [
-    { kind: 'memo', title: '주간 회의록', content: '3월 둘째 주 회의록 정리' },
-    { kind: 'todo', title: '할 일', content: '- [ ] 회의실 예약' },
-  ]))
-  const { itemIds } = await page.evaluate(() => window.boardSeed.seed('서버', [
-    { kind: 'memo', title: '배포 메모', content: '서버 배포 절차와 점검 목록' },
-    { kind: 'memo', title: '점심 메뉴', content: '김치찌개' },
-  ]))
+  const [, { itemIds }] = await seedBoards(page, [
+    ['팀 회의', [
+      { kind: 'memo', title: '주간 회의록', content: '3월 둘째 주 회의록 정리' },
+      { kind: 'todo', title: '할 일', content: '- [ ] 회의실 예약' },
+    ]],
+    ['서버', [
+      { kind: 'memo', title: '배포 메모', content: '서버 배포 절차와 점검 목록' },
+      { kind: 'memo', title: '점심 메뉴', content: '김치찌개' },
+    ]],
+  ])
   await execute(shell, 'UPDATE project_items SET created_at = ? WHERE id = ?', [lastWeekNoon(), itemIds[0]])
   for (const [key, value] of [['ai_util_api_url', llm.address], ['ai_util_model', 'fake/small']]) {
     await execute(shell, 'INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, ?)', [key, value, '2026-01-01T00:00:00.000000'])

@@ -5,7 +5,7 @@ import { api, type ItemObject } from '../data/api'
 import { serializeChecklist } from '../data/checklist'
 import { parseOrganizePresets, type OrganizePreset } from '../ai/organizePresets'
 import { OrganizePreviewModal } from '../ui/aiPreview/OrganizePreviewModal'
-import { useTodoGenPreview } from '../ui/cardEditor/useTodoGenPreview'
+import { useTodoGeneration } from '../ui/aiPreview/useTodoGeneration'
 
 export interface NoteAiHost {
   card(): ItemObject | null
@@ -25,10 +25,7 @@ export function useNoteAi(host: NoteAiHost) {
   const busy = useRef(false)
   const [organized, setOrganized] = useState<{ title: string; content: string } | null>(null)
 
-  const todoPreview = useTodoGenPreview({
-    container: () => null,
-    apply: (title, items) => void createTodoCard(title, items),
-  })
+  const todoPreview = useTodoGeneration<null>()
 
   const createTodoCard = async (title: string, items: string[]) => {
     const card = latest.current.card()
@@ -45,7 +42,7 @@ export function useNoteAi(host: NoteAiHost) {
 
   const generateTodos = () => {
     const content = latest.current.content()
-    if (content.trim()) void todoPreview.start(content, true)
+    if (content.trim()) todoPreview.start(content, null, { showTitle: true })
   }
 
   const organize = async (instruction: string) => {
@@ -106,7 +103,7 @@ export function useNoteAi(host: NoteAiHost) {
           onClose={() => setOrganized(null)}
         />
       )}
-      {todoPreview.elements}
+      {todoPreview.modal((title, items) => void createTodoCard(title, items), null)}
     </>
   )
 

@@ -28,7 +28,7 @@ function drawCard(fields: Partial<ItemObject>) {
   const handlers = new Proxy({ toggleChecklistItem: toggle }, { get: (target, key) => target[key as 'toggleChecklistItem'] ?? vi.fn() })
   const { container } = render(
     <BoardCard item={item} x={0} y={0} w={260} h={200} z={undefined} accent="red" dragging={false} selected={false}
-      dropMove={false} snapTarget={false} menuOpen={false} handlers={handlers as unknown as CardHandlers} />,
+      dropMove={false} snapTarget={false} menuOpen={false} xref={null} xrefAccent={undefined} handlers={handlers as unknown as CardHandlers} />,
   )
   return { container, item, toggle }
 }

@@ -1,5 +1,6 @@
 /// One memo or todo card on the canvas. It holds no state; every action goes to the board through
 /// the shared handler object, and it re-renders only when one of its properties changes.
+import { FolderSymlink } from 'lucide-react'
 import { memo, useMemo, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
 import { memoTaskMarks } from '../../data/memoTasks'
@@ -8,6 +9,7 @@ import { CARD_MENU } from '../commands/boardCommands'
 import { CommandButton } from '../commands/CommandButton'
 import { Markdown } from '../markdown/Markdown'
 import { SharedBadge } from '../share/SharedBadge'
+import type { CrossBadge } from './boardLinks'
 import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
 import { CardIcon } from './cardIcons'
 import { useLiveTaskBoxes } from './useLiveTaskBoxes'
@@ -26,6 +28,9 @@ export interface BoardCardProps {
   dropMove: boolean
   snapTarget: boolean
   menuOpen: boolean
+  /// The card of another folder this one is linked with, when there is one.
+  xref: CrossBadge | null
+  xrefAccent: string | undefined
   handlers: CardHandlers
 }
 
@@ -40,6 +45,23 @@ function CardMenu({ item, x, y, handlers }: { item: ItemObject; x: number; y: nu
         <CommandButton key={command.id} command={command} context={context} iconSize={12} />
       ))}
     </div>
+  )
+}
+
+function CrossFolderBadge({ xref, accent, handlers }: { xref: CrossBadge; accent: string | undefined; handlers: CardHandlers }) {
+  return (
+    <button
+      type="button"
+      className="board-ext-badge"
+      style={{ ['--ext-accent' as string]: accent }}
+      title={`'${xref.projectName}' 폴더의 카드와 연결됨 — 클릭해 이동`}
+      onPointerDown={stopPress}
+      onClick={() => handlers.openExternalItem(xref.projectId, xref.extItemId)}
+    >
+      <FolderSymlink size={10} />
+      {xref.projectName}
+      {xref.more > 0 && ` +${xref.more}`}
+    </button>
   )
 }
 
@@ -73,8 +95,13 @@ function BoardCardView(props: BoardCardProps) {
         onPointerUp={(event) => handlers.cardPointerUp(event, item)}
         onPointerCancel={(event) => handlers.cardPointerCancel(event, item)}
       >
-        {/* FIXME: The ports start and take links once board links are built. */}
-        <div className={props.snapTarget ? 'board-port in snap-target' : 'board-port in'} data-in-port={item.id} />
+        <div
+          className={props.snapTarget ? 'board-port in snap-target' : 'board-port in'}
+          data-in-port={item.id}
+          title={isTodo ? '메모 연결' : undefined}
+          onPointerDown={(event) => handlers.inPortDown(event, item)}
+          onPointerUp={(event) => handlers.inPortUp(event, item)}
+        />
         <div className="board-card-body">
           {isTodo ? (
             <div className="board-card-progress" title={`${progress.done}/${progress.total} 완료`}>
@@ -98,7 +125,7 @@ function BoardCardView(props: BoardCardProps) {
               )}
             </>
           )}
-          {/* FIXME: The cross-folder badge joins once board links are built. */}
+          {props.xref && <CrossFolderBadge xref={props.xref} accent={props.xrefAccent} handlers={handlers} />}
           {item.uid && <SharedBadge uid={item.uid} variant="card" />}
           {created && <span className="board-card-date">{created}</span>}
           <button
@@ -139,7 +166,13 @@ function BoardCardView(props: BoardCardProps) {
             <Markdown text={shownText} taskLinks />
           )}
         </div>
-        <div className="board-port out" />
+        <div
+          className="board-port out"
+          onPointerDown={(event) => handlers.connectPointerDown(event, item)}
+          onPointerMove={handlers.connectPointerMove}
+          onPointerUp={handlers.connectPointerUp}
+          onPointerCancel={handlers.connectPointerCancel}
+        />
         <div
           className="board-card-resize"
           title="드래그하여 카드 크기 조절"

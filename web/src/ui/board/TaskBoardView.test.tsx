@@ -1,11 +1,11 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import type { ItemObject } from '../../data/api'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import '../testing/jsdomLayout'
-import { TaskBoardView, type TaskBoardViewProps } from './TaskBoardView'
+import { boardProps, makeItem } from '../testing/boardFixture'
+import { TaskBoardView } from './TaskBoardView'
 import { LISTENING_TEXT } from '../../voice/VoiceMemoModal'
 import { VOICE_MEMO_DISCARD_MS, VOICE_MEMO_NEEDS_KEY } from './useVoiceMemoCard'
 
@@ -17,28 +17,6 @@ vi.mock('../markdown/Markdown', () => ({
     return <div>{text}</div>
   },
 }))
-
-function makeItem(id: number, fields: Partial<ItemObject> = {}): ItemObject {
-  return {
-    id, project_id: 1, uid: `uid${id}`, kind: 'memo', title: `카드 ${id}`, content: `content-${id}`, completed: false,
-    completed_at: null, hidden: false, favorite: false, start_date: null, due_date: null, show_on_calendar: false,
-    sort_order: id, pos_x: id * 300, pos_y: 100, user_pos_x: null, user_pos_y: null, card_w: null, card_h: null,
-    editor_w: null, editor_h: null, search_card_count: 0, created_at: '2024-05-01 09:00:00', updated_at: null,
-    ...fields,
-  }
-}
-
-function boardProps(items: ItemObject[], deps: TaskBoardViewProps['deps'] = []): TaskBoardViewProps {
-  return {
-    items, deps, projectId: 1, itemsLoaded: true, color: null,
-    onMoveItem: vi.fn(), onBulkMove: vi.fn(), onPatchItem: vi.fn(async () => null), onResizeItem: vi.fn(),
-    onSetFolderCardSize: vi.fn(), onDateBlur: vi.fn(), onCreateItem: vi.fn(async () => null),
-    onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(), onLinkItems: vi.fn(async () => true),
-    onMoveToProject: vi.fn(), onDragHoverProject: vi.fn(), onConfirm: vi.fn(async () => true),
-    focusItemId: null, onFocusConsumed: vi.fn(), onRegisterCreate: vi.fn(), onRegisterOpenItem: vi.fn(),
-    onRegisterClipboardTodo: vi.fn(), onActiveEditorChange: vi.fn(), onSearchCardsSaved: vi.fn(),
-  }
-}
 
 const cardOf = (id: number) => document.querySelector<HTMLElement>(`.board-card[data-item-id="${id}"]`)!
 

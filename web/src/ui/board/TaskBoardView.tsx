@@ -1,7 +1,7 @@
 /// The free-placement board of one folder: its cards on a zoomable canvas, the floating editors,
 /// the top bar, hidden cards, the minimap and text files dropped in. The host owns the data; the
 /// board keeps only view state (overrides while the host catches up, editors, selection, zoom).
-import { useEffect, useMemo, useRef, useState } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { createPortal } from 'react-dom'
 import type { ItemInput, ItemObject } from '../../data/api'
 import { allChecked, itemDisplayLabel, parseChecklist, serializeChecklist, toggleChecklistItem } from '../../data/checklist'
@@ -22,8 +22,15 @@ import { BoardCard } from './BoardCard'
 import { BoardCardOutline } from './BoardCardOutline'
 import { CardIconSprite } from './cardIcons'
 import { BoardEditorHost } from './BoardEditorHost'
-import { newCardPosition, type Rect } from './boardGeometry'
+import { newCardPosition, type Point, type Rect } from './boardGeometry'
 import { hideLinkedCards } from './boardGraph'
+import { ArrowMarkers, BoardArrows } from './BoardArrows'
+import { ARROW_GAP, cardAtLinkPoint, edgePath, inPort, linkedMemos, outPort } from './boardLinks'
+import { ExternalCard } from './ExternalCard'
+import { LinkMenu } from './LinkMenu'
+import { useBoardLinks } from './useBoardLinks'
+import { useBoardTodoGeneration } from './useBoardTodoGeneration'
+import { useLinkDrag, type LinkMenuState } from './useLinkDrag'
 import { BoardMinimap } from './BoardMinimap'
 import { BoardTopBar } from './BoardTopBar'
 import { isDrawn, viewportOf } from './boardViewport'
@@ -46,6 +53,8 @@ import { useVoiceMemoCard } from './useVoiceMemoCard'
 import type { TaskBoardViewProps } from './taskBoardProps'
 
 export type { TaskBoardViewProps }
+
+const NO_IDS: ReadonlySet<number> = new Set()
 
 export function TaskBoardView(props: TaskBoardViewProps) {
   const { items, deps, projectId, itemsLoaded } = props
@@ -74,6 +83,8 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const { visible, hiddenItems, layout, zOf, touch, rectOf } = placement
   const boardAccent = props.color ?? 'var(--accent-blue)'
   const search = useBoardSearchPanel()
+  // The bodies of open editors as typed, ahead of the saved content.
+  const drafts = useRef(new Map<number, string>())
 
   const editorSet = useBoardEditors({
     props,
@@ -85,10 +96,17 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       if (hiddenSelected === id) setHiddenSelected(null)
       listRef.current?.editorOpened(id)
     },
-    onClosed: (id) => listRef.current?.editorClosed(id),
-    onLiveContent: search.setDraft,
+    onClosed: (id) => {
+      drafts.current.delete(id)
+      listRef.current?.editorClosed(id)
+    },
+    onLiveContent: (id, text) => {
+      drafts.current.set(id, text)
+      search.setDraft(id, text)
+    },
     onExitFullscreen: () => listRef.current?.leave(),
     onManualSearch: search.manualSearch,
+    newCardPosition: () => newCardPosition(viewportOf(scrollRef.current), zoom),
   })
   const { editors } = editorSet
 
@@ -155,6 +173,60 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     return drawn.waitsForPaint(rect) ? 'outline' : 'card'
   }
 
+  const links = useBoardLinks({
+    props,
+    layout,
+    editors,
+    zOf,
+    zoom,
+    panReady: pan.panReady,
+    drawnArea: drawn.area,
+    fadingIds: pointer.dragView.ghost ? pointer.dragView.ids : NO_IDS,
+  })
+  const [linkMenu, setLinkMenu] = useState<LinkMenuState | null>(null)
+  const closeLinkMenu = useCallback(() => setLinkMenu(null), [])
+  const linkBoard = {
+    zoom,
+    panReady: pan.panReady,
+    toCanvas: pointer.toCanvas,
+    cards: () => [...layout.values()].filter((card) => !editing.has(card.item.id)).map((card) => ({ id: card.item.id, rect: card.rect })),
+    rectOf: (id: number) => links.anchorOf(id) ?? rectOf(id),
+    pointsTo: links.pointsTo,
+    crossLinked: links.crossLinked,
+    onAddDep: (from: number, to: number) => latestProps.current.onAddDep(from, to),
+    onAddCrossLink: (from: number, to: number) => latestProps.current.onAddCrossLink(from, to),
+    onRequestMemoLink: (todoId: number) => latestProps.current.onRequestMemoLink(todoId),
+    openMenu: setLinkMenu,
+  }
+  const latestLinkBoard = useRef(linkBoard)
+  latestLinkBoard.current = linkBoard
+  const linkDrag = useLinkDrag(() => latestLinkBoard.current)
+  const todoGeneration = useBoardTodoGeneration({
+    props: () => latestProps.current,
+    cardRect: (id) => layout.get(id)?.rect ?? null,
+    newCardPosition: () => newCardPosition(viewportOf(scrollRef.current), zoom),
+    markFresh: editorSet.markFresh,
+  })
+  /// A memo's text for generating from it: the open editor's draft, else the stored content.
+  const memoText = (item: ItemObject) => ((editing.has(item.id) ? drafts.current.get(item.id) : undefined) ?? item.content).trim()
+
+  const linkMenuSource = linkMenu ? (layout.get(linkMenu.source)?.item ?? null) : null
+  const linkMenuActions = {
+    async memo(source: number, point: Point) {
+      const host = latestProps.current
+      const item = await host.onCreateItem('memo', '', cardAtLinkPoint(point))
+      if (!item) return
+      await host.onAddDep(source, item.id)
+      editorSet.markFresh(item.id)
+      latest.current.openEditor(item.id, item)
+    },
+    todo(source: ItemObject, point: Point) {
+      const text = memoText(source)
+      if (!text) return hideToast.show('본문이 비어 있습니다')
+      todoGeneration.fromMemo(text, source.id, cardAtLinkPoint(point))
+    },
+  }
+
   const scrollToCard = (rect: Rect) => {
     const scroll = scrollRef.current
     if (!scroll) return
@@ -191,7 +263,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     return hideLinkedCards(item.id, hidden, items, deps, patchItem)
   }
 
-  const cardActions: Omit<CardHandlers, keyof ReturnType<typeof useCardPointer>['cardPointer']> = {
+  const cardActions: Omit<CardHandlers, keyof ReturnType<typeof useCardPointer>['cardPointer'] | keyof ReturnType<typeof useLinkDrag>['linkHandlers']> = {
     toggleChecklistItem(item, index) {
       if (item.kind !== 'todo') {
         const content = toggleMemoTask(item.content, index)
@@ -224,6 +296,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       setMenuId(null)
       void arrangement.applySizeToAll(item)
     },
+    openExternalItem: (folderId, itemId) => latestProps.current.onOpenExternalItem(folderId, itemId),
     menuDelete(item, anchor) {
       setMenuId(null)
       void props.onDeleteItem(item, anchor).then((deleted) => {
@@ -232,10 +305,11 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     },
   }
 
-  const latest = useRef({ cardActions, openEditor: editorSet.open, createCard, openItem })
-  latest.current = { cardActions, openEditor: editorSet.open, createCard, openItem }
-  const cardPointerRef = useRef(pointer.cardPointer)
-  cardPointerRef.current = pointer.cardPointer
+  const clipboardTodo = (text: string) => todoGeneration.fromClipboard(text)
+  const latest = useRef({ cardActions, openEditor: editorSet.open, createCard, openItem, clipboardTodo })
+  latest.current = { cardActions, openEditor: editorSet.open, createCard, openItem, clipboardTodo }
+  const cardPointerRef = useRef({ ...pointer.cardPointer, ...linkDrag.linkHandlers })
+  cardPointerRef.current = { ...pointer.cardPointer, ...linkDrag.linkHandlers }
   const handlers = useMemo(
     () => forwardingHandlers(() => ({ ...cardPointerRef.current, ...latest.current.cardActions })),
     [],
@@ -251,8 +325,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   useEffect(() => {
     props.onRegisterCreate((kind) => void latest.current.createCard(kind))
     props.onRegisterOpenItem((id) => latest.current.openItem(id))
-    // FIXME: Todo generation from the clipboard is handed over once it is built.
-    props.onRegisterClipboardTodo(null)
+    props.onRegisterClipboardTodo((text) => latest.current.clipboardTodo(text))
   })
   useEffect(
     () => () => {
@@ -317,10 +390,11 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     return () => document.removeEventListener('pointerdown', close)
   }, [menuId])
 
-  // FIXME: The editor's todo generation (`onGenerateTodo`) and linked memos (`getLinkedMemos`) are handed over once
-  // board links are built.
   const editorProps = {
     ...editorSet.hostProps,
+    // A memo's "할일": the todo goes beside the memo, linked from it.
+    onGenerateTodo: (cardId: number, body: string) => todoGeneration.fromMemo(body, cardId, null),
+    getLinkedMemos: (cardId: number) => linkedMemos(cardId, deps, props.crossLinks, items, props.externalItems),
     onBringToFront: (id: number) => latest.current.openEditor(id),
     // The shown card's neighbour takes its place once the deletion went through.
     onDeleteItem: async (item: ItemObject, anchor: Parameters<TaskBoardViewProps['onDeleteItem']>[1]) => {
@@ -352,6 +426,17 @@ export function TaskBoardView(props: TaskBoardViewProps) {
       transform: zoom === 1 ? undefined : `scale(${1 / zoom})`,
       transformOrigin: '0 0',
     }
+  })()
+
+  const badgeAccent = (badge: { projectId: number } | undefined) => (badge ? (props.folderColors.get(badge.projectId) ?? boardAccent) : undefined)
+  const linkPreview = (() => {
+    const dragging = linkDrag.drag
+    const from = dragging ? (links.anchorOf(dragging.source) ?? null) : null
+    if (!dragging || !from) return null
+    const start = outPort(from)
+    const snapped = dragging.snap === null ? null : layout.get(dragging.snap)
+    const end = snapped ? { x: inPort(snapped.rect).x - ARROW_GAP, y: inPort(snapped.rect).y } : dragging.pointer
+    return edgePath(start.x, start.y, end.x, end.y)
   })()
 
   const recordingId = voiceMemo.recordingId
@@ -447,6 +532,25 @@ export function TaskBoardView(props: TaskBoardViewProps) {
             style={{ position: 'absolute', left: 0, top: 0, width: CANVAS_W, height: CANVAS_H, transform: `scale(${zoom})`, transformOrigin: '0 0' }}
             {...pointer.canvasPointer}
           >
+            {!list.active && (
+              <>
+                <ArrowMarkers />
+                <BoardArrows arrows={links.arrows} selected={links.selectedKeys} width={CANVAS_W} height={CANVAS_H} handlers={links.arrowHandlers} />
+                {props.externalItems.map((external) => {
+                  const at = links.places.get(external.id)
+                  return at ? (
+                    <ExternalCard
+                      key={external.id}
+                      item={external}
+                      x={at.x}
+                      y={at.y}
+                      accent={props.folderColors.get(external.project_id) ?? boardAccent}
+                      handlers={links.externalHandlers}
+                    />
+                  ) : null
+                })}
+              </>
+            )}
             {[...layout.values()].map(({ item, rect }) => ({ item, rect, drawing: drawingOf(item.id, rect) })).map(({ item, rect, drawing }) =>
               drawing === null ? null : drawing === 'outline' ? (
                 <BoardCardOutline key={item.id} item={item} rect={rect} z={zOf.get(item.id)} accent={accentOf(item.id)} />
@@ -463,8 +567,10 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                   dragging={pointer.dragView.ids.has(item.id) && pointer.dragView.ghost === null}
                   selected={selection.has(item.id)}
                   dropMove={pointer.dragView.ids.has(item.id) && pointer.dragView.ghost !== null}
-                  snapTarget={false}
+                  snapTarget={linkDrag.drag?.snap === item.id}
                   menuOpen={menuId === item.id}
+                  xref={links.badges.get(item.id) ?? null}
+                  xrefAccent={badgeAccent(links.badges.get(item.id))}
                   handlers={handlers}
                 />
               ),
@@ -520,6 +626,21 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                 onToggleCollapse={search.toggle}
                 analyzeSeq={search.triggerOf(panelFor.id).seq}
                 analyzeCursorPos={search.triggerOf(panelFor.id).cursor}
+              />
+            )}
+            {linkPreview && (
+              <svg className="board-svg board-link-preview" width={CANVAS_W} height={CANVAS_H} style={{ position: 'absolute', left: 0, top: 0, pointerEvents: 'none', zIndex: 'var(--z-board-backdrop)' }}>
+                <path className="board-edge-preview" d={linkPreview} />
+              </svg>
+            )}
+            {linkMenu && (
+              <LinkMenu
+                point={linkMenu.point}
+                sourceIsMemo={linkMenuSource?.kind === 'memo'}
+                onMemo={() => void linkMenuActions.memo(linkMenu.source, linkMenu.point)}
+                onTodo={() => linkMenuSource && linkMenuActions.todo(linkMenuSource, linkMenu.point)}
+                onOtherFolder={() => latestProps.current.onRequestCrossLink(linkMenu.source, linkMenu.point)}
+                onClose={closeLinkMenu}
               />
             )}
             {pointer.bandRect && (
@@ -587,6 +708,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           />,
           overlayRoot(),
         )}
+      {todoGeneration.modal(overlayRoot())}
       {folderInfoOpen && (
         <FolderSummaryModal
           projectId={projectId}

@@ -5,6 +5,7 @@ import type { ItemObject } from '../../data/api'
 import type { Point } from './boardGeometry'
 
 type CardPointer = (event: ReactPointerEvent<HTMLElement>, item: ItemObject) => void
+type PortPointer = (event: ReactPointerEvent<HTMLElement>) => void
 
 export interface CardHandlers {
   cardPointerDown: CardPointer
@@ -14,6 +15,16 @@ export interface CardHandlers {
   resizeDown: CardPointer
   resizeMove: CardPointer
   resizeUp: CardPointer
+  /// A link drag from the card's out-port.
+  connectPointerDown: CardPointer
+  connectPointerMove: PortPointer
+  connectPointerUp: PortPointer
+  connectPointerCancel: PortPointer
+  /// A press and release on a todo's in-port, which asks for a memo link.
+  inPortDown: CardPointer
+  inPortUp: CardPointer
+  /// The cross-folder badge opens the card it names.
+  openExternalItem(folderId: number, itemId: number): void
   /// Ticks box number `index` of the card: a todo's checklist entry, or a task line of a memo.
   toggleChecklistItem(item: ItemObject, index: number): void
   toggleFavorite(item: ItemObject): void

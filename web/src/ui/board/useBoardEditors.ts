@@ -2,8 +2,9 @@
 /// (discarded when closed empty), and the callbacks each editor gets.
 import { useLayoutEffect, useRef, useState, type RefObject } from 'react'
 import type { ItemObject } from '../../data/api'
-import { EXP_H, EXP_W, GRID } from './boardConstants'
-import { clampEditorFrame, clampToCanvas, editorSize, type Rect } from './boardGeometry'
+import { EXP_H, EXP_W } from './boardConstants'
+import { clampEditorFrame, clampToCanvas, editorSize, type Point, type Rect } from './boardGeometry'
+import { besideCard } from './boardLinks'
 import { viewportOf } from './boardViewport'
 import type { CardPlacement } from './useCardPlacement'
 import type { TaskBoardViewProps } from './taskBoardProps'
@@ -27,6 +28,8 @@ interface BoardEditorsDeps {
   /// Escape in the editor that fills list mode.
   onExitFullscreen(): void
   onManualSearch(id: number, cursor: number): void
+  /// Where a card goes that has no better place.
+  newCardPosition(): Point
 }
 
 export function useBoardEditors(deps: BoardEditorsDeps) {
@@ -122,10 +125,10 @@ export function useBoardEditors(deps: BoardEditorsDeps) {
     onClose: close,
     // The infographic memo of a note goes right of it, linked from it.
     onCreateImageMemo: (sourceId: number, title: string, markdown: string) => {
-      const source = rectOf(sourceId)
-      return props.onCreateItem('memo', title, { x: source.x + source.w + GRID * 8, y: source.y }, markdown)
+      const source = placement.layout.get(sourceId)?.rect
+      return props.onCreateItem('memo', title, source ? besideCard(source) : deps.newCardPosition(), markdown)
     },
-    onLinkImageMemo: (sourceId: number, memoId: number) => props.onLinkItems(sourceId, memoId),
+    onLinkImageMemo: (sourceId: number, memoId: number) => props.onAddDep(sourceId, memoId),
     registerClose: (id: number, closer: () => void) => closers.current.set(id, closer),
     unregisterClose: (id: number) => closers.current.delete(id),
     registerCommit: (id: number, commit: () => Promise<unknown>) => committers.current.set(id, commit),

@@ -1,7 +1,7 @@
 /// The card editor's menus and AI actions: the AI title, the head menu, the action row, the
 /// selection menu and the dialogs they open, all reading the editor's current texts.
 import { useRef, useState } from 'react'
-import { api, type ItemObject } from '../../data/api'
+import { api } from '../../data/api'
 import { copyPlainText } from '../kit/copyText'
 import { errorMessage, type EditorAccess } from './editorAccess'
 import type { EditorHeadMenuProps } from './EditorHeadMenu'
@@ -10,13 +10,13 @@ import { useEventGeneration } from './useEventGeneration'
 import { useInfographic, type ImageMemoCallbacks } from './useInfographic'
 import { useNoteOutput } from './useNoteOutput'
 import { useOrganize } from './useOrganize'
-import { useTodoFromMemos } from './useTodoFromMemos'
+import { useTodoFromMemos, type LinkedMemo } from './useTodoFromMemos'
 
 const COPIED_MS = 1500
 
 export interface EditorActionCallbacks extends ImageMemoCallbacks {
   onGenerateTodo?(cardId: number, body: string): void
-  getLinkedMemos?(cardId: number): ItemObject[] | Promise<ItemObject[]>
+  getLinkedMemos?(cardId: number): LinkedMemo[] | Promise<LinkedMemo[]>
   onShare(): void
 }
 

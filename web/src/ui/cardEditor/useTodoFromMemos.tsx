@@ -1,21 +1,26 @@
 /// Todo entries generated from the memos linked to a todo card, previewed before they join its list.
-import type { ItemObject } from '../../data/api'
+import { useTodoGeneration } from '../aiPreview/useTodoGeneration'
 import type { EditorAccess } from './editorAccess'
-import { useTodoGenPreview } from './useTodoGenPreview'
+
+export interface LinkedMemo {
+  title: string
+  content: string
+}
 
 /// The linked memos as one text: each under its title as a level-two heading.
-export function linkedMemosText(memos: readonly Pick<ItemObject, 'title' | 'content'>[]): string {
+export function linkedMemosText(memos: readonly LinkedMemo[]): string {
   return memos.map((memo) => `## ${memo.title || '(제목 없음)'}\n${memo.content}`).join('\n\n')
 }
 
-export function useTodoFromMemos(access: EditorAccess, linkedMemos: () => Promise<ItemObject[]>) {
-  const preview = useTodoGenPreview({ container: () => access.layer(), apply: (title, items) => access.appendEntries(items, title) })
+export function useTodoFromMemos(access: EditorAccess, linkedMemos: () => Promise<LinkedMemo[]>) {
+  const generation = useTodoGeneration<null>()
 
   const start = async () => {
     const memos = await linkedMemos()
     if (memos.length === 0) return access.showError('연결된 메모가 없습니다 — 연결점을 클릭해 메모를 연결하세요')
-    await preview.start(linkedMemosText(memos), !access.title().trim())
+    generation.start(linkedMemosText(memos), null, { showTitle: !access.title().trim() })
   }
 
-  return { start, elements: preview.elements }
+  const elements = generation.modal((title, items) => access.appendEntries(items, title), access.layer())
+  return { start, elements }
 }

@@ -1,10 +1,11 @@
 /// The dialog in which the user picks up to five of their cards and folders as the conversation's
 /// references: the folder tree on the left, the opened folder's cards on the right.
-import { CheckSquare, FileText, Folder, Loader2, Paperclip, Square, SquareCheck, X } from 'lucide-react'
+import { CheckSquare, FileText, Folder, Loader2, Paperclip, Square, SquareCheck } from 'lucide-react'
 import { useEffect, useMemo, useRef, useState, type KeyboardEvent, type PointerEvent } from 'react'
 import { MAX_ATTACHMENTS, type AttachedRef } from '../../ai/chat/chatAttachments'
 import { api, type ItemObject, type ProjectObject } from '../../data/api'
-import { stripImageMarkdown } from '../../data/search/imageMarkdown'
+import { DialogHeader } from '../kit/DialogHeader'
+import { cardSnippet, folderRows } from '../linkModals/linkPicker'
 
 export interface ChatContextPickerProps {
   initial: AttachedRef[]
@@ -12,39 +13,7 @@ export interface ChatContextPickerProps {
   onClose: () => void
 }
 
-interface TreeRow {
-  folder: ProjectObject
-  depth: number
-}
-
 const errorText = (failure: unknown) => (failure instanceof Error ? failure.message : String(failure))
-
-/// Active folders as a tree in list order; a folder whose parent is not active stands as a root.
-function folderTree(folders: readonly ProjectObject[]): TreeRow[] {
-  const active = folders.filter((folder) => folder.status === 'active')
-  const ids = new Set(active.map((folder) => folder.id))
-  const rows: TreeRow[] = []
-  const visit = (parent: number | null, depth: number, seen: Set<number>) => {
-    for (const folder of active) {
-      const isChild = parent === null ? folder.parent_id === null || !ids.has(folder.parent_id) : folder.parent_id === parent
-      if (!isChild || seen.has(folder.id)) continue
-      seen.add(folder.id)
-      rows.push({ folder, depth })
-      visit(folder.id, depth + 1, seen)
-    }
-  }
-  visit(null, 0, new Set())
-  return rows
-}
-
-function firstLine(content: string): string {
-  return (
-    stripImageMarkdown(content)
-      .split('\n')
-      .map((line) => line.trim())
-      .find(Boolean) ?? ''
-  )
-}
 
 export function ChatContextPicker({ initial, onConfirm, onClose }: ChatContextPickerProps) {
   const [selected, setSelected] = useState<AttachedRef[]>(initial)
@@ -80,7 +49,7 @@ export function ChatContextPicker({ initial, onConfirm, onClose }: ChatContextPi
     }
   }, [openFolder])
 
-  const tree = useMemo(() => folderTree(folders ?? []), [folders])
+  const tree = useMemo(() => folderRows(folders ?? []), [folders])
   const isSelected = (type: AttachedRef['type'], id: number) => selected.some((ref) => ref.type === type && ref.id === id)
   const full = selected.length >= MAX_ATTACHMENTS
   const toggle = (ref: AttachedRef) => {
@@ -100,13 +69,7 @@ export function ChatContextPicker({ initial, onConfirm, onClose }: ChatContextPi
   return (
     <div className="task-modal-overlay" onPointerDown={pressOutside}>
       <div ref={dialog} className="task-modal cross-link-modal chat-ctx-modal" role="dialog" aria-label="참조 첨부" tabIndex={-1} onKeyDown={onKeyDown}>
-        <div className="task-modal-header">
-          <Paperclip size={16} />
-          <h3>참조 첨부</h3>
-          <button type="button" className="task-modal-close" aria-label="닫기" onClick={onClose}>
-            <X size={14} />
-          </button>
-        </div>
+        <DialogHeader icon={<Paperclip size={16} />} title="참조 첨부" onClose={onClose} />
         <div className="cross-link-body">
           <div className="cross-link-folders">
             {folderError ? (
@@ -162,7 +125,7 @@ export function ChatContextPicker({ initial, onConfirm, onClose }: ChatContextPi
                 const checked = isSelected('item', item.id)
                 const disabled = !checked && full
                 const kind = item.kind === 'todo' ? 'todo' : 'memo'
-                const snippet = firstLine(item.content)
+                const snippet = cardSnippet(item.content)
                 return (
                   <button
                     key={item.id}

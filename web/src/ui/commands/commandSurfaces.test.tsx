@@ -142,7 +142,7 @@ describe('one descriptor, every place that offers it', () => {
     const handlers = new Proxy({} as Record<string, unknown>, { get: (target, key: string) => (target[key] ??= vi.fn()) }) as unknown as CardHandlers
     render(
       <BoardCard item={item} x={0} y={0} w={260} h={200} z={undefined} accent="red" dragging={false} selected={false}
-        dropMove={false} snapTarget={false} menuOpen handlers={handlers} />,
+        dropMove={false} snapTarget={false} menuOpen xref={null} xrefAccent={undefined} handlers={handlers} />,
     )
     const menu = within(document.querySelector<HTMLElement>('.board-card-menu')!)
     expect(menu.getAllByRole('button').map((button) => button.textContent?.trim())).toEqual(CARD_MENU.map((command) => command.label))

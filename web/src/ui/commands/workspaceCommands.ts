@@ -28,6 +28,8 @@ export interface WorkspaceCommandContext extends CardCreation {
   findInEditor(): boolean
   /// Hands clipboard text to the board's todo hook; false when the board registered none.
   clipboardTodo(text: string): boolean
+  /// The context of the latest render, for work that goes on after a wait.
+  latest(): WorkspaceCommandContext
 }
 
 type WorkspaceCommand = CommandDescriptor<WorkspaceCommandContext>
@@ -78,9 +80,11 @@ const CLIPBOARD_TODO: WorkspaceCommand = {
   keys: ['Mod-t'],
   when: (context) => !context.boardCovered(),
   run(context) {
+    // The clipboard answers later; by then the board may be another one, so the context is read after it.
     void readClipboardText().then((text) => {
+      const now = context.latest()
       const trimmed = text.trim()
-      if (!trimmed || !context.clipboardTodo(trimmed)) context.createCard('todo')
+      if (!trimmed || !now.clipboardTodo(trimmed)) now.createCard('todo')
     })
   },
 }

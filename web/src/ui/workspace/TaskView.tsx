@@ -1,9 +1,11 @@
 import { KanbanSquare } from 'lucide-react'
+import { CrossLinkModal } from '../linkModals/CrossLinkModal'
+import { MemoLinkModal } from '../linkModals/MemoLinkModal'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
 import { queueFolderSummaryIfStale } from '../../ai/folderSummary/folderSummaries'
 import { useStartupStatus } from '../kit/startupStatus'
-import { api, type DepObject, type ItemObject } from '../../data/api'
+import { api, type DepObject, type ExternalItem, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { hasBuiltinAi } from '../../integrations/company/builtinAi'
@@ -48,6 +50,11 @@ import './workspace.css'
 const NO_PAGES: PageFlags = { settings: false, manual: false, shared: false, integration: false }
 const NO_ITEMS: ItemObject[] = []
 const NO_DEPS: DepObject[] = []
+const NO_EXTERNALS: ExternalItem[] = []
+const NO_POSITIONS: { item_id: number; pos_x: number; pos_y: number }[] = []
+
+/// A link dialog the board asked for: a card of another folder shown at a point, or a memo.
+type LinkRequest = { kind: 'cross'; from: number; x: number; y: number } | { kind: 'memo'; from: number }
 
 /// Hooks a mounted board registers so that shortcuts and history can reach it.
 interface BoardHooks {
@@ -78,6 +85,7 @@ export function TaskView() {
   const [focusItemId, setFocusItemId] = useState<number | null>(null)
   const [activeEditor, setActiveEditor] = useState<{ itemId: number; fullscreen: boolean } | null>(null)
   const [cardDragHoverId, setCardDragHoverId] = useState<number | null>(null)
+  const [linkRequest, setLinkRequest] = useState<LinkRequest | null>(null)
   const boardHooks = useRef<BoardHooks>({ create: null, clipboardTodo: null, openItem: null })
   const history = useRef(createNoteHistory()).current
   const todoButton = useRef<HTMLButtonElement>(null)
@@ -295,6 +303,43 @@ export function TaskView() {
     }
   }
 
+  // Picking a card clears the request first, then stores the link.
+  const linkModal = () => {
+    if (!linkRequest || !selectedFolder) return null
+    const board = data.board?.folderId === selectedFolder.id ? data.board : null
+    const shared = {
+      projects: folders,
+      currentProjectId: selectedFolder.id,
+      fromItemId: linkRequest.from,
+      crossLinks: board?.cross_links ?? NO_DEPS,
+      folderColors,
+      onClose: () => setLinkRequest(null),
+    }
+    if (linkRequest.kind === 'cross') {
+      const { from, x, y } = linkRequest
+      return (
+        <CrossLinkModal
+          {...shared}
+          onSelect={(card) => {
+            setLinkRequest(null)
+            void boardRequests.linkPickedCard(from, card, { x, y })
+          }}
+        />
+      )
+    }
+    const { from } = linkRequest
+    return (
+      <MemoLinkModal
+        {...shared}
+        deps={board?.deps ?? NO_DEPS}
+        onSelect={(memo) => {
+          setLinkRequest(null)
+          void boardRequests.linkPickedMemo(from, memo)
+        }}
+      />
+    )
+  }
+
   const mainArea = () => {
     if (data.loading) return <div className="task-view-empty">불러오는 중...</div>
     if (pages.manual) return <ManualPage onClose={() => setPages((now) => ({ ...now, manual: false }))} />
@@ -334,6 +379,7 @@ export function TaskView() {
     if (homeShown) return <HomeDashboard onOpenItem={moves.openCard} />
     if (selectedFolder) {
       const editing = titleEdit?.folderId === selectedFolder.id
+      const board = data.board?.folderId === selectedFolder.id ? data.board : null
       // Keyed by the folder: another folder gets a fresh header and a fresh board.
       return (
         <Fragment key={selectedFolder.id}>
@@ -347,11 +393,18 @@ export function TaskView() {
           />
           <boardPart.Part
             {...boardRequests}
-            items={data.board?.folderId === selectedFolder.id ? data.board.items : NO_ITEMS}
-            deps={data.board?.folderId === selectedFolder.id ? data.board.deps : NO_DEPS}
+            items={board?.items ?? NO_ITEMS}
+            deps={board?.deps ?? NO_DEPS}
+            crossLinks={board?.cross_links ?? NO_DEPS}
+            externalItems={board?.external_items ?? NO_EXTERNALS}
+            crossPositions={board?.cross_positions ?? NO_POSITIONS}
+            folderColors={folderColors}
             projectId={selectedFolder.id}
-            itemsLoaded={data.board?.folderId === selectedFolder.id}
+            itemsLoaded={board !== null}
             color={folderColors.get(selectedFolder.id) ?? null}
+            onRequestCrossLink={(from, point) => setLinkRequest({ kind: 'cross', from, x: point.x, y: point.y })}
+            onRequestMemoLink={(from) => setLinkRequest({ kind: 'memo', from })}
+            onOpenExternalItem={(folderId, itemId) => moves.openCard(folderId, itemId)}
             onConfirm={(message, kind) => confirmStack.confirm(message, kind)}
             focusItemId={focusItemId}
             onFocusConsumed={() => setFocusItemId(null)}
@@ -417,7 +470,7 @@ export function TaskView() {
         }}
       />
       <NotionSidePanel open={panels.notion} ignoreCloseRef={notionButton} onClose={closeNotionPanel} onImported={folderChanged} />
-      {/* FIXME: The link modals mount here, opened by the board's link requests. */}
+      {linkModal()}
       {feedbackOpen && <FeedbackModal onClose={() => setFeedbackOpen(false)} />}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}

@@ -111,4 +111,41 @@ describe('board requests', () => {
     expect((await api.getProjectItem(card.id)).project_id).toBe(other.id)
     expect(log).toEqual(['hover cleared', 'hover cleared', 'board', 'folders'])
   })
+
+  describe('a memo picked for a card', () => {
+    async function cardWithMemo() {
+      const card = await api.createProjectItem(folder.id, { kind: 'todo', title: 'card', pos_x: 1000, pos_y: 300 })
+      const memo = await api.createProjectItem(folder.id, { kind: 'memo', title: 'memo', pos_x: 40, pos_y: 40, card_w: 300 })
+      board = { ...(await api.getProjectItems(folder.id)), folderId: folder.id }
+      return { card, memo }
+    }
+
+    it('is linked to the card and then placed left of it, as a hand move', async () => {
+      const { card, memo } = await cardWithMemo()
+      await requests().linkPickedMemo(card.id, memo)
+      expect((await api.getProjectItems(folder.id)).deps.map((dep) => [dep.from_item_id, dep.to_item_id])).toEqual([[memo.id, card.id]])
+      // The memo's own width of 300 keeps it 60 left of the card.
+      expect(await api.getProjectItem(memo.id)).toMatchObject({ pos_x: 640, pos_y: 300, user_pos_x: 640, user_pos_y: 300 })
+    })
+
+    it('stays where it was when the link is refused', async () => {
+      const { card, memo } = await cardWithMemo()
+      await api.addProjectDep(memo.id, card.id)
+      board = { ...(await api.getProjectItems(folder.id)), folderId: folder.id }
+      log = []
+      await requests().linkPickedMemo(card.id, memo)
+      expect(log).toEqual(['toast Dependency would create a cycle'])
+      expect(await api.getProjectItem(memo.id)).toMatchObject({ pos_x: 40, pos_y: 40 })
+    })
+
+    it('of another folder is cross-linked and shown beside the card on this board', async () => {
+      const { card } = await cardWithMemo()
+      const other = await api.createProject({ name: '다른' })
+      const memo = await api.createProjectItem(other.id, { kind: 'memo', title: 'far', card_w: 400 })
+      await requests().linkPickedMemo(card.id, memo)
+      const data = await api.getProjectItems(folder.id)
+      expect(data.cross_links.map((link) => [link.from_item_id, link.to_item_id])).toEqual([[memo.id, card.id]])
+      expect(data.cross_positions).toEqual([{ item_id: memo.id, pos_x: 680, pos_y: 300 }])
+    })
+  })
 })

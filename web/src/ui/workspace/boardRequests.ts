@@ -2,6 +2,7 @@
 /// touched. Failures show in the toast; requests that answer then answer false or null.
 import { api, type ItemInput, type ItemObject, type PositionEntry, type ProjectObject } from '../../data/api'
 import type { ConfirmFn } from './confirmStack'
+import { memoLinkPlacement } from './memoLinkPlacement'
 import type { NoteHistory } from './noteHistory'
 import type { BoardData } from './useWorkspaceData'
 
@@ -28,6 +29,28 @@ export function createBoardRequests(deps: BoardRequestDeps) {
   const reloadBoth = async () => {
     await deps.reloadBoard()
     await deps.reloadFolders()
+  }
+
+  const addDep = async (from: number, to: number): Promise<boolean> => {
+    try {
+      await api.addProjectDep(to, from)
+    } catch (error) {
+      showError(error)
+      return false
+    }
+    await deps.reloadBoard()
+    return true
+  }
+
+  const addCrossLink = async (from: number, to: number, pos?: { itemId: number; x: number; y: number }) => {
+    const folder = deps.folder()
+    try {
+      await api.addCrossLink(from, to)
+      if (pos && folder) await api.upsertCrossLinkPosition(folder.id, pos.itemId, Math.round(pos.x), Math.round(pos.y))
+      await deps.reloadBoard()
+    } catch (error) {
+      showError(error)
+    }
   }
 
   const patchItem = async (id: number, patch: ItemInput): Promise<ItemObject | null> => {
@@ -82,16 +105,7 @@ export function createBoardRequests(deps: BoardRequestDeps) {
         showError(error)
       }
     },
-    async onAddDep(from: number, to: number): Promise<boolean> {
-      try {
-        await api.addProjectDep(to, from)
-      } catch (error) {
-        showError(error)
-        return false
-      }
-      await deps.reloadBoard()
-      return true
-    },
+    onAddDep: addDep,
     async onRemoveDep(from: number, to: number) {
       try {
         await api.removeProjectDep(to, from)
@@ -123,16 +137,6 @@ export function createBoardRequests(deps: BoardRequestDeps) {
       } catch (error) {
         showError(error)
         return null
-      }
-    },
-    async onLinkItems(sourceId: number, targetId: number): Promise<boolean> {
-      try {
-        await api.addProjectDep(targetId, sourceId)
-        await deps.reloadBoard()
-        return true
-      } catch (error) {
-        console.error('[board] link failed:', error)
-        return false
       }
     },
     onDeleteItem: (item: ItemObject, anchor?: Anchor) => deleteItems([item], `'${item.title}' 항목을 삭제할까요?`, anchor),
@@ -179,15 +183,27 @@ export function createBoardRequests(deps: BoardRequestDeps) {
         showError(error)
       }
     },
-    async onAddCrossLink(from: number, to: number, pos?: { itemId: number; x: number; y: number }) {
-      const folder = deps.folder()
-      try {
-        await api.addCrossLink(from, to)
-        if (pos && folder) await api.upsertCrossLinkPosition(folder.id, pos.itemId, Math.round(pos.x), Math.round(pos.y))
-        await deps.reloadBoard()
-      } catch (error) {
-        showError(error)
+    onAddCrossLink: addCrossLink,
+    /// A card picked in the cross-link dialog: linked from the asking card and shown at the asked point.
+    linkPickedCard: (from: number, card: ItemObject, at: { x: number; y: number }) => addCrossLink(from, card.id, { itemId: card.id, ...at }),
+    /// A memo picked in the memo-link dialog: linked to the card and, once the link is stored, placed
+    /// left of it below the memos linked before.
+    async linkPickedMemo(cardId: number, memo: ItemObject) {
+      const board = deps.board()
+      const card = board?.items.find((item) => item.id === cardId)
+      if (!board || !card) return
+      const at = memoLinkPlacement(memo, card, {
+        items: board.items,
+        deps: board.deps,
+        crossLinks: board.cross_links,
+        externals: board.external_items,
+      })
+      if (memo.project_id !== card.project_id) {
+        await addCrossLink(memo.id, card.id, at ? { itemId: memo.id, ...at } : undefined)
+        return
       }
+      if (!(await addDep(memo.id, card.id)) || !at) return
+      await patchItem(memo.id, { pos_x: at.x, pos_y: at.y, user_pos_x: at.x, user_pos_y: at.y })
     },
     async onRemoveCrossLink(from: number, to: number) {
       try {
