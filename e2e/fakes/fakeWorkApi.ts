@@ -3,6 +3,7 @@
 // {status, message, data}. HTTPS under the API's host name with a test CA (end-to-end), or plain
 // HTTP on 127.0.0.1 with `redirects` for page tests.
 import type { ServerResponse } from 'node:http'
+import { answerGate, type AnswerGate } from './answerGate'
 import { json, makeJwt } from './fakeCompany'
 import { startFakeServer, type FakeServer, type LoggedRequest } from './fakeServer'
 import type { TestCa } from './testCa'
@@ -59,6 +60,9 @@ export interface FakeWorkApi {
   unauthorizedOnce: boolean
   /** The HTTP status of a successful login; the envelope says 200 whatever it is. */
   loginHttpStatus: number
+  /** Authorised requests this picks wait at `gate` before they are answered. */
+  holdBack: ((path: string, body: Record<string, string>) => boolean) | null
+  gate: AnswerGate
   logins: () => LoggedRequest[]
   /** Requests to one path, their bodies parsed. */
   calls: (path: string) => Record<string, unknown>[]
@@ -88,6 +92,8 @@ export async function startFakeWorkApi(options: { ca?: TestCa } = {}): Promise<F
     attendance: { summaries: {}, daily: [], absences: [], afk: [], leaves: [] },
     unauthorizedOnce: false,
     loginHttpStatus: 200,
+    holdBack: null,
+    gate: answerGate(),
     logins: () => server.requests.filter((request) => request.path === '/auth/login'),
     calls: (path) => server.requests.filter((request) => request.path === path).map((request) => JSON.parse(request.body.toString('utf8') || '{}')),
   }
@@ -104,7 +110,7 @@ export async function startFakeWorkApi(options: { ca?: TestCa } = {}): Promise<F
 
   /** Routes a path behind the bearer check; the handler gets the caller's account and the body. */
   const authorised = (path: string, handle: (who: WorkApiAccount, body: Record<string, string>, response: ServerResponse) => void) =>
-    server.on('POST', path, (request, response) => {
+    server.on('POST', path, async (request, response) => {
       const token = String(request.headers.authorization ?? '').replace(/^Bearer /, '')
       const who = tokens.get(token)
       if (!who || fake.unauthorizedOnce) {
@@ -112,7 +118,9 @@ export async function startFakeWorkApi(options: { ca?: TestCa } = {}): Promise<F
         tokens.delete(token)
         return envelope(response, 401, null, '인증이 만료되었습니다.')
       }
-      handle(who, bodyOf(request), response)
+      const body = bodyOf(request)
+      if (fake.holdBack?.(path, body)) await fake.gate.passed()
+      handle(who, body, response)
     })
 
   const active = () => fake.bookings.filter((booking) => booking.cancelFlag !== 'Y')

@@ -162,7 +162,7 @@ export function MeetingRoomBookingModal({ rooms, day, dayLabel, mySabun, start, 
             <div className="room-modal-form">
               <label className="room-modal-row">
                 <span>회의실</span>
-                <select className="qor-room-input" value={roomCode} disabled={busy} onChange={(event) => setRoomCode(event.target.value)}>
+                <select className="qor-room-input" aria-label="회의실" value={roomCode} disabled={busy} onChange={(event) => setRoomCode(event.target.value)}>
                   {rooms.map((room) => (
                     <option key={room.roomCode} value={room.roomCode}>
                       {room.roomName}
