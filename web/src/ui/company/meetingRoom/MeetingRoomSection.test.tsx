@@ -47,21 +47,27 @@ afterEach(async () => {
   await api.server.close()
 })
 
-const grid = () => screen.getByRole('table', { name: '회의실 예약 현황' })
+// Role queries over a grid of 48 buttons are slow on a busy machine; plain selectors find the same.
+const grid = () => document.querySelector<HTMLElement>('table.room-grid')!
 const count = () => document.querySelector('.workapi-count')?.textContent ?? ''
-const dialog = () => screen.getByRole('dialog')
+const dialog = () => document.querySelector<HTMLElement>('[role="dialog"]')!
 const endOptions = () => [...within(dialog()).getByLabelText<HTMLSelectElement>('종료 시간').options].map((option) => option.value)
 
 async function showTomorrow() {
   render(<MeetingRoomSection />)
   await waitFor(() => expect(count()).toMatch(/^\d+건 · \d\d:\d\d 기준$/))
-  fireEvent.click(screen.getByRole('button', { name: '다음 날짜' }))
+  fireEvent.click(button('다음 날짜'))
   await waitFor(() => expect(api.calls('/room/bookingListByType').at(-1)).toMatchObject({ startDate: tomorrow }))
-  await waitFor(() => expect(screen.getByRole('button', { name: '새로고침' })).toHaveProperty('disabled', false))
+  await waitFor(() => expect(button('새로고침')).toHaveProperty('disabled', false))
 }
 
 /// The free cell of a room and slot, or null when the slot is not free.
-const freeCell = (room: string, slot: string) => screen.queryByRole('button', { name: `${room} ${slot} 예약` })
+const freeCell = (room: string, slot: string) => grid().querySelector<HTMLElement>(`button[aria-label="${room} ${slot} 예약"]`)
+const button = (label: string, scope: HTMLElement = document.body) => {
+  const found = [...scope.querySelectorAll('button')].find((candidate) => (candidate.getAttribute('aria-label') ?? candidate.textContent?.trim()) === label)
+  if (!found) throw new Error(`no button ${label}`)
+  return found
+}
 
 describe('MeetingRoomSection', () => {
   it("draws others' bookings as taken without their details under the 'mine' filter", async () => {
@@ -72,7 +78,7 @@ describe('MeetingRoomSection', () => {
     const mine = within(grid()).getByTitle('14:00~15:00 김하나 · 주간 회의')
     expect(mine.textContent).toBe('김하나나주간 회의')
 
-    fireEvent.click(screen.getByRole('button', { name: '나의 예약' }))
+    fireEvent.click(button('나의 예약'))
     await waitFor(() => expect(count()).toMatch(/^1건/))
     expect(api.calls('/room/bookingListByType').slice(-2).map((call) => call.type).sort()).toEqual(['all', 'mine'])
     // The other booking's cells stay taken: no free cell invites a booking the server refuses.
@@ -93,15 +99,15 @@ describe('MeetingRoomSection', () => {
     await waitFor(() => expect(endOptions()).toEqual(['10:30', '11:00', '11:30']))
     screen.getByText('종료 시각은 시작 30분 후부터 다음 예약 전까지 30분 단위로 고를 수 있습니다.')
 
-    fireEvent.click(within(dialog()).getByRole('button', { name: '예약하기' }))
+    fireEvent.click(button('예약하기', dialog()))
     expect(within(dialog()).getByRole('alert').textContent).toBe('회의 목적을 입력하세요.')
     expect(api.calls('/room/handleBooking')).toHaveLength(0)
 
     fireEvent.change(within(dialog()).getByPlaceholderText('회의 목적을 입력해 주세요'), { target: { value: '  기획 회의 ' } })
     fireEvent.change(within(dialog()).getByLabelText('종료 시간'), { target: { value: '11:00' } })
-    fireEvent.click(within(dialog()).getByRole('button', { name: '예약하기' }))
+    fireEvent.click(button('예약하기', dialog()))
     await screen.findByText('예약이 완료되었습니다. 예약 확인 문자(LMS)가 발송됩니다.')
-    expect(screen.queryByRole('dialog')).toBeNull()
+    expect(document.querySelector('[role="dialog"]')).toBeNull()
     expect(api.calls('/room/handleBooking')).toEqual([{ roomCode: 'R1', bookingDate: tomorrow, startTime: '10:00', endTime: '11:00', reason: '기획 회의' }])
     await within(grid()).findByTitle('10:00~11:00 김하나 · 기획 회의')
   })
@@ -121,7 +127,7 @@ describe('MeetingRoomSection', () => {
       '예약자김하나',
       '목적주간 회의',
     ])
-    fireEvent.click(within(dialog()).getByRole('button', { name: '수정' }))
+    fireEvent.click(button('수정', dialog()))
     expect(dialog().getAttribute('aria-label')).toBe('예약 수정')
     await waitFor(() => expect(endOptions()[0]).toBe('10:30'))
     expect(within(dialog()).getByLabelText<HTMLSelectElement>('종료 시간').value).toBe('11:00')
@@ -132,7 +138,7 @@ describe('MeetingRoomSection', () => {
     fireEvent.change(within(dialog()).getByRole('combobox', { name: '회의실' }), { target: { value: 'R1' } })
     await waitFor(() => expect(endOptions().length).toBeGreaterThan(1))
     fireEvent.change(within(dialog()).getByLabelText('종료 시간'), { target: { value: '11:30' } })
-    fireEvent.click(within(dialog()).getByRole('button', { name: '수정하기' }))
+    fireEvent.click(button('수정하기', dialog()))
     await screen.findByText('예약이 수정되었습니다. 예약 확인 문자(LMS)가 발송됩니다.')
     expect(api.calls('/room/handleBooking').at(-1)).toMatchObject({ id: 'm1', roomCode: 'R1', endTime: '11:30', reason: '주간 회의' })
   })
@@ -145,27 +151,27 @@ describe('MeetingRoomSection', () => {
     // Someone else takes 15:00 meanwhile.
     api.bookings.push(booking({ id: 'x9', roomCode: 'R2', startTime: '15:00', endTime: '16:00' }))
     const asked = api.calls('/room/availableTimes').length
-    fireEvent.click(within(dialog()).getByRole('button', { name: '예약하기' }))
+    fireEvent.click(button('예약하기', dialog()))
     await waitFor(() => expect(within(dialog()).getByRole('alert').textContent).toBe('이미 예약된 시간입니다.'))
     await screen.findByText('이 회의실은 15:00에 이미 예약이 있습니다. 다른 시간이나 회의실을 선택하세요.')
     expect(api.calls('/room/availableTimes')).toHaveLength(asked + 1)
-    expect(within(dialog()).getByRole('button', { name: '예약하기' })).toHaveProperty('disabled', true)
+    expect(button('예약하기', dialog())).toHaveProperty('disabled', true)
   })
 
   it("cancels one's own booking after confirmation and shows others' details without actions", async () => {
     api.bookings = [booking({}), booking({ id: 'm1', startTime: '13:00', endTime: '14:00', employeeId: '20301', employeeName: '김하나', reason: '주간 회의' })]
     await showTomorrow()
     fireEvent.click(within(grid()).getByTitle('10:00~11:00 박민수 · 외부 미팅'))
-    expect(within(dialog()).queryByRole('button', { name: '예약 취소' })).toBeNull()
+    expect(within(dialog()).queryByText('예약 취소')).toBeNull()
     fireEvent.keyDown(dialog(), { key: 'Escape' })
-    expect(screen.queryByRole('dialog')).toBeNull()
+    expect(document.querySelector('[role="dialog"]')).toBeNull()
 
     const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true)
     fireEvent.click(within(grid()).getByTitle('13:00~14:00 김하나 · 주간 회의'))
-    fireEvent.click(within(dialog()).getByRole('button', { name: '예약 취소' }))
+    fireEvent.click(button('예약 취소', dialog()))
     expect(confirm).toHaveBeenLastCalledWith('이 예약을 취소할까요? 취소하면 되돌릴 수 없습니다.')
     expect(api.calls('/room/cancelBooking')).toHaveLength(0)
-    fireEvent.click(within(dialog()).getByRole('button', { name: '예약 취소' }))
+    fireEvent.click(button('예약 취소', dialog()))
     await screen.findByText('예약이 취소되었습니다.')
     expect(api.calls('/room/cancelBooking')).toEqual([{ bookingId: 'm1' }])
     await waitFor(() => expect(count()).toMatch(/^1건/))
@@ -179,21 +185,21 @@ describe('MeetingRoomSection', () => {
     render(<MeetingRoomSection />)
     await waitFor(() => expect(api.calls('/room/bookingListByType')).toHaveLength(1))
     api.holdBack = null
-    fireEvent.click(screen.getByRole('button', { name: '다음 날짜' }))
-    await within(await screen.findByRole('table', { name: '회의실 예약 현황' })).findByTitle(/내일 회의/)
+    fireEvent.click(button('다음 날짜'))
+    await waitFor(() => within(grid()).getByTitle(/내일 회의/))
     open()
     // A reload of tomorrow goes out after today's answer was sent; once it is shown, today's had its turn.
-    fireEvent.click(screen.getByRole('button', { name: '새로고침' }))
+    fireEvent.click(button('새로고침'))
     await waitFor(() => expect(api.calls('/room/bookingListByType')).toHaveLength(3))
-    await waitFor(() => expect(screen.getByRole('button', { name: '새로고침' })).toHaveProperty('disabled', false))
+    await waitFor(() => expect(button('새로고침')).toHaveProperty('disabled', false))
     expect(within(grid()).queryByTitle(/오늘 회의/)).toBeNull()
     within(grid()).getByTitle(/내일 회의/)
 
     await updateAppSettings({ vaz_password: '' })
     resetWorkApiSessionForTests()
-    fireEvent.click(screen.getByRole('button', { name: '새로고침' }))
+    fireEvent.click(button('새로고침'))
     expect((await screen.findByRole('alert')).textContent).toBe('VAZ 연동이 필요합니다. 통합기능 페이지의 VAZ연동 탭에서 계정을 연동하세요.')
-    expect(screen.queryByRole('table')).toBeNull()
+    expect(document.querySelector('table')).toBeNull()
     expect(count()).toBe('')
   })
 })

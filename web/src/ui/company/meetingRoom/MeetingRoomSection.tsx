@@ -1,6 +1,6 @@
 /// The meeting rooms of one day: every room's bookings on a half-hour grid, booking a free slot,
 /// and the details, change and cancel of one's own bookings.
-import { useEffect, useMemo, useState } from 'react'
+import { useMemo, useState } from 'react'
 import { addDays, localDate } from '../../../data/calendarDays'
 import { formatDateIso, formatTimeHm } from '../../../data/localTime'
 import {
@@ -14,7 +14,7 @@ import {
   type RoomBooking,
 } from '../../../integrations/company/workApi'
 import { WorkApiToolbar } from '../WorkApiToolbar'
-import { workApiMessage } from '../workApiMessage'
+import { useWorkApiLoad } from '../useWorkApiLoad'
 import { MeetingRoomBookingModal, type BookingFormStart } from './MeetingRoomBookingModal'
 import { MeetingRoomGrid } from './MeetingRoomGrid'
 import './meetingRoom.css'
@@ -25,11 +25,13 @@ const FILTERS: readonly [BookingListType, string][] = [
   ['mine', '나의 예약'],
 ]
 
-interface DayBookings {
+interface RoomDay {
+  rooms: MeetingRoom[]
   /// What the grid places: with the "mine" filter everyone's, so that others' times stay taken.
   placed: RoomBooking[]
   /// The ids the filter shows; null for all.
   shownIds: Set<string> | null
+  mySabun: string
 }
 
 /// Everyone's bookings with the user's own over them, in start order.
@@ -39,58 +41,35 @@ function mergeBookings(everyone: RoomBooking[], mine: RoomBooking[]): RoomBookin
   return [...byId.values()].sort((a, b) => (a.startTime < b.startTime ? -1 : a.startTime > b.startTime ? 1 : 0))
 }
 
+/// The rooms and the day's bookings of the filter, with the user's employee number.
+async function loadRoomDay(day: string, filter: BookingListType): Promise<RoomDay> {
+  const session = await ensureWorkApiSession()
+  const [rooms, listed, everyone] = await Promise.all([
+    fetchMeetingRooms(),
+    fetchRoomBookings(filter, day),
+    filter === 'mine' ? fetchRoomBookings('all', day) : null,
+  ])
+  const placement = everyone
+    ? { placed: mergeBookings(everyone, listed), shownIds: new Set(listed.map((booking) => booking.id)) }
+    : { placed: listed, shownIds: null }
+  return { rooms, ...placement, mySabun: session.sabun }
+}
+
 export function MeetingRoomSection() {
   const [day, setDay] = useState(() => formatDateIso(new Date()))
   const [filter, setFilter] = useState<BookingListType>('all')
-  const [refresh, setRefresh] = useState(0)
-  const [rooms, setRooms] = useState<MeetingRoom[]>([])
-  const [bookings, setBookings] = useState<DayBookings | null>(null)
-  const [mySabun, setMySabun] = useState('')
-  const [loadedAt, setLoadedAt] = useState('')
-  const [loading, setLoading] = useState(false)
-  const [error, setError] = useState('')
   const [notice, setNotice] = useState('')
   const [form, setForm] = useState<BookingFormStart | null>(null)
-
-  useEffect(() => {
-    let current = true
-    setLoading(true)
-    setError('')
-    void (async () => {
-      try {
-        const session = await ensureWorkApiSession()
-        const [roomList, listed, everyone] = await Promise.all([
-          fetchMeetingRooms(),
-          fetchRoomBookings(filter, day),
-          filter === 'mine' ? fetchRoomBookings('all', day) : null,
-        ])
-        // A load for a day or filter the user has left behind is dropped.
-        if (!current) return
-        setRooms(roomList)
-        setBookings(everyone ? { placed: mergeBookings(everyone, listed), shownIds: new Set(listed.map((booking) => booking.id)) } : { placed: listed, shownIds: null })
-        setMySabun(session.sabun)
-        setLoadedAt(formatTimeHm(new Date()))
-      } catch (failure) {
-        if (!current) return
-        setBookings(null)
-        setError(workApiMessage(failure))
-      } finally {
-        if (current) setLoading(false)
-      }
-    })()
-    return () => {
-      current = false
-    }
-  }, [day, filter, refresh])
+  const { data, loading, error, loadedAt, reload } = useWorkApiLoad(() => loadRoomDay(day, filter), `${day} ${filter}`)
 
   const today = formatDateIso(new Date())
   const dayLabel = useMemo(() => formatDayLabel(localDate(day)), [day])
-  const shownCount = bookings ? (bookings.shownIds ? bookings.shownIds.size : bookings.placed.length) : 0
+  const shownCount = data ? (data.shownIds ? data.shownIds.size : data.placed.length) : 0
 
   const finish = (message: string) => {
     setForm(null)
     setNotice(message)
-    setRefresh((n) => n + 1)
+    reload()
   }
 
   return (
@@ -108,8 +87,8 @@ export function MeetingRoomSection() {
         onStep={(step) => setDay(addDays(day, step))}
         onCurrent={() => setDay(formatDateIso(new Date()))}
         loading={loading}
-        onReload={() => setRefresh((n) => n + 1)}
-        count={bookings ? `${shownCount}건${loadedAt ? ` · ${loadedAt} 기준` : ''}` : null}
+        onReload={reload}
+        count={data && loadedAt ? `${shownCount}건 · ${formatTimeHm(loadedAt)} 기준` : null}
       >
         <span className="room-filter" role="group" aria-label="예약 보기">
           {FILTERS.map(([value, label]) => (
@@ -131,26 +110,26 @@ export function MeetingRoomSection() {
           {error}
         </div>
       )}
-      {bookings &&
-        (rooms.length === 0 ? (
+      {data &&
+        (data.rooms.length === 0 ? (
           <div className="qor-integration-empty">사용 중인 회의실이 없습니다.</div>
         ) : (
           <MeetingRoomGrid
-            rooms={rooms}
+            rooms={data.rooms}
             slotStarts={SLOT_STARTS}
-            bookings={bookings.placed}
-            shownIds={bookings.shownIds}
-            mySabun={mySabun}
+            bookings={data.placed}
+            shownIds={data.shownIds}
+            mySabun={data.mySabun}
             onFreeCell={(roomCode, startTime) => setForm({ mode: 'create', roomCode, startTime })}
             onBooking={(booking) => setForm({ mode: 'details', booking })}
           />
         ))}
-      {form && (
+      {form && data && (
         <MeetingRoomBookingModal
-          rooms={rooms}
+          rooms={data.rooms}
           day={day}
           dayLabel={dayLabel}
-          mySabun={mySabun}
+          mySabun={data.mySabun}
           start={form}
           onClose={() => setForm(null)}
           onDone={finish}

@@ -1,6 +1,7 @@
 /// The user's attendance of one month: the summary, a chart of working and away times per day, the
 /// daily clock-in and clock-out table and the leave applied for. Read only.
-import { useEffect, useState } from 'react'
+import { useState } from 'react'
+import { pad2 } from '../../../data/localTime'
 import {
   absenceReason,
   buildYymm,
@@ -22,7 +23,7 @@ import {
   type WorkSummary,
 } from '../../../integrations/company/workApi'
 import { WorkApiToolbar } from '../WorkApiToolbar'
-import { workApiMessage } from '../workApiMessage'
+import { useWorkApiLoad } from '../useWorkApiLoad'
 import { buildWorkChartDays } from './workChart'
 import { WorkStatusChart } from './WorkStatusChart'
 import './workStatus.css'
@@ -57,46 +58,23 @@ function leavePeriod(record: LeaveRecord): string {
 
 const positiveMinutes = (minutes: number) => (minutes > 0 ? formatMinutes(minutes) : '-')
 
+/// The month's summary and, for the user's employee number, its four lists.
+async function loadMonth(month: Date): Promise<MonthRecords> {
+  const yymm = buildYymm(month)
+  const { sabun } = await ensureWorkApiSession()
+  const [summary, daily, absences, afk, leaves] = await Promise.all([
+    fetchWorkSummary(yymm),
+    fetchDailyWorkRecords(sabun, yymm),
+    fetchAbsenceRecords(sabun, yymm),
+    fetchAfkRecords(sabun, yymm),
+    fetchLeaveRecords(sabun, yymm),
+  ])
+  return { summary, daily, absences, afk, leaves }
+}
+
 export function WorkStatusSection() {
   const [month, setMonth] = useState(() => firstOfMonth(new Date()))
-  const [refresh, setRefresh] = useState(0)
-  const [records, setRecords] = useState<MonthRecords | null>(null)
-  const [loadedAt, setLoadedAt] = useState('')
-  const [loading, setLoading] = useState(false)
-  const [error, setError] = useState('')
-
-  useEffect(() => {
-    let current = true
-    const yymm = buildYymm(month)
-    setLoading(true)
-    setError('')
-    void (async () => {
-      try {
-        const { sabun } = await ensureWorkApiSession()
-        const [summary, daily, absences, afk, leaves] = await Promise.all([
-          fetchWorkSummary(yymm),
-          fetchDailyWorkRecords(sabun, yymm),
-          fetchAbsenceRecords(sabun, yymm),
-          fetchAfkRecords(sabun, yymm),
-          fetchLeaveRecords(sabun, yymm),
-        ])
-        // A load for a month the user has left behind is dropped.
-        if (!current) return
-        setRecords({ summary, daily, absences, afk, leaves })
-        const now = new Date()
-        setLoadedAt(`${now.getHours()}시 ${String(now.getMinutes()).padStart(2, '0')}분`)
-      } catch (failure) {
-        if (!current) return
-        setRecords(null)
-        setError(workApiMessage(failure))
-      } finally {
-        if (current) setLoading(false)
-      }
-    })()
-    return () => {
-      current = false
-    }
-  }, [month, refresh])
+  const { data: records, loading, error, loadedAt, reload } = useWorkApiLoad(() => loadMonth(month), buildYymm(month))
 
   return (
     <div className="work-section">
@@ -110,8 +88,8 @@ export function WorkStatusSection() {
         onStep={(step) => setMonth(firstOfMonth(month, step))}
         onCurrent={() => setMonth(firstOfMonth(new Date()))}
         loading={loading}
-        onReload={() => setRefresh((n) => n + 1)}
-        count={records ? `실근무일수: ${records.daily.length}, 조회시간: ${loadedAt}` : null}
+        onReload={reload}
+        count={records && loadedAt ? `실근무일수: ${records.daily.length}, 조회시간: ${loadedAt.getHours()}시 ${pad2(loadedAt.getMinutes())}분` : null}
       />
       {error && (
         <div className="report-error" role="alert">
