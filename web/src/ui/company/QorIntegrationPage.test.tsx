@@ -85,4 +85,15 @@ describe('QorIntegrationPage', () => {
     await waitFor(() => expect(checkedEntries()).toEqual(['QORS', 'VAZ']))
     await screen.findByText(/김하나 \(20301\)/)
   })
+
+  it.each([
+    ['회의실 조회/예약', /회의실 예약 현황을 조회하고 예약합니다/],
+    ['내 근무현황', /내 근태 기록을 조회합니다/],
+  ])('shows the %s section under its entry, asking for the intranet account first', async (label, description) => {
+    render(<Page token={makeJwt({ sub: 'kim' })} start="report" />)
+    fireEvent.click(screen.getByRole('button', { name: label }))
+    expect(document.querySelector('.task-settings-body .task-settings-group-head')!.textContent).toBe(label)
+    screen.getByText(description)
+    expect((await screen.findByRole('alert')).textContent).toBe('VAZ 연동이 필요합니다. 통합기능 페이지의 VAZ연동 탭에서 계정을 연동하세요.')
+  })
 })
