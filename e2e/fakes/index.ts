@@ -105,3 +105,12 @@ export {
   type VazProfile,
 } from './fakeVazPortal'
 export { type FakeNotionDatabase, type FakeNotionView } from './fakeNotionDatabase'
+export {
+  startFakeInhouse,
+  type FakeInhouse,
+  type InhouseEmployeeEntry,
+  type InhouseEntry,
+  type InhouseFile,
+  type InhouseReply,
+  type MultipartPart,
+} from './fakeInhouse'
