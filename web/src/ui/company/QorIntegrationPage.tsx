@@ -15,6 +15,7 @@ import { ReportQorsSection } from './report/ReportQorsSection'
 import { ReportRequestSection } from './report/ReportRequestSection'
 import { ReportTodoSection } from './report/ReportTodoSection'
 import { MENU_SECTIONS, REPORT_TABS, type IntegrationTabId, type ReportTabId } from './integrationTabs'
+import { InhouseRequestSection } from './inhouse/InhouseRequestSection'
 import { VazIntegrationSection } from './VazIntegrationSection'
 import './company.css'
 import './report/report.css'
@@ -130,9 +131,15 @@ export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorInte
         )
       case 'report':
         return <ReportTabs tab={reportTab} onTab={setReportTab} />
+      case 'inhouseReq':
+        return (
+          <>
+            <div className="task-settings-group-head">사내요청</div>
+            <InhouseRequestSection />
+          </>
+        )
       case 'meetingRoom':
-      case 'workStatus':
-      case 'inhouseReq': {
+      case 'workStatus': {
         const label = MENU_SECTIONS.flatMap((section) => section.entries).find((entry) => entry.id === tab)!.label
         return <div className="task-settings-group-head">{label}</div>
       }
