@@ -158,7 +158,7 @@ export function InhouseRequestFormModal({ employees, mySabun, onClose, onDone }:
           <div className="qor-req-form-label">요청받을 사람</div>
           <div className="qor-req-form-field">
             <EmployeePicker
-              label="요청받을 사람"
+              label="요청받을 사람 검색"
               employees={employees}
               value={receivers}
               onChange={setReceivers}
@@ -191,7 +191,7 @@ export function InhouseRequestFormModal({ employees, mySabun, onClose, onDone }:
           )}
           <div className="qor-req-form-label">초대받을 사람</div>
           <div className="qor-req-form-field">
-            <EmployeePicker label="초대받을 사람" employees={employees} value={invitees} onChange={setInvitees} excludeSabuns={inviteeExcluded} disabled={sending} />
+            <EmployeePicker label="초대받을 사람 검색" employees={employees} value={invitees} onChange={setInvitees} excludeSabuns={inviteeExcluded} disabled={sending} />
             <button type="button" className="qor-room-btn" disabled={sending} onClick={() => setBook('invitees')}>
               주소록
             </button>
