@@ -8,8 +8,10 @@ export const WEB = fileURLToPath(new URL('../../web/', import.meta.url))
 /// A Vite server in middleware mode; load modules with `server.ssrLoadModule('/src/...')`.
 export async function startModuleServer() {
   const { createServer } = await import(path.join(WEB, 'node_modules/vite/dist/node/index.js'))
+  const { buildDefines } = await import(path.join(WEB, 'buildDefines.mjs'))
   return createServer({
     root: WEB,
+    define: buildDefines(),
     configFile: false,
     logLevel: 'silent',
     appType: 'custom',
