@@ -23,9 +23,10 @@ export interface InhouseBoardProps {
   /// Titles shown without the IT prefix (the IT filter).
   plainTitles: boolean
   canDrag(request: InhouseRequest): boolean
-  /// The verdict for dropping the dragged card on a stage: null when the column takes no drop.
+  /// The column under the dragged card and its refusal, if any.
   dropMark: DropMark
   onDragStart(request: InhouseRequest): void
+  /// Whether the column takes the drop event: a refused one does too, to explain the refusal.
   onDragOverStage(stage: string): boolean
   onDragLeaveStage(stage: string): void
   onDragEnd(): void

@@ -114,7 +114,8 @@ describe('InhouseRequestSection', () => {
     fireEvent.click(within(dialog).getByRole('button', { name: '댓글 등록' }))
     await within(dialog).findByText('확인하였습니다.')
     expect(fake.replyPosts[0][1]).toEqual({ name: 'qorReplyCon', value: '확인하였습니다.' })
-    fireEvent.keyDown(dialog, { key: 'Escape' })
+    // The focus left with the disabled button; Escape still closes the detail.
+    fireEvent.keyDown(document.body, { key: 'Escape' })
     await eventually('the reload after the reply', () => expect(fake.listCalls()).toHaveLength(2))
     expect(screen.queryByRole('dialog')).toBeNull()
   })
@@ -199,6 +200,11 @@ describe('InhouseRequestFormModal', () => {
   it('replaces receivers from the address book, leaving out invitees and the user', async () => {
     render(<InhouseRequestFormModal employees={staff} mySabun="1001" onClose={() => undefined} onDone={() => undefined} />)
     pick('초대받을 사람 검색', '가라', '가라')
+    // Escape closes the address book alone, leaving the form open beneath it.
+    fireEvent.click(screen.getAllByRole('button', { name: '주소록' })[0])
+    fireEvent.keyDown(document.body, { key: 'Escape' })
+    expect(screen.queryByRole('dialog', { name: /^주소록/ })).toBeNull()
+    expect(screen.getByRole('dialog', { name: '사내요청 등록' })).toBeTruthy()
     fireEvent.click(screen.getAllByRole('button', { name: '주소록' })[0])
     const book = screen.getByRole('dialog', { name: '주소록 — 요청받을 사람' })
     expect([...book.querySelectorAll('tbody tr')].map((row) => row.children[2].textContent)).toEqual(['가나', '가다'])

@@ -115,7 +115,7 @@ export function InhouseRequestSection() {
     }
     const refusal = verdict.kind === 'error' ? verdict.message : null
     if (dropMark?.stage !== stage || dropMark.refusal !== refusal) setDropMark({ stage, refusal })
-    return refusal === null
+    return true
   }
   const drop = async (stage: string) => {
     const card = dragged
