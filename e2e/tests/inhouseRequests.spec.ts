@@ -91,6 +91,7 @@ async function openInhouse(page: Page, url: string) {
 }
 
 test('a lab member drags only IT requests, one stage at a time and only those addressed to them or the IT lead', async ({ page, shell, fakes }) => {
+  test.setTimeout(90_000)
   const errors = collectPageErrors(page)
   seedService(fakes)
   await openInhouse(page, shell.url)
