@@ -92,12 +92,11 @@ function edit(device: Device, folder: string, owned: string[], model: Model, ran
       model.set(uid, { ...card, body })
     }
   }
-  if (random.int(2) === 0) {
-    const uid = newUid(random)
-    const card = { title: `new-${device.name}${run}`, body: `${device.name} new ${run}` }
-    writeFileSync(path.join(vaultOf(device), folder, `${card.title}.${uid}.md`), noteFile(card.title, uid, card.body, now))
-    model.set(uid, card)
-  }
+  // Every run each device has a new note, so that each has something to push and to pull.
+  const uid = newUid(random)
+  const card = { title: `new-${device.name}${run}`, body: `${device.name} new ${run}` }
+  writeFileSync(path.join(vaultOf(device), folder, `${card.title}.${uid}.md`), noteFile(card.title, uid, card.body, now))
+  model.set(uid, card)
 }
 
 /// Waits until the device's database holds what its own vault edits say: the device has them.
@@ -117,11 +116,11 @@ async function passOn(device: Device) {
   await expect(device.page.getByTestId('sync-status')).not.toContainText('동기화 중', { timeout: 90_000 })
 }
 
-/// Kills the device's shell while its `kind` request ("put": a push, "files": a pull) waits on the
-/// server, and starts it again over the same folders.
-async function killMidRequest(device: Device, fake: FakeSyncServer, kind: string): Promise<Device> {
+/// Holds the device's next `kind` request ("put": a push, "files": a pull) at the server; `reached`
+/// resolves once one waits there.
+function holdNext(device: Device, fake: FakeSyncServer, kind: string) {
   const gate = answerGate()
-  const open = gate.hold()
+  const release = gate.hold()
   let arrived = () => undefined as void
   const reached = new Promise<void>((resolve) => (arrived = resolve))
   const host = new URL(device.address).host
@@ -130,19 +129,37 @@ async function killMidRequest(device: Device, fake: FakeSyncServer, kind: string
     arrived()
     return gate.passed()
   }
+  return {
+    reached,
+    release: () => {
+      fake.holdAnswer = null
+      release()
+    },
+  }
+}
+
+/// Kills the device's shell once its held request waits at the server, asking for a pass when none
+/// is running, and starts it again over the same folders.
+async function killWhenHeld(device: Device, fake: FakeSyncServer, held: ReturnType<typeof holdNext>, kind: string): Promise<Device> {
   try {
-    await syncNow(device.page)
+    const button = device.page.getByRole('button', { name: '지금 동기화' })
+    const waiting = await Promise.race([held.reached.then(() => true), new Promise<boolean>((resolve) => setTimeout(() => resolve(false), 2000))])
+    if (!waiting && (await button.isEnabled())) await syncNow(device.page)
     await Promise.race([
-      reached,
-      new Promise((_, reject) => setTimeout(() => reject(new Error(`${device.name} sent no ${kind} request within 30 s`)), 30_000)),
+      held.reached,
+      new Promise((_, reject) =>
+        setTimeout(() => {
+          const seen = fake.log().slice(-12).map((request) => `${request.method} ${request.headers.host} ${request.path.replace(/[0-9a-f]{64}/, '…')}`)
+          reject(new Error(`${device.name} sent no ${kind} request within 30 s; the server's last requests:\n${seen.join('\n')}`))
+        }, 30_000)),
     ])
     await device.shell.kill()
   } finally {
-    fake.holdAnswer = null
-    open()
+    held.release()
   }
+  const browser = device.page.context().browser()!
   await device.page.context().close()
-  const again = await openDevice(device.page.context().browser()!, device.shell.home)
+  const again = await openDevice(browser, device.shell.home)
   await openSettingsTab(again.page, '데이터 동기화')
   return { ...again, name: device.name, address: device.address }
 }
@@ -190,6 +207,11 @@ test('two shells converge under server faults and a SIGKILL mid push or pull: no
       const live = [...model].filter(([, card]) => card !== 'deleted').map(([uid]) => uid)
       const ownedByA = new Set(live.filter(() => random.int(2) === 0))
       const before = new Set(model.keys())
+      // Held from before the edits: the victim may push on its own, or pull as soon as the other pushes.
+      const victim = random.int(2)
+      const other = devices[1 - victim]
+      const kind = random.int(2) === 0 ? 'put' : 'files'
+      const held = holdNext(devices[victim], fake, kind)
       edit(devices[0], folder, [...ownedByA], model, random, run)
       edit(devices[1], folder, live.filter((uid) => !ownedByA.has(uid)), model, random, run)
       const madeBy = (device: Device) => new Set([...model.keys()].filter((uid) =>
@@ -197,16 +219,11 @@ test('two shells converge under server faults and a SIGKILL mid push or pull: no
       await untilImported(devices[0], madeBy(devices[0]), model)
       await untilImported(devices[1], madeBy(devices[1]), model)
 
-      // The other device pushes first, so that the victim has something to pull when that is the kill.
-      const victim = random.int(2)
-      const other = devices[1 - victim]
-      const kind = random.int(2) === 0 ? 'put' : 'files'
       fake.chaos = () => (random.next() < 0.2 ? random.pick(CHAOS) : null)
       await passOn(other)
       fake.chaos = null
-      if (kind === 'files') await passOn(other)
       console.log(`${trace}: ${devices[victim].name} killed mid ${kind === 'put' ? 'push' : 'pull'}`)
-      devices[victim] = await killMidRequest(devices[victim], fake, kind)
+      devices[victim] = await killWhenHeld(devices[victim], fake, held, kind)
 
       let rounds = 0
       for (; rounds < SETTLE_LIMIT; rounds++) {
