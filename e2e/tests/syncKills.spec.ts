@@ -30,9 +30,10 @@ interface Card {
 /// What the user last did to each note, by uid: its title and body, or deleted.
 type Model = Map<string, Card | 'deleted'>
 
+/// A note file as the app writes it; the id is quoted, as a uid of digits alone would read as a number.
 function noteFile(title: string, uid: string, body: string, updated: number): string {
   const stamp = new Date(updated).toISOString().replace('Z', '+00:00')
-  return `---\nid: ${uid}\nkind: memo\ntitle: ${title}\ncompleted: false\nhidden: false\nfavorite: false\n` +
+  return `---\nid: "${uid}"\nkind: memo\ntitle: ${title}\ncompleted: false\nhidden: false\nfavorite: false\n` +
     `created: 2026-03-01T10:00:00.000+09:00\nupdated: ${stamp}\n---\n\n${body}\n`
 }
 
