@@ -40,6 +40,9 @@ export interface FakeSyncServer {
   lockedRetryMs: number | undefined
   /** Decides per authenticated request ("changes", "files", "put", ...) a failure to answer with. */
   chaos: ((kind: string) => SyncChaos | null) | null
+  /** Decides per authenticated request whether its answer waits: the request is logged and then
+   *  answered only once the returned promise settles (a device killed meanwhile gets none). */
+  holdAnswer: ((kind: string, request: LoggedRequest) => Promise<void> | null) | null
   /** Added to the real time in x-server-time. */
   skewMs: number
   /** The newest sequence number handed out, over all accounts. */
@@ -84,6 +87,7 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
     fault: null,
     lockedRetryMs: undefined,
     chaos: null,
+    holdAnswer: null,
     skewMs: 0,
     get seq() {
       return seq
@@ -154,12 +158,15 @@ export async function startFakeSyncServer(options: FakeSyncOptions = {}): Promis
   })
 
   for (const method of ['GET', 'PUT', 'DELETE']) {
-    server.on(method, ACCOUNT, (request, response) => {
+    server.on(method, ACCOUNT, async (request, response) => {
       if (fake.fault === 'down') return json(response, 503, {})
       const [, accountId, kind, arg] = ACCOUNT.exec(request.path)!
       if (kind === 'exists' && method === 'GET') return json(response, 200, { exists: accounts.has(accountId) })
       const logKind = method === 'PUT' ? 'put' : method === 'DELETE' ? 'delete' : (kind ?? 'account')
       authenticated.push({ kind: logKind, request })
+      const held = fake.holdAnswer?.(logKind, request)
+      if (held) await held
+      if (response.destroyed) return
       const chaos = fake.chaos?.(logKind) ?? null
       if (chaos === 'drop') return void response.socket?.destroy()
       if (chaos === 'stall') return

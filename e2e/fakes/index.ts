@@ -15,7 +15,7 @@ export {
   type LlmReply,
   type ReplyMatch,
 } from './fakeLlmServer'
-export { startFakeSyncServer, type FakeSyncServer, type StoredFile, type SyncAccount, type SyncFault } from './fakeSyncServer'
+export { startFakeSyncServer, type FakeSyncServer, type StoredFile, type SyncAccount, type SyncChaos, type SyncFault } from './fakeSyncServer'
 export {
   startFakeGoogle,
   GOOGLE_HOSTS,

@@ -32,6 +32,8 @@ export interface RunningShell {
   /** POSTs a command the way the bridge does. */
   invoke: (cmd: string, payload?: unknown) => Promise<{ status: number; body: unknown }>
   stop: () => Promise<void>
+  /** Ends the process with SIGKILL, as a crash or a power cut would, and waits until it is gone. */
+  kill: () => Promise<void>
 }
 
 /** Starts one shell; `home` lets a second run reuse the folders of the first. */
@@ -74,6 +76,12 @@ export async function startShell(options: ShellOptions = {}, home?: string): Pro
       waiting.set(nth, () => finish())
       child.once('exit', onExit)
     })
+  const endWith = (signal: NodeJS.Signals) =>
+    new Promise<void>((resolve) => {
+      if (child.exitCode !== null || child.signalCode !== null) return resolve()
+      child.once('exit', () => resolve())
+      child.kill(signal)
+    })
   const url = await printedUrl(1)
   const origin = new URL(url).origin
   const token = new URL(url).hash.replace(/^#token=/, '')
@@ -96,12 +104,8 @@ export async function startShell(options: ShellOptions = {}, home?: string): Pro
       const text = await response.text()
       return { status: response.status, body: text ? JSON.parse(text) : null }
     },
-    stop: () =>
-      new Promise<void>((resolve) => {
-        if (child.exitCode !== null) return resolve()
-        child.once('exit', () => resolve())
-        child.kill('SIGTERM')
-      }),
+    stop: () => endWith('SIGTERM'),
+    kill: () => endWith('SIGKILL'),
   }
 }
 

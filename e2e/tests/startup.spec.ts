@@ -1,8 +1,9 @@
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, rmSync, writeFileSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { collectPageErrors, expect, startShell, test, type RunningShell } from '../support/shell'
+import { createFolder, openWorkspace, selectRows } from '../support/workspace'
 
 const VAULT_COMMANDS = new Set(['vault_root', 'vault_reset_pending', 'vault_clear_reset_flag', 'vault_scan', 'vault_read_entries',
   'vault_write', 'vault_migrate_attachments', 'vault_prune_empty_dirs'])
@@ -88,6 +89,35 @@ test.describe('a vault folder that cannot be created', () => {
     await notice.getByRole('button', { name: '닫기' }).click()
     await expect(notice).toHaveCount(0)
   })
+})
+
+test('a database found damaged at start is made anew from the vault, and the page says where the damaged file is', async ({ page, shell }) => {
+  test.setTimeout(90_000)
+  await openWorkspace(page, shell.url)
+  await createFolder(page, '남길폴더')
+  await expect.poll(async () => (await selectRows(shell, "SELECT uid FROM vault_index WHERE entity_type = 'project'")).length).toBe(2)
+  await shell.stop()
+  writeFileSync(path.join(shell.configDir, 'lumora-note.db'), 'meeting notes, not a database\n'.repeat(400))
+  for (const log of ['-wal', '-shm']) rmSync(path.join(shell.configDir, `lumora-note.db${log}`), { force: true })
+
+  const again = await startShell({}, shell.home)
+  try {
+    const errors = collectPageErrors(page)
+    await openWorkspace(page, again.url)
+    const kept = readdirSync(shell.configDir).filter((name) => name.startsWith('lumora-note.db.damaged-'))
+    expect(kept).toHaveLength(1)
+    const notice = page.getByTestId('database-rebuilt-notice')
+    await expect(notice).toContainText('데이터베이스 파일이 손상되어 새로 만들었고')
+    await expect(notice).toContainText(path.join(shell.configDir, kept[0]))
+    // The folder came back from the vault, and the rebuild is not repeated at the next start.
+    await expect(page.locator('.task-project-row', { hasText: '남길폴더' })).toBeVisible()
+    expect(existsSync(path.join(shell.dataDir, 'vault-reset.flag'))).toBe(false)
+    await notice.getByRole('button', { name: '닫기' }).click()
+    await expect(notice).toHaveCount(0)
+    expect(errors).toEqual([])
+  } finally {
+    await again.stop()
+  }
 })
 
 const ANDROID = 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0 Mobile Safari/537.36'

@@ -51,6 +51,7 @@ constexpr OwnCommand OWN_COMMANDS[] = {
     { "vault_location_info", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_location_info, APP); } },
     { "vault_change_location", Runs::Serial, Answers::OnlyFailures, [](CommandCall const& c) { return call_command(c, vault::vault_change_location, APP, text("path"), text("mode")); } },
     { "vault_reset_pending", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_reset_pending, APP); } },
+    { "database_rebuild_notice", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::database_rebuild_notice, APP); } },
     { "vault_clear_reset_flag", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_clear_reset_flag, APP); } },
     { "vault_migrate_attachments", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_migrate_attachments, APP); } },
     { "vault_prune_empty_dirs", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_prune_empty_dirs, APP); } },

@@ -8,12 +8,12 @@
 
 namespace orvane {
 
-// The program's own 30 commands. Answers false, having answered nothing, for any other name.
+// The program's own 31 commands. Answers false, having answered nothing, for any other name.
 // Synchronous commands run one at a time on the serial executor in arrival order; the six
 // asynchronous ones run on the pool. Every call is answered once, except a successful restart.
 bool invoke_dispatcher(App& app, stt::RtState& state, CommandRequest request, Responder responder);
 
-// Whether name is one of the 30, matched whole and case-sensitively.
+// Whether name is one of the 31, matched whole and case-sensitively.
 bool is_own_command(std::string_view name);
 
 }

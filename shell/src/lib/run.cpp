@@ -97,8 +97,8 @@ Result<void> register_plugins(Router& router, App& app, AppContext const& contex
     register_app_plugin(router.plugins(), context.product_name, context.version);
     register_http_plugin(router.plugins(), app, router.guard().origin);
     // The vault is the source of truth: a database made anew is filled from it at the page's start.
-    auto rebuild_from_vault = [&app](std::filesystem::path const&) {
-        if (auto marked = vault::mark_vault_reset(app); !marked)
+    auto rebuild_from_vault = [&app](std::filesystem::path const& damaged) {
+        if (auto marked = vault::mark_database_rebuild(app, damaged); !marked)
             std::cerr << "[sql] vault 재구성 표시 실패: " << marked.error().message << std::endl;
     };
     if (auto sql = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config, rebuild_from_vault); !sql)

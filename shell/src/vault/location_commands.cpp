@@ -19,6 +19,7 @@ namespace orvane::vault {
 namespace {
 
 constexpr char const* RESET_MARKER_NAME = "vault-reset.flag";
+constexpr char const* DAMAGED_DATABASE_KEY = "damaged_database";
 
 std::string display_text(std::filesystem::path const& path) { return sanitize_utf8(path.string()); }
 
@@ -34,13 +35,14 @@ bool path_exists(std::filesystem::path const& path)
     return std::filesystem::exists(path, error);
 }
 
-Result<void> write_reset_marker(std::filesystem::path const& data_dir)
+// Content is "1" for a switch; a rebuild after a damaged database names the file kept aside.
+Result<void> write_reset_marker(std::filesystem::path const& data_dir, std::string const& content = "1")
 {
     std::error_code error;
     std::filesystem::create_directories(data_dir, error);
     if (error)
         return make_error("리셋 마커 생성 실패: " + error.message());
-    if (auto failure = write_file_atomically(data_dir / RESET_MARKER_NAME, "1"))
+    if (auto failure = write_file_atomically(data_dir / RESET_MARKER_NAME, content))
         return make_error("리셋 마커 생성 실패: " + failure->cause);
     return {};
 }
@@ -177,12 +179,27 @@ Result<Json> vault_reset_pending(App& app)
     return Json(path_exists(*data_dir / RESET_MARKER_NAME));
 }
 
-Result<void> mark_vault_reset(App& app)
+Result<void> mark_database_rebuild(App& app, std::filesystem::path const& damaged)
 {
     auto data_dir = app_data_dir(app.paths());
     if (!data_dir)
         return data_dir.error();
-    return write_reset_marker(*data_dir);
+    return write_reset_marker(*data_dir, Json { { DAMAGED_DATABASE_KEY, damaged.string() } }.dump());
+}
+
+Result<Json> database_rebuild_notice(App& app)
+{
+    auto data_dir = app_data_dir(app.paths());
+    if (!data_dir)
+        return data_dir.error();
+    std::string content;
+    if (read_whole_file(*data_dir / RESET_MARKER_NAME, content) != 0)
+        return Json(nullptr);
+    // A switch's "1" tells of no damaged database.
+    auto marker = Json::parse(content, nullptr, false);
+    if (!marker.is_object() || !marker.contains(DAMAGED_DATABASE_KEY) || !marker[DAMAGED_DATABASE_KEY].is_string())
+        return Json(nullptr);
+    return Json { { "damaged_file", sanitize_utf8(marker[DAMAGED_DATABASE_KEY].get<std::string>()) } };
 }
 
 Result<Json> vault_clear_reset_flag(App& app)

@@ -26,9 +26,13 @@ Result<Json> vault_location_info(App& app);
 // Restarts the program on success, so it answers only failures.
 Result<Json> vault_change_location(App& app, std::string const& path, std::string const& mode);
 Result<Json> vault_reset_pending(App& app);
-// Sets the reset marker, so that the page empties what the database derived from the vault and
-// reads the vault in again at its start (after a damaged database was made anew).
-Result<void> mark_vault_reset(App& app);
+// Sets the reset marker after a damaged database was made anew, so that the page empties what the
+// database derived from the vault and reads the vault in again at its start. The marker keeps the
+// damaged file's new name for the page to tell the user.
+Result<void> mark_database_rebuild(App& app, std::filesystem::path const& damaged);
+// While the reset after a damaged database is pending: an object whose `damaged_file` names where
+// the damaged file was kept; null otherwise (no reset, or one of a vault switch).
+Result<Json> database_rebuild_notice(App& app);
 Result<Json> vault_clear_reset_flag(App& app);
 Result<Json> vault_migrate_attachments(App& app);
 Result<Json> vault_prune_empty_dirs(App& app);

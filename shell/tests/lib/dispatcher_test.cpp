@@ -45,6 +45,7 @@ std::vector<Shape> const COMMANDS = {
     { "vault_location_info", {} },
     { "vault_change_location", { { "path" }, { "mode" } } },
     { "vault_reset_pending", {} },
+    { "database_rebuild_notice", {} },
     { "vault_clear_reset_flag", {} },
     { "vault_migrate_attachments", {} },
     { "vault_prune_empty_dirs", {} },
@@ -93,9 +94,9 @@ void expect_error(CommandAnswer const& answer, std::string const& message)
 
 }
 
-TEST(DispatcherNames, KnowsExactlyTheThirtyNames)
+TEST(DispatcherNames, KnowsExactlyTheThirtyOneNames)
 {
-    ASSERT_EQ(COMMANDS.size(), 30u);
+    ASSERT_EQ(COMMANDS.size(), 31u);
     for (auto const& shape : COMMANDS)
         EXPECT_TRUE(is_own_command(shape.name)) << shape.name;
 

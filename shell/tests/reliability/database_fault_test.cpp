@@ -13,6 +13,7 @@
 #include "reliability/crash_journal.h"
 #include "reliability/database_batches.h"
 #include "reliability/reliability_runs.h"
+#include "reliability/small_disk.h"
 #include "sql/sql_fixture.h"
 #include "support/child_process.h"
 
@@ -46,6 +47,48 @@ std::vector<std::filesystem::path> damaged_files(std::filesystem::path const& fo
     for (auto const& entry : std::filesystem::directory_iterator(folder)) {
         if (entry.path().filename().string().find(".damaged-") != std::string::npos)
             found.push_back(entry.path());
+    }
+    return found;
+}
+
+// The texts SQLite gives when a write finds no room: a full disk, a file at its size limit.
+bool tells_of_no_room(std::string const& message)
+{
+    return message.find("database or disk is full") != std::string::npos || message.find("disk I/O error") != std::string::npos;
+}
+
+// Saves one batch the way the page saves a settings page or an import: many statements in one query.
+Result<sql::QueryOutcome> save_batch(sql::Databases& databases, std::string const& batch, size_t value_size)
+{
+    std::string query;
+    Json values = Json::array();
+    for (int row = 0; row < BATCH_ROWS; ++row) {
+        query += "INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, datetime('now'));\n";
+        values.push_back(import_key(batch, row));
+        values.push_back(batch + std::string(value_size, 'v'));
+    }
+    return databases.run(BATCH_DATABASE_URL, query, values, sql::KeepRows::No);
+}
+
+size_t largest_file(std::filesystem::path const& folder)
+{
+    size_t largest = 0;
+    for (auto const& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.is_regular_file())
+            largest = std::max<size_t>(largest, entry.file_size());
+    }
+    return largest;
+}
+
+// The number of rows of each batch found in the database.
+std::map<std::string, int> saved_batches(sql::Databases& databases)
+{
+    std::map<std::string, int> found;
+    auto keys = databases.run(BATCH_DATABASE_URL, "SELECT key FROM app_settings WHERE key LIKE 'reliability_import_%'", Json::array(), sql::KeepRows::Yes);
+    EXPECT_TRUE(keys) << keys.error().message;
+    for (auto const& row : keys ? keys->rows : Json::array()) {
+        auto key = row["key"].get<std::string>().substr(std::string("reliability_import_").size());
+        found[key.substr(0, key.rfind('_'))]++;
     }
     return found;
 }
@@ -197,10 +240,103 @@ TEST(DatabaseFaults, ProgramStartsOverADamagedDatabaseAndRebuildsFromTheVault)
     program.wait();
     ASSERT_TRUE(line && line->starts_with("ORVANE_URL=")) << program.standard_error();
     EXPECT_NE(program.standard_error().find("[sql] 데이터베이스 파일이 손상되어 새로 만듭니다"), std::string::npos) << program.standard_error();
-    EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / APP_IDENTIFIER / "vault-reset.flag"));
-    EXPECT_EQ(damaged_files(config).size(), 1u);
+    auto const kept = damaged_files(config);
+    ASSERT_EQ(kept.size(), 1u);
+    // The marker names the kept file, for the page to tell the user where it is.
+    auto const marker = read_file(folder.path() / "data" / APP_IDENTIFIER / "vault-reset.flag");
+    EXPECT_EQ(Json::parse(marker, nullptr, false), (Json { { "damaged_database", kept[0].string() } })) << marker;
     auto db = open_database(config / "lumora-note.db");
     EXPECT_EQ(rows(db, "SELECT count(*) AS n FROM schema_migrations WHERE success = 1"), Json::parse(R"([{"n": 22}])"));
+}
+
+// A database that runs out of room answers the failing write with SQLite's error, keeps none of that
+// write, keeps every write answered before, and takes writes again once there is room.
+TEST(DatabaseFaults, FullDiskAnswersTheErrorAndKeepsEverySavedBatch)
+{
+    auto settings = reliability_runs(12);
+    SCOPED_TRACE(settings.describe());
+    TempFolder base;
+    auto const folder = base.path() / "config";
+    SmallDisk disk(folder);
+    std::cout << "disk full simulated with " << (disk.is_tmpfs() ? "a 2 MiB tmpfs" : "RLIMIT_FSIZE") << std::endl;
+    // A file size limit counts from zero, so it is set above the database as it stands.
+    auto room_above_database = [&](size_t room) { return disk.is_tmpfs() ? room : largest_file(folder) + room; };
+    std::mt19937_64 random(settings.seed);
+    std::set<std::string> saved;
+    int lost = 0;
+    int refusals = 0;
+    {
+        sql::Databases databases(folder, { { BATCH_DATABASE_URL, app_migrations() } });
+        ASSERT_TRUE(databases.load(BATCH_DATABASE_URL));
+        for (int run = 0; run < settings.runs; ++run) {
+            SCOPED_TRACE("run " + std::to_string(run));
+            disk.leave_free(room_above_database(64 * 1024 + random() % (512 * 1024)));
+            // Writes go on until the disk refuses one, or a run's worth is written.
+            std::string refused;
+            for (int attempt = 0; attempt < 40; ++attempt) {
+                auto const batch = std::to_string(run) + "r" + std::to_string(random());
+                auto outcome = save_batch(databases, batch, 2000 + random() % 6000);
+                if (outcome) {
+                    saved.insert(batch);
+                    continue;
+                }
+                EXPECT_TRUE(tells_of_no_room(outcome.error().message)) << outcome.error().message;
+                refused = batch;
+                ++refusals;
+                break;
+            }
+            if (!refused.empty()) {
+                // A single row is refused as well while the disk stays full.
+                auto one = databases.run(BATCH_DATABASE_URL, "INSERT INTO app_settings (key, value, updated_at) VALUES (?, ?, datetime('now'))",
+                    Json::array({ "reliability_single_" + refused, std::string(64 * 1024, 's') }), sql::KeepRows::No);
+                if (!one) {
+                    EXPECT_TRUE(tells_of_no_room(one.error().message)) << one.error().message;
+                }
+            }
+            // Room enough for the log to grow to its checkpoint.
+            disk.leave_free(room_above_database(disk.is_tmpfs() ? SmallDisk::SIZE : 64 * 1024 * 1024));
+            auto found = saved_batches(databases);
+            EXPECT_FALSE(found.contains(refused)) << "the refused batch " << refused << " is partly there";
+            for (auto const& batch : saved) {
+                EXPECT_EQ(found[batch], BATCH_ROWS) << "saved batch " << batch;
+                lost += found[batch] != BATCH_ROWS;
+            }
+            // With room again the database takes writes; old batches go so the small disk lasts,
+            // but the last run's stay for the reopened database.
+            auto const keeper = std::to_string(run) + "kept";
+            auto after = save_batch(databases, keeper, 100);
+            ASSERT_TRUE(after) << "no write taken once there was room: " << after.error().message;
+            saved.insert(keeper);
+            if (run + 1 == settings.runs)
+                break;
+            for (auto it = saved.begin(); it != saved.end();) {
+                if (*it == keeper) {
+                    ++it;
+                    continue;
+                }
+                auto removed = databases.run(BATCH_DATABASE_URL, "DELETE FROM app_settings WHERE key LIKE ?", Json::array({ "reliability_import_" + *it + "_%" }),
+                    sql::KeepRows::No);
+                ASSERT_TRUE(removed) << removed.error().message;
+                it = saved.erase(it);
+            }
+            ASSERT_TRUE(databases.run(BATCH_DATABASE_URL, "DELETE FROM app_settings WHERE key LIKE 'reliability_single_%'", Json::array(), sql::KeepRows::No));
+            ASSERT_TRUE(databases.run(BATCH_DATABASE_URL, "PRAGMA wal_checkpoint(TRUNCATE)", Json::array(), sql::KeepRows::Yes));
+        }
+    }
+    EXPECT_GT(refusals, 0) << "the disk never filled";
+
+    // What was saved is there after the program starts again.
+    sql::Databases reopened(folder, { { BATCH_DATABASE_URL, app_migrations() } });
+    ASSERT_TRUE(reopened.load(BATCH_DATABASE_URL));
+    auto found = saved_batches(reopened);
+    for (auto const& batch : saved) {
+        EXPECT_EQ(found[batch], BATCH_ROWS) << "saved batch " << batch << " after reopening";
+        lost += found[batch] != BATCH_ROWS;
+    }
+    auto check = reopened.run(BATCH_DATABASE_URL, "PRAGMA integrity_check", Json::array(), sql::KeepRows::Yes);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->rows, Json::parse(R"([{"integrity_check": "ok"}])"));
+    print_figure("database_full_disk_lost_writes", lost, "batches");
 }
 
 }

@@ -1,5 +1,4 @@
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <random>
@@ -7,11 +6,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/fsuid.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include "reliability/crash_journal.h"
+#include "reliability/small_disk.h"
 #include "reliability/reliability_runs.h"
 #include "support/temp_app.h"
 #include "vault/vault_commands.h"
@@ -47,56 +45,6 @@ std::string random_content(std::mt19937_64& random, size_t largest)
         c = static_cast<char>('a' + random() % 26);
     return text;
 }
-
-// A data folder that runs out of room: a small tmpfs where mounting is allowed (root), else a limit
-// on the size of any one file (RLIMIT_FSIZE), whose writes fail with EFBIG once they pass it.
-class SmallDisk {
-public:
-    static constexpr size_t SIZE = 2 * 1024 * 1024;
-
-    explicit SmallDisk(std::filesystem::path const& folder)
-        : m_folder(folder)
-    {
-        std::filesystem::create_directories(folder);
-        m_mounted = ::mount("orvane-reliability", folder.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, "size=2m,mode=0755") == 0;
-        if (!m_mounted) {
-            ::signal(SIGXFSZ, SIG_IGN);
-            ::getrlimit(RLIMIT_FSIZE, &m_saved_limit);
-        }
-    }
-    ~SmallDisk()
-    {
-        if (m_mounted)
-            ::umount2(m_folder.c_str(), MNT_DETACH);
-        else
-            ::setrlimit(RLIMIT_FSIZE, &m_saved_limit);
-    }
-
-    bool is_tmpfs() const { return m_mounted; }
-
-    // Leaves about free bytes of room: fills the tmpfs up to that, or limits every file to it.
-    void leave_free(size_t free)
-    {
-        if (!m_mounted) {
-            rlimit limit { free, m_saved_limit.rlim_max };
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            return;
-        }
-        auto filler = m_folder / "filler";
-        std::filesystem::remove(filler);
-        std::ofstream out(filler, std::ios::binary);
-        std::string block(4096, 'f');
-        while (out.write(block.data(), block.size()) && out.flush()) { }
-        out.close();
-        std::filesystem::resize_file(filler, std::filesystem::file_size(filler) > free ? std::filesystem::file_size(filler) - free : 0);
-    }
-    void make_room() { leave_free(SIZE); }
-
-private:
-    std::filesystem::path m_folder;
-    bool m_mounted { false };
-    rlimit m_saved_limit {};
-};
 
 // Takes this thread's file-system identity to an ordinary user, so permission bits deny even when
 // the tests run as root; the capabilities that bypass them return with the identity.

@@ -175,6 +175,25 @@ TEST_F(VaultLocationCommands, SwitchToAnExistingVaultMarksTheReset)
     EXPECT_EQ(*vault_clear_reset_flag(app()), Json(nullptr));
 }
 
+// Only the reset after a damaged database tells the page of a damaged file, and only until the
+// reset is done.
+TEST_F(VaultLocationCommands, RebuildNoticeNamesTheDamagedFileUntilTheResetIsDone)
+{
+    EXPECT_EQ(*database_rebuild_notice(app()), Json(nullptr));
+    auto other = base() / "other";
+    std::filesystem::create_directories(other / ".lumoranote");
+    change_and_restart(other, "switch");
+    EXPECT_EQ(*database_rebuild_notice(app()), Json(nullptr)) << "a switch damaged nothing";
+
+    auto const damaged = base() / "config" / "lumora-note.db.damaged-1765000000000";
+    ASSERT_TRUE(mark_database_rebuild(app(), damaged));
+    EXPECT_EQ(*vault_reset_pending(app()), true);
+    EXPECT_EQ(*database_rebuild_notice(app()), (Json { { "damaged_file", damaged.string() } }));
+
+    EXPECT_EQ(*vault_clear_reset_flag(app()), Json(nullptr));
+    EXPECT_EQ(*database_rebuild_notice(app()), Json(nullptr));
+}
+
 TEST_F(VaultLocationCommands, AFailedRestartPutsPointerAndMarkerBack)
 {
     auto previous = Json { { "path", vault().string() } }.dump();

@@ -5,7 +5,7 @@ import { runStartupChain, type StartupSteps } from './startupChain'
 type StepName = keyof StartupSteps
 
 /// Steps that record their calls in `log` and the statuses reported between them; `failing` rejects.
-function recordingSteps(options: { resetPending?: boolean; failing?: StepName } = {}) {
+function recordingSteps(options: { resetPending?: boolean; damagedFile?: string; failing?: StepName } = {}) {
   const log: string[] = []
   const step =
     <T>(name: StepName, value: T) =>
@@ -19,6 +19,7 @@ function recordingSteps(options: { resetPending?: boolean; failing?: StepName } 
     }
   const steps: StartupSteps = {
     vaultResetPending: step('vaultResetPending', options.resetPending ?? false),
+    databaseRebuildNotice: step('databaseRebuildNotice', options.damagedFile ? { damaged_file: options.damagedFile } : null),
     resetDerivedTables: step('resetDerivedTables', undefined),
     vaultClearResetFlag: step('vaultClearResetFlag', undefined),
     ensureVaultExported: step('ensureVaultExported', true),
@@ -32,7 +33,8 @@ function recordingSteps(options: { resetPending?: boolean; failing?: StepName } 
       return () => undefined
     },
   }
-  const report = (status: StartupStatus) => log.push(`status ${status.phase}${'error' in status ? `: ${status.error}` : ''}`)
+  const report = (status: StartupStatus) =>
+    log.push(`status ${status.phase}${'error' in status ? `: ${status.error}` : ''}${status.damagedDatabase ? ` (rebuilt, kept ${status.damagedDatabase})` : ''}`)
   return { steps, report, log }
 }
 
@@ -75,18 +77,37 @@ describe('runStartupChain', () => {
   it('a pending reset empties the tables before the flag is cleared, then goes on', async () => {
     const { steps, report, log } = recordingSteps({ resetPending: true })
     await runStartupChain(steps, report)
-    expect(calls(log).slice(0, 5)).toEqual([
-      'vaultResetPending', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported', 'reconcileVault',
+    expect(calls(log).slice(0, 6)).toEqual([
+      'vaultResetPending', 'databaseRebuildNotice', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported', 'reconcileVault',
     ])
+  })
+
+  it('a rebuild after a damaged database is told before the reset runs and with every later status, the flag cleared last', async () => {
+    const kept = '/home/u/.config/com.lumora.orvanenote/lumora-note.db.damaged-1765000000000'
+    const { steps, report, log } = recordingSteps({ resetPending: true, damagedFile: kept })
+    await runStartupChain(steps, report)
+    const statuses = log.filter((entry) => entry.startsWith('status'))
+    expect(statuses).toEqual([`status holding (rebuilt, kept ${kept})`, `status released (rebuilt, kept ${kept})`, `status done (rebuilt, kept ${kept})`])
+    expect(log.indexOf(statuses[0])).toBeLessThan(log.indexOf('resetDerivedTables'))
+    expect(log.indexOf('databaseRebuildNotice done')).toBeLessThan(log.indexOf('vaultClearResetFlag'))
+  })
+
+  it('a rebuild notice stays on a chain that fails after it', async () => {
+    vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const { steps, report, log } = recordingSteps({ resetPending: true, damagedFile: '/kept.db', failing: 'reconcileVault' })
+    await runStartupChain(steps, report)
+    expect(log.at(-1)).toBe('status failed: reconcileVault broke (rebuilt, kept /kept.db)')
   })
 
   it.each<[StepName, string[]]>([
     ['vaultResetPending', ['vaultResetPending']],
+    ['databaseRebuildNotice', ['vaultResetPending', 'databaseRebuildNotice']],
     // The flag stays set, so the reset repeats at the next start.
-    ['resetDerivedTables', ['vaultResetPending', 'resetDerivedTables']],
-    ['reconcileVault', ['vaultResetPending', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported', 'reconcileVault']],
-    ['startVaultWatch', ['vaultResetPending', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported', 'reconcileVault',
-      'resumePendingFolderSummaries', 'startVaultWatch']],
+    ['resetDerivedTables', ['vaultResetPending', 'databaseRebuildNotice', 'resetDerivedTables']],
+    ['reconcileVault', ['vaultResetPending', 'databaseRebuildNotice', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported',
+      'reconcileVault']],
+    ['startVaultWatch', ['vaultResetPending', 'databaseRebuildNotice', 'resetDerivedTables', 'vaultClearResetFlag', 'ensureVaultExported',
+      'reconcileVault', 'resumePendingFolderSummaries', 'startVaultWatch']],
   ])('a failing %s ends the chain there, logged once', async (failing, called) => {
     const logged = vi.spyOn(console, 'error').mockImplementation(() => undefined)
     const { steps, report, log } = recordingSteps({ resetPending: true, failing })

@@ -4,7 +4,7 @@ import { ensureVaultExported } from '../data/reconcile/firstExport'
 import { reconcileVault } from '../data/reconcile/reconcileVault'
 import { resetDerivedTables } from '../data/reconcile/resetDerived'
 import { startSync } from '../data/sync/syncEngine'
-import { vaultClearResetFlag, vaultResetPending } from '../data/vaultBridge'
+import { databaseRebuildNotice, vaultClearResetFlag, vaultResetPending } from '../data/vaultBridge'
 import { startQorUserSyncReporting } from '../integrations/company/qorUserReport'
 import { startVaultWatch as startWatch } from '../data/vaultWatch'
 import type { StartupSteps } from './startupChain'
@@ -17,6 +17,7 @@ async function startVaultWatch(): Promise<void> {
 
 export const STARTUP_STEPS: StartupSteps = {
   vaultResetPending,
+  databaseRebuildNotice,
   resetDerivedTables,
   vaultClearResetFlag,
   ensureVaultExported,

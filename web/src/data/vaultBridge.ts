@@ -163,6 +163,18 @@ export function vaultResetPending(): Promise<boolean> {
   return invoke<boolean>('vault_reset_pending')
 }
 
+/// Set while the pending reset is the rebuild of a damaged database: `damaged_file` is where the shell
+/// kept the damaged file.
+export interface DatabaseRebuildNotice {
+  damaged_file: string
+}
+
+/// The notice of a pending rebuild after a damaged database, or null (no reset, or a vault switch's).
+/// Ask before `vaultClearResetFlag`, which ends it.
+export function databaseRebuildNotice(): Promise<DatabaseRebuildNotice | null> {
+  return invoke<DatabaseRebuildNotice | null>('database_rebuild_notice')
+}
+
 export async function vaultClearResetFlag(): Promise<void> {
   await invoke('vault_clear_reset_flag')
 }

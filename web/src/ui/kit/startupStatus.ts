@@ -2,12 +2,14 @@
 import { useSyncExternalStore } from 'react'
 
 /// Where the chain stands. The workspace stays held while "holding", so that no edit of the user
-/// races the reset and the reconciliation.
-export type StartupStatus =
+/// races the reset and the reconciliation. `damagedDatabase` names where a damaged database file was
+/// kept when this start made the database anew and rebuilds it from the vault.
+export type StartupStatus = (
   | { phase: 'holding' }
   | { phase: 'released' }
   | { phase: 'done' }
   | { phase: 'failed'; error: string }
+) & { damagedDatabase?: string }
 
 let current: StartupStatus = { phase: 'holding' }
 const listeners = new Set<() => void>()
