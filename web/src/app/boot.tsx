@@ -6,6 +6,7 @@ import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummari
 import { connectNoteGeneration } from '../ai/noteGeneration/connectNoteGeneration'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
 import { registerAppTools } from '../ai/chat/appTools'
+import { registerGoogleNotionTools } from '../ai/chat/googleNotionTools'
 import { registerSearchTools } from '../ai/chat/searchTools'
 import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
@@ -53,6 +54,7 @@ export async function boot(): Promise<void> {
   connectMeetingSearch()
   registerSearchTools()
   registerAppTools()
+  registerGoogleNotionTools()
   provideChatAppServices()
   provideGoogleCalendar()
   provideCompanySession()

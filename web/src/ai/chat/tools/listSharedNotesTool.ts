@@ -4,6 +4,7 @@ import { IS_MOBILE } from '../../../data/runtime'
 import { getQorToken, hasQorCredentials } from '../../../integrations/company/qorAccount'
 import type { ChatTool, ResultRow, ToolResult } from '../chatTool'
 import { argString } from '../toolArgs'
+import { externalBlock } from './externalText'
 
 export const MAX_ROWS = 30
 export const MAX_BODY_CHARS = 6000
@@ -26,7 +27,7 @@ async function readShare(shareId: string, ctx: Parameters<ChatTool['run']>[1]): 
   const listing = await listingOf(shareId, share as Partial<Listing>)
   const body = share.body.length > MAX_BODY_CHARS ? `${share.body.slice(0, MAX_BODY_CHARS)}\n…(이하 생략)` : share.body
   const head = `공유 메모 "${listing.title ?? ''}" (보낸 사람 ${listing.fromUserId ?? ''}, ${(listing.updatedAt ?? '').slice(0, 10)}):`
-  return { grounded: true, content: `${head}\n\n${EXTERNAL_BODY}\n<<<공유 메모 본문 시작>>>\n${body}\n<<<공유 메모 본문 끝>>>` }
+  return { grounded: true, content: `${head}\n\n${EXTERNAL_BODY}\n${externalBlock('공유 메모 본문', body)}` }
 }
 
 const received = (share: Share) => `${share.fromUserId}→나`
