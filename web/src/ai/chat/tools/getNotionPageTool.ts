@@ -33,7 +33,7 @@ async function run(args: Record<string, unknown>, ctx: Parameters<ChatTool['run'
   if (!id) return { content: '페이지 id가 없다. search_notion으로 먼저 찾아라. id를 지어내지 마라.' }
   ctx.onProgress('노션 페이지 읽는 중')
   const page = await getNotionPage(id)
-  const full = page.kind === 'database' ? await databaseText(page) : notionToGfm(page.markdown)
+  const full = (page.kind === 'database' ? await databaseText(page) : notionToGfm(page.markdown)).trimEnd()
   const text = full.length > PAGE_TEXT_CHARS ? `${full.slice(0, PAGE_TEXT_CHARS)}\n\n[본문이 길어 앞부분만 읽었다]` : full
   const lines = [
     `노션 페이지 '${oneLine(page.title)}'${page.lastEdited ? ` (수정: ${page.lastEdited})` : ''}`,
