@@ -105,3 +105,12 @@ export {
   type VazProfile,
 } from './fakeVazPortal'
 export { type FakeNotionDatabase, type FakeNotionView } from './fakeNotionDatabase'
+export {
+  WORK_API_HOST,
+  startFakeWorkApi,
+  type FakeWorkApi,
+  type WorkApiAccount,
+  type WorkApiAttendance,
+  type WorkApiBooking,
+  type WorkApiRoom,
+} from './fakeWorkApi'

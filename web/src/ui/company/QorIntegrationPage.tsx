@@ -5,6 +5,7 @@ import { decodeJwtPayload, formatClaimValue } from '../../integrations/company/j
 import { getGoogleConnection } from '../../integrations/google/googleAuth'
 import { parseVazAccount } from '../../integrations/vaz/vazAccount'
 import { GoogleIntegrationSection } from '../integrations/GoogleIntegrationSection'
+import { MeetingRoomSection } from './meetingRoom/MeetingRoomSection'
 import { ApprovalLineEditor } from './report/ApprovalLineEditor'
 import { ReportBoardSection } from './report/ReportBoardSection'
 import { ReportCalendarSection } from './report/ReportCalendarSection'
@@ -16,6 +17,7 @@ import { ReportRequestSection } from './report/ReportRequestSection'
 import { ReportTodoSection } from './report/ReportTodoSection'
 import { MENU_SECTIONS, REPORT_TABS, type IntegrationTabId, type ReportTabId } from './integrationTabs'
 import { VazIntegrationSection } from './VazIntegrationSection'
+import { WorkStatusSection } from './workStatus/WorkStatusSection'
 import './company.css'
 import './report/report.css'
 
@@ -131,7 +133,19 @@ export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorInte
       case 'report':
         return <ReportTabs tab={reportTab} onTab={setReportTab} />
       case 'meetingRoom':
+        return (
+          <>
+            <div className="task-settings-group-head">회의실 조회/예약</div>
+            <MeetingRoomSection />
+          </>
+        )
       case 'workStatus':
+        return (
+          <>
+            <div className="task-settings-group-head">내 근무현황</div>
+            <WorkStatusSection />
+          </>
+        )
       case 'inhouseReq': {
         const label = MENU_SECTIONS.flatMap((section) => section.entries).find((entry) => entry.id === tab)!.label
         return <div className="task-settings-group-head">{label}</div>
