@@ -114,3 +114,12 @@ export {
   type WorkApiBooking,
   type WorkApiRoom,
 } from './fakeWorkApi'
+export {
+  startFakeInhouse,
+  type FakeInhouse,
+  type InhouseEmployeeEntry,
+  type InhouseEntry,
+  type InhouseFile,
+  type InhouseReply,
+  type MultipartPart,
+} from './fakeInhouse'

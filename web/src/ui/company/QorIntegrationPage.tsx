@@ -16,6 +16,7 @@ import { ReportQorsSection } from './report/ReportQorsSection'
 import { ReportRequestSection } from './report/ReportRequestSection'
 import { ReportTodoSection } from './report/ReportTodoSection'
 import { MENU_SECTIONS, REPORT_TABS, type IntegrationTabId, type ReportTabId } from './integrationTabs'
+import { InhouseRequestSection } from './inhouse/InhouseRequestSection'
 import { VazIntegrationSection } from './VazIntegrationSection'
 import { WorkStatusSection } from './workStatus/WorkStatusSection'
 import './company.css'
@@ -132,6 +133,13 @@ export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorInte
         )
       case 'report':
         return <ReportTabs tab={reportTab} onTab={setReportTab} />
+      case 'inhouseReq':
+        return (
+          <>
+            <div className="task-settings-group-head">사내요청</div>
+            <InhouseRequestSection />
+          </>
+        )
       case 'meetingRoom':
         return (
           <>
@@ -146,10 +154,6 @@ export function QorIntegrationPage({ tab, onTabChange, onClose, token }: QorInte
             <WorkStatusSection />
           </>
         )
-      case 'inhouseReq': {
-        const label = MENU_SECTIONS.flatMap((section) => section.entries).find((entry) => entry.id === tab)!.label
-        return <div className="task-settings-group-head">{label}</div>
-      }
     }
   }
 
