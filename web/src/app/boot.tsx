@@ -8,6 +8,7 @@ import { connectImageDescriptions } from '../ai/imageDescription/connectImageDes
 import { registerAppTools } from '../ai/chat/appTools'
 import { registerGoogleNotionTools } from '../ai/chat/googleNotionTools'
 import { registerSearchTools } from '../ai/chat/searchTools'
+import { registerWorkTools } from '../ai/chat/workTools'
 import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
@@ -55,6 +56,7 @@ export async function boot(): Promise<void> {
   registerSearchTools()
   registerAppTools()
   registerGoogleNotionTools()
+  registerWorkTools()
   provideChatAppServices()
   provideGoogleCalendar()
   provideCompanySession()

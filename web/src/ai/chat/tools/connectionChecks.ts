@@ -1,6 +1,8 @@
-/// Whether the Google and Notion tools are offered: the connection states, each remembered briefly
-/// because every turn asks for all tools at once.
+/// Whether the service tools are offered: the company and intranet logins, and the Google and Notion
+/// connection states, each of these two remembered briefly because every turn asks for all tools at once.
 import { IS_MOBILE } from '../../../data/runtime'
+import { getAppSettings } from '../../../data/settings/settingsStore'
+import { getQorToken, hasQorCredentials } from '../../../integrations/company/qorAccount'
 import { getGoogleConnection } from '../../../integrations/google/googleAuth'
 import { getNotionConnection } from '../../../integrations/notion/notionAuth'
 
@@ -34,6 +36,16 @@ export const googleConnectedDesktopOnly = async (): Promise<boolean> => !IS_MOBI
 
 /// The Notion tools' check.
 export const notionAvailable = async (): Promise<boolean> => !IS_MOBILE && (await notionState())
+
+/// A valid company token or saved company credentials, on the desktop.
+export const companyLoginHeld = async (): Promise<boolean> => !IS_MOBILE && ((await getQorToken()) !== '' || (await hasQorCredentials()))
+
+/// The intranet portal's account is stored, on the desktop.
+export async function vazConfigured(): Promise<boolean> {
+  if (IS_MOBILE) return false
+  const settings = await getAppSettings()
+  return (settings.vaz_login_id ?? '').trim() !== '' && (settings.vaz_password ?? '') !== ''
+}
 
 export function resetConnectionChecksForTests(): void {
   googleState.forget()
