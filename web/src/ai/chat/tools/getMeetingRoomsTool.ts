@@ -3,7 +3,7 @@ import { ensureWorkApiSession, fetchAvailableTimes, fetchMeetingRooms, fetchRoom
 import type { ChatTool, ToolResult } from '../chatTool'
 import { argString } from '../toolArgs'
 import { vazConfigured } from './connectionChecks'
-import { describeBooking, resolveRoom, roomNameOf } from './meetingRooms'
+import { badRoomDate, describeBooking, resolveRoom, roomNameOf } from './meetingRooms'
 import { actionFailure, answeringFailures } from './serviceFailure'
 import { isDayText, todayText } from './toolDates'
 
@@ -24,7 +24,7 @@ export function freeRanges(slots: readonly RoomSlot[]): string[] {
 
 async function run(args: Record<string, unknown>, ctx: Parameters<ChatTool['run']>[1]): Promise<ToolResult> {
   const date = argString(args, 'date') || todayText()
-  if (!isDayText(date)) return { content: `날짜 형식이 올바르지 않다 (date=${date}). 'YYYY-MM-DD'로 넘겨라.` }
+  if (!isDayText(date)) return { content: badRoomDate(date) }
   const roomName = argString(args, 'room')
   ctx.onProgress(`${date} 회의실 예약 조회 중`)
   const [rooms, bookings, session] = await Promise.all([fetchMeetingRooms(), fetchRoomBookings('all', date), ensureWorkApiSession()])

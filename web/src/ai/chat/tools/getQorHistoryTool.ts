@@ -6,7 +6,7 @@ import type { ChatTool, ToolResult } from '../chatTool'
 import { argString } from '../toolArgs'
 import { companyLoginHeld } from './connectionChecks'
 import { answeringFailures } from './serviceFailure'
-import { badDateMessage, isDayText, todayText } from './toolDates'
+import { dayArguments, inOrder, todayText } from './toolDates'
 
 export const MAX_DAYS = 31
 export const CARD_MENUS = 8
@@ -14,14 +14,10 @@ export const CARD_MENUS = 8
 const historyFailure = (message: string) => `QORS 이력을 조회하지 못했다. 사유: ${message} 이 사유를 사용자에게 그대로 알리고, 이력을 지어내지 마라.`
 
 async function run(args: Record<string, unknown>, ctx: Parameters<ChatTool['run']>[1]): Promise<ToolResult> {
-  const fromArg = argString(args, 'from')
-  const toArg = argString(args, 'to')
-  for (const [field, value] of [['from', fromArg], ['to', toArg]] as const) {
-    if (value && !isDayText(value)) return { content: badDateMessage(field, value) }
-  }
-  const start = fromArg || todayText()
-  const end = toArg || start
-  const [from, to] = start <= end ? [start, end] : [end, start]
+  const given = dayArguments(args)
+  if ('error' in given) return { content: given.error }
+  const start = given.from || todayText()
+  const [from, to] = inOrder(start, given.to || start)
   const days = dateRange(from, to, MAX_DAYS)
   if (days.length === 0) return { content: `조회할 날짜를 해석하지 못했다 (from=${from}, to=${to}). 날짜를 다시 확인하라.` }
   const first = days[0]

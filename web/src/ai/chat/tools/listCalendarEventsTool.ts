@@ -5,11 +5,10 @@ import { describeEvent, formatEventRange, parseMoment } from '../../../integrati
 import { GoogleActionError } from '../../../integrations/google/googleActionError'
 import { isRecurring, listCalendarEvents, type GoogleEvent } from '../../../integrations/google/googleCalendarApi'
 import type { ChatTool, ToolResult } from '../chatTool'
-import { argString } from '../toolArgs'
 import { googleConnected } from './connectionChecks'
 import { oneLine } from './externalText'
 import { actionFailure, answeringFailures } from './serviceFailure'
-import { badDateMessage, isDayText, todayText } from './toolDates'
+import { dayArguments, inOrder, todayText } from './toolDates'
 
 export const MAX_DAYS = 62
 const CARD_ROWS = 10
@@ -35,14 +34,10 @@ function eventLine({ event, calendarId }: Found): string {
 }
 
 async function run(args: Record<string, unknown>, ctx: Parameters<ChatTool['run']>[1]): Promise<ToolResult> {
-  const fromArg = argString(args, 'from')
-  const toArg = argString(args, 'to')
-  for (const [field, value] of [['from', fromArg], ['to', toArg]] as const) {
-    if (value && !isDayText(value)) return { content: badDateMessage(field, value) }
-  }
-  const first = fromArg || todayText()
-  const last = toArg || first
-  const [from, requestedEnd] = first <= last ? [first, last] : [last, first]
+  const given = dayArguments(args)
+  if ('error' in given) return { content: given.error }
+  const first = given.from || todayText()
+  const [from, requestedEnd] = inOrder(first, given.to || first)
   const cut = calendarDayDelta(from, requestedEnd) + 1 > MAX_DAYS
   const end = cut ? addDays(from, MAX_DAYS - 1) : requestedEnd
 

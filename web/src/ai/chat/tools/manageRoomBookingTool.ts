@@ -16,7 +16,7 @@ import { argString } from '../toolArgs'
 import { askConfirm, CANCELLED } from '../toolConfirm'
 import { markOnce } from '../turnMarks'
 import { vazConfigured } from './connectionChecks'
-import { resolveRoom, roomNameOf } from './meetingRooms'
+import { badRoomDate, resolveRoom, roomNameOf } from './meetingRooms'
 import { actionFailure, answeringFailures } from './serviceFailure'
 import { isDayText } from './toolDates'
 
@@ -105,7 +105,7 @@ async function cancel(args: Record<string, unknown>, date: string, ctx: ToolCont
 
 async function run(args: Record<string, unknown>, ctx: ToolContext): Promise<ToolResult> {
   const date = argString(args, 'date')
-  if (!isDayText(date)) return { content: `날짜 형식이 올바르지 않다 (date=${date}). 'YYYY-MM-DD'로 넘겨라.` }
+  if (!isDayText(date)) return { content: badRoomDate(date) }
   const action = argString(args, 'action')
   if (action === 'create') return create(args, date, ctx)
   if (action === 'cancel') return cancel(args, date, ctx)

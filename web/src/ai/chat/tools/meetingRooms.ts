@@ -22,3 +22,6 @@ export function describeBooking(booking: RoomBooking, rooms: readonly MeetingRoo
     `${booking.employeeName}${booking.employeeId === mySabun ? '(본인)' : ''}${booking.reason ? ` · ${booking.reason}` : ''}`
   )
 }
+
+/// The model's correction for a booking date in another form than "YYYY-MM-DD".
+export const badRoomDate = (date: string) => `날짜 형식이 올바르지 않다 (date=${date}). 'YYYY-MM-DD'로 넘겨라.`
