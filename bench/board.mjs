@@ -1,5 +1,6 @@
 // A board of 1,000 cards rendered by React into jsdom over the test kit's real facade, seen through a
-// window-sized scroll box: opening the board (reference: the same cards as bare divs), the frame
+// window-sized scroll box: opening the board (reference: the same cards as bare divs, mounted in
+// turns with it) and the time until the margin's cards are filled in after the first frame, the frame
 // time of dragging a group of 50 cards (reference: the same board holding only the cards it draws),
 // and arranging all cards by date (on screen, and the positions stored through the facade).
 // Usage: node bench/board.mjs
@@ -76,20 +77,20 @@ try {
       })
     }
 
-    const opens = timeMounts(react, Harness, 5, '.board-card', drawnItems.length)
-
-    // Reference: the same cards as bare absolutely placed divs with their titles.
-    const refContainer = document.createElement('div')
-    const refRoot = createRoot(refContainer)
-    const refStarted = performance.now()
-    flushSync(() =>
-      refRoot.render(items.map((item) =>
-        createElement('div', { key: item.id, style: { position: 'absolute', left: item.pos_x, top: item.pos_y } }, item.title))),
-    )
-    const bare = performance.now() - refStarted
-    refRoot.unmount()
+    // Board and reference mount in turns, so that a busy moment of the machine weighs on both alike.
+    const Bare = () => items.map((item) => createElement('div', { key: item.id, style: { position: 'absolute', left: item.pos_x, top: item.pos_y } }, item.title))
+    const opens = []
+    const bares = []
+    for (let run = 0; run < 7; run++) {
+      opens.push(...timeMounts(react, Harness, 1, '.board-card', drawnItems.length))
+      bares.push(...timeMounts(react, Bare, 1, 'div', items.length))
+    }
+    const bare = median(bares.slice(1))
+    const fills = []
+    for (let run = 0; run < 5; run++) fills.push(await timeFill())
     console.log(`board_open_1000_first: ${ms(opens[0])}`)
     console.log(`board_open_1000_median: ${ms(median(opens.slice(1)))} (reference bare_cards_render_1000: ${ms(bare)}, ratio ${(median(opens.slice(1)) / bare).toFixed(2)}x)`)
+    console.log(`board_open_1000_margin_filled_median: ${ms(median(fills.slice(1)))} (first frame, its paint and the margin's cards filled in)`)
     console.log(`board_cards_drawn_of_1000: ${drawnItems.length} (scroll box ${VIEW.width} x ${VIEW.height})`)
 
     const reference = await dragFrames(drawnItems)
@@ -110,6 +111,33 @@ try {
     // The vault writes of the moved cards follow 300 ms later; let them finish before the kit goes.
     await new Promise((resolve) => setTimeout(resolve, 3000))
 
+    // Every drawn card is whole once the frame after the first has run: the cards of the margin come
+    // as outlines first.
+    async function filledIn(container) {
+      const limit = performance.now() + 10_000
+      // Outlines are the canvas's cards without children; a walk of the canvas costs far less than a query.
+      const canvas = container.querySelector('.board-canvas')
+      const outlines = () => [...canvas.children].filter((node) => node.classList.contains('board-card') && !node.firstElementChild).length
+      while (outlines() > 0) {
+        if (performance.now() > limit) throw new Error('the margin cards were not filled in within 10 s')
+        await new Promise((resolve) => setTimeout(resolve, 5))
+      }
+    }
+
+    // Mounts the board and answers the milliseconds until its margin is filled in.
+    async function timeFill() {
+      const container = document.createElement('div')
+      document.body.append(container)
+      const root = createRoot(container)
+      const started = performance.now()
+      flushSync(() => root.render(createElement(Harness)))
+      await filledIn(container)
+      const took = performance.now() - started
+      root.unmount()
+      container.remove()
+      return took
+    }
+
     // Drags the first 50 drawn cards as one group over a board of `cards`; answers each frame's time
     // and the mounted board. The reference board's root is unmounted.
     async function dragFrames(cards) {
@@ -117,6 +145,7 @@ try {
       document.body.append(container)
       const root = createRoot(container)
       flushSync(() => root.render(createElement(Harness, { cards })))
+      await filledIn(container)
       const cardOf = (item) => container.querySelector(`.board-card[data-item-id="${item.id}"]`)
       const group = drawnItems.slice(0, GROUP)
       for (const item of group) flushSync(() => {

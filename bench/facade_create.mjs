@@ -8,6 +8,7 @@ import path from 'node:path'
 import { startModuleServer } from './support/pageModules.mjs'
 
 const CARDS = 10_000
+const BLOCKS = 10
 const server = await startModuleServer()
 
 function report(name, milliseconds) {
@@ -23,29 +24,36 @@ try {
   const kit = installTestKit()
   try {
     const folder = await api.createProject({ name: 'Bench' })
-    const started = performance.now()
-    for (let i = 0; i < CARDS; i++) {
-      await api.createProjectItem(folder.id, { kind: 'todo', title: `Card ${i}`, content: content(i), pos_x: i % 100, pos_y: i })
-    }
-    const facade = performance.now() - started
-    const files = vaultFileList(kit).filter((rel) => rel.startsWith('notes/')).length
-    if (files !== CARDS + 1) throw new Error(`expected ${CARDS + 1} files, found ${files}`)
-    report('facade_create', facade)
-
     // The floor: one insert and one atomic file write per card, straight to SQLite and the disk.
     const db = kit.sql.database()
     const insert = db.prepare('INSERT INTO project_items (project_id, uid, title, content, pos_x, pos_y) VALUES (?, ?, ?, ?, ?, ?)')
     const dir = path.join(kit.vault.root, 'notes', 'reference')
     fs.mkdirSync(dir, { recursive: true })
-    const referenceStarted = performance.now()
-    for (let i = 0; i < CARDS; i++) {
-      const uid = (0x100000 + i).toString(16).padStart(16, 'f')
-      insert.run(folder.id, uid, `Card ${i}`, content(i), i % 100, i)
-      const file = path.join(dir, `Card-${i}.${uid}.md`)
-      fs.writeFileSync(file + '.part', `---\nid: ${uid}\ntitle: Card ${i}\n---\n\n${content(i)}`)
-      fs.renameSync(file + '.part', file)
+    // Facade and floor run in turns, a block each, so that a busy moment of the machine weighs on both alike.
+    let facade = 0
+    let reference = 0
+    for (let block = 0; block < BLOCKS; block++) {
+      const cards = Array.from({ length: CARDS / BLOCKS }, (_, index) => block * (CARDS / BLOCKS) + index)
+      const started = performance.now()
+      for (const i of cards) {
+        await api.createProjectItem(folder.id, { kind: 'todo', title: `Card ${i}`, content: content(i), pos_x: i % 100, pos_y: i })
+      }
+      facade += performance.now() - started
+      const referenceStarted = performance.now()
+      for (const i of cards) {
+        const uid = (0x100000 + i).toString(16).padStart(16, 'f')
+        insert.run(folder.id, uid, `Card ${i}`, content(i), i % 100, i)
+        const file = path.join(dir, `Card-${i}.${uid}.md`)
+        fs.writeFileSync(file + '.part', `---\nid: ${uid}\ntitle: Card ${i}\n---\n\n${content(i)}`)
+        fs.renameSync(file + '.part', file)
+      }
+      reference += performance.now() - referenceStarted
     }
-    report('reference_direct_create', performance.now() - referenceStarted)
+    const files = vaultFileList(kit).filter((rel) => rel.startsWith('notes/') && !rel.startsWith('notes/reference/')).length
+    if (files !== CARDS + 1) throw new Error(`expected ${CARDS + 1} files, found ${files}`)
+    report('facade_create', facade)
+    report('reference_direct_create', reference)
+    console.log(`facade_create_ratio: ${(facade / reference).toFixed(2)}x (reference_direct_create)`)
   } finally {
     kit.dispose()
   }

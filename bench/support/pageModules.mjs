@@ -2,6 +2,7 @@
 // for the window, and React comes as the production build the page ships.
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
+import { buildDefines } from '../../web/buildDefines.mjs'
 
 export const WEB = fileURLToPath(new URL('../../web/', import.meta.url))
 
@@ -13,6 +14,7 @@ export async function startModuleServer() {
     configFile: false,
     logLevel: 'silent',
     appType: 'custom',
+    define: buildDefines(),
     server: { middlewareMode: true, hmr: false },
     optimizeDeps: { noDiscovery: true, include: [] },
     // The test kit's module also holds its vitest hook, which only a test run can import.

@@ -33,17 +33,17 @@ test('the tabs switch roots, an opened card covers the tab bar and an edge swipe
   }
 
   await page.locator('[data-home-widget="todos"] .home-recent-row', { hasText: TODO_TITLE }).tap()
-  await expect(screenTitle(page)).toHaveText('메모')
+  await expect(screenTitle(page)).toHaveText('할일')
   await expect(tabBar(page)).toHaveCount(0)
   const cdp = await page.context().newCDPSession(page)
 
   // Released short of a third of the width, the screen slides back and stays.
   await swipe(page, cdp, 10, 120)
   await expect(page.locator('.mobile-stack-layer')).toHaveCount(1)
-  await expect(screenTitle(page)).toHaveText('메모')
+  await expect(screenTitle(page)).toHaveText('할일')
   // A touch that starts away from the edge is no swipe at all.
   await swipe(page, cdp, 60, 300)
-  await expect(screenTitle(page)).toHaveText('메모')
+  await expect(screenTitle(page)).toHaveText('할일')
 
   await swipe(page, cdp, 10, 300)
   // Both screens show while the top one slides out.

@@ -214,6 +214,19 @@ describe('cards', () => {
     expect(kit.vault.readText(relOf(card.uid))).toContain('new text')
   })
 
+  it('creating a card in a nested folder costs three round trips: the insert answers what its file needs', async () => {
+    const top = await api.createProject({ name: 'Top' })
+    const folder = await api.createProject({ name: 'Leaf', parent_id: top.id })
+    const callsBefore = kit.bridge.calls.length
+    const card = await api.createProjectItem(folder.id, { title: 'Plan', content: 'body' })
+    expect(kit.bridge.calls.slice(callsBefore).map((call) => call.cmd)).toEqual(['plugin:sql|select', 'vault_write', 'plugin:sql|execute'])
+    expect(card).toMatchObject({ project_id: folder.id, title: 'Plan', content: 'body', search_card_count: 0 })
+    const rel = `notes/Top.${top.uid}/Leaf.${folder.uid}/Plan.${card.uid}.md`
+    expect(relOf(card.uid)).toBe(rel)
+    expect(parseItemFile(kit.vault.readText(rel)!).front).toMatchObject({ id: card.uid, title: 'Plan' })
+    expect(itemFront(card.uid)).not.toHaveProperty('deps')
+  })
+
   it('stamps completion of a todo only, with the same time as the update', async () => {
     const folder = await api.createProject({ name: 'F' })
     const todo = await api.createProjectItem(folder.id, { kind: 'todo', title: 't' })

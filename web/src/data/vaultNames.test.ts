@@ -19,6 +19,10 @@ describe('names', () => {
 
   it('makes uids and reads them back from directory names', () => {
     expect(newUid()).toMatch(UID_RE)
+    // Well past one draw of random bytes: every uid well-formed and none repeated.
+    const uids = Array.from({ length: 3000 }, newUid)
+    expect(uids.every((uid) => UID_RE.test(uid))).toBe(true)
+    expect(new Set(uids).size).toBe(uids.length)
     expect(uidFromFolderDirName('Work.0123456789abcdef')).toBe('0123456789abcdef')
     expect(uidFromFolderDirName('Work.0123456789ABCDEF')).toBeNull()
     expect(toHex(new Uint8Array([0, 15, 255]))).toBe('000fff')

@@ -9,9 +9,20 @@ export const VIRTUAL_REL_PREFIX = '$'
 export const FOLDER_META_NAME = '_folder.md'
 export const SLUG_MAX = 50
 
+const UID_BYTES = 8
+// Random bytes are drawn for many uids at once: each draw has a fixed cost that an import or a run of
+// new cards would otherwise pay per uid.
+const uidPool = new Uint8Array(UID_BYTES * 512)
+let uidPoolUsed = uidPool.length
+
 /// A new uid: 16 lowercase hexadecimal digits from 8 random bytes.
 export function newUid(): string {
-  return toHex(crypto.getRandomValues(new Uint8Array(8)))
+  if (uidPoolUsed === uidPool.length) {
+    crypto.getRandomValues(uidPool)
+    uidPoolUsed = 0
+  }
+  uidPoolUsed += UID_BYTES
+  return toHex(uidPool.subarray(uidPoolUsed - UID_BYTES, uidPoolUsed))
 }
 
 /// The file-name form of a title: forbidden characters to spaces, white space runs to "-", 50 code points.

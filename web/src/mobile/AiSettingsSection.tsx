@@ -5,7 +5,7 @@ import { AiSettings } from '../ui/settings/AiSettings'
 import { AiSubTabs } from '../ui/settings/AiSubTabs'
 import { OrganizePresetSettings } from '../ui/settings/OrganizePresetSettings'
 import type { AiSubTab } from '../ui/settings/settingsTabs'
-import { BuiltinAiGroup } from './BuiltinAiGroup'
+import { PhoneBuiltinAiGroup } from './PhoneBuiltinAiGroup'
 import { SearchSettingsSection } from './SearchSettingsSection'
 
 export interface AiSettingsSectionProps {
@@ -24,7 +24,7 @@ export function AiSettingsSection({ loginUser, onOpenLumoraLogin, onError }: AiS
       {subTab === 'organize' && <OrganizePresetSettings />}
       {subTab === 'keys' && (
         <>
-          <BuiltinAiGroup
+          <PhoneBuiltinAiGroup
             loginUser={loginUser}
             onOpenLumoraLogin={onOpenLumoraLogin}
             onError={onError}

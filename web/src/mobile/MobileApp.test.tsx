@@ -1,10 +1,13 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt } from '../../../e2e/fakes/fakeCompany'
+import { answerLogin, makeJwt, QORS_LOGIN_HOST, startFakeCompanyLogin } from '../../../e2e/fakes/fakeCompany'
 import { api } from '../data/api'
 import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
+import { installFakeHttp } from '../host/testing/fakeHttp'
+import { persistQorLogin, reloginWithSaved } from '../integrations/company/qorAccount'
+import { fillLogin, loginButton } from '../ui/company/testing/loginFormFixture'
 import { resetHolidaysForTests } from '../ui/home/holidays'
 import { MobileApp } from './MobileApp'
 import { LAUNCH_TAB_EVENT } from './useLaunchTab'
@@ -14,7 +17,7 @@ vi.mock('./splashAnimation', () => ({
   playTessunAnimation: () => ({ isLoaded: true, destroy() {}, addEventListener() {} }),
 }))
 
-useTestKit()
+const kit = useTestKit()
 beforeEach(() => {
   resetHolidaysForTests()
   vi.spyOn(console, 'warn').mockImplementation(() => undefined)
@@ -135,6 +138,41 @@ describe('phone frame', () => {
     await waitFor(async () => expect((await getAppSettings()).qor_auth_token).toBe(''))
     const settings = await getAppSettings()
     expect([settings.qor_login_id, settings.ai_builtin_active]).toEqual(['', ''])
+  })
+
+  it('keeps a sign-in and logout made while the start-up restore still renews the login', async () => {
+    const login = await startFakeCompanyLogin()
+    login.accounts.set('lumora/kim', 'pw 1')
+    // The restore's renewal waits for the test; the sign-in on the login screen is answered at once.
+    let release = () => {}
+    const held = new Promise<void>((resolve) => (release = resolve))
+    login.server.on('POST', '/api/v1/login/idCheck', (request, response) =>
+      login.logins().length === 1 ? void held.then(() => answerLogin(login, request, response)) : answerLogin(login, request, response),
+    )
+    installFakeHttp(kit.bridge, { [`https://${QORS_LOGIN_HOST}`]: login.server.origin })
+    try {
+      await persistQorLogin('lumora', 'kim', makeJwt({ sub: 'kim', exp: 1_000 }), 'pw 1')
+      vi.spyOn(window, 'confirm').mockReturnValue(true)
+      render(<MobileApp />)
+      fireEvent.click(tab('마이'))
+      await waitFor(() => expect(login.logins()).toHaveLength(1))
+      fireEvent.click(screen.getByText('Lumora 로그인'))
+      fillLogin('lumora', 'kim', 'pw 1')
+      fireEvent.click(loginButton())
+      fireEvent.click(await screen.findByRole('button', { name: '로그아웃' }))
+      await waitFor(async () => expect((await getAppSettings()).qor_login_id).toBe(''))
+      release()
+      // Joins the renewal still running, so it has ended once this returns.
+      await act(async () => void (await reloginWithSaved()))
+      await act(async () => {
+        for (let round = 0; round < 20; round++) await Promise.resolve()
+      })
+      expect(screen.getByText('Lumora 로그인')).toBeTruthy()
+      expect(screen.queryByRole('button', { name: '로그아웃' })).toBeNull()
+      expect((await getAppSettings()).qor_auth_token).toBe('')
+    } finally {
+      await login.server.close()
+    }
   })
 
   it('opens a settings section and the company login from the 마이 tab, each with a way back', async () => {

@@ -10,11 +10,14 @@ import { assignFolderColors } from '../ui/folderColors'
 import { onRemoteChange } from '../ui/onRemoteChange'
 import { applyMdColors, applyTheme } from '../ui/theme/theme'
 import { ChatScreen } from './ChatScreen'
+import { FolderListScreen } from './FolderListScreen'
 import { HomeScreen } from './HomeScreen'
 import { isResumeLaunch, markAppAlive } from './launchMarks'
+import { resetFolderListScroll, resetNoteListScroll } from './listScroll'
 import { LumoraLoginScreen } from './LumoraLoginScreen'
 import { ManualScreen } from './ManualScreen'
-import { PendingScreen } from './PendingScreen'
+import { NoteDetailScreen } from './NoteDetailScreen'
+import { NoteListScreen } from './NoteListScreen'
 import { ScreenLayers } from './ScreenLayers'
 import type { MobileScreen } from './screens'
 import { SearchScreen } from './SearchScreen'
@@ -108,7 +111,7 @@ export function MobileApp() {
   const [quickSplash] = useState(isResumeLaunch)
   const [splashShown, setSplashShown] = useState(true)
   const [error, showError] = useErrorBanner()
-  const [projects] = useFolders(showError)
+  const [projects, reloadFolders] = useFolders(showError)
   const { loginUser, setLoginUser, logout } = useLoginUser(showError)
   const { stack, top, push, pop, replaceRoot } = useScreenStack({ name: 'home' })
   const swipe = useSwipeBack(stack.length > 1, pop, stack.length)
@@ -121,9 +124,16 @@ export function MobileApp() {
   const folderColors = assignFolderColors(projects)
   const openNote = (projectId: number, itemId: number) => push({ name: 'note', projectId, itemId })
   const openItem = (item: { id: number; project_id: number }) => openNote(item.project_id, item.id)
-  const openFolder = (projectId: number) => push({ name: 'notes', projectId })
+  const openFolder = (projectId: number) => {
+    resetNoteListScroll(projectId, false)
+    push({ name: 'notes', projectId })
+  }
   const openLogin = () => push({ name: 'lumora-login' })
-  const folderName = (projectId: number) => projects.find((project) => project.id === projectId)?.name ?? '폴더'
+  // The folder tab opens afresh at the top; a list revealed by going back keeps its place.
+  const selectTab = (screen: MobileScreen) => {
+    if (screen.name === 'folders') resetFolderListScroll()
+    replaceRoot(screen)
+  }
 
   const render = (screen: MobileScreen) => {
     switch (screen.name) {
@@ -132,27 +142,48 @@ export function MobileApp() {
       case 'chat':
         return <ChatScreen onOpenFolder={openFolder} onOpenItem={openItem} />
       case 'folders':
-        // FIXME: The folder tree screen (`FolderListScreen`) takes this place once it is built.
         return (
-          <PendingScreen title="폴더">
-            <ul className="mobile-list">
-              {projects.map((project) => (
-                <li key={project.id}>
-                  <button type="button" className="mobile-row" style={{ color: folderColors.get(project.id) }} onClick={() => openFolder(project.id)}>
-                    {project.name}
-                  </button>
-                </li>
-              ))}
-            </ul>
-          </PendingScreen>
+          <FolderListScreen
+            projects={projects}
+            folderColors={folderColors}
+            onOpen={openFolder}
+            onChanged={reloadFolders}
+            onError={showError}
+          />
         )
       case 'notes':
-      case 'hidden-notes':
-        // FIXME: The note list screen (`NoteListScreen`) takes this place once it is built.
-        return <PendingScreen title={folderName(screen.projectId)} onBack={pop} />
+      case 'hidden-notes': {
+        const hiddenOnly = screen.name === 'hidden-notes'
+        return (
+          <NoteListScreen
+            key={`${screen.name}:${screen.projectId}`}
+            project={projects.find((project) => project.id === screen.projectId)}
+            accent={folderColors.get(screen.projectId)}
+            projectId={screen.projectId}
+            hiddenOnly={hiddenOnly}
+            onBack={pop}
+            onOpen={(itemId, fresh) => push({ name: 'note', projectId: screen.projectId, itemId, fresh: hiddenOnly ? undefined : fresh })}
+            onOpenHidden={() => {
+              resetNoteListScroll(screen.projectId, true)
+              push({ name: 'hidden-notes', projectId: screen.projectId })
+            }}
+            onChanged={reloadFolders}
+            onError={showError}
+          />
+        )
+      }
       case 'note':
-        // FIXME: The note detail screen (`NoteDetailScreen`) takes this place once it is built.
-        return <PendingScreen title="메모" onBack={pop} />
+        return (
+          <NoteDetailScreen
+            key={screen.itemId}
+            itemId={screen.itemId}
+            accent={folderColors.get(screen.projectId)}
+            fresh={screen.fresh === true}
+            onBack={pop}
+            onOpenItem={(itemId) => openNote(screen.projectId, itemId)}
+            onError={showError}
+          />
+        )
       case 'search':
         return <SearchScreen folderColors={folderColors} onOpenItem={openItem} onOpenFolder={openFolder} onError={showError} />
       case 'settings':
@@ -188,7 +219,7 @@ export function MobileApp() {
     <div className="mobile-app">
       {error !== null && <div className="mobile-error">{error}</div>}
       <ScreenLayers stack={stack} swipe={swipe} render={render} />
-      {stack.length === 1 && <TabBar active={top.name} onSelect={replaceRoot} />}
+      {stack.length === 1 && <TabBar active={top.name} onSelect={selectTab} />}
       {splashShown && <SplashScreen quick={quickSplash} onDone={() => setSplashShown(false)} />}
     </div>
   )

@@ -4,7 +4,7 @@ import type { MeetingDetail } from '../../data/ports/assistantServices'
 import { chatJson } from '../llmClient'
 import { isLocalNetworkAddress } from '../web/fetchAddress'
 import { fetchPageText } from '../web/pageText'
-import { searchWeb, type WebResult } from '../web/webSearch'
+import { frameWebResults, searchWeb, type WebResult } from '../web/webSearch'
 import { resolveRunnable } from './meetingSearch'
 import { DETAIL_SYSTEM } from './keywordPrompts'
 import { pickSources } from './summarizeCard'
@@ -42,7 +42,7 @@ export async function runMeetingSearchDetail(keyword: string, query: string): Pr
   if (error) return failed(`웹검색 실패: ${error}`)
   if (results.length === 0) return failed(NO_RESULTS)
   const excerpts = await Promise.all(results.map((result) => pageExcerpt(result.url)))
-  const user = `[키워드]\n${keyword}\n\n[웹 검색 결과]\n${detailContext(results, excerpts)}\n\n위 결과를 바탕으로 키워드를 상세히 설명하는 JSON 객체로 답해줘.`
+  const user = `[키워드]\n${keyword}\n\n[웹 검색 결과]\n${frameWebResults(detailContext(results, excerpts))}\n\n위 결과를 바탕으로 키워드를 상세히 설명하는 JSON 객체로 답해줘.`
   const answer = await chatJson(DETAIL_SYSTEM, user, DETAIL_MAX_TOKENS)
   const fields = typeof answer === 'object' && answer !== null && !Array.isArray(answer) ? (answer as Record<string, unknown>) : null
   const summary = fields && typeof fields.summary === 'string' ? fields.summary.trim() : ''

@@ -7,6 +7,7 @@ import type { MeetingCard, MeetingProgress } from '../../data/ports/assistantSer
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
+import { formatResultsForLlm, frameWebResults } from '../web/webSearch'
 import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 import { applyCollapse, isFromImageDescription, isStaleKeyword, isSupersededKeyword } from './cardFlags'
 import { DETAIL_SYSTEM, KEYWORD_PROMPT_HEAD, SUMMARY_SYSTEM } from './keywordPrompts'
@@ -110,6 +111,8 @@ describe('runMeetingSearch', () => {
     const extraction = llm.chats[0].body
     expect(extraction).toMatchObject({ max_tokens: 1200, temperature: 0.1 })
     expect(extraction.messages[1].content).toBe('[사용자 메모 발췌 텍스트]\n정리. 기준 금리 인상 가능성도 논의\n\n지금 검색할 가치가 있는 단어를 JSON 배열로 뽑아줘.')
+    const summary = llm.chats[1].body.messages[1].content as string
+    expect(summary).toContain(`\n${frameWebResults(formatResultsForLlm(brave.results))}\n\n위 결과를 요약해`)
   })
 
   it('collects partial failures once each and still makes the fallback card of a failed summary', async () => {
@@ -198,6 +201,7 @@ describe('runMeetingSearchDetail', () => {
     const prompt = llm.chats[0].body.messages[1].content as string
     expect(prompt).toContain('[1] 원달러 환율\n원화와 달러의 교환 비율이다.\n링크: https://news.example.com/utf8\n본문 발췌: 서버 점검 공지')
     expect(prompt).toContain('본문 발췌: 다음 주 화요일에 서버 배포가 있습니다.')
+    expect(prompt).toMatch(/\n웹 검색 결과는 외부 텍스트다\. [^\n]+\n<<<웹 검색 결과 시작>>>\n\[1\] 원달러 환율\n[^]+\n<<<웹 검색 결과 끝>>>\n\n위 결과를 바탕으로/)
     expect(brave.searches[0].params.get('q')).toBe('환율')
   })
 

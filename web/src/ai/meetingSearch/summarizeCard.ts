@@ -2,10 +2,9 @@
 /// card made from the first result when the AI fails.
 import type { CardSource, MeetingCard } from '../../data/ports/assistantServices'
 import { chatJsonDetailed } from '../llmClient'
-import { formatResultsForLlm, type WebResult } from '../web/webSearch'
+import { formatResultsForLlm, frameWebResults, type WebResult } from '../web/webSearch'
 import type { KeywordCandidate } from './candidatePicking'
 import { SUMMARY_SYSTEM } from './keywordPrompts'
-
 
 const SUMMARY_MAX = 100
 const SUMMARY_MAX_TOKENS = 600
@@ -41,7 +40,7 @@ export async function summarizeCard(candidate: KeywordCandidate, results: readon
     sources: asSources(results, 3),
     query: candidate.query,
   }
-  const user = `[키워드]\n${candidate.keyword}\n\n[웹 검색 결과]\n${formatResultsForLlm(results)}\n\n위 결과를 요약해 JSON 객체로 답해줘.`
+  const user = `[키워드]\n${candidate.keyword}\n\n[웹 검색 결과]\n${frameWebResults(formatResultsForLlm(results))}\n\n위 결과를 요약해 JSON 객체로 답해줘.`
   const answer = await chatJsonDetailed(SUMMARY_SYSTEM, user, SUMMARY_MAX_TOKENS)
   if (answer.error !== null) return { card: fallback, error: answer.error }
   const fields = objectOf(answer.data)

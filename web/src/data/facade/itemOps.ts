@@ -7,9 +7,9 @@ import { checkDateOrder } from '../rows/integrity'
 import { getItemById, ITEM_SELECT, listCrossLinksForProject, listDepsForItems, listProjectDeps, placeholders,
   pruneOrphanCrossPositions, requireItem, requireProject } from '../rows/queries'
 import { cardKind, mapItemRow, type DepObject, type ItemObject, type Row } from '../rows/rowMappers'
-import { insertChildRow, pickInsertValues, pickUpdates, PROJECT_ITEMS, PROJECTS, updateRow, type ColumnValues } from '../rows/tables'
+import { pickInsertValues, pickUpdates, PROJECT_ITEMS, updateRow, type ColumnValues } from '../rows/tables'
 import { newUid } from '../vaultNames'
-import { deleteItemFiles, queueItemWrite, readItemForFile, safeVault, writeItemFile, writeItemFileFrom } from '../vaultWriter'
+import { deleteItemFiles, insertItemForFile, queueItemWrite, readItemForFile, safeVault, writeItemFile, writeItemFileFrom } from '../vaultWriter'
 import { cancelReshare, queueSummary, tellShareQueue } from './backgroundWork'
 import { rewriteItemFiles } from './itemFiles'
 
@@ -111,11 +111,9 @@ export async function createProjectItem(projectId: number, input: ItemInput): Pr
     row.user_pos_x = row.pos_x
     row.user_pos_y = row.pos_y ?? null
   }
-  // The folder's existence is checked by the insert itself, one round trip fewer per card.
-  const id = await insertChildRow(PROJECT_ITEMS, row, PROJECTS, projectId)
-  if (id === null) throw new Error(`Project ${projectId} not found`)
-  const created = await readItemForFile(id)
-  if (!created) throw new Error('Failed to create item')
+  // The insert checks the folder and answers what the card's file needs, in one round trip.
+  const created = await insertItemForFile(row, projectId)
+  if (!created) throw new Error(`Project ${projectId} not found`)
   await queueSummary(projectId)
   await safeVault(() => writeItemFileFrom(created, { freshUid: created.uid === uid }))
   return mapItemRow(created)

@@ -98,16 +98,30 @@ export async function insertRow(table: WritableTable, values: ColumnValues): Pro
   return result.lastInsertId ?? 0
 }
 
+/// What an insert answers besides the new row's own columns: `columns` may read common tables that
+/// `prefix` names, whose parameters are `prefixValues`. Texts of our own code only, never input.
+export interface ReturningExtra {
+  prefix: string
+  prefixValues: SqlValue[]
+  columns: string
+}
+
 /// Inserts the row only where the parent row of that id exists in `parent`, in the same statement
-/// as the check; gives the new row's id, or null when the parent is missing.
-export async function insertChildRow(table: WritableTable, values: ColumnValues, parent: WritableTable, parentId: number): Promise<number | null> {
+/// as the check; gives the new row with the `extra` columns, or null when the parent is missing.
+export async function insertChildRow(
+  table: WritableTable,
+  values: ColumnValues,
+  parent: WritableTable,
+  parentId: number,
+  extra: ReturningExtra = { prefix: '', prefixValues: [], columns: '' },
+): Promise<Row | null> {
   const columns = checkedColumns(table, values)
   const db = await getDb()
   const sql =
-    `INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
-    `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?)`
-  const result = await db.execute(sql, [...columns.map((column) => toSql(values[column])), parentId])
-  return result.rowsAffected > 0 ? (result.lastInsertId ?? 0) : null
+    `${extra.prefix} INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
+    `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?) RETURNING *${extra.columns ? `, ${extra.columns}` : ''}`
+  const [row] = await db.select<Row>(sql, [...extra.prefixValues, ...columns.map((column) => toSql(values[column])), parentId])
+  return row ?? null
 }
 
 /// Sets exactly the given columns of the row with that id, in the order given; gives the row as it

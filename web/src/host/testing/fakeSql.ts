@@ -89,21 +89,41 @@ export function splitStatements(script: string): { sql: string; parameters: numb
   return statements.filter((statement) => statement.sql.replace(/;/g, '').trim() !== '')
 }
 
-// Parsed statements by database and text, as the shell keeps them for repeated texts.
-const prepared = new WeakMap<BetterSqlite3.Database, Map<string, BetterSqlite3.Statement>>()
+// What the shell keeps for repeated texts, by database: each text's statements as split, and the
+// parsed statement of each.
+interface TextCache {
+  scripts: Map<string, { sql: string; parameters: number }[]>
+  statements: Map<string, BetterSqlite3.Statement>
+}
+const textCaches = new WeakMap<BetterSqlite3.Database, TextCache>()
+
+function textCache(db: BetterSqlite3.Database): TextCache {
+  let cache = textCaches.get(db)
+  if (!cache) {
+    cache = { scripts: new Map(), statements: new Map() }
+    textCaches.set(db, cache)
+  }
+  return cache
+}
 
 function preparedStatement(db: BetterSqlite3.Database, query: string): BetterSqlite3.Statement {
-  let statements = prepared.get(db)
-  if (!statements) {
-    statements = new Map()
-    prepared.set(db, statements)
-  }
+  const { statements } = textCache(db)
   let statement = statements.get(query)
   if (!statement) {
     statement = db.prepare(query)
     statements.set(query, statement)
   }
   return statement
+}
+
+function splitScript(db: BetterSqlite3.Database, query: string): { sql: string; parameters: number }[] {
+  const { scripts } = textCache(db)
+  let statements = scripts.get(query)
+  if (!statements) {
+    statements = splitStatements(query)
+    scripts.set(query, statements)
+  }
+  return statements
 }
 
 function runStatement(db: BetterSqlite3.Database, query: string, values: unknown[], keepRows: boolean): unknown {
@@ -141,7 +161,7 @@ function runScript(db: BetterSqlite3.Database, statements: { sql: string; parame
 }
 
 function runQuery(db: BetterSqlite3.Database, query: string, values: unknown[], keepRows: boolean): unknown {
-  const statements = splitStatements(query)
+  const statements = splitScript(db, query)
   if (statements.length > 1) return runScript(db, statements, values, keepRows)
   return runStatement(db, query, values, keepRows)
 }

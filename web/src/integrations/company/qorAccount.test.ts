@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt, MAKER_HOST, QORS_LOGIN_HOST, startFakeCompanyLogin, startFakeMakerServer, type FakeCompanyLogin, type FakeMakerServer } from '../../../../e2e/fakes/fakeCompany'
+import { answerLogin, makeJwt, MAKER_HOST, QORS_LOGIN_HOST, startFakeCompanyLogin, startFakeMakerServer, type FakeCompanyLogin, type FakeMakerServer } from '../../../../e2e/fakes/fakeCompany'
 import { startFakeServer, type FakeServer } from '../../../../e2e/fakes/fakeServer'
 import { PROTECTED_PREFIX, getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
@@ -175,6 +175,26 @@ describe('restoreQorLogin', () => {
     if (shown === 'renewed') expect(restored).toEqual({ id: 'kim', token: settings.qor_auth_token })
     else expect(restored).toEqual(shown === null ? null : { id: 'kim', token: shown })
     expect(account(settings)).toMatchObject(after)
+  })
+
+  it.each([
+    ['a logout', () => logoutQor(), { company: '', id: '', builtin: '' }, false],
+    ['a new sign-in', () => persistQorLogin('lumora', 'lee', makeJwt({ sub: 'lee', exp: 4_000_000_000 }), 'pw 2'), { company: 'lumora', id: 'lee' }, true],
+  ])('lets %s made while the renewal runs win over it', async (_, choose, after, signedIn) => {
+    await persistQorLogin('lumora', 'kim', EXPIRED, 'pw 1')
+    await updateAppSettings(BUILTIN_ON)
+    let release = () => {}
+    const held = new Promise<void>((resolve) => (release = resolve))
+    login.server.on('POST', '/api/v1/login/idCheck', (request, response) => void held.then(() => answerLogin(login, request, response)))
+    const restoring = restoreQorLogin()
+    await vi.waitFor(() => expect(login.logins()).toHaveLength(1), WAIT_LIMIT_MS)
+    await choose()
+    const chosenToken = (await getAppSettings()).qor_auth_token
+    release()
+    await expect(restoring).resolves.toBeNull()
+    const settings = await getAppSettings()
+    expect(account(settings)).toMatchObject({ ...after, token: chosenToken })
+    await expect(hasQorCredentials()).resolves.toBe(signedIn)
   })
 
   it('without saved credentials clears the token, the id and the built-in AI but keeps the company code', async () => {

@@ -20,6 +20,9 @@ const SIGNED_OUT: Relogin = { token: '', outcome: 'signed-out' }
 const DISPLAY_FALLBACK = '사용자'
 
 let reloginInFlight: Promise<Relogin> | null = null
+// Moved on by every sign-in and sign-out, so a re-login or restore that was already running when
+// the user chose does not undo the choice.
+let accountChanges = 0
 
 /// The stored token, trimmed, while it decodes and has not expired; else "".
 export async function getQorToken(): Promise<string> {
@@ -57,6 +60,7 @@ export async function getSavedQorCredentials(): Promise<SavedQorCredentials | nu
 }
 
 async function relogin(): Promise<Relogin> {
+  const started = accountChanges
   try {
     if (!(await hasQorCredentials())) return SIGNED_OUT
     const saved = await getSavedQorCredentials()
@@ -65,9 +69,11 @@ async function relogin(): Promise<Relogin> {
       return SIGNED_OUT
     }
     const token = await qorLogin(saved.companyId, saved.id, saved.password)
+    if (started !== accountChanges) return SIGNED_OUT
     await updateAppSettings({ qor_auth_token: token })
     return { outcome: 'renewed', token }
   } catch (error) {
+    if (started !== accountChanges) return SIGNED_OUT
     if (!(error instanceof QorLoginRejectedError)) return { token: '', outcome: 'unreachable' }
     await clearQorCredentials().catch(() => undefined)
     return SIGNED_OUT
@@ -100,6 +106,7 @@ export async function ensureQorToken(): Promise<string> {
 
 /// Stores a successful interactive login, then its credentials, then reports it in the background.
 export async function persistQorLogin(companyId: string, loginId: string, token: string, password: string): Promise<void> {
+  accountChanges++
   await updateAppSettings({ qor_auth_token: token, qor_company_id: companyId, qor_login_id: loginId })
   await saveQorCredentials(companyId, loginId, password)
   void reportQorUser('login')
@@ -107,8 +114,15 @@ export async function persistQorLogin(companyId: string, loginId: string, token:
 
 /// The login to show at start, renewed when the stored token is spent, or null when signed out.
 /// Without an answer from the login server the stored login and the built-in AI stay for a later
-/// try; only a refusal or missing credentials sign the user out.
+/// try; only a refusal or missing credentials sign the user out. A sign-in or sign-out made while
+/// it runs wins: the restore then answers null and stores nothing more.
 export async function restoreQorLogin(): Promise<{ id: string; token: string } | null> {
+  const started = accountChanges
+  const restored = await restoreStoredLogin(() => started !== accountChanges)
+  return started === accountChanges ? restored : null
+}
+
+async function restoreStoredLogin(overtaken: () => boolean): Promise<{ id: string; token: string } | null> {
   try {
     const settings = await getAppSettings()
     const id = settings.qor_login_id.trim() || DISPLAY_FALLBACK
@@ -117,12 +131,13 @@ export async function restoreQorLogin(): Promise<{ id: string; token: string } |
     const builtinOff = { ai_builtin_active: '', ai_builtin_cache: '' }
     if (credentialsComplete(settings)) {
       const renewed = await sharedRelogin()
+      if (overtaken()) return null
       if (renewed.outcome === 'renewed') return { id, token: renewed.token }
       if (renewed.outcome === 'unreachable' && stored) return { id, token: stored }
       if (stored) await updateAppSettings({ qor_auth_token: '', ...builtinOff })
       return null
     }
-    if (stored) await updateAppSettings({ qor_auth_token: '', qor_login_id: '', ...builtinOff })
+    if (stored && !overtaken()) await updateAppSettings({ qor_auth_token: '', qor_login_id: '', ...builtinOff })
     return null
   } catch {
     return null
@@ -131,6 +146,7 @@ export async function restoreQorLogin(): Promise<{ id: string; token: string } |
 
 /// Signs out: the token, the account, the saved credentials and the built-in AI, in one update.
 export async function logoutQor(): Promise<void> {
+  accountChanges++
   await updateAppSettings({
     qor_auth_token: '',
     qor_company_id: '',

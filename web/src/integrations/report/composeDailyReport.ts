@@ -1,5 +1,6 @@
 /// The daily work report written by the AI from every source of the day and the user's own notes.
 /// A source that cannot be read is listed beside the report and never stops it.
+import { frameExternalText } from '../../ai/externalText'
 import { chatCompletion, isAiConfigured, type ChatMessage, type CompletionOptions } from '../../ai/llmClient'
 import { formatDateIso } from '../../data/localTime'
 import type { DailyReport } from '../../data/ports/workIntegrations'
@@ -83,11 +84,12 @@ export const COMPOSE_SYSTEM = [
   '- 중요한 업무를 먼저 쓰고, 항목은 최대 15개까지 쓴다.',
 ].join('\n')
 
-/// The user prompt: the date, the user's own text and each section, clamped as a whole.
+/// The user prompt: the date, the user's own text and each section, clamped as a whole. Others
+/// wrote the sections (mail, requests, posts, commits), so each is framed as external text.
 export function buildComposeUserPrompt(date: string, userText: string, sections: readonly ReportSection[]): string {
   const parts = [`오늘 날짜: ${date}`]
   if (userText.trim()) parts.push(`[직접 입력]\n${userText.trim()}`)
-  for (const section of sections) parts.push(`[${section.label}]\n${section.text}`)
+  for (const section of sections) parts.push(`[${section.label}]\n${frameExternalText(section.label, section.text)}`)
   return clampText(parts.join('\n\n'), DIGEST_LIMITS.totalChars)
 }
 

@@ -1,16 +1,19 @@
 /// Filing the daily report with the intranet portal as a draft for approval, and the text shown
 /// when the portal refuses it.
+import { formatDateIso } from '../../data/localTime'
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { loadApprovalLineForSubmit } from './approvalLine'
 import { answerMessage, answerText, postVazForm, VAZ_DAILY_REPORT_SAVE_URL, VAZ_UNREACHABLE_MESSAGE, VAZ_WEB_URL } from './vazPortal'
 
 export const SAVE_TIMEOUT_MS = 30_000
 
-/// A submission that did not go through: the portal's code (or one of ours) and its message.
+/// A submission that did not go through: the portal's code (or one of ours), its message and,
+/// once the portal was asked, the day the report was filed under.
 export class VazDailyReportError extends Error {
   constructor(
     readonly code: string,
     message: string,
+    readonly reportDate = '',
   ) {
     super(message)
     this.name = 'VazDailyReportError'
@@ -50,7 +53,7 @@ export async function submitDailyReport({ content, reportDate, approvalLine }: D
     () => new VazDailyReportError('NETWORK', VAZ_UNREACHABLE_MESSAGE),
   )
   if (answer?.success !== true) {
-    throw new VazDailyReportError(answerText(answer?.code) || `HTTP_${status}`, answerMessage(answer, `등록에 실패했습니다 (HTTP ${status})`))
+    throw new VazDailyReportError(answerText(answer?.code) || `HTTP_${status}`, answerMessage(answer, `등록에 실패했습니다 (HTTP ${status})`), reportDate)
   }
   return { docNo: answerText(answer.doc_no), docTitle: answerText(answer.doc_title) }
 }
@@ -79,8 +82,12 @@ export const CODE_HINT: Readonly<Record<string, string>> = {
 }
 
 /// The text shown for a failed submission: the code's hint and the portal's message, each once.
-export function describeVazReportError(code: string, message: string): string {
-  if (code === 'DUPLICATE') return `오늘 날짜의 일일업무보고가 이미 등록되어 있습니다\n${VAZ_WEB_URL} 에서 삭제 후 등록이 가능합니다.`
+/// A refused second report names the day it was filed under when that is not today.
+export function describeVazReportError(code: string, message: string, reportDate = '', now = new Date()): string {
+  if (code === 'DUPLICATE') {
+    const day = !reportDate || reportDate === formatDateIso(now) ? '오늘 날짜' : `${reportDate} 날짜`
+    return `${day}의 일일업무보고가 이미 등록되어 있습니다\n${VAZ_WEB_URL} 에서 삭제 후 등록이 가능합니다.`
+  }
   const hint = Object.hasOwn(CODE_HINT, code) ? CODE_HINT[code] : ''
   const detail = message.trim()
   const parts = [hint, detail !== hint ? detail : ''].filter(Boolean)

@@ -1,6 +1,5 @@
 /// One memo or todo card on the canvas. It holds no state; every action goes to the board through
 /// the shared handler object, and it re-renders only when one of its properties changes.
-import { MoreHorizontal, Star, StickyNote } from 'lucide-react'
 import { memo, useMemo, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
 import { memoTaskMarks } from '../../data/memoTasks'
@@ -10,6 +9,7 @@ import { CommandButton } from '../commands/CommandButton'
 import { Markdown } from '../markdown/Markdown'
 import { SharedBadge } from '../share/SharedBadge'
 import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
+import { CardIcon } from './cardIcons'
 import { useLiveTaskBoxes } from './useLiveTaskBoxes'
 import type { CardHandlers } from './cardHandlers'
 
@@ -85,7 +85,7 @@ function BoardCardView(props: BoardCardProps) {
             </div>
           ) : (
             <>
-              <StickyNote className="board-memo-icon" size={13} />
+              <CardIcon name="memo" className="board-memo-icon" size={13} />
               {item.search_card_count > 0 && (
                 <span className="board-card-search-count" title="저장된 검색 카드">
                   ✓{item.search_card_count}
@@ -108,7 +108,7 @@ function BoardCardView(props: BoardCardProps) {
             onPointerDown={stopPress}
             onClick={() => handlers.toggleFavorite(item)}
           >
-            <Star size={12} fill={item.favorite ? 'currentColor' : 'none'} />
+            <CardIcon name="star" size={12} fill={item.favorite ? 'currentColor' : 'none'} />
           </button>
           <button
             type="button"
@@ -117,7 +117,7 @@ function BoardCardView(props: BoardCardProps) {
             onPointerDown={stopPress}
             onClick={() => handlers.cardMenuClick(item.id)}
           >
-            <MoreHorizontal size={13} />
+            <CardIcon name="menu" size={13} />
           </button>
         </div>
         {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}

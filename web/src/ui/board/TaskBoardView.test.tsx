@@ -1,5 +1,5 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import type { ItemObject } from '../../data/api'
 import { updateAppSettings } from '../../data/settings/settingsStore'
@@ -191,6 +191,19 @@ describe('drawing only the cards near the view', () => {
       fireEvent.scroll(scroll)
     })
     expect(drawnIds()).toEqual([2, 3])
+  })
+
+  it('paints the cards on screen first and fills in those of the margin right after', async () => {
+    sizeScrollBoxes()
+    render(<TaskBoardView {...boardProps(cards)} />)
+    const titled = () =>
+      [...document.querySelectorAll('.board-card')]
+        .filter((node) => node.querySelector('.board-card-title'))
+        .map((node) => Number(node.getAttribute('data-item-id')))
+    expect(drawnIds()).toEqual([1, 2])
+    expect(titled()).toEqual([1])
+    await waitFor(() => expect(titled(), 'the margin card filled in after the first paint').toEqual([1, 2]))
+    expect(drawnIds()).toEqual([1, 2])
   })
 
   it('keeps drawing a dragged card while it is carried out of the drawn area', async () => {

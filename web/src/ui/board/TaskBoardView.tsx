@@ -19,9 +19,11 @@ import { useBoardSearchPanel } from './useBoardSearchPanel'
 import { useListMode, type ListMode } from './useListMode'
 import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
 import { BoardCard } from './BoardCard'
+import { BoardCardOutline } from './BoardCardOutline'
+import { CardIconSprite } from './cardIcons'
 import { BoardEditorHost } from './BoardEditorHost'
 import { newCardPosition, type Rect } from './boardGeometry'
-import { descendantIds } from './boardGraph'
+import { hideLinkedCards } from './boardGraph'
 import { BoardMinimap } from './BoardMinimap'
 import { BoardTopBar } from './BoardTopBar'
 import { isDrawn, viewportOf } from './boardViewport'
@@ -144,6 +146,14 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     closeAllEditors: editorSet.closeAll,
   })
   const { selection, setSelection } = pointer
+  // A carried card is drawn whole wherever it goes; others near the view, as outlines while off
+  // screen at the first paint.
+  const drawingOf = (id: number, rect: Rect): 'card' | 'outline' | null => {
+    if (editing.has(id)) return null
+    if (pointer.dragView.ids.has(id)) return 'card'
+    if (!isDrawn(rect, drawn.area)) return null
+    return drawn.waitsForPaint(rect) ? 'outline' : 'card'
+  }
 
   const scrollToCard = (rect: Rect) => {
     const scroll = scrollRef.current
@@ -178,14 +188,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const setHiddenWithDescendants = async (item: ItemObject, hidden: boolean): Promise<number> => {
     const patchItem = latestProps.current.onPatchItem
     await patchItem(item.id, { hidden })
-    let changed = 0
-    for (const id of descendantIds(item.id, deps)) {
-      const other = items.find((candidate) => candidate.id === id)
-      if (!other || other.hidden === hidden) continue
-      await patchItem(id, { hidden })
-      changed += 1
-    }
-    return changed
+    return hideLinkedCards(item.id, hidden, items, deps, patchItem)
   }
 
   const cardActions: Omit<CardHandlers, keyof ReturnType<typeof useCardPointer>['cardPointer']> = {
@@ -421,6 +424,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           onDragChange={setMinimapDragging}
         />
       )}
+      <CardIconSprite />
       <div
         ref={scrollRef}
         className={scrollClasses.join(' ')}
@@ -443,8 +447,10 @@ export function TaskBoardView(props: TaskBoardViewProps) {
             style={{ position: 'absolute', left: 0, top: 0, width: CANVAS_W, height: CANVAS_H, transform: `scale(${zoom})`, transformOrigin: '0 0' }}
             {...pointer.canvasPointer}
           >
-            {[...layout.values()].map(({ item, rect }) =>
-              editing.has(item.id) || !(isDrawn(rect, drawn.area) || pointer.dragView.ids.has(item.id)) ? null : (
+            {[...layout.values()].map(({ item, rect }) => ({ item, rect, drawing: drawingOf(item.id, rect) })).map(({ item, rect, drawing }) =>
+              drawing === null ? null : drawing === 'outline' ? (
+                <BoardCardOutline key={item.id} item={item} rect={rect} z={zOf.get(item.id)} accent={accentOf(item.id)} />
+              ) : (
                 <BoardCard
                   key={item.id}
                   item={item}

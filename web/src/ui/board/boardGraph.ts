@@ -18,3 +18,22 @@ export function descendantIds(start: number, deps: readonly Pick<DepObject, 'fro
   }
   return found
 }
+
+/// Gives the hidden flag to every card reachable from `start` along the edges that does not have
+/// it yet, one patch after the other; returns how many changed. `start` itself is left to the caller.
+export async function hideLinkedCards(
+  start: number,
+  hidden: boolean,
+  items: readonly { id: number; hidden: boolean }[],
+  deps: readonly Pick<DepObject, 'from_item_id' | 'to_item_id'>[],
+  patch: (id: number, fields: { hidden: boolean }) => Promise<unknown>,
+): Promise<number> {
+  let changed = 0
+  for (const id of descendantIds(start, deps)) {
+    const other = items.find((candidate) => candidate.id === id)
+    if (!other || other.hidden === hidden) continue
+    await patch(id, { hidden })
+    changed += 1
+  }
+  return changed
+}

@@ -4,13 +4,17 @@ import { useLayoutEffect, useRef, type MouseEvent, type PointerEvent } from 'rea
 
 const isTaskBox = (target: EventTarget) => target instanceof HTMLInputElement && target.type === 'checkbox'
 
+// A rendered box comes from a task line's "[ ]" or "[x]", or from an input written as HTML; a text
+// without either has none to look for.
+const MAY_HOLD_BOXES = /\[[ xX]\]|<input/i
+
 /// Props for the holder; with `live` false they do nothing. A click on a box asks for its number in the text.
 export function useLiveTaskBoxes(live: boolean, content: string, onToggleTask: (index: number) => void) {
   const ref = useRef<HTMLDivElement>(null)
   const boxes = () => [...(ref.current?.querySelectorAll<HTMLInputElement>('input[type="checkbox"]') ?? [])]
   // The renderer draws the boxes disabled, and a disabled box takes no clicks.
   useLayoutEffect(() => {
-    if (live) boxes().forEach((box) => (box.disabled = false))
+    if (live && MAY_HOLD_BOXES.test(content)) boxes().forEach((box) => (box.disabled = false))
   }, [live, content])
   return {
     ref,

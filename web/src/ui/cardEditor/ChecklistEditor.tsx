@@ -1,8 +1,9 @@
 /// A todo's checklist in the card editor: the add field on top, then one row per entry with its
 /// grip, tick, text, due date, completion label and remove button.
 import { GripVertical, X } from 'lucide-react'
-import { useRef, useState, type KeyboardEvent, type PointerEvent } from 'react'
+import { useRef, useState, type PointerEvent } from 'react'
 import { formatChecklistCompletedLabel, moveChecklistItem, toggleChecklistItem } from '../../data/checklist'
+import { onPlainEnter } from '../kit/plainEnter'
 import { GrowingTextarea } from '../todoPanel/GrowingTextarea'
 import { dropTarget, insertPosition, movesEntry, type KeyedEntry } from './checklistEdits'
 
@@ -13,8 +14,6 @@ export interface ChecklistEditorProps {
   onAddTextChange(text: string): void
   onAdd(): void
 }
-
-const isPlainEnter = (event: KeyboardEvent) => event.key === 'Enter' && !event.shiftKey && !event.nativeEvent.isComposing
 
 export function ChecklistEditor({ entries, onEntriesChange, addText, onAddTextChange, onAdd }: ChecklistEditorProps) {
   const rows = useRef(new Map<string, HTMLDivElement>())
@@ -61,11 +60,7 @@ export function ChecklistEditor({ entries, onEntriesChange, addText, onAddTextCh
         placeholder="할 일 추가... (Enter: 추가, Shift+Enter: 줄바꿈)"
         value={addText}
         onChange={(event) => onAddTextChange(event.target.value)}
-        onKeyDown={(event) => {
-          if (!isPlainEnter(event)) return
-          event.preventDefault()
-          onAdd()
-        }}
+        onKeyDown={onPlainEnter(onAdd)}
       />
       {entries.map((entry, index) => {
         const mark = index === markAt ? ' insert-before' : index === entries.length - 1 && markAt === entries.length ? ' insert-after' : ''
@@ -95,11 +90,7 @@ export function ChecklistEditor({ entries, onEntriesChange, addText, onAddTextCh
               placeholder="할 일"
               value={entry.text}
               onChange={(event) => replace(index, { text: event.target.value })}
-              onKeyDown={(event) => {
-                if (!isPlainEnter(event)) return
-                event.preventDefault()
-                event.currentTarget.blur()
-              }}
+              onKeyDown={onPlainEnter((area) => area.blur())}
             />
             <input
               type="date"

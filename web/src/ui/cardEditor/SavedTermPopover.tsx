@@ -1,5 +1,6 @@
 /// A saved search card shown over the memo that found it: its title, summary and sources.
 import type { SearchCardObject } from '../../data/api'
+import { SourceLinks } from '../kit/SourceLinks'
 
 export interface PopoverPlace {
   card: SearchCardObject
@@ -18,17 +19,7 @@ export function SavedTermPopover({ place }: { place: PopoverPlace }) {
     >
       <div className="board-memo-popover-title">{card.title || card.keyword}</div>
       {card.summary && <div className="board-memo-popover-summary">{card.summary}</div>}
-      {card.sources.length > 0 && (
-        <ul className="board-memo-popover-sources">
-          {card.sources.map((source, index) => (
-            <li key={index}>
-              <a href={source.url} target="_blank" rel="noreferrer">
-                {source.title || source.url}
-              </a>
-            </li>
-          ))}
-        </ul>
-      )}
+      <SourceLinks sources={card.sources} className="board-memo-popover-sources" />
     </div>
   )
 }

@@ -11,6 +11,12 @@ export function normaliseEntryText(text: string): string {
     .join('\n')
 }
 
+/// The text as a new open entry stamped with its creation time, or null when the text is blank.
+export function newOpenEntry(text: string, now: Date = new Date()): ChecklistEntry | null {
+  const normalised = normaliseEntryText(text)
+  return normalised ? { checked: false, text: normalised, created: formatChecklistCompletedAt(now) } : null
+}
+
 /// The list with the text as a new open entry at the top, or null when the text is blank.
 export function addEntryOnTop(
   entries: KeyedEntry[],
@@ -18,9 +24,8 @@ export function addEntryOnTop(
   counter: { next: number },
   now: Date = new Date(),
 ): KeyedEntry[] | null {
-  const normalised = normaliseEntryText(text)
-  if (!normalised) return null
-  return [{ checked: false, text: normalised, created: formatChecklistCompletedAt(now), key: `c${counter.next++}` }, ...entries]
+  const entry = newOpenEntry(text, now)
+  return entry ? [{ ...entry, key: `c${counter.next++}` }, ...entries] : null
 }
 
 /// Where a dragged row would go: the index of the first row whose middle lies below the pointer.

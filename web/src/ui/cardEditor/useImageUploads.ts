@@ -11,7 +11,10 @@ export const UPLOAD_FAILED = '이미지 첨부에 실패했습니다'
 
 export interface ImageUploadDeps {
   itemId: number
-  editor: RefObject<MarkdownEditorHandle | null>
+  /// Where the placeholder goes in; without one it goes to the end of the content.
+  editor: RefObject<Pick<MarkdownEditorHandle, 'insertAtCursor'> | null>
+  /// The display copy's width; the editor's attachment width when not given.
+  maxWidth?: number
   content(): string
   setContent(next: string): void
   showError(message: string): void
@@ -31,13 +34,13 @@ export function useImageUploads(deps: ImageUploadDeps): ImageUploads {
   const count = useRef(0)
 
   const uploadOne = async (file: File) => {
-    const { itemId, editor, content, setContent } = latest.current
+    const { itemId, editor, content, setContent, maxWidth = ATTACH_IMG_W } = latest.current
     const placeholder = uploadPlaceholder()
     // Without the editor (it left the screen meanwhile) the placeholder goes to the end.
     if (editor.current) editor.current.insertAtCursor(placeholder)
     else setContent(appendBlock(content(), placeholder))
     try {
-      const link = await attachImage(file, file.name, itemId, ATTACH_IMG_W)
+      const link = await attachImage(file, file.name, itemId, maxWidth)
       const now = latest.current.content()
       // Another writer's text may have replaced the placeholder; the image stays in the memo.
       latest.current.setContent(now.includes(placeholder) ? now.replace(placeholder, link) : appendBlock(now, link))

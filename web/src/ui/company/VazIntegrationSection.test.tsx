@@ -6,7 +6,7 @@ import { getAppSettings, updateAppSettings } from '../../data/settings/settingsS
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { parseVazAccount } from '../../integrations/vaz/vazAccount'
-import { VazIntegrationSection } from './VazIntegrationSection'
+import { PASSWORD_FOR_NEW_ID, VazIntegrationSection } from './VazIntegrationSection'
 
 vi.setConfig({ testTimeout: 30_000 })
 
@@ -56,7 +56,7 @@ describe('VazIntegrationSection', () => {
     expect(rows[0].value).not.toContain('pw 1')
   })
 
-  it('links again with the stored password, and unlinking clears the account but keeps the approval line', async () => {
+  it('links again with the stored password only under its own id, and unlinking clears the account but keeps the approval line', async () => {
     await updateAppSettings({ vaz_login_id: 'kim', vaz_password: 'pw 1', vaz_account: '{"id":"kim","name":"옛 이름"}', qor_report_approval_line: '[{"kind":"approve","sabun":"1","name":"갑"}]' })
     const status = vi.fn()
     render(<VazIntegrationSection onStatusChange={status} />)
@@ -67,9 +67,24 @@ describe('VazIntegrationSection', () => {
     await screen.findByText(/김하나 \(20301\)/)
     expect(new URLSearchParams(portal.logins()[0].body.toString('utf8')).get('password')).toBe('pw 1')
 
+    // Under another id the stored password is not offered; that id's own is asked for.
+    portal.accounts.set('lee', { password: 'pw 2', profile: { name: '이둘', sabun: '20302' } })
+    fireEvent.change(screen.getByLabelText('아이디'), { target: { value: 'lee' } })
+    screen.getByText(PASSWORD_FOR_NEW_ID)
+    expect(screen.getByLabelText('패스워드').getAttribute('placeholder')).toBe('미설정')
+    expect(linkButton()).toHaveProperty('disabled', true)
+    fireEvent.keyDown(screen.getByLabelText('패스워드'), { key: 'Enter' })
+    fireEvent.change(screen.getByLabelText('패스워드'), { target: { value: 'pw 2' } })
+    fireEvent.click(linkButton())
+    await screen.findByText(/이둘 \(20302\)/)
+    expect(portal.logins().map((login) => new URLSearchParams(login.body.toString('utf8')).get('password'))).toEqual(['pw 1', 'pw 2'])
+    expect((await getAppSettings()).vaz_password).toBe('pw 2')
+    // Once linked, the new id's password is the stored one.
+    screen.getByText('저장된 패스워드로 연동합니다')
+
     vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValueOnce(true)
     fireEvent.click(screen.getByRole('button', { name: '연결 해제' }))
-    expect((await getAppSettings()).vaz_login_id).toBe('kim')
+    expect((await getAppSettings()).vaz_login_id).toBe('lee')
     fireEvent.click(screen.getByRole('button', { name: '연결 해제' }))
     await screen.findByRole('button', { name: '연동하기' })
     expect(window.confirm).toHaveBeenLastCalledWith('저장된 VAZ 아이디·패스워드와 연동 정보를 지웁니다.')

@@ -7,6 +7,8 @@ import { parseVazAccount, serializeVazAccount, vazLogin, type VazAccount } from 
 
 type Action = 'link' | 'unlink' | null
 
+export const PASSWORD_FOR_NEW_ID = '다른 아이디로 연동하려면 패스워드를 입력하세요.'
+
 const ACCOUNT_ROWS: readonly [label: string, field: keyof VazAccount][] = [
   ['이름', 'name'],
   ['사번', 'sabun'],
@@ -22,6 +24,8 @@ export function VazIntegrationSection({ onStatusChange }: { onStatusChange?(link
   const [loginId, setLoginId] = useState('')
   const [password, setPassword] = useState('')
   const [hasStoredPassword, setHasStoredPassword] = useState(false)
+  // The id the stored password belongs to; another id never gets it.
+  const [storedId, setStoredId] = useState('')
   const [action, setAction] = useState<Action>(null)
   const [message, setMessage] = useState('')
   const [error, setError] = useState('')
@@ -37,6 +41,7 @@ export function VazIntegrationSection({ onStatusChange }: { onStatusChange?(link
         const stored = parseVazAccount(settings.vaz_account ?? '')
         setAccount(stored)
         setLoginId(settings.vaz_login_id ?? '')
+        setStoredId((settings.vaz_login_id ?? '').trim())
         setHasStoredPassword((settings.vaz_password ?? '') !== '')
         setLoaded(true)
         statusChange.current?.(stored !== null)
@@ -51,7 +56,8 @@ export function VazIntegrationSection({ onStatusChange }: { onStatusChange?(link
   if (!loaded) return null
 
   const running = action !== null
-  const canLink = loginId.trim() !== '' && (password !== '' || hasStoredPassword) && !running
+  const storedPasswordFits = hasStoredPassword && loginId.trim() === storedId
+  const canLink = loginId.trim() !== '' && (password !== '' || storedPasswordFits) && !running
 
   const link = async () => {
     if (!canLink) return
@@ -60,14 +66,17 @@ export function VazIntegrationSection({ onStatusChange }: { onStatusChange?(link
     setError('')
     const id = loginId.trim()
     try {
-      // An empty input means the stored password; it is read only to make the request.
-      const secret = password || ((await getAppSettings()).vaz_password ?? '')
+      // An empty input means the stored password of the same id; it is read only to make the request.
+      const settings = password ? null : await getAppSettings()
+      const secret = password || (settings && (settings.vaz_login_id ?? '').trim() === id ? (settings.vaz_password ?? '') : '')
+      if (!secret) throw new Error(PASSWORD_FOR_NEW_ID)
       const linked = await vazLogin(id, secret)
       await updateAppSettings({ vaz_login_id: id, vaz_password: secret, vaz_account: serializeVazAccount(linked) })
       if (!alive.current) return
       setAccount(linked)
       setLoginId(id)
       setPassword('')
+      setStoredId(id)
       setHasStoredPassword(true)
       setMessage('연동되었습니다.')
       statusChange.current?.(true)
@@ -89,6 +98,7 @@ export function VazIntegrationSection({ onStatusChange }: { onStatusChange?(link
       setAccount(null)
       setLoginId('')
       setPassword('')
+      setStoredId('')
       setHasStoredPassword(false)
       statusChange.current?.(false)
     } catch {
@@ -123,7 +133,7 @@ export function VazIntegrationSection({ onStatusChange }: { onStatusChange?(link
           type="password"
           value={password}
           disabled={running}
-          placeholder={hasStoredPassword ? '••••••' : '미설정'}
+          placeholder={storedPasswordFits ? '••••••' : '미설정'}
           onChange={(event) => setPassword(event.target.value)}
           onKeyDown={(event) => {
             if (event.key === 'Enter' && !event.nativeEvent.isComposing) void link()
@@ -139,7 +149,9 @@ export function VazIntegrationSection({ onStatusChange }: { onStatusChange?(link
             {action === 'unlink' ? '해제 중…' : '연결 해제'}
           </button>
         )}
-        {password === '' && hasStoredPassword && <span className="web-access-meta">저장된 패스워드로 연동합니다</span>}
+        {password === '' && hasStoredPassword && (
+          <span className="web-access-meta">{storedPasswordFits ? '저장된 패스워드로 연동합니다' : PASSWORD_FOR_NEW_ID}</span>
+        )}
       </div>
       {message && <div className="task-settings-saved">{message}</div>}
       {error && (

@@ -2,6 +2,7 @@
 import { useEffect } from 'react'
 import { createPortal } from 'react-dom'
 import { overlayRoot } from '../board/overlayRoot'
+import { SourceLinks } from '../kit/SourceLinks'
 import type { DetailState } from './useLiveSearch'
 
 export function MeetingDetailModal({ detail, onClose }: { detail: DetailState; onClose(): void }) {
@@ -37,17 +38,7 @@ export function MeetingDetailModal({ detail, onClose }: { detail: DetailState; o
           <>
             {result?.error && <div className="meeting-search-notice">{result.error}</div>}
             {result?.summary && <div className="meeting-detail-summary">{result.summary}</div>}
-            {result && result.sources.length > 0 && (
-              <ul className="meeting-card-sources">
-                {result.sources.map((source, index) => (
-                  <li key={index}>
-                    <a href={source.url} target="_blank" rel="noreferrer">
-                      {source.title || source.url}
-                    </a>
-                  </li>
-                ))}
-              </ul>
-            )}
+            {result && <SourceLinks sources={result.sources} className="meeting-card-sources" />}
           </>
         )}
       </div>

@@ -110,6 +110,28 @@ describe('useUnifiedSearch', () => {
     expect(errors).toEqual([])
   })
 
+  it.each([
+    ['before the analysis', false],
+    ['after the analysis', true],
+  ])('drops the AI answers of the previous query once a key is typed, %s', async (_, analysed) => {
+    const search = start()
+    act(() => search.current.onQueryChange('배포'))
+    act(() => search.current.onEnter())
+    if (analysed) await act(async () => analyses[0].resolve(EXTRACTION))
+    act(() => search.current.onQueryChange('배포 일정'))
+    if (!analysed) await act(async () => analyses[0].resolve(EXTRACTION))
+    expect(requests.map(({ request }) => request.mode)).toEqual(analysed ? ['keyword', 'ai_keyword', 'rag'] : ['keyword'])
+    await settle(0, result({ items: [row(1, '배포')] }))
+    if (analysed) {
+      await settle(1, result({ items: [row(2, '늦은 AI 답')], keywords: ['배포'] }))
+      await act(async () => requests[2].answer.reject(new Error('늦은 실패')))
+    }
+    expect(search.current).toMatchObject({ query: '배포 일정', kwResults: null, aiResults: null, ragResults: null, ragError: null, aiLoading: false, ragLoading: false })
+    await wait(TYPING_DELAY_MS)
+    expect(requests.at(-1)!.request).toEqual({ query: '배포 일정', mode: 'keyword' })
+    expect(errors).toEqual([])
+  })
+
   it('passes a failed keyword search on only while it is current', async () => {
     const search = start()
     act(() => search.current.onQueryChange('배포'))

@@ -1,7 +1,7 @@
 /// The search over the user's cards that the workspace header and the phone's search tab share:
 /// typing runs a keyword search 300 ms later; the search key adds the AI keyword search and the
 /// search by meaning, sharing one analysis of the query. Every answer carries the generation it
-/// started with and is dropped once the counter has moved on.
+/// started with and is dropped once the counter has moved on: a keystroke, a search or a clear.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { extractSearchQueryOrFallback } from '../../ai/search/searchAnalysis'
 import { api, type SearchRequest, type SearchResult } from '../../data/api'
@@ -85,9 +85,10 @@ export function useUnifiedSearch(onError: (error: unknown) => void, options: Uni
   const onQueryChange = useCallback(
     (text: string) => {
       cancelTimer()
+      // Every keystroke supersedes the searches of the text before it, the AI ones still running included.
+      generation.current++
       update({ query: text, ai: null, semantic: null, semanticError: null, aiRunning: false, semanticRunning: false })
       if (!text.trim()) {
-        generation.current++
         update({ keyword: null })
         return
       }

@@ -1,32 +1,13 @@
 import { describe, expect, it } from 'vitest'
 import { buildFolderTree, isSelfOrDescendant, nestUnder, placeAmongSiblings, visibleOrder, type TreeFolder } from './folderTree'
 import { treeMove } from './useTreeKeys'
+import { byName, names, outline } from '../testing/folderOutline'
 
-let nextId = 1
+let nextId = 1000
 function folder(name: string, fields: Partial<TreeFolder> = {}): TreeFolder {
   return { id: nextId++, name, parent_id: null, status: 'active', sort_order: 0, collapsed: false, item_count: 0, ...fields }
 }
 
-// A folder list from an outline: two spaces of indent per level, "-" marks an inactive folder.
-function outline(text: string): TreeFolder[] {
-  const list: TreeFolder[] = []
-  const parents: number[] = []
-  const order = new Map<number | null, number>()
-  for (const line of text.trim().split('\n')) {
-    const depth = (line.length - line.trimStart().length) / 2
-    const name = line.trim().replace(/^-/, '')
-    const parent = depth > 0 ? parents[depth - 1] : null
-    const sort = order.get(parent) ?? 0
-    order.set(parent, sort + 1)
-    const made = folder(name, { parent_id: parent, sort_order: sort, status: line.trim().startsWith('-') ? 'done' : 'active' })
-    parents[depth] = made.id
-    list.push(made)
-  }
-  return list
-}
-
-const byName = (list: TreeFolder[], name: string) => list.find((f) => f.name === name)!
-const names = (list: readonly TreeFolder[]) => list.map((f) => f.name).join(' ')
 const ids = (list: TreeFolder[], ...wanted: string[]) => new Set(wanted.map((name) => byName(list, name).id))
 
 const SAMPLE = `
@@ -86,7 +67,6 @@ describe('placing a dragged folder', () => {
     ['between children', 'A1a', 'A', 'A1', 'after', ['A1a{"sort_order":1,"parent_id":1}', 'A2{"sort_order":2}']],
     ['out to the roots', 'A1', null, 'A', 'after', ['A1{"sort_order":1,"parent_id":null}', 'B{"sort_order":2}']],
   ] as const)('%s', (_, dragged, parent, reference, where, expectedCalls) => {
-    nextId = 1
     const list = outline(ROOTS_AND_CHILDREN)
     const placement = placeAmongSiblings(
       list,

@@ -96,7 +96,19 @@ export function placeAmongSiblings<F extends TreeFolder>(
     const at = siblings.findIndex((folder) => folder.id === referenceId)
     if (at >= 0) index = where === 'before' ? at : at + 1
   }
-  const ordered = [...siblings.slice(0, index), dragged, ...siblings.slice(index)]
+  return renumberSiblings(folders, [...siblings.slice(0, index), dragged, ...siblings.slice(index)], draggedId, parentId)
+}
+
+/// Gives the siblings, in their new order under parentId, the orders 0, 1, 2 ...; the updates name
+/// only the changed orders, plus the parent of the moved folder when it changed.
+export function renumberSiblings<F extends TreeFolder>(
+  folders: readonly F[],
+  ordered: readonly F[],
+  draggedId: number,
+  parentId: number | null,
+): Placement<F> {
+  const dragged = folders.find((folder) => folder.id === draggedId)
+  if (!dragged) throw new RangeError(`Folder ${draggedId} is not in the list`)
   const parentChanged = dragged.parent_id !== parentId
   const updates: FolderUpdate[] = []
   const changed = new Map<number, F>()

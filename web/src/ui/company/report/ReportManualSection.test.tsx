@@ -103,6 +103,21 @@ describe('ReportManualSection', () => {
     expect(resultArea().value).toBe('[2026-03-14]\n- 보고')
   })
 
+  it('says when the composed report could not be stored, until an edit of it is', async () => {
+    render(<ReportManualSection />)
+    await screen.findByLabelText('직접 입력')
+    kit.bridge.handle('plugin:sql|execute', () => {
+      throw 'database or disk is full'
+    })
+    fireEvent.click(screen.getByRole('button', { name: '작성하기' }))
+    expect((await screen.findByRole('alert')).textContent).toBe('생성 결과를 저장하지 못했습니다: database or disk is full')
+    expect(resultArea().value).toBe('[2026-03-14]\n- 새 보고')
+    kit.bridge.handle('plugin:sql|execute', (payload) => kit.sql.invoke('plugin:sql|execute', payload as Record<string, unknown>))
+    fireEvent.change(resultArea(), { target: { value: '[2026-03-14]\n- 새 보고 (고침)' } })
+    await eventually('the edit to be stored', async () => expect(await stored('qor_report_result')).toBe('[2026-03-14]\n- 새 보고 (고침)'))
+    await eventually('the alert gone after a stored edit', () => expect(screen.queryByRole('alert')).toBeNull())
+  })
+
   it('lets a new report replace an edit still waiting to be stored, now and after the delay', async () => {
     await updateAppSettings({ qor_report_result: '이전 보고' })
     render(<ReportManualSection />)
@@ -142,6 +157,8 @@ describe('ReportManualSection', () => {
 
   it('shows a refused submission in a dialog inside the workspace, closed by Escape that goes no further', async () => {
     await linkAccount()
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(2026, 2, 14, 18, 0))
     await updateAppSettings({ qor_report_result: '[2026-03-14]\n- 보고' })
     portal.saved.push({ id: 'kim', content: '', reportDate: '2026-03-14', approvalLine: '', docNo: 'x' })
     const behind = vi.fn()
@@ -171,6 +188,20 @@ describe('ReportManualSection', () => {
     expect(portal.submissions()).toHaveLength(1)
   })
 
+  it('names the day a refused second report was filed under when that is not today', async () => {
+    await linkAccount()
+    portal.saved.push({ id: 'kim', content: '', reportDate: '2026-03-14', approvalLine: '', docNo: 'x' })
+    vi.useFakeTimers({ toFake: ['Date'] })
+    vi.setSystemTime(new Date(2026, 2, 15, 0, 0, 30))
+    await updateAppSettings({ qor_report_result: '[2026-03-14]\n- 어제 보고' })
+    render(<ReportManualSection />)
+    fireEvent.click(await screen.findByRole('button', { name: '등록하기' }))
+    const dialog = await screen.findByRole('alertdialog', { name: '등록 실패' })
+    expect(dialog.querySelector('.vaz-error-message')!.textContent).toBe(
+      `2026-03-14 날짜의 일일업무보고가 이미 등록되어 있습니다\n${VAZ_WEB_URL} 에서 삭제 후 등록이 가능합니다.`,
+    )
+  })
+
   it('copies the result and says so for two seconds', async () => {
     const writeText = vi.fn(async () => undefined)
     Object.defineProperty(navigator, 'clipboard', { value: { writeText }, configurable: true })
@@ -180,5 +211,28 @@ describe('ReportManualSection', () => {
     await screen.findByRole('button', { name: '복사됨' })
     expect(writeText).toHaveBeenCalledWith('보고 본문')
     await eventually('the copy label to come back', () => screen.getByRole('button', { name: '복사' }), 5_000)
+  })
+
+  it.each([
+    ['puts the result on the shell clipboard when the browser refuses', () => null, '복사됨'],
+    [
+      'shows nothing when both clipboards refuse',
+      () => {
+        throw 'Command plugin:clipboard-manager|write_text not allowed by ACL'
+      },
+      '복사',
+    ],
+  ])('%s', async (_, shellAnswer, label) => {
+    Object.defineProperty(navigator, 'clipboard', { value: { writeText: () => Promise.reject(new DOMException('denied')) }, configurable: true })
+    kit.bridge.handle('plugin:clipboard-manager|write_text', shellAnswer)
+    await updateAppSettings({ qor_report_result: '보고 본문' })
+    render(<ReportManualSection />)
+    fireEvent.click(await screen.findByRole('button', { name: '복사' }))
+    await eventually('the shell clipboard to be asked', () =>
+      expect(kit.bridge.calls.find((call) => call.cmd === 'plugin:clipboard-manager|write_text')?.payload).toEqual({ text: '보고 본문' }),
+    )
+    await flushPromises()
+    screen.getByRole('button', { name: label })
+    expect(screen.queryByRole('alert')).toBeNull()
   })
 })

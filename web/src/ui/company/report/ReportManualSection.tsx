@@ -7,9 +7,9 @@ import { errorText } from '../../../data/errorText'
 import { formatDateIso } from '../../../data/localTime'
 import type { DailyReport } from '../../../data/ports/workIntegrations'
 import { getAppSettings, updateAppSettings } from '../../../data/settings/settingsStore'
-import { writeShellClipboardText } from '../../../host/clipboard'
 import { ApprovalLineError } from '../../../integrations/vaz/approvalLine'
 import { describeVazReportError, submitDailyReportWithSettings, VazDailyReportError } from '../../../integrations/vaz/vazDailyReport'
+import { copyPlainText } from '../../kit/copyText'
 import { useDelayedSettingSave } from './useDelayedSettingSave'
 import { VazReportErrorModal } from './VazReportErrorModal'
 
@@ -32,16 +32,8 @@ export function reportDateOf(text: string, composedFor: string | null, now: Date
 /// What the dialog of a failed submission says.
 export function submissionFailureText(failure: unknown): string {
   if (failure instanceof ApprovalLineError) return failure.message
-  if (failure instanceof VazDailyReportError) return describeVazReportError(failure.code, failure.message)
+  if (failure instanceof VazDailyReportError) return describeVazReportError(failure.code, failure.message, failure.reportDate)
   return errorText(failure)
-}
-
-async function copyText(text: string): Promise<void> {
-  try {
-    await navigator.clipboard.writeText(text)
-  } catch {
-    await writeShellClipboardText(text)
-  }
 }
 
 const failureList = (failures: DailyReport['failures']) => failures.map((failure) => `${failure.source}: ${failure.message}`).join(' / ')
@@ -59,10 +51,12 @@ export function ReportManualSection({ approvalLine }: { approvalLine?: ReactNode
   const [docNo, setDocNo] = useState('')
   const [copied, setCopied] = useState(false)
   const [failureText, setFailureText] = useState<string | null>(null)
+  const [resultSaveError, setResultSaveError] = useState('')
   const root = useRef<HTMLDivElement>(null)
   const alive = useRef(true)
   const saveManual = useDelayedSettingSave('qor_report_manual')
-  const saveResult = useDelayedSettingSave('qor_report_result')
+  // Once an edit is stored, the stored copy is whole again.
+  const saveResult = useDelayedSettingSave('qor_report_result', (failure) => failure === null && setResultSaveError(''))
 
   useEffect(() => {
     alive.current = true
@@ -102,7 +96,10 @@ export function ReportManualSection({ approvalLine }: { approvalLine?: ReactNode
       saveResult.drop()
       setResult(report.report)
       setShowResult(true)
-      void updateAppSettings({ qor_report_result: report.report }).catch(() => undefined)
+      updateAppSettings({ qor_report_result: report.report }).then(
+        () => alive.current && setResultSaveError(''),
+        (failure: unknown) => alive.current && setResultSaveError(`생성 결과를 저장하지 못했습니다: ${errorText(failure)}`),
+      )
       setFailures(report.failures)
       setComposedFor(formatDateIso(day))
       setDocNo('')
@@ -128,7 +125,7 @@ export function ReportManualSection({ approvalLine }: { approvalLine?: ReactNode
   }
 
   const copy = () => {
-    copyText(result).then(
+    copyPlainText(result).then(
       () => alive.current && setCopied(true),
       () => undefined,
     )
@@ -180,6 +177,11 @@ export function ReportManualSection({ approvalLine }: { approvalLine?: ReactNode
               saveResult.schedule(event.target.value)
             }}
           />
+          {resultSaveError && (
+            <div className="report-error" role="alert">
+              {resultSaveError}
+            </div>
+          )}
         </div>
       )}
       {result.trim() !== '' && (
