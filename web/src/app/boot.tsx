@@ -6,7 +6,9 @@ import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummari
 import { connectNoteGeneration } from '../ai/noteGeneration/connectNoteGeneration'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
 import { registerAppTools } from '../ai/chat/appTools'
+import { registerGoogleNotionTools } from '../ai/chat/googleNotionTools'
 import { registerSearchTools } from '../ai/chat/searchTools'
+import { registerWorkTools } from '../ai/chat/workTools'
 import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { IS_MOBILE } from '../data/runtime'
@@ -53,6 +55,8 @@ export async function boot(): Promise<void> {
   connectMeetingSearch()
   registerSearchTools()
   registerAppTools()
+  registerGoogleNotionTools()
+  registerWorkTools()
   provideChatAppServices()
   provideGoogleCalendar()
   provideCompanySession()

@@ -17,3 +17,8 @@ export function argNumber(args: Record<string, unknown>, key: string): number | 
   const parsed = Number(text)
   return Number.isFinite(parsed) ? parsed : null
 }
+
+/// True for the boolean true or the text "true", which some models write instead.
+export function argFlag(args: Record<string, unknown>, key: string): boolean {
+  return args[key] === true || args[key] === 'true'
+}

@@ -1,6 +1,6 @@
 /// Google tasks and mail by intent: lists resolved by name, failures as Korean action errors.
 import { taskDueDate, taskDueLiteral } from './eventTime'
-import { archiveGmailMessage, getGmailMessageBody, markGmailRead, trashGmailMessage, type GmailBody, type GmailSummary } from './gmailApi'
+import { archiveGmailMessage, getGmailSummary, markGmailRead, trashGmailMessage, type GmailSummary } from './gmailApi'
 import {
   deleteGoogleTask,
   getGoogleTask,
@@ -75,7 +75,8 @@ async function asAction<T>(label: string, run: () => Promise<T>): Promise<T> {
 }
 
 export const loadTask = (taskId: string, listId = '@default'): Promise<GoogleTask> => asAction('할 일 조회', () => getGoogleTask(taskId, listId))
-export const loadEmail = (id: string): Promise<GmailBody> => asAction('메일 조회', () => getGmailMessageBody(id))
+/// The message's subject, sender and date, for asking the user before an action on it.
+export const loadEmail = (id: string): Promise<GmailSummary> => asAction('메일 조회', () => getGmailSummary(id))
 export const markEmailRead = (id: string): Promise<void> => asAction('읽음 처리', () => markGmailRead(id))
 export const archiveEmail = (id: string): Promise<void> => asAction('메일 보관', () => archiveGmailMessage(id))
 

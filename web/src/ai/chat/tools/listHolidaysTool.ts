@@ -2,8 +2,7 @@
 import { localDate } from '../../../data/calendarDays'
 import { chatAppServices } from '../appServices'
 import type { ChatTool, ToolResult } from '../chatTool'
-import { argString } from '../toolArgs'
-import { badDateMessage, isDayText, todayText } from './toolDates'
+import { dayArguments, inOrder, todayText } from './toolDates'
 
 export const MAX_YEARS = 2
 const MAX_CARD_ROWS = 40
@@ -13,14 +12,10 @@ const weekday = (date: string) => DAY_LABELS[localDate(date).getDay()]
 
 async function run(args: Record<string, unknown>, ctx: Parameters<ChatTool['run']>[1]): Promise<ToolResult> {
   const today = todayText()
-  const fromArg = argString(args, 'from')
-  const toArg = argString(args, 'to')
-  for (const [field, value] of [['from', fromArg], ['to', toArg]] as const) {
-    if (value && !isDayText(value)) return { content: badDateMessage(field, value) }
-  }
-  const start = fromArg || today
-  const end = toArg || `${start.slice(0, 4)}-12-31`
-  const [from, to] = start <= end ? [start, end] : [end, start]
+  const given = dayArguments(args)
+  if ('error' in given) return { content: given.error }
+  const start = given.from || today
+  const [from, to] = inOrder(start, given.to || `${start.slice(0, 4)}-12-31`)
   const firstYear = Number(from.slice(0, 4))
   const lastYear = Number(to.slice(0, 4))
   if (lastYear - firstYear + 1 > MAX_YEARS) {

@@ -1,10 +1,9 @@
 /// list_shared_notes: notes shared between users through the maker's server, listed or one read.
 import { getShareBody, listInbox, listSent, type Share } from '../../../data/share/shareClient'
-import { IS_MOBILE } from '../../../data/runtime'
-import { getQorToken, hasQorCredentials } from '../../../integrations/company/qorAccount'
 import { frameExternalText } from '../../externalText'
 import type { ChatTool, ResultRow, ToolResult } from '../chatTool'
 import { argString } from '../toolArgs'
+import { companyLoginHeld } from './connectionChecks'
 
 export const MAX_ROWS = 30
 export const MAX_BODY_CHARS = 6000
@@ -75,6 +74,6 @@ export const listSharedNotesTool: ChatTool = {
       share_id: { type: 'string', description: '목록에 나온 공유 id. 추측 금지' },
     },
   },
-  isAvailable: async () => !IS_MOBILE && ((await getQorToken()) !== '' || (await hasQorCredentials())),
+  isAvailable: companyLoginHeld,
   run,
 }
