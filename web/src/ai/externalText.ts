@@ -22,3 +22,9 @@ export function frameExternalText(name: string, text: string, origin = ''): stri
     `<<<${name} 끝>>>`,
   ].join('\n')
 }
+
+/// One line of outside text (a subject, a title, a reply): line breaks and runs of blanks become one
+/// blank, so it cannot pose as a line of its own.
+export function oneLine(text: string): string {
+  return text.replace(/\s+/g, ' ').trim()
+}

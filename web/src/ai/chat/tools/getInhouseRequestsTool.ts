@@ -6,7 +6,7 @@ import type { ChatTool, ToolResult } from '../chatTool'
 import { argNumber, argString } from '../toolArgs'
 import { vazConfigured } from './connectionChecks'
 import { employeeNamer } from './inhouseNames'
-import { oneLine } from './externalText'
+import { oneLine } from '../../externalText'
 import { actionFailure, answeringFailures } from './serviceFailure'
 import { todayText } from './toolDates'
 

@@ -6,7 +6,7 @@ import { GoogleActionError } from '../../../integrations/google/googleActionErro
 import { isRecurring, listCalendarEvents, type GoogleEvent } from '../../../integrations/google/googleCalendarApi'
 import type { ChatTool, ToolResult } from '../chatTool'
 import { googleConnected } from './connectionChecks'
-import { oneLine } from './externalText'
+import { oneLine } from '../../externalText'
 import { actionFailure, answeringFailures } from './serviceFailure'
 import { dayArguments, inOrder, todayText } from './toolDates'
 

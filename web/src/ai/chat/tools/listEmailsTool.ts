@@ -5,7 +5,7 @@ import { stripHtmlToText } from '../../../integrations/report/reportDigests'
 import type { ChatTool, ToolResult } from '../chatTool'
 import { argFlag, argNumber, argString } from '../toolArgs'
 import { googleConnectedDesktopOnly } from './connectionChecks'
-import { oneLine } from './externalText'
+import { oneLine } from '../../externalText'
 import { actionFailure, answeringFailures } from './serviceFailure'
 
 export const DEFAULT_MAX = 10

@@ -6,7 +6,7 @@ import { listGoogleTasks, type GoogleTask } from '../../../integrations/google/g
 import type { ChatTool, ToolResult } from '../chatTool'
 import { argFlag, argString } from '../toolArgs'
 import { googleConnectedDesktopOnly } from './connectionChecks'
-import { oneLine } from './externalText'
+import { oneLine } from '../../externalText'
 import { actionFailure, answeringFailures } from './serviceFailure'
 
 export const MAX_TASKS = 20

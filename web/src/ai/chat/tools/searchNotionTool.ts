@@ -3,7 +3,7 @@ import { searchNotionPages } from '../../../integrations/notion/notionPages'
 import type { ChatTool, ToolResult } from '../chatTool'
 import { argString } from '../toolArgs'
 import { notionAvailable } from './connectionChecks'
-import { oneLine } from './externalText'
+import { oneLine } from '../../externalText'
 import { answeringNotionFailures } from './notionFailure'
 
 export const SEARCH_LIMIT = 10
