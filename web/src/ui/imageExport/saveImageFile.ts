@@ -29,15 +29,14 @@ export async function fetchImageBlob(displayUrl: string, originalUrl?: string | 
   return response.blob()
 }
 
-function extensionOf(name: string): string {
-  return /\.([A-Za-z0-9]+)$/.exec(name)?.[1] ?? 'png'
-}
 
 /// Saves the bytes under the name; "cancelled" when the user closed the save dialog. The shell's
 /// error text passes through unchanged.
 export async function writeBlobToUserPath(blob: Blob, fileName: string, filterName = '이미지'): Promise<ExportResult> {
   if (IS_SHELL) {
-    const path = await saveDialog({ defaultPath: fileName, filters: [{ name: filterName, extensions: [extensionOf(fileName)] }] })
+    // A name without an extension gets no filter rather than a wrong one.
+    const extension = /\.([A-Za-z0-9]+)$/.exec(fileName)?.[1]
+    const path = await saveDialog({ defaultPath: fileName, ...(extension ? { filters: [{ name: filterName, extensions: [extension] }] } : {}) })
     if (!path) return 'cancelled'
     await invoke('save_binary_file', { path, dataBase64: await blobToBase64(blob) })
     return 'saved'
