@@ -91,9 +91,15 @@ export async function storeNotionPage(page: NotionPage, fetchedUnder: number): P
       'INSERT OR REPLACE INTO notion_page_cache (page_id, title, url, markdown, last_edited, fetched_at) VALUES (?, ?, ?, ?, ?, ?)',
       [page.id, page.title, page.url, page.markdown, page.lastEdited, fetchedAt],
     )
-    await db.execute('DELETE FROM notion_page_cache WHERE page_id NOT IN (SELECT page_id FROM notion_page_cache ORDER BY fetched_at DESC LIMIT ?)', [
-      NOTION_CACHE_MAX_ENTRIES,
-    ])
+    // An invalidation while the row was on its way may have emptied the table before the row landed:
+    // take back this row, and only this one.
+    if (fetchedUnder !== generation) {
+      await db.execute('DELETE FROM notion_page_cache WHERE page_id = ? AND fetched_at = ?', [page.id, fetchedAt])
+    } else {
+      await db.execute('DELETE FROM notion_page_cache WHERE page_id NOT IN (SELECT page_id FROM notion_page_cache ORDER BY fetched_at DESC LIMIT ?)', [
+        NOTION_CACHE_MAX_ENTRIES,
+      ])
+    }
   } catch (error) {
     console.warn('[노션] 영속 캐시 쓰기 실패:', error)
   }

@@ -1,7 +1,7 @@
 /// The dialog of a submission the intranet portal did not take, drawn into the workspace so that it
 /// covers the view it belongs to.
 import { TriangleAlert } from 'lucide-react'
-import { useEffect, useRef, type SyntheticEvent } from 'react'
+import { useLayoutEffect, useRef, type SyntheticEvent } from 'react'
 import { createPortal } from 'react-dom'
 
 export interface VazReportErrorModalProps {
@@ -18,7 +18,8 @@ export function VazReportErrorModal({ message, onClose, container }: VazReportEr
   latestClose.current = onClose
   const closeButton = useRef<HTMLButtonElement>(null)
 
-  useEffect(() => {
+  // Attached as the dialog commits, so an Escape pressed the moment it shows already closes it.
+  useLayoutEffect(() => {
     closeButton.current?.focus()
     // Capture first, so no shortcut of the workspace sees the Escape that closes the dialog.
     const onKey = (event: KeyboardEvent) => {
