@@ -9,7 +9,7 @@ import { pathToFileURL } from 'node:url'
 import { promisify } from 'node:util'
 import { pageModuleScript } from '../e2e/support/appFetchScript.mjs'
 import { launchChromium, REPO, startShell } from './support/browserShell.mjs'
-import { median } from './support/pageModules.mjs'
+import { median } from './support/median.mjs'
 
 const EVENTS = 10_000
 const RUNS = 3
