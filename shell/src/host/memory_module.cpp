@@ -28,11 +28,14 @@ Result<void*> load_memory_module(std::string const& name, std::string_view bytes
         written += static_cast<size_t>(n);
     }
     // Every symbol is bound now, so a module that does not fit this executable fails here, with the
-    // symbol's name, rather than at its first call. Never unloaded: GTK cannot be unloaded.
+    // symbol's name, rather than at its first call.
     auto path = "/proc/self/fd/" + std::to_string(file.get());
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!handle)
         return make_error("cannot load the module " + name + ": " + dlerror());
+    // Loaded modules stay (GTK cannot be unloaded), and so does their file: the loader knows a module
+    // by its path, and a later module on a reused descriptor number would get the earlier one back.
+    file.release();
     dlerror();
     void* address = dlsym(handle, entry);
     if (char const* error = dlerror())
