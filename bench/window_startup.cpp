@@ -5,7 +5,6 @@
 // once, in the same view).
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +21,14 @@
 #include <webkit2/webkit2.h>
 
 #include "lib/run.h"
+#include "support/bench_home.h"
+#include "support/child_process.h"
+#include "support/median.h"
+#include "support/process_figures.h"
 
 namespace fs = std::filesystem;
+using orvane::bench::median;
+using orvane::bench::monotonic_ms;
 
 namespace {
 
@@ -32,23 +37,7 @@ constexpr int FOLDERS = 200;
 constexpr int NOTES_PER_FOLDER = 50;
 constexpr int BRIDGE_CALLS = 2000;
 
-double monotonic_ms()
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
-
 // ---- Child side: a GLib timer polls the page until it reports what the run waits for. ----
-
-long pss_kib(pid_t pid)
-{
-    std::ifstream rollup("/proc/" + std::to_string(pid) + "/smaps_rollup");
-    std::string line;
-    while (std::getline(rollup, line)) {
-        if (line.rfind("Pss:", 0) == 0)
-            return std::stol(line.substr(4));
-    }
-    return 0;
-}
 
 // The process and everything it started (the web and network processes, and any sandbox between).
 long tree_pss_kib(pid_t root)
@@ -74,7 +63,7 @@ long tree_pss_kib(pid_t root)
     while (!pending.empty()) {
         pid_t pid = pending.back();
         pending.pop_back();
-        total += pss_kib(pid);
+        total += orvane::bench::smaps_rollup_kib(pid, "Pss");
         for (pid_t child : children[pid])
             pending.push_back(child);
     }
@@ -266,24 +255,13 @@ struct ChildReport {
 
 ChildReport run_child(char const* mode)
 {
-    int out[2];
-    if (pipe(out) != 0)
-        throw std::runtime_error("pipe failed");
     double started = monotonic_ms();
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        execl("/proc/self/exe", "window_startup", mode, nullptr);
-        _exit(127);
-    }
-    close(out[1]);
+    auto [pid, out] = orvane::bench::start_piped("/proc/self/exe", { "window_startup", mode });
     std::string text;
     char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
+    close(out);
     int status = 0;
     waitpid(pid, &status, 0);
     ChildReport report;
@@ -302,13 +280,6 @@ ChildReport run_child(char const* mode)
     return report;
 }
 
-template<typename T>
-T median(std::vector<T> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Reads one number out of the child's small JSON answer, e.g. "small" then "p99".
 double json_number(std::string const& json, std::string const& object, std::string const& key)
 {
@@ -319,15 +290,10 @@ double json_number(std::string const& json, std::string const& object, std::stri
 
 int run_parent()
 {
-    auto home = fs::temp_directory_path() / ("orvane-window-bench-" + std::to_string(getpid()));
-    fs::create_directories(home);
-    setenv("HOME", home.c_str(), 1);
-    setenv("XDG_DATA_HOME", (home / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home / "config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (home / "cache").c_str(), 1);
+    orvane::bench::BenchHome home("window-bench");
     unsetenv("ORVANE_BROWSER");
     unsetenv("WAYLAND_DISPLAY");
-    write_vault(home / "data" / "com.lumora.orvanenote" / "vault");
+    write_vault(home.path() / "data" / "com.lumora.orvanenote" / "vault");
 
     try {
         // The first start imports the vault; the measured ones start over the imported database.
@@ -355,10 +321,8 @@ int run_parent()
         std::printf("window_bridge_small_call_p99: %.0f us (reference script_message_reply_p99: %.0f us)\n", median(small_p99) * 1000, median(floor_p99) * 1000);
     } catch (std::exception const& error) {
         std::cerr << "window_startup: " << error.what() << std::endl;
-        fs::remove_all(home);
         return 1;
     }
-    fs::remove_all(home);
     return 0;
 }
 

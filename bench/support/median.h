@@ -6,7 +6,8 @@
 namespace orvane::bench {
 
 // The middle of the measured values: one slow run on a busy machine does not move it.
-inline double median(std::vector<double> values)
+template<typename T>
+T median(std::vector<T> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];

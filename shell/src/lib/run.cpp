@@ -19,7 +19,7 @@
 #include "host/plugins/opener_plugin.h"
 #include "host/plugins/sql/sql_plugin.h"
 #include "host/router.h"
-#include "host/window/window_shell.h"
+#include "host/window_module.h"
 #include "lib/app_context.h"
 #include "lib/dispatcher.h"
 #include "lib/migrations.h"
@@ -150,16 +150,16 @@ int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state, std:
     return 0;
 }
 
-int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state, std::vector<sql::Migration> const& migrations)
+int run_window_mode(WindowModule const& module, App& app, AppContext& context, stt::RtState& rt_state, std::vector<sql::Migration> const& migrations)
 {
     RequestGuard guard { std::nullopt, "localhost", PAGE_ORIGIN };
     Router router(app, *context.assets, context.authority, guard);
     WindowOptions options { context.main_window, context.window_icon_rgba, app.paths().data_dir / ".window-state.json",
         app.paths().local_data_dir / "webview" };
-    WindowShell window(app, router, options);
+    auto window = module.create(app, router, options);
     // The view starts loading first: its web process comes up while the plugins start and the
     // database migrates. Its requests wait in GTK's queue until the loop runs, after the setup.
-    window.open();
+    window->open();
     netdiag::apply_system_proxy_at_startup();
     if (auto started = register_plugins(router, app, context, migrations); !started)
         return fatal("running the application failed: " + started.error().message);
@@ -167,7 +167,7 @@ int run_window_mode(App& app, AppContext& context, stt::RtState& rt_state, std::
         return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
     });
     setup_app(app);
-    window.run();
+    window->run();
     app.runtime().shutdown();
     return 0;
 }
@@ -198,9 +198,13 @@ int run()
         netdiag::apply_system_proxy_at_startup();
         return run_browser_mode(app, *context, rt_state, migrations);
     }
-    if (auto display = WindowShell::initialise(); !display)
+    // Only window mode loads GTK and WebKit, which come with the window module.
+    auto window_module = load_window_module();
+    if (!window_module)
+        return fatal("running the application failed: " + window_module.error().message);
+    if (auto display = (*window_module)->initialise(); !display)
         return fatal("running the application failed: " + display.error().message);
-    return run_window_mode(app, *context, rt_state, migrations);
+    return run_window_mode(**window_module, app, *context, rt_state, migrations);
 }
 
 }

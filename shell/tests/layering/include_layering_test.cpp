@@ -35,6 +35,10 @@ std::map<std::string, std::set<std::string>> const ALLOWED = {
 // Headers of the desktop and network libraries that the platform layer wraps for everyone else.
 std::regex const PLATFORM_HEADER(R"(^(gtk|gdk|gdk-pixbuf|glib|gio|gobject|webkit2|jsc|libsoup|libsecret|curl|boost/beast)[/.\-])");
 
+// Headers of the libraries that only the window module links; the core is compiled without them.
+std::regex const WINDOW_HEADER(R"(^(gtk|gdk|webkit2|jsc|libsoup)[/.\-])");
+fs::path const WINDOW_MODULE = "host/window";
+
 struct Include {
     fs::path file;
     int line { 0 };
@@ -83,6 +87,14 @@ TEST(IncludeLayering, PlatformLibrariesAreIncludedOnlyInHost)
     }
 }
 
+TEST(IncludeLayering, WindowLibrariesAreIncludedOnlyInTheWindowModule)
+{
+    for (auto const& include : every_include()) {
+        if (include.angled && std::regex_search(include.target, WINDOW_HEADER))
+            EXPECT_EQ(include.file.parent_path(), WINDOW_MODULE) << where(include);
+    }
+}
+
 TEST(IncludeLayering, FoldersIncludeOnlyTheLayersBelowThem)
 {
     for (auto const& include : every_include()) {
@@ -105,23 +117,30 @@ TEST(IncludeLayering, TheRuleSeesAForbiddenInclude)
     struct Case {
         char const* target;
         bool platform;
+        bool window;
     };
     Case const cases[] = {
-        { "gtk/gtk.h", true },
-        { "glib-object.h", true },
-        { "glib.h", true },
-        { "gio/gio.h", true },
-        { "webkit2/webkit2.h", true },
-        { "curl/curl.h", true },
-        { "boost/beast/http.hpp", true },
-        { "boost/asio/io_context.hpp", false },
-        { "openssl/ssl.h", false },
-        { "sqlite3.h", false },
-        { "portaudio.h", false },
+        { "gtk/gtk.h", true, true },
+        { "gdk/gdk.h", true, true },
+        { "glib-object.h", true, false },
+        { "glib.h", true, false },
+        { "glib-unix.h", true, false },
+        { "gio/gio.h", true, false },
+        { "webkit2/webkit2.h", true, true },
+        { "jsc/jsc.h", true, true },
+        { "libsoup/soup.h", true, true },
+        { "libsecret/secret.h", true, false },
+        { "curl/curl.h", true, false },
+        { "boost/beast/http.hpp", true, false },
+        { "boost/asio/io_context.hpp", false, false },
+        { "openssl/ssl.h", false, false },
+        { "sqlite3.h", false, false },
+        { "portaudio.h", false, false },
     };
     for (auto const& test : cases) {
         SCOPED_TRACE(test.target);
         EXPECT_EQ(std::regex_search(std::string(test.target), PLATFORM_HEADER), test.platform);
+        EXPECT_EQ(std::regex_search(std::string(test.target), WINDOW_HEADER), test.window);
     }
 }
 

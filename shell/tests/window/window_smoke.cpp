@@ -1,6 +1,7 @@
 // Opens the real page in a real WebKit window and prints what the page reports about itself,
 // so the runner script can check a command, storage across runs, Web Crypto and the CSS features
-// the style sheet is built on (color-mix() and registered custom properties).
+// the style sheet is built on (color-mix() and registered custom properties). The window comes
+// out of the embedded window module, loaded as the program loads it.
 
 #include <fstream>
 #include <functional>
@@ -12,7 +13,7 @@
 #include "host/app.h"
 #include "host/plugins/app_plugin.h"
 #include "host/router.h"
-#include "host/window/window_shell.h"
+#include "host/window_module.h"
 #include "lib/app_context.h"
 #include "lib/dispatcher.h"
 
@@ -45,7 +46,12 @@ int main()
 {
     auto paths = resolve_app_paths();
     auto context = build_app_context_on_builder_thread();
-    if (!paths || !context || !WindowShell::initialise()) {
+    auto module = load_window_module();
+    if (!module) {
+        std::cerr << module.error().message << std::endl;
+        return 1;
+    }
+    if (!paths || !context || !(*module)->initialise()) {
         std::cerr << "cannot start the window" << std::endl;
         return 1;
     }
@@ -56,8 +62,9 @@ int main()
     router.set_own_commands([&app, &rt_state](CommandRequest request, Responder responder) {
         return invoke_dispatcher(app, rt_state, std::move(request), std::move(responder));
     });
-    WindowShell window(app, router,
+    auto created = (*module)->create(app, router,
         { context->main_window, context->window_icon_rgba, paths->data_dir / ".window-state.json", paths->local_data_dir / "webview" });
+    Window& window = *created;
     int status = 1;
     Json report;
     auto const state_file = paths->data_dir / ".window-state.json";
@@ -67,7 +74,7 @@ int main()
         status = 0;
         // Give the web view's storage a moment to reach the disk before the window goes.
         g_timeout_add(1500, [](gpointer data) -> gboolean {
-            static_cast<WindowShell*>(data)->quit();
+            static_cast<Window*>(data)->quit();
             return G_SOURCE_REMOVE;
         }, &window);
     };

@@ -10,8 +10,8 @@
 #include "host/app.h"
 #include "host/result.h"
 #include "host/router.h"
-#include "host/window/window_config.h"
 #include "host/window/window_state.h"
+#include "host/window_module.h"
 
 #include <glib.h>
 
@@ -21,34 +21,19 @@ typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
 
 namespace orvane {
 
-inline constexpr char const* PAGE_SCHEME = "orvane";
-inline constexpr char const* PAGE_ORIGIN = "orvane://localhost";
-
-struct WindowOptions {
-    WindowConfig config;
-    std::string_view icon_rgba;
-    std::filesystem::path state_file;   // window geometry, restored over the configured size
-    std::filesystem::path web_data_dir; // the web view's persistent storage
-};
-
 // Window mode: one GTK window with a WebKit view on the page's own secure scheme.
-class WindowShell {
+class WindowShell final : public Window {
 public:
     WindowShell(App& app, Router& router, WindowOptions options);
-    ~WindowShell();
+    ~WindowShell() override;
 
-    // Initialises GTK; fails where no display can be opened.
     static Result<void> initialise();
 
-    void open();
-    void on_page_loaded(std::function<void()> callback) { m_on_loaded = std::move(callback); }
-
-    // Runs an async function body in the page; done gets its JSON-encoded result or the script's error.
-    void call_script(std::string const& body, std::function<void(Result<std::string>)> done);
-
-    // Runs GTK's loop until the window closes.
-    void run();
-    void quit();
+    void open() override;
+    void on_page_loaded(std::function<void()> callback) override { m_on_loaded = std::move(callback); }
+    void call_script(std::string const& body, std::function<void(Result<std::string>)> done) override;
+    void run() override;
+    void quit() override;
 
 private:
     static void handle_scheme_request(WebKitURISchemeRequest* request, gpointer self);
