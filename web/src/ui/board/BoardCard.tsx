@@ -89,15 +89,15 @@ function BoardCardView(props: BoardCardProps) {
         className={classes.join(' ')}
         data-in-port={item.id}
         data-item-id={item.id}
-        style={{ position: 'absolute', left: x, top: y, width: w, height: h, zIndex: z, ['--board-accent' as string]: accent }}
+        style={{ left: x, top: y, width: w, height: h, zIndex: z, ['--board-accent' as string]: accent }}
         onPointerDown={(event) => handlers.cardPointerDown(event, item)}
         onPointerMove={(event) => handlers.cardPointerMove(event, item)}
         onPointerUp={(event) => handlers.cardPointerUp(event, item)}
         onPointerCancel={(event) => handlers.cardPointerCancel(event, item)}
       >
+        {/* A link released on the port finds the card's data-in-port. */}
         <div
           className={props.snapTarget ? 'board-port in snap-target' : 'board-port in'}
-          data-in-port={item.id}
           title={isTodo ? '메모 연결' : undefined}
           onPointerDown={(event) => handlers.inPortDown(event, item)}
           onPointerUp={(event) => handlers.inPortUp(event, item)}
@@ -112,7 +112,7 @@ function BoardCardView(props: BoardCardProps) {
             </div>
           ) : (
             <>
-              <CardIcon name="memo" className="board-memo-icon" size={13} />
+              <CardIcon name="memo" className="board-memo-icon" />
               {item.search_card_count > 0 && (
                 <span className="board-card-search-count" title="저장된 검색 카드">
                   ✓{item.search_card_count}
@@ -135,7 +135,7 @@ function BoardCardView(props: BoardCardProps) {
             onPointerDown={stopPress}
             onClick={() => handlers.toggleFavorite(item)}
           >
-            <CardIcon name="star" size={12} fill={item.favorite ? 'currentColor' : 'none'} />
+            <CardIcon name="star" />
           </button>
           <button
             type="button"
@@ -144,7 +144,7 @@ function BoardCardView(props: BoardCardProps) {
             onPointerDown={stopPress}
             onClick={() => handlers.cardMenuClick(item.id)}
           >
-            <CardIcon name="menu" size={13} />
+            <CardIcon name="menu" />
           </button>
         </div>
         {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}

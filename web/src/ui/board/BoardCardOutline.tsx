@@ -17,7 +17,7 @@ function BoardCardOutlineView({ item, rect, z, accent }: BoardCardOutlineProps) 
       className={`board-card ${item.kind}`}
       data-in-port={item.id}
       data-item-id={item.id}
-      style={{ position: 'absolute', left: rect.x, top: rect.y, width: rect.w, height: rect.h, zIndex: z, ['--board-accent' as string]: accent }}
+      style={{ left: rect.x, top: rect.y, width: rect.w, height: rect.h, zIndex: z, ['--board-accent' as string]: accent }}
     />
   )
 }

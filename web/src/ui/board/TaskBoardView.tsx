@@ -708,7 +708,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           />,
           overlayRoot(),
         )}
-      {todoGeneration.modal(overlayRoot())}
+      {todoGeneration.modal()}
       {folderInfoOpen && (
         <FolderSummaryModal
           projectId={projectId}

@@ -1,5 +1,6 @@
 /// The icons every card shows, drawn once by the board and placed on each card by reference: a card
-/// then costs two elements per icon instead of the icon's whole drawing.
+/// then costs two elements per icon instead of the icon's whole drawing, and the stylesheet gives
+/// their size and fill, so each carries no more than its class and its reference.
 import { MoreHorizontal, Star, StickyNote } from 'lucide-react'
 
 const ICONS = { memo: StickyNote, star: Star, menu: MoreHorizontal }
@@ -15,8 +16,9 @@ export function CardIconSprite() {
       <defs>
         {(Object.keys(ICONS) as CardIconName[]).map((name) => {
           const Icon = ICONS[name]
-          // The fill comes from each card's icon, which shows a favourite's star filled.
-          return <Icon key={name} id={iconId(name)} fill="inherit" />
+          // The fill comes from each card's icon, which shows a favourite's star filled; the drawing
+          // takes the size of the icon that refers to it.
+          return <Icon key={name} id={iconId(name)} fill="inherit" width="100%" height="100%" />
         })}
       </defs>
     </svg>
@@ -25,16 +27,15 @@ export function CardIconSprite() {
 
 export interface CardIconProps {
   name: CardIconName
-  size: number
   className?: string
-  fill?: string
 }
 
-/// One icon of the sprite, `size` pixels square, unfilled unless `fill` says otherwise.
-export function CardIcon({ name, size, className, fill = 'none' }: CardIconProps) {
+/// One icon of the sprite: its size comes from the stylesheet (`.board-card-icon`), unfilled unless
+/// a rule there fills it.
+export function CardIcon({ name, className }: CardIconProps) {
   return (
-    <svg className={className ? `lucide ${className}` : 'lucide'} width={size} height={size} fill={fill} aria-hidden="true">
-      <use href={`#${iconId(name)}`} width="100%" height="100%" />
+    <svg className={className ? `lucide board-card-icon ${className}` : 'lucide board-card-icon'} aria-hidden="true">
+      <use href={`#${iconId(name)}`} />
     </svg>
   )
 }

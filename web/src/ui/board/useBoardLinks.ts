@@ -34,12 +34,12 @@ export function useBoardLinks(deps: BoardLinksDeps) {
   const [selectedCross, setSelectedCross] = useState<Selected>(null)
   const [externalOverrides, setExternalOverrides] = useState<ReadonlyMap<number, Point>>(new Map())
 
-  // An open editor stands in its card's place; arrows attach to its frame.
-  const anchors = useMemo(() => {
-    const map = new Map<number, Rect>()
-    for (const [id, card] of layout) map.set(id, card.rect)
-    for (const entry of editors) if (map.has(entry.id)) map.set(entry.id, editorAnchor(entry.frame, zoom))
-    return map
+  // An open editor stands in its card's place; arrows attach to its frame. Only the editors get a
+  // map of their own, so a drag frame copies nothing per card.
+  const anchorOf = useMemo(() => {
+    const editorAnchors = new Map<number, Rect>()
+    for (const entry of editors) if (layout.has(entry.id)) editorAnchors.set(entry.id, editorAnchor(entry.frame, zoom))
+    return (id: number): Rect | null => editorAnchors.get(id) ?? layout.get(id)?.rect ?? null
   }, [layout, editors, zoom])
 
   const places = useMemo(() => {
@@ -58,7 +58,7 @@ export function useBoardLinks(deps: BoardLinksDeps) {
     const cache = arrowCache.current
     const nextCache = new Map<string, ArrowView>()
     const endRect = (id: number, allowExternal: boolean): Rect | null => {
-      const local = anchors.get(id)
+      const local = anchorOf(id)
       if (local) return local
       const place = allowExternal ? places.get(id) : undefined
       return place ? { ...place, w: CARD_W, h: CARD_H } : null
@@ -90,7 +90,7 @@ export function useBoardLinks(deps: BoardLinksDeps) {
     for (const link of crossLinks) add('cross', link)
     arrowCache.current = nextCache
     return list
-  }, [edges, crossLinks, anchors, places, zOf, drawnArea, fadingIds])
+  }, [edges, crossLinks, anchorOf, places, zOf, drawnArea, fadingIds])
 
   const latestProps = useRef(props)
   latestProps.current = props
@@ -151,6 +151,6 @@ export function useBoardLinks(deps: BoardLinksDeps) {
     pointsTo: (source: number) => new Set(edges.filter((edge) => edge.from_item_id === source).map((edge) => edge.to_item_id)),
     crossLinked: (source: number, external: number) =>
       crossLinks.some((link) => link.from_item_id === source && link.to_item_id === external),
-    anchorOf: (id: number) => anchors.get(id) ?? null,
+    anchorOf,
   }
 }

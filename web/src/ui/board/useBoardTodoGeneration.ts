@@ -6,6 +6,7 @@ import { serializeChecklist } from '../../data/checklist'
 import { useTodoGeneration } from '../aiPreview/useTodoGeneration'
 import type { Point, Rect } from './boardGeometry'
 import { besideCard } from './boardLinks'
+import { overlayRoot } from './overlayRoot'
 import type { TaskBoardViewProps } from './taskBoardProps'
 
 interface TodoRequest {
@@ -40,6 +41,8 @@ export function useBoardTodoGeneration(deps: BoardTodoDeps) {
     fromMemo: (text: string, source: number, point: Point | null) => generation.start(text, { source, point }, { showTitle: true }),
     /// From the clipboard: the text is shown for review and sent only on the user's go-ahead.
     fromClipboard: (text: string) => generation.start(text, { source: null, point: null }, { showTitle: true, review: true }),
-    modal: (container: HTMLElement | null) => generation.modal((title, items, request) => void apply(title, items, request), container),
+    /// The preview dialog while a generation is open, over the board's overlay root (looked up only then:
+    /// the board renders on every drag frame).
+    modal: () => generation.open && generation.modal((title, items, request) => void apply(title, items, request), overlayRoot()),
   }
 }

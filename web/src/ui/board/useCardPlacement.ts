@@ -1,6 +1,6 @@
 /// Where the board's cards stand and how large they are: the stored values, overridden while the
 /// host catches up with a move or resize, and the order cards were last touched in (their stacking).
-import { useCallback, useMemo, useState } from 'react'
+import { useCallback, useMemo, useRef, useState } from 'react'
 import type { ItemObject } from '../../data/api'
 import { storedCardPosition, storedCardSize, type Point, type Rect, type Size } from './boardGeometry'
 
@@ -15,6 +15,14 @@ export const withEntries = <K, V>(map: ReadonlyMap<K, V>, entries: Iterable<[K, 
   return next
 }
 
+// The keys whose values differ between two maps, those in only one of them included.
+function changedKeys<K, V>(before: ReadonlyMap<K, V>, after: ReadonlyMap<K, V>): K[] {
+  const changed: K[] = []
+  for (const [key, value] of after) if (before.get(key) !== value) changed.push(key)
+  for (const key of before.keys()) if (!after.has(key)) changed.push(key)
+  return changed
+}
+
 export function useCardPlacement(items: ItemObject[]) {
   const [positions, setPositions] = useState<ReadonlyMap<number, Point>>(new Map())
   const [sizes, setSizes] = useState<ReadonlyMap<number, Size>>(new Map())
@@ -22,15 +30,31 @@ export function useCardPlacement(items: ItemObject[]) {
 
   const visible = useMemo(() => items.filter((item) => !item.hidden), [items])
   const hiddenItems = useMemo(() => items.filter((item) => item.hidden), [items])
+  const indexOf = useMemo(() => new Map(visible.map((item, index) => [item.id, index])), [visible])
+  // A drag frame changes the overrides of the cards in hand only: the last layout is copied and
+  // those cards placed again, instead of every card of the board.
+  const last = useRef<{ visible: ItemObject[]; positions: ReadonlyMap<number, Point>; sizes: ReadonlyMap<number, Size>; layout: Map<number, CardLayout> } | null>(null)
   const layout = useMemo(() => {
-    const map = new Map<number, CardLayout>()
-    visible.forEach((item, index) => {
+    const place = (item: ItemObject, index: number): CardLayout => {
       const size = sizes.get(item.id) ?? storedCardSize(item)
       const corner = positions.get(item.id) ?? storedCardPosition(item, index)
-      map.set(item.id, { item, rect: { ...corner, ...size } })
-    })
+      return { item, rect: { ...corner, ...size } }
+    }
+    const before = last.current
+    let map: Map<number, CardLayout>
+    if (before && before.visible === visible && before.sizes === sizes) {
+      map = new Map(before.layout)
+      for (const id of changedKeys(before.positions, positions)) {
+        const index = indexOf.get(id)
+        if (index !== undefined) map.set(id, place(visible[index], index))
+      }
+    } else {
+      map = new Map()
+      visible.forEach((item, index) => map.set(item.id, place(item, index)))
+    }
+    last.current = { visible, positions, sizes, layout: map }
     return map
-  }, [visible, positions, sizes])
+  }, [visible, indexOf, positions, sizes])
   const zOf = useMemo(() => new Map(touchOrder.map((id, index) => [id, index + 1])), [touchOrder])
 
   const touch = useCallback((id: number) => setTouchOrder((order) => [...order.filter((other) => other !== id), id]), [])
