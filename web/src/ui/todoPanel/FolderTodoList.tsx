@@ -62,19 +62,19 @@ function TodoCard({ view, entries = view.items.length, controls }: { view: TodoC
             onCancel={() => setForm(null)}
           />
         ) : (
-          <div key={entry.index} className="task-todo-entry">
-            <TodoRow
-              checked={entry.checked}
-              title={entry.title}
-              snippet={entry.detail}
-              due={entry.due}
-              today={controls.today}
-              busy={busy}
-              onToggle={() => run(() => toggleFolderCardItem(card, entry.index))}
-              onOpen={() => setForm({ kind: 'edit-entry', itemId: card.id, index: entry.index })}
-              onDelete={() => ask('이 항목을 삭제할까요?', () => deleteFolderCardItem(card, entry.index))}
-            />
-          </div>
+          <TodoRow
+            key={entry.index}
+            entry
+            checked={entry.checked}
+            title={entry.title}
+            snippet={entry.detail}
+            due={entry.due}
+            today={controls.today}
+            busy={busy}
+            onToggle={() => run(() => toggleFolderCardItem(card, entry.index))}
+            onOpen={() => setForm({ kind: 'edit-entry', itemId: card.id, index: entry.index })}
+            onDelete={() => ask('이 항목을 삭제할까요?', () => deleteFolderCardItem(card, entry.index))}
+          />
         ),
       )}
     </div>

@@ -11,12 +11,15 @@ export interface TodoRowProps {
   onToggle(): void
   onOpen?(): void
   onDelete?(): void
+  /// A checklist entry under its card's head, indented.
+  entry?: boolean
 }
 
 /// One todo or checklist entry: check box, title with snippet and due chip, delete button.
-export function TodoRow({ checked, title, snippet, due, today, busy, onToggle, onOpen, onDelete }: TodoRowProps) {
+export function TodoRow({ checked, title, snippet, due, today, busy, onToggle, onOpen, onDelete, entry }: TodoRowProps) {
+  const kind = entry ? 'task-todo-row task-todo-entry' : 'task-todo-row'
   return (
-    <div className={checked ? 'task-todo-row done' : 'task-todo-row'}>
+    <div className={checked ? `${kind} done` : kind}>
       <button type="button" className={checked ? 'task-todo-check checked' : 'task-todo-check'} title="완료" aria-label="완료" aria-pressed={checked} disabled={busy} onClick={onToggle} />
       <div
         className={onOpen ? 'task-todo-text clickable' : 'task-todo-text'}
