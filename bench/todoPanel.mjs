@@ -1,7 +1,8 @@
 // The todo side panel over the test kit's real facade, rendered by React into jsdom: opening it on
 // an inbox of 2,000 todos, and on a folder of 300 todo cards of five entries each, until every row
-// the panel shows (a window's height of them and one more below) is drawn. Reference: the same
-// lists read through the todo operations alone, without the panel.
+// the panel shows (a window's height of them and one more below; a card's head and each of its
+// entries are rows) is drawn. Reference: the same lists read through the todo operations alone,
+// without the panel.
 // Usage: node bench/todoPanel.mjs
 
 import { median } from './support/median.mjs'
@@ -50,10 +51,11 @@ try {
     const folder = await api.createProject({ name: '업무 📁' })
     insertRows(kit.sql.database(), inbox.id, folder.id)
 
-    // The body holds the add button, one child per drawn todo or card and the room for the rest;
-    // counting children is cheap enough not to weigh on the time measured.
-    async function openPanel(stored, total) {
-      const expected = Math.min(total, DRAWN) + (total > DRAWN ? 1 : 0)
+    // A todo is one row, a card its head and one per entry. The rows drawn are counted through a
+    // live collection, which is cheap enough not to weigh on the time measured; the room for the
+    // rest is the body's last child.
+    async function openPanel(stored, totalRows) {
+      const expected = Math.min(totalRows, DRAWN)
       const times = []
       for (let run = 0; run < RUNS; run++) {
         localStorage.setItem('todo_panel_folder_id', stored)
@@ -63,7 +65,9 @@ try {
         const started = performance.now()
         flushSync(() => root.render(createElement(TodoSidePanel, { open: true, onClose() {} })))
         const body = container.querySelector('.task-todo-body')
-        while (body.childElementCount !== expected + 1) await pause()
+        const rows = body.getElementsByClassName('task-todo-row')
+        const settled = () => rows.length === expected && (totalRows <= DRAWN || body.lastElementChild?.classList.contains('task-todo-rest'))
+        while (!settled()) await pause()
         times.push(performance.now() - started)
         root.unmount()
         container.remove()
@@ -72,7 +76,7 @@ try {
     }
 
     const inboxTimes = await openPanel('inbox', INBOX_TODOS)
-    const cardTimes = await openPanel(String(folder.id), CARDS)
+    const cardTimes = await openPanel(String(folder.id), CARDS * (1 + ENTRIES))
 
     const reads = async (read) => {
       const times = []

@@ -102,6 +102,7 @@ describe('labels', () => {
   it.each([
     [{ title: ' Plan ', kind: 'memo', content: '' }, 'Plan'],
     [{ title: '', kind: 'todo', content: '- [ ] T\n- [ ] U' }, 'T'],
+    [{ title: '', kind: 'todo', content: '\n- [ ] Call <!--due:2025-02-01-->\n  back\n- [x] U' }, 'Call'],
     [{ title: '  ', kind: 'memo', content: 'body' }, '(제목 없음)'],
   ])('display label', (card, label) => {
     expect(itemDisplayLabel(card)).toBe(label)

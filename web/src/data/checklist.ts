@@ -111,7 +111,7 @@ export function moveChecklistItem<T extends ChecklistEntry>(entries: T[], from: 
 
 /// The first line of the first entry's text, or an empty text.
 export function firstChecklistLine(content: string): string {
-  const [first] = parseChecklist(content)
+  const [first] = checklistHead(content, 1).entries
   return first ? first.text.split('\n')[0] : ''
 }
 

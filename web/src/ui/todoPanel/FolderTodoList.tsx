@@ -1,15 +1,17 @@
-import { Plus, Trash2 } from 'lucide-react'
 import { addItemToFolderCard, createFolderTodoCard, deleteFolderCard, deleteFolderCardItem, toggleFolderCardItem, updateFolderCard,
   updateFolderCardItem } from '../../data/todos/todoOps'
 import type { TodoCardView } from '../../data/todos/todoViews'
 import { DoneSection } from './DoneSection'
 import { TodoComposeForm } from './TodoComposeForm'
+import { TodoIcon } from './todoIcons'
 import { draftFromDue, DueChip } from './todoDue'
 import { isForm, type TodoPanelControls } from './todoPanelForms'
 import { RowsToCome } from './RowsToCome'
+import { cardsWithinRows } from './todoPanelRows'
 import { TodoRow } from './TodoRow'
 
-function TodoCard({ view, controls }: { view: TodoCardView; controls: TodoPanelControls }) {
+/// `entries` caps the entries drawn, for the last card the row window reaches.
+function TodoCard({ view, entries = view.items.length, controls }: { view: TodoCardView; entries?: number; controls: TodoPanelControls }) {
   const { busy, form, setForm, run, ask } = controls
   const card = view.item
   return (
@@ -35,20 +37,20 @@ function TodoCard({ view, controls }: { view: TodoCardView; controls: TodoPanelC
           >
             <div className="task-todo-title task-todo-card-title">{view.title}</div>
           </div>
-          <DueChip due={card.due_date} />
+          <DueChip due={card.due_date} today={controls.today} />
           <button type="button" className="task-todo-head-btn" title="항목 추가" aria-label="항목 추가" disabled={busy} onClick={() => setForm({ kind: 'add-entry', itemId: card.id })}>
-            <Plus size={13} />
+            <TodoIcon name="add" />
           </button>
           <button type="button" className="task-todo-head-btn" title="카드 삭제" aria-label="카드 삭제" disabled={busy}
             onClick={() => ask(`'${view.title}' 카드를 삭제할까요?`, () => deleteFolderCard(card.id))}>
-            <Trash2 size={13} />
+            <TodoIcon name="delete" />
           </button>
         </div>
       )}
       {isForm(form, 'add-entry', card.id) && (
         <TodoComposeForm submitLabel="추가" showCalendarToggle={false} busy={busy} onSubmit={(todo) => run(() => addItemToFolderCard(card, todo))} onCancel={() => setForm(null)} />
       )}
-      {view.items.map((entry) =>
+      {view.items.slice(0, entries).map((entry) =>
         isForm(form, 'edit-entry', card.id, entry.index) ? (
           <TodoComposeForm
             key={entry.index}
@@ -60,18 +62,19 @@ function TodoCard({ view, controls }: { view: TodoCardView; controls: TodoPanelC
             onCancel={() => setForm(null)}
           />
         ) : (
-          <div key={entry.index} className="task-todo-entry">
-            <TodoRow
-              checked={entry.checked}
-              title={entry.title}
-              snippet={entry.detail}
-              due={entry.due}
-              busy={busy}
-              onToggle={() => run(() => toggleFolderCardItem(card, entry.index))}
-              onOpen={() => setForm({ kind: 'edit-entry', itemId: card.id, index: entry.index })}
-              onDelete={() => ask('이 항목을 삭제할까요?', () => deleteFolderCardItem(card, entry.index))}
-            />
-          </div>
+          <TodoRow
+            key={entry.index}
+            entry
+            checked={entry.checked}
+            title={entry.title}
+            snippet={entry.detail}
+            due={entry.due}
+            today={controls.today}
+            busy={busy}
+            onToggle={() => run(() => toggleFolderCardItem(card, entry.index))}
+            onOpen={() => setForm({ kind: 'edit-entry', itemId: card.id, index: entry.index })}
+            onDelete={() => ask('이 항목을 삭제할까요?', () => deleteFolderCardItem(card, entry.index))}
+          />
         ),
       )}
     </div>
@@ -90,8 +93,8 @@ export function FolderTodoList({ folderId, lists, controls }: { folderId: number
           할일카드 추가
         </button>
       )}
-      {lists.open.slice(0, controls.rows.shown).map((view) => (
-        <TodoCard key={view.item.id} view={view} controls={controls} />
+      {cardsWithinRows(lists.open, controls.rows.shown).map(({ view, entries }) => (
+        <TodoCard key={view.item.id} view={view} entries={entries} controls={controls} />
       ))}
       <RowsToCome height={controls.rows.restHeight} />
       {lists.open.length === 0 && !isForm(form, 'add') && <div className="task-todo-empty">이 폴더에 남은 할일 카드가 없습니다.</div>}

@@ -38,6 +38,7 @@ export function InboxTodoList({ lists, controls }: { lists: { open: ItemObject[]
             title={item.title}
             snippet={buildSnippet(item.content, '')}
             due={item.due_date}
+            today={controls.today}
             busy={busy}
             onToggle={() => run(() => toggleInboxTodo(item))}
             onOpen={() => setForm({ kind: 'edit-inbox', itemId: item.id })}
@@ -50,7 +51,7 @@ export function InboxTodoList({ lists, controls }: { lists: { open: ItemObject[]
       {lists.done.length > 0 && (
         <DoneSection open={controls.doneOpen} onToggle={controls.toggleDone} count={lists.done.length}>
           {lists.done.map((item) => (
-            <TodoRow key={item.id} checked title={item.title} busy={busy} onToggle={() => run(() => toggleInboxTodo(item))} />
+            <TodoRow key={item.id} checked title={item.title} today={controls.today} busy={busy} onToggle={() => run(() => toggleInboxTodo(item))} />
           ))}
         </DoneSection>
       )}

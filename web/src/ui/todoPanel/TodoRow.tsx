@@ -1,4 +1,4 @@
-import { Trash2 } from 'lucide-react'
+import { TodoIcon } from './todoIcons'
 import { DueChip } from './todoDue'
 
 export interface TodoRowProps {
@@ -6,16 +6,20 @@ export interface TodoRowProps {
   title: string
   snippet?: string
   due?: string | null
+  today: string
   busy: boolean
   onToggle(): void
   onOpen?(): void
   onDelete?(): void
+  /// A checklist entry under its card's head, indented.
+  entry?: boolean
 }
 
 /// One todo or checklist entry: check box, title with snippet and due chip, delete button.
-export function TodoRow({ checked, title, snippet, due, busy, onToggle, onOpen, onDelete }: TodoRowProps) {
+export function TodoRow({ checked, title, snippet, due, today, busy, onToggle, onOpen, onDelete, entry }: TodoRowProps) {
+  const kind = entry ? 'task-todo-row task-todo-entry' : 'task-todo-row'
   return (
-    <div className={checked ? 'task-todo-row done' : 'task-todo-row'}>
+    <div className={checked ? `${kind} done` : kind}>
       <button type="button" className={checked ? 'task-todo-check checked' : 'task-todo-check'} title="완료" aria-label="완료" aria-pressed={checked} disabled={busy} onClick={onToggle} />
       <div
         className={onOpen ? 'task-todo-text clickable' : 'task-todo-text'}
@@ -27,10 +31,10 @@ export function TodoRow({ checked, title, snippet, due, busy, onToggle, onOpen, 
         <div className="task-todo-title">{title || '(제목 없음)'}</div>
         {snippet && snippet.trim() !== '' && <div className="task-todo-snippet">{snippet}</div>}
       </div>
-      <DueChip due={due} />
+      <DueChip due={due} today={today} />
       {onDelete && (
         <button type="button" className="task-todo-head-btn" title="삭제" aria-label="삭제" disabled={busy} onClick={onDelete}>
-          <Trash2 size={13} />
+          <TodoIcon name="delete" />
         </button>
       )}
     </div>

@@ -19,6 +19,13 @@ afterEach(() => {
   vi.restoreAllMocks()
 })
 
+// A body of 240 pixels, which jsdom would otherwise report as unsized: twenty rows of 24.
+function bodyOfTwentyRows() {
+  vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
+    return this.classList.contains('task-todo-body') ? 240 : 0
+  })
+}
+
 const titles = () => [...document.querySelectorAll('.task-todo-body .task-todo-title')].map((node) => node.textContent)
 
 describe('TodoSidePanel', () => {
@@ -100,10 +107,7 @@ describe('TodoSidePanel', () => {
   })
 
   it('draws the open todos that fill the panel and a panel more, and more as it scrolls', async () => {
-    // A body of 240 pixels, which jsdom would otherwise report as unsized: twenty rows of 24.
-    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
-      return this.classList.contains('task-todo-body') ? 240 : 0
-    })
+    bodyOfTwentyRows()
     const inbox = await ensureInboxProject()
     for (let i = 0; i < 50; i++) await api.createProjectItem(inbox.id, { kind: 'todo', title: `todo ${i}` })
     localStorage.setItem('todo_panel_folder_id', 'inbox')
@@ -116,5 +120,31 @@ describe('TodoSidePanel', () => {
       fireEvent.scroll(body)
     })
     expect(titles()).toHaveLength(40)
+  })
+
+  it("counts a card's head and each of its entries as rows of the window", async () => {
+    bodyOfTwentyRows()
+    const folder = await api.createProject({ name: 'Work' })
+    for (const card of ['a', 'b', 'c', 'd']) {
+      const entries = [1, 2, 3, 4, 5].map((n) => `- [ ] ${card}${n}`).join('\n')
+      await api.createProjectItem(folder.id, { kind: 'todo', title: card, content: entries })
+    }
+    localStorage.setItem('todo_panel_folder_id', String(folder.id))
+    render(<TodoSidePanel open onClose={() => undefined} />)
+    // Three whole cards of six rows, then the fourth one's head and first entry.
+    await waitFor(() => expect(titles()).toHaveLength(20))
+    expect(titles().slice(-3)).toEqual(['c5', 'd', 'd1'])
+    // The rows' icons point into the panel's sprite.
+    const icons = [...document.querySelectorAll('.task-todo-body use')].map((use) => use.getAttribute('href')!.slice(1))
+    expect(icons.length).toBeGreaterThan(0)
+    expect(icons.filter((id) => !document.getElementById(id))).toEqual([])
+    expect(document.querySelector<HTMLElement>('.task-todo-rest')!.style.height).toBe(`${4 * 24}px`)
+    const body = document.querySelector<HTMLElement>('.task-todo-body')!
+    await act(async () => {
+      body.scrollTop = 240
+      fireEvent.scroll(body)
+    })
+    expect(titles().slice(-5)).toEqual(['d1', 'd2', 'd3', 'd4', 'd5'])
+    expect(document.querySelector('.task-todo-rest')).toBeNull()
   })
 })

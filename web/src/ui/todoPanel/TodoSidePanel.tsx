@@ -1,5 +1,5 @@
 import { ChevronDown, ListTodo, X } from 'lucide-react'
-import { useCallback, useEffect, useRef, useState, type RefObject } from 'react'
+import { useCallback, useEffect, useMemo, useRef, useState, type RefObject } from 'react'
 import { errorText } from '../../data/errorText'
 import { listAllTodoFolders, type TodoFolderEntry } from '../../data/todos/todoOps'
 import { EmojiText } from '../emoji/EmojiText'
@@ -7,8 +7,11 @@ import { useRowWindow } from '../useRowWindow'
 import { FolderTodoList } from './FolderTodoList'
 import { InboxTodoList } from './InboxTodoList'
 import { TodoFolderPicker } from './TodoFolderPicker'
+import { TodoIconSprite } from './todoIcons'
+import { todayDate } from './todoDue'
 import type { TodoPanelControls, TodoPanelForm } from './todoPanelForms'
 import { readTodoPanelFolder, writeTodoPanelFolder } from './todoPanelFolder'
+import { cardListRows } from './todoPanelRows'
 import { useOutsideClose } from './useOutsideClose'
 import { useTodoPanelData } from './useTodoPanelData'
 
@@ -40,8 +43,9 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
   const [doneOpen, setDoneOpen] = useState(false)
   const { lists, refresh } = useTodoPanelData(open, folderId, setError)
   const body = useRef<HTMLDivElement>(null)
-  const openCount = folderId === null ? lists.inbox.open.length : lists.cards.open.length
-  const rowWindow = useRowWindow(body, openCount, TODO_ROW_HEIGHT)
+  const cardRows = useMemo(() => cardListRows(lists.cards.open), [lists.cards.open])
+  const openRows = folderId === null ? lists.inbox.open.length : cardRows
+  const rowWindow = useRowWindow(body, openRows, TODO_ROW_HEIGHT)
 
   const choose = useCallback((id: number | null) => {
     setFolderId(id)
@@ -77,7 +81,8 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
   const controls: TodoPanelControls = {
     busy,
     doneOpen,
-    rows: { shown: rowWindow.shown, restHeight: (openCount - rowWindow.shown) * TODO_ROW_HEIGHT },
+    today: todayDate(),
+    rows: { shown: rowWindow.shown, restHeight: (openRows - rowWindow.shown) * TODO_ROW_HEIGHT },
     form,
     setForm,
     toggleDone: () => setDoneOpen((now) => !now),
@@ -120,6 +125,7 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
 
   return (
     <aside ref={panel} className={open ? 'task-todo-panel open' : 'task-todo-panel'} aria-hidden={!open}>
+      <TodoIconSprite />
       <div className="task-todo-head">
         <ListTodo size={16} />
         <span>할일</span>

@@ -49,12 +49,13 @@ export function dueChipText(due: string): string {
 }
 
 /// Overdue from the day after the due date.
-export function isOverdue(due: string): boolean {
-  return due < todayDate()
+export function isOverdue(due: string, today = todayDate()): boolean {
+  return due < today
 }
 
-export function DueChip({ due }: { due: string | null | undefined }) {
+/// `today` comes from the list, which reads the clock once for all its rows.
+export function DueChip({ due, today }: { due: string | null | undefined; today: string }) {
   if (!due) return null
-  const overdue = isOverdue(due)
+  const overdue = isOverdue(due, today)
   return <span className={overdue ? 'task-todo-due overdue' : 'task-todo-due'}>{dueChipText(due)}</span>
 }

@@ -11,7 +11,10 @@ export type TodoPanelForm =
 export interface TodoPanelControls {
   busy: boolean
   doneOpen: boolean
-  /// The open todos or cards drawn from the start, and the height standing in for the rest.
+  /// Today's date for the rows' due chips, read once per drawing of the list.
+  today: string
+  /// The open rows drawn from the start (a todo, or a card's head or entry), and the height
+  /// standing in for the rest.
   rows: { shown: number; restHeight: number }
   form: TodoPanelForm | null
   setForm(form: TodoPanelForm | null): void

@@ -23,10 +23,12 @@ export function useTodoPanelData(open: boolean, folderId: number | null, setErro
   const refresh = useCallback(async () => {
     const mine = ++latest.current
     try {
-      const folders = await listTodoFoldersWithRemaining()
-      const next: TodoPanelLists =
-        folderId === null ? { ...EMPTY, folders, inbox: await listInboxTodos() } : { ...EMPTY, folders, cards: await listFolderTodoCards(folderId) }
-      if (mine === latest.current) setLists(next)
+      // Both reads at once: one wait for the panel, not two in a row.
+      const [folders, chosen] = await Promise.all([
+        listTodoFoldersWithRemaining(),
+        folderId === null ? listInboxTodos().then((inbox) => ({ inbox })) : listFolderTodoCards(folderId).then((cards) => ({ cards })),
+      ])
+      if (mine === latest.current) setLists({ ...EMPTY, folders, ...chosen })
     } catch (error) {
       if (mine === latest.current) {
         setLists((now) => ({ ...now, inbox: EMPTY.inbox, cards: EMPTY.cards }))
