@@ -1,7 +1,7 @@
 /// SHA-256 computed synchronously: the import hashes thousands of files, and one awaited digest per
 /// file costs more in scheduling than in hashing.
 
-const K = new Uint32Array([
+const K = new Int32Array([
   0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4, 0xab1c5ed5, 0xd807aa98, 0x12835b01,
   0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe, 0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc,
   0x2de92c6f, 0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7, 0xc6e00bf3, 0xd5a79147,
@@ -11,52 +11,84 @@ const K = new Uint32Array([
   0x90befffa, 0xa4506ceb, 0xbef9a3f7, 0xc67178f2,
 ])
 
-const rotr = (x: number, n: number) => (x >>> n) | (x << (32 - n))
+// Scratch space reused by every call: the message schedule and the padded last one or two blocks.
+const w = new Int32Array(64)
+const tail = new Uint8Array(128)
 
-/// The digest of the bytes, as 32 bytes.
-export function sha256(bytes: Uint8Array): Uint8Array {
-  // The message, a 1 bit, zeros and the bit length, padded to whole 64-byte blocks.
-  const blocks = Math.ceil((bytes.length + 9) / 64)
-  const padded = new Uint8Array(blocks * 64)
-  padded.set(bytes)
-  padded[bytes.length] = 0x80
-  const view = new DataView(padded.buffer)
-  view.setUint32(padded.length - 8, Math.floor(bytes.length / 0x20000000))
-  view.setUint32(padded.length - 4, (bytes.length * 8) >>> 0)
-
-  const hash = new Uint32Array([0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19])
-  const w = new Uint32Array(64)
-  for (let block = 0; block < padded.length; block += 64) {
-    for (let t = 0; t < 16; t++) w[t] = view.getUint32(block + t * 4)
-    for (let t = 16; t < 64; t++) {
-      const s0 = rotr(w[t - 15], 7) ^ rotr(w[t - 15], 18) ^ (w[t - 15] >>> 3)
-      const s1 = rotr(w[t - 2], 17) ^ rotr(w[t - 2], 19) ^ (w[t - 2] >>> 10)
-      w[t] = (w[t - 16] + s0 + w[t - 7] + s1) >>> 0
+/// Runs the compression over the whole 64-byte blocks of `bytes` below `end`. Plain int32 locals
+/// and shifts instead of typed-array views keep a short file's hash to a few microseconds.
+function compress(state: Int32Array, bytes: Uint8Array, end: number): void {
+  let h0 = state[0], h1 = state[1], h2 = state[2], h3 = state[3], h4 = state[4], h5 = state[5], h6 = state[6], h7 = state[7]
+  for (let block = 0; block < end; block += 64) {
+    for (let t = 0, at = block; t < 16; t++, at += 4) {
+      w[t] = (bytes[at] << 24) | (bytes[at + 1] << 16) | (bytes[at + 2] << 8) | bytes[at + 3]
     }
-    let [a, b, c, d, e, f, g, h] = hash
+    for (let t = 16; t < 64; t++) {
+      const x = w[t - 15]
+      const y = w[t - 2]
+      const s0 = ((x >>> 7) | (x << 25)) ^ ((x >>> 18) | (x << 14)) ^ (x >>> 3)
+      const s1 = ((y >>> 17) | (y << 15)) ^ ((y >>> 19) | (y << 13)) ^ (y >>> 10)
+      w[t] = (w[t - 16] + s0 + w[t - 7] + s1) | 0
+    }
+    let a = h0, b = h1, c = h2, d = h3, e = h4, f = h5, g = h6, h = h7
     for (let t = 0; t < 64; t++) {
-      const t1 = (h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + K[t] + w[t]) >>> 0
-      const t2 = ((rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c))) >>> 0
+      const sigma1 = ((e >>> 6) | (e << 26)) ^ ((e >>> 11) | (e << 21)) ^ ((e >>> 25) | (e << 7))
+      const t1 = (h + sigma1 + ((e & f) ^ (~e & g)) + K[t] + w[t]) | 0
+      const sigma0 = ((a >>> 2) | (a << 30)) ^ ((a >>> 13) | (a << 19)) ^ ((a >>> 22) | (a << 10))
+      const t2 = (sigma0 + ((a & b) ^ (a & c) ^ (b & c))) | 0
       h = g
       g = f
       f = e
-      e = (d + t1) >>> 0
+      e = (d + t1) | 0
       d = c
       c = b
       b = a
-      a = (t1 + t2) >>> 0
+      a = (t1 + t2) | 0
     }
-    hash[0] += a
-    hash[1] += b
-    hash[2] += c
-    hash[3] += d
-    hash[4] += e
-    hash[5] += f
-    hash[6] += g
-    hash[7] += h
+    h0 = (h0 + a) | 0
+    h1 = (h1 + b) | 0
+    h2 = (h2 + c) | 0
+    h3 = (h3 + d) | 0
+    h4 = (h4 + e) | 0
+    h5 = (h5 + f) | 0
+    h6 = (h6 + g) | 0
+    h7 = (h7 + h) | 0
   }
-  const out = new Uint8Array(32)
-  const outView = new DataView(out.buffer)
-  hash.forEach((word, at) => outView.setUint32(at * 4, word))
+  state[0] = h0
+  state[1] = h1
+  state[2] = h2
+  state[3] = h3
+  state[4] = h4
+  state[5] = h5
+  state[6] = h6
+  state[7] = h7
+}
+
+/// The eight state words after hashing the bytes.
+function digestWords(bytes: Uint8Array): Int32Array {
+  const state = new Int32Array([0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19])
+  const whole = bytes.length - (bytes.length % 64)
+  compress(state, bytes, whole)
+  // The rest of the message, a 1 bit, zeros and the bit length, padded to one or two blocks.
+  const rest = bytes.length - whole
+  const end = rest + 9 <= 64 ? 64 : 128
+  tail.fill(0)
+  tail.set(bytes.subarray(whole))
+  tail[rest] = 0x80
+  const high = Math.floor(bytes.length / 0x20000000)
+  const low = (bytes.length * 8) >>> 0
+  for (let i = 0; i < 4; i++) {
+    tail[end - 8 + i] = high >>> (24 - 8 * i)
+    tail[end - 4 + i] = low >>> (24 - 8 * i)
+  }
+  compress(state, tail, end)
+  return state
+}
+
+/// The digest of the bytes as 64 lowercase hexadecimal digits.
+export function sha256HexOfBytes(bytes: Uint8Array): string {
+  const state = digestWords(bytes)
+  let out = ''
+  for (let i = 0; i < 8; i++) out += (state[i] >>> 0).toString(16).padStart(8, '0')
   return out
 }

@@ -1,5 +1,6 @@
 /// The text of folder, card and tombstone files: YAML front matter and a markdown body.
-import { parse, stringify } from 'yaml'
+import { parse } from 'yaml'
+import { frontmatterYaml } from './frontmatterYaml'
 import { formatDateIso } from './localTime'
 import { UID_RE } from './vaultNames'
 import { msToRfc3339 } from './vaultTime'
@@ -87,7 +88,7 @@ function compact(value: Record<string, unknown>, order: readonly string[]): Reco
 }
 
 function frontmatterBlock(mapping: Record<string, unknown>): string {
-  return `---\n${stringify(mapping)}---`
+  return `---\n${frontmatterYaml(mapping)}---`
 }
 
 /// The layout mapping: the finite numbers among the columns, `sort` left out when 0.

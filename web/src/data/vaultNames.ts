@@ -1,6 +1,6 @@
 /// Paths, names and identifiers inside the vault.
 import { toHex } from './hex'
-import { sha256 } from './sha256'
+import { sha256HexOfBytes } from './sha256'
 
 export const UID_RE = /^[0-9a-f]{16}$/
 export const INBOX_PROJECT_UID = '0000000000000001'
@@ -79,10 +79,15 @@ export function escapeLike(text: string): string {
 }
 
 const utf8 = new TextEncoder()
+// Every vault file is hashed when written; encoding into one reused buffer spares an allocation each.
+let encoded = new Uint8Array(4096)
 
 /// Lowercase hexadecimal SHA-256 of the text's UTF-8 bytes.
 export function sha256Hex(text: string): string {
-  return toHex(sha256(utf8.encode(text)))
+  // A UTF-16 unit never takes more than three UTF-8 bytes.
+  if (encoded.length < text.length * 3) encoded = new Uint8Array(text.length * 3)
+  const { written } = utf8.encodeInto(text, encoded)
+  return sha256HexOfBytes(encoded.subarray(0, written))
 }
 
 /// The shell's path rule on the page's side: true when the vault-relative path is one the vault

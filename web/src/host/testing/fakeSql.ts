@@ -50,10 +50,13 @@ function bindable(value: unknown): unknown {
   return value
 }
 
+/// Blobs as arrays of bytes, as the shell's JSON carries them; a row without blobs stays as it is.
 function jsonRow(row: Record<string, unknown>): Record<string, unknown> {
-  const out: Record<string, unknown> = {}
-  for (const [column, value] of Object.entries(row)) out[column] = Buffer.isBuffer(value) ? [...value] : value
-  return out
+  for (const column in row) {
+    const value = row[column]
+    if (Buffer.isBuffer(value)) row[column] = [...value]
+  }
+  return row
 }
 
 /// The statements of a script with the number of "?" parameters of each. Quotes, bracketed names

@@ -36,9 +36,14 @@ export function resolveVaultRel(root: string, rel: string): string {
   return path.join(root, ...parts)
 }
 
-function entryOf(root: string, file: string) {
+/// The entry of the file under the name `rel`.
+function entryAt(file: string, rel: string) {
   const status = fs.statSync(file)
-  return { rel: path.relative(root, file).split(path.sep).join('/'), mtime_ms: Math.floor(status.mtimeMs), size: status.size }
+  return { rel, mtime_ms: Math.floor(status.mtimeMs), size: status.size }
+}
+
+function entryOf(root: string, file: string) {
+  return entryAt(file, path.relative(root, file).split(path.sep).join('/'))
 }
 
 function readUtf8(file: string, rel: string): string | null {
@@ -156,10 +161,18 @@ export function createFakeVault(): FakeVault {
       const rel = text(payload, 'rel', 'vault_write')
       const content = text(payload, 'content', 'vault_write')
       const target = resolveVaultRel(root, rel)
-      fs.mkdirSync(path.dirname(target), { recursive: true })
-      fs.writeFileSync(target + '.part', content)
-      fs.renameSync(target + '.part', target)
-      return entryOf(root, target)
+      const part = target + '.part'
+      // The folder is made only when it is missing: most writes go to a folder that exists.
+      try {
+        fs.writeFileSync(part, content)
+      } catch (error) {
+        if ((error as NodeJS.ErrnoException).code !== 'ENOENT') throw error
+        fs.mkdirSync(path.dirname(target), { recursive: true })
+        fs.writeFileSync(part, content)
+      }
+      fs.renameSync(part, target)
+      // The shell answers the path as it was asked.
+      return entryAt(target, rel)
     },
     vault_rename: (payload) => {
       const from = text(payload, 'from', 'vault_rename')
