@@ -1,6 +1,7 @@
 /// The text of folder, card and tombstone files: YAML front matter and a markdown body.
 import { parse, stringify } from 'yaml'
 import { formatDateIso } from './localTime'
+import { parseSimpleMapping } from './simpleYamlMapping'
 import { UID_RE } from './vaultNames'
 import { msToRfc3339 } from './vaultTime'
 
@@ -124,7 +125,8 @@ export function splitFrontmatter(text: string): { data: Record<string, unknown>;
   let data: unknown
   try {
     // Explicit !!timestamp tags resolve as known tags; untagged times stay texts, as YAML 1.2 says.
-    data = parse(yamlText)
+    // What the writer produces is read without the library, which costs most of an import.
+    data = parseSimpleMapping(yamlText) ?? parse(yamlText)
   } catch (error) {
     throw new VaultFormatError(error instanceof Error ? error.message : String(error))
   }
