@@ -115,14 +115,16 @@ Result<Json> vault_read_entries(App& app, std::vector<std::string> const& rels)
     if (!root)
         return root.error();
     Json list = Json::array();
+    list.get_ref<Json::array_t&>().reserve(rels.size());
+    VaultFileReader reader(*root);
     for (auto const& rel : rels) {
         auto file = resolve_vault_rel(*root, rel);
         if (!file)
             return file.error();
-        auto read = read_text_entry(*root, *file, rel);
+        auto read = read_text_entry(reader, *file, rel);
         if (!read)
             return read.error();
-        list.push_back(*read ? to_json(**read) : Json(nullptr));
+        list.push_back(*read ? to_json(std::move(**read)) : Json(nullptr));
     }
     return list;
 }

@@ -45,10 +45,19 @@ int read_whole_file(std::filesystem::path const& file, std::string& bytes, struc
 
 int read_vault_file(std::filesystem::path const& root, std::filesystem::path const& target, std::string& bytes, struct stat* status)
 {
-    VaultPlace place;
-    if (int error = open_vault_place(root, target, CreateFolders::No, place))
-        return error;
-    return read_whole_file_at(place.folder.get(), place.name.c_str(), bytes, status);
+    return VaultFileReader(root).read(target, bytes, status);
+}
+
+int VaultFileReader::read(std::filesystem::path const& target, std::string& bytes, struct stat* status)
+{
+    auto folder_path = target.parent_path();
+    if (!m_place.folder.is_open() || folder_path != m_folder_path) {
+        m_folder_path.clear();
+        if (int error = open_vault_place(m_root, target, CreateFolders::No, m_place))
+            return error;
+        m_folder_path = std::move(folder_path);
+    }
+    return read_whole_file_at(m_place.folder.get(), target.filename().c_str(), bytes, status);
 }
 
 }

@@ -26,6 +26,13 @@ Json to_json(VaultFile const& file)
     return json;
 }
 
+Json to_json(VaultFile&& file)
+{
+    Json json = to_json(file.entry);
+    json["text"] = std::move(file.text);
+    return json;
+}
+
 int64_t mtime_ms_of(struct stat const& status)
 {
     if (status.st_mtim.tv_sec < 0)
@@ -50,10 +57,16 @@ Result<VaultEntry> file_meta_entry(int folder, std::string const& name, std::str
 
 Result<std::optional<VaultFile>> read_text_entry(std::filesystem::path const& root, std::filesystem::path const& target, std::string const& rel)
 {
+    VaultFileReader reader(root);
+    return read_text_entry(reader, target, rel);
+}
+
+Result<std::optional<VaultFile>> read_text_entry(VaultFileReader& reader, std::filesystem::path const& target, std::string const& rel)
+{
     auto fail = [&](std::string const& cause) { return make_error("파일 읽기 실패(" + rel + "): " + cause); };
     struct stat status {};
     std::string text;
-    if (int error = read_vault_file(root, target, text, &status)) {
+    if (int error = reader.read(target, text, &status)) {
         if (error == ENOENT)
             return std::optional<VaultFile> {};
         return fail(system_text(error));

@@ -9,6 +9,7 @@
 
 #include "host/command.h"
 #include "host/result.h"
+#include "vault/file_read.h"
 
 namespace orvane::vault {
 
@@ -26,6 +27,7 @@ struct VaultFile {
 
 Json to_json(VaultEntry const& entry);
 Json to_json(VaultFile const& file);
+Json to_json(VaultFile&& file);
 
 // Milliseconds since 1970, rounded down; 0 for times before 1970.
 int64_t mtime_ms_of(struct stat const& status);
@@ -38,5 +40,7 @@ Result<VaultEntry> file_meta_entry(int folder, std::string const& name, std::str
 // Any other failure, content that is not UTF-8 included: "파일 읽기 실패({}): {}".
 // Reads target, a path the vault path rule gave below root, as read_vault_file does.
 Result<std::optional<VaultFile>> read_text_entry(std::filesystem::path const& root, std::filesystem::path const& target, std::string const& rel);
+// The same through a reader that keeps the folder of the previous file open.
+Result<std::optional<VaultFile>> read_text_entry(VaultFileReader& reader, std::filesystem::path const& target, std::string const& rel);
 
 }

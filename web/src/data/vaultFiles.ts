@@ -2,6 +2,7 @@
 import { parse } from 'yaml'
 import { frontmatterYaml } from './frontmatterYaml'
 import { formatDateIso } from './localTime'
+import { parseSimpleMapping } from './simpleYamlMapping'
 import { UID_RE } from './vaultNames'
 import { msToRfc3339 } from './vaultTime'
 
@@ -125,7 +126,8 @@ export function splitFrontmatter(text: string): { data: Record<string, unknown>;
   let data: unknown
   try {
     // Explicit !!timestamp tags resolve as known tags; untagged times stay texts, as YAML 1.2 says.
-    data = parse(yamlText)
+    // What the writer produces is read without the library, which costs most of an import.
+    data = parseSimpleMapping(yamlText) ?? parse(yamlText)
   } catch (error) {
     throw new VaultFormatError(error instanceof Error ? error.message : String(error))
   }

@@ -36,6 +36,14 @@
     return messages ? payload : new Blob([payload]);
   }
 
+  // A large JSON text goes up as a Blob for the same reason; a small one costs less as it is.
+  var JSON_BLOB_FROM = 64 * 1024;
+
+  function jsonBody(payload) {
+    var text = JSON.stringify(payload === undefined ? {} : payload);
+    return messages || text.length < JSON_BLOB_FROM ? text : new Blob([text]);
+  }
+
   function isRawAnswer(ok, type) {
     return ok && (type || '').indexOf('application/octet-stream') === 0;
   }
@@ -58,7 +66,7 @@
       body = rawBody(payload);
     } else {
       headers['Content-Type'] = 'application/json';
-      body = JSON.stringify(payload === undefined ? {} : payload);
+      body = jsonBody(payload);
     }
     if (messages) {
       return messages.postMessage({ cmd: cmd, headers: headers, body: body }).then(function (answer) {

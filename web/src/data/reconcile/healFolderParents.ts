@@ -7,15 +7,14 @@ import { dbTimeToMs, folderHealDirection, rfc3339ToMs } from '../vaultTime'
 import { safeVault } from '../vaultWriter'
 import { ensureAncestorChain, folderAncestorDirs, wouldCycle } from './folderChain'
 import { ImportBatch } from './importBatch'
-import { KnownRows } from './knownRows'
+import { FOLDER_COLUMNS, FOLDER_TABLES, KnownRows, type FolderRow } from './knownRows'
 
-interface IndexedFolder {
+interface IndexedFolder extends FolderRow {
   rel_path: string
   id: number
-  uid: string
-  parent_uid: string | null
-  updated_at: string | null
 }
+
+const depthOf = (rel: string) => rel.split('/').length
 
 async function folderFileMs(rel: string): Promise<number> {
   try {
@@ -29,12 +28,15 @@ async function folderFileMs(rel: string): Promise<number> {
 /// True when a folder's parent in the database was changed to the one its path gives.
 export async function healFolderParents(): Promise<boolean> {
   const db = await getDb()
-  const folders = await db.select<IndexedFolder>(
-    `SELECT v.rel_path, p.id, p.uid, pp.uid AS parent_uid, p.updated_at FROM vault_index v JOIN projects p ON p.uid = v.uid
-     LEFT JOIN projects pp ON pp.id = p.parent_id WHERE v.entity_type = 'project'
-     ORDER BY LENGTH(v.rel_path) - LENGTH(REPLACE(v.rel_path, '/', '')), v.rel_path`,
+  // Every folder, with its folder files: the import's knowledge and the folders to heal in one query.
+  const rows = await db.select<FolderRow & { rel_path: string | null; id: number }>(
+    `SELECT ${FOLDER_COLUMNS}, p.id, v.rel_path FROM ${FOLDER_TABLES}
+     LEFT JOIN vault_index v ON v.uid = p.uid AND v.entity_type = 'project' ORDER BY v.rel_path`,
   )
-  const batch = await ImportBatch.open(await KnownRows.load())
+  const folders = rows
+    .filter((row): row is IndexedFolder => row.rel_path !== null)
+    .sort((a, b) => depthOf(a.rel_path) - depthOf(b.rel_path))
+  const batch = await ImportBatch.open(KnownRows.ofFolders(rows))
   let pathToDb = 0
   let dbToPath = 0
   for (const folder of folders) {

@@ -9,6 +9,17 @@ export interface KnownFolder {
   updatedAt: string | null
 }
 
+/// A folder row as `KnownRows.ofFolders` takes it.
+export interface FolderRow {
+  uid: string
+  parent_uid: string | null
+  updated_at: string | null
+}
+
+/// The columns and tables of a folder query for `KnownRows.ofFolders`, as the aliases `p` and `pp`.
+export const FOLDER_COLUMNS = 'p.uid, pp.uid AS parent_uid, p.updated_at'
+export const FOLDER_TABLES = 'projects p LEFT JOIN projects pp ON pp.id = p.parent_id'
+
 /// A card's row as read, or the columns an earlier batch of this import gave it.
 export type KnownItem = Row
 
@@ -22,11 +33,13 @@ export class KnownRows {
 
   /// Every folder of the database; cards are loaded per batch with `loadItems`.
   static async load(): Promise<KnownRows> {
-    const known = new KnownRows(null)
     const db = await getDb()
-    const rows = await db.select<{ uid: string; parent_uid: string | null; updated_at: string | null }>(
-      'SELECT p.uid, pp.uid AS parent_uid, p.updated_at FROM projects p LEFT JOIN projects pp ON pp.id = p.parent_id',
-    )
+    return KnownRows.ofFolders(await db.select<FolderRow>(`SELECT ${FOLDER_COLUMNS} FROM ${FOLDER_TABLES}`))
+  }
+
+  /// Knowledge of the folders in the rows, which must be every folder of the database.
+  static ofFolders(rows: readonly FolderRow[]): KnownRows {
+    const known = new KnownRows(null)
     for (const row of rows) known.folders.set(row.uid, { parentUid: row.parent_uid, updatedAt: row.updated_at })
     return known
   }

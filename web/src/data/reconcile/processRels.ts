@@ -11,7 +11,7 @@ import { applyTombstone, handleMissing, tombstoneCardUids } from './deletions'
 import { classifyRel, KIND_ORDER, type FileClass } from './fileClass'
 import { ImportBatch } from './importBatch'
 import { KnownRows } from './knownRows'
-import { resolvePendingLinks } from './pendingLinks'
+import { loadPendingLinks, resolvePendingLinks } from './pendingLinks'
 import { readEntriesSkippingBad } from './readEntries'
 
 /// Files per batch: few round trips per thousand files, and a script the shell parses quickly.
@@ -98,6 +98,8 @@ async function importChunk(kind: Exclude<FileClass, 'other'>, files: VaultFile[]
 
 /// True when the database changed.
 export async function processRels(changed: string[], missing: string[]): Promise<boolean> {
+  // Nothing to import and no link waiting: no rows to load either.
+  if (changed.length + missing.length === 0 && (await loadPendingLinks()).length === 0) return false
   const files = (await readEntriesSkippingBad(changed)).filter((file): file is VaultFile => Boolean(file))
   const known = await KnownRows.load()
   let dbChanged = false

@@ -14,11 +14,12 @@ import { notifyUi, processRels } from './processRels'
 export async function reconcileVault(imported: () => void = () => undefined): Promise<void> {
   // The page's timeline (and the benchmark) shows the reconciliation as the measure "vault-reconcile".
   const started = performance.now()
-  const scanned = await vaultScan()
   const db = await getDb()
-  const indexRows = await db.select<{ rel_path: string; mtime_ms: number; size: number }>(
-    'SELECT rel_path, mtime_ms, size FROM vault_index',
-  )
+  // Neither waits for the other.
+  const [scanned, indexRows] = await Promise.all([
+    vaultScan(),
+    db.select<{ rel_path: string; mtime_ms: number; size: number }>('SELECT rel_path, mtime_ms, size FROM vault_index'),
+  ])
   const indexed = new Map(indexRows.map((row) => [row.rel_path, row]))
   const changed = scanned
     .filter((entry) => classifyRel(entry.rel) !== 'other' && !isConflictArtifact(entry.rel))
@@ -35,21 +36,20 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   const healed = await healFolderParents()
   imported()
 
-  const folders = await db.select<{ id: number }>(
-    `SELECT id FROM projects WHERE updated_at <> ? AND NOT EXISTS
-     (SELECT 1 FROM vault_index v WHERE v.uid = projects.uid AND v.entity_type = 'project') ORDER BY id`,
+  // Folders first, then cards; writing a folder's file changes no card's index rows, so one query
+  // finds both.
+  const unexported = await db.select<{ kind: 'folder' | 'item'; id: number }>(
+    `SELECT 'folder' AS kind, id FROM projects WHERE updated_at <> ? AND NOT EXISTS
+     (SELECT 1 FROM vault_index v WHERE v.uid = projects.uid AND v.entity_type = 'project')
+     UNION ALL SELECT 'item' AS kind, id FROM project_items WHERE NOT EXISTS
+     (SELECT 1 FROM vault_index v WHERE v.uid = project_items.uid AND v.entity_type = 'item') ORDER BY kind, id`,
     [EPOCH_DB_TIME],
   )
-  for (const { id } of folders) await writeFolderMeta(id)
-  const items = await db.select<{ id: number }>(
-    `SELECT id FROM project_items WHERE NOT EXISTS
-     (SELECT 1 FROM vault_index v WHERE v.uid = project_items.uid AND v.entity_type = 'item') ORDER BY id`,
-  )
-  for (const { id } of items) await writeItemFile(id)
+  for (const { kind, id } of unexported) await (kind === 'folder' ? writeFolderMeta(id) : writeItemFile(id))
   await vaultPruneEmptyDirs().catch(() => 0)
 
   if (importChanged || healed) await notifyUi()
-  const exported = folders.length + items.length
+  const exported = unexported.length
   if (changed.length + missing.length + exported > 0) {
     console.info(`[vault] reconcile: 변경 ${changed.length}, 누락 ${missing.length}, 재export ${exported}`)
   }
