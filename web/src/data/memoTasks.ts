@@ -80,8 +80,8 @@ function taskLines(content: string): TaskLine[] {
     marks.skipTo(end)
     backticks.skipTo(end)
     tildes.skipTo(end)
-    const inList = fence === null ? listOpenBefore(content, start, knownEnd, knownInList) : knownInList
-    let after = inList
+    const inList: boolean = fence === null ? listOpenBefore(content, start, knownEnd, knownInList) : knownInList
+    let after: boolean = inList
     FENCE_AT.lastIndex = start
     const opening = FENCE_AT.exec(content)
     if (fence !== null) {
