@@ -117,11 +117,12 @@ const keptProgress = new Map<string, TaskProgress>()
 
 /// How many task boxes the memo has and how many of them are ticked.
 export function memoTaskProgress(content: string): TaskProgress {
-  const kept = keptProgress.get(content)
+  const long = content.length >= LONG_MEMO_LENGTH
+  const kept = long ? keptProgress.get(content) : undefined
   if (kept) return kept
   const tasks = taskLines(content)
   const progress = { done: tasks.filter((task) => task.checked).length, total: tasks.length }
-  if (content.length >= LONG_MEMO_LENGTH) {
+  if (long) {
     if (keptProgress.size >= KEPT_PROGRESS) keptProgress.delete(keptProgress.keys().next().value!)
     keptProgress.set(content, progress)
   }
