@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { memoTaskMarks, toggleMemoTask } from './memoTasks'
+import { memoTaskMarks, memoTaskProgress, toggleMemoTask } from './memoTasks'
 
 const MEETING = [
   '# 주간 회의',
@@ -28,6 +28,30 @@ describe('memo task boxes', () => {
     expect(memoTaskMarks(MEETING)).toEqual([false, true])
     expect(memoTaskMarks('> - [x] quoted\n1. [ ] numbered\n    - [x] nested\n- [x]glued')).toEqual([true, false, true])
     expect(memoTaskMarks('para\n\n    - [x] code block\n- [ ] real')).toEqual([false])
+  })
+
+  it.each([
+    ['- a\n\n    - [x] nested after a blank\n', [true]],
+    ['para\n    - [x] code after a paragraph', []],
+    ['- a\n  more of a\n    - [ ] still in the list', [false]],
+    ['-\r\n    - [x] under an empty item\r\n', [true]],
+    ['a\r- [ ] not a line of its own', []],
+    ['~~~\n- [ ] fenced\n```\n- [ ] still fenced\n~~~~\n- [x] after', [true]],
+    ['````\n- [ ] open fence\n```\n- [ ] too short a close', []],
+    ['> ```\n> - [ ] quoted fence\n> ```\n> - [x] quoted after', [true]],
+    ['    ```\n- [x] four spaces open no fence', [true]],
+    ['* [X] star\n+ [ ] plus\n3) [x] paren\n-[ ] no space\n- [ ]no space after', [true, false, true]],
+    ['para\n\t- [x] tab code\n- list\n\t- [ ] tab in list', [false]],
+  ])('reads the boxes of %j', (content, marks) => {
+    expect(memoTaskMarks(content)).toEqual(marks)
+  })
+
+  it('counts the boxes of a long memo again once one is ticked', () => {
+    const long = `${'긴 본문 줄\n'.repeat(20_000)}- [ ] a\n- [x] b\n`
+    expect(memoTaskProgress(long)).toEqual({ done: 1, total: 2 })
+    const ticked = toggleMemoTask(long, 0, AT)
+    expect(memoTaskProgress(ticked)).toEqual({ done: 2, total: 2 })
+    expect(memoTaskProgress(toggleMemoTask(ticked, 0, AT))).toEqual({ done: 1, total: 2 })
   })
 
   it('ticks only the mark and stamp of its own line, keeping every other byte', () => {

@@ -3,7 +3,7 @@
 import { FolderSymlink } from 'lucide-react'
 import { memo, useMemo, type PointerEvent as ReactPointerEvent } from 'react'
 import type { ItemObject } from '../../data/api'
-import { memoTaskMarks } from '../../data/memoTasks'
+import { memoTaskProgress } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { CARD_MENU } from '../commands/boardCommands'
 import { CommandButton } from '../commands/CommandButton'
@@ -33,6 +33,8 @@ export interface BoardCardProps {
   xrefAccent: string | undefined
   handlers: CardHandlers
 }
+
+const NO_TASKS = { done: 0, total: 0 }
 
 // Presses on the card's own controls must not start a card drag.
 const stopPress = (event: ReactPointerEvent) => event.stopPropagation()
@@ -71,8 +73,8 @@ function BoardCardView(props: BoardCardProps) {
   // A card draws only what its box can show, so a huge note costs no more than a short one.
   const checklist = useMemo(() => (isTodo ? cardChecklist(item.content, cardLineBudget({ h })) : null), [isTodo, item.content, h])
   // A memo is markdown: its task boxes are counted in the text and ticked where they stand.
-  const memoMarks = useMemo(() => (isTodo ? [] : memoTaskMarks(item.content)), [isTodo, item.content])
-  const progress = checklist ?? { done: memoMarks.filter(Boolean).length, total: memoMarks.length }
+  const memoProgress = useMemo(() => (isTodo ? NO_TASKS : memoTaskProgress(item.content)), [isTodo, item.content])
+  const progress = checklist ?? memoProgress
   const shownText = useMemo(() => (checklist ? '' : preserveBlankLines(cardShownText(item.content, { w, h }))), [checklist, item.content, w, h])
   const shownEntries = checklist?.entries
   const taskBoxes = useLiveTaskBoxes(!isTodo, shownText, (index) => handlers.toggleChecklistItem(item, index))

@@ -11,6 +11,7 @@ describe('what a card shows of its content', () => {
     ['a long line up to the space after its budget', 'aaaa bbbb cccc dddd eeee ffff gggg', 'aaaa bbbb cccc dddd eeee'],
     ['a link the cut falls in whole', '[a link text](https://example.com/very/long) tail tail', '[a link text](https://example.com/very/long)'],
     ['the link definitions below the cut', 'see [x]\ntwo\nthree\n[x]: https://example.com\nfour', 'see [x]\ntwo\n[x]: https://example.com'],
+    ['only the definitions among lines holding "]:"', 'a\nb\nc [x]: no\n [y]:z\r\n    [w]: code\n[v]: last', 'a\nb\n [y]:z\r\n[v]: last'],
   ])('shows %s', (_case, content, shown) => expect(cardShownText(content, box)).toBe(shown))
 
   it('cuts a note of megabytes to a few hundred characters', () => {

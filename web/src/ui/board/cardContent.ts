@@ -65,6 +65,19 @@ export function cardShownText(content: string, size: { w: number; h: number }): 
     at = lineEnd + 1
   }
   if (at >= content.length) return content
-  const definitions = content.slice(at).split('\n').filter((line) => LINK_DEFINITION_RE.test(line))
-  return [content.slice(0, at).replace(/\n$/, ''), ...definitions].join('\n')
+  return [content.slice(0, at).replace(/\n$/, ''), ...linkDefinitionsFrom(content, at)].join('\n')
+}
+
+// The link definition lines of the content from `at` on (the first one starting there). Every
+// definition holds "]:", so only the lines around one are read.
+function linkDefinitionsFrom(content: string, at: number): string[] {
+  const definitions: string[] = []
+  for (let colon = content.indexOf(']:', at); colon >= 0; ) {
+    const start = Math.max(at, content.lastIndexOf('\n', colon) + 1)
+    const newline = content.indexOf('\n', colon)
+    const line = content.slice(start, newline < 0 ? content.length : newline)
+    if (LINK_DEFINITION_RE.test(line)) definitions.push(line)
+    colon = newline < 0 ? -1 : content.indexOf(']:', newline + 1)
+  }
+  return definitions
 }
