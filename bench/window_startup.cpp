@@ -123,7 +123,15 @@ char const* const BRIDGE_SCRIPT = R"(
         list.sort((a, b) => a - b);
         return { mean: list.reduce((a, b) => a + b, 0) / list.length, p99: list[Math.floor(list.length * 0.99)] };
     };
-    return { floor: figures(times.floor), small: figures(times.small) };
+    // WebKit coarsens performance.now(); a p99 reads only in steps of this.
+    let resolution = Infinity;
+    for (let i = 0; i < 20; i++) {
+        const first = performance.now();
+        let next;
+        while ((next = performance.now()) === first) {}
+        resolution = Math.min(resolution, next - first);
+    }
+    return { floor: figures(times.floor), small: figures(times.small), resolution };
 )";
 
 void report_and_exit(Probe& probe)
@@ -280,6 +288,13 @@ ChildReport run_child(char const* mode)
     return report;
 }
 
+// Reads one top-level number out of the child's small JSON answer.
+double json_number(std::string const& json, std::string const& key)
+{
+    auto at = json.find("\"" + key + "\":");
+    return std::stod(json.substr(at + key.size() + 3));
+}
+
 // Reads one number out of the child's small JSON answer, e.g. "small" then "p99".
 double json_number(std::string const& json, std::string const& object, std::string const& key)
 {
@@ -298,7 +313,7 @@ int run_parent()
     try {
         // The first start imports the vault; the measured ones start over the imported database.
         run_child("import");
-        std::vector<double> bare_ms, app_ms, small_mean, small_p99, floor_mean, floor_p99;
+        std::vector<double> bare_ms, app_ms, small_mean, small_p99, floor_mean, floor_p99, resolution;
         std::vector<long> bare_pss, app_pss;
         for (int run = 0; run < RUNS; run++) {
             auto bare = run_child("bare");
@@ -311,6 +326,7 @@ int run_parent()
             small_p99.push_back(json_number(app.bridge_json, "small", "p99"));
             floor_mean.push_back(json_number(app.bridge_json, "floor", "mean"));
             floor_p99.push_back(json_number(app.bridge_json, "floor", "p99"));
+            resolution.push_back(json_number(app.bridge_json, "resolution"));
         }
         double bare = median(bare_ms), app = median(app_ms);
         std::printf("window_home_painted_10000_notes_median: %.0f ms (reference bare_window_painted_median: %.0f ms, +%.0f ms)\n", app, bare, app - bare);
@@ -318,7 +334,8 @@ int run_parent()
         std::printf("window_tree_pss_median: %.1f MiB (reference bare_window_tree_pss_median: %.1f MiB, %.2fx)\n", app_mib, bare_mib, app_mib / bare_mib);
         double mean = median(small_mean) * 1000, floor = median(floor_mean) * 1000;
         std::printf("window_bridge_small_call_mean: %.0f us (reference script_message_reply_mean: %.0f us, %.2fx)\n", mean, floor, mean / floor);
-        std::printf("window_bridge_small_call_p99: %.0f us (reference script_message_reply_p99: %.0f us)\n", median(small_p99) * 1000, median(floor_p99) * 1000);
+        std::printf("window_bridge_small_call_p99: %.0f us (reference script_message_reply_p99: %.0f us, page timer resolution %.0f us)\n",
+            median(small_p99) * 1000, median(floor_p99) * 1000, median(resolution) * 1000);
     } catch (std::exception const& error) {
         std::cerr << "window_startup: " << error.what() << std::endl;
         return 1;

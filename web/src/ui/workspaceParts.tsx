@@ -21,3 +21,22 @@ export const settingsPart = preloadablePart<SettingsPageProps>(
 export function preloadWorkspaceParts(): void {
   for (const part of [boardPart, settingsPart]) part.preload().catch(() => undefined)
 }
+
+/// Preloads the parts once the frame being prepared now has been painted and the page is idle: parsing
+/// their chunks sooner would hold up that frame. Gives the function that cancels it.
+export function preloadWorkspacePartsAfterPaint(): () => void {
+  let idle: number | undefined
+  let timer: ReturnType<typeof setTimeout> | undefined
+  const frame = requestAnimationFrame(() => {
+    // After the frame, not in it; then at the page's first idle moment where the engine tells it.
+    timer = setTimeout(() => {
+      if (typeof requestIdleCallback === 'function') idle = requestIdleCallback(preloadWorkspaceParts, { timeout: 1000 })
+      else preloadWorkspaceParts()
+    }, 0)
+  })
+  return () => {
+    cancelAnimationFrame(frame)
+    if (timer !== undefined) clearTimeout(timer)
+    if (idle !== undefined) cancelIdleCallback(idle)
+  }
+}

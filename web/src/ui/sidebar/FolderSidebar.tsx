@@ -225,7 +225,7 @@ export function FolderSidebar({ workspace }: { workspace: SidebarWorkspace }) {
       {!sidebarCollapsed && (
         <>
           <div className="task-project-list" ref={listRef} onClick={clickEmptyTree} onScroll={rowWindow.measure}>
-            {rows}
+            {workspace.loading ? <div className="task-project-divider">불러오는 중...</div> : rows}
             {restHeight > 0 && <div className="task-project-rest" aria-hidden style={{ height: restHeight }} />}
           </div>
           {workspace.account && <SidebarAccount account={workspace.account} />}

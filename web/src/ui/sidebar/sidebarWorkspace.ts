@@ -5,6 +5,8 @@ import type { SidebarAccountState } from './SidebarAccount'
 
 export interface SidebarWorkspace {
   folders: ProjectObject[]
+  /// True until the folder list's first read has arrived.
+  loading: boolean
   selectedId: number | null
   homeShown: boolean
   /// The settings page or the help manual fills the main area.

@@ -30,7 +30,7 @@ import type { SearchPanelActions } from '../search/SearchResultPanel'
 import { SearchOverlay } from '../search/SearchOverlay'
 import { useWorkspaceSearch } from '../search/useWorkspaceSearch'
 import { applyMdColors, applyTheme } from '../theme'
-import { boardPart, preloadWorkspaceParts, settingsPart } from '../workspaceParts'
+import { boardPart, preloadWorkspacePartsAfterPaint, settingsPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
 import { createBoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
@@ -185,9 +185,7 @@ export function TaskView() {
   }, [])
 
   // The larger parts load once the first screen shows, ready before the user first opens them.
-  useEffect(() => {
-    if (!data.loading) preloadWorkspaceParts()
-  }, [data.loading])
+  useEffect(() => (data.loading ? undefined : preloadWorkspacePartsAfterPaint()), [data.loading])
 
   useEffect(() => {
     // Creating the inbox is a write: it waits until the reconciliation may have imported one.
@@ -264,6 +262,7 @@ export function TaskView() {
 
   const sidebar: SidebarWorkspace = {
     folders,
+    loading: data.loading,
     selectedId,
     homeShown,
     settingsOrManualOpen: pages.settings || pages.manual,
@@ -341,7 +340,15 @@ export function TaskView() {
   }
 
   const mainArea = () => {
-    if (data.loading) return <div className="task-view-empty">불러오는 중...</div>
+    // The home reads only the database, so it paints while the chain still holds the workspace and
+    // picks up the reconciliation's changes when they come. Until the folders are in, it is out of the
+    // accessibility tree as the held (inert) view is; the sidebar tells that folders are loading.
+    const home = (
+      <div className="task-home" aria-hidden={data.loading || undefined}>
+        <HomeDashboard onOpenItem={moves.openCard} />
+      </div>
+    )
+    if (data.loading) return homeShown ? home : <div className="task-view-empty">불러오는 중...</div>
     if (pages.manual) return <ManualPage onClose={() => setPages((now) => ({ ...now, manual: false }))} />
     if (IS_SHELL && pages.settings) {
       return (
@@ -376,7 +383,7 @@ export function TaskView() {
         />
       )
     }
-    if (homeShown) return <HomeDashboard onOpenItem={moves.openCard} />
+    if (homeShown) return home
     if (selectedFolder) {
       const editing = titleEdit?.folderId === selectedFolder.id
       const board = data.board?.folderId === selectedFolder.id ? data.board : null
