@@ -1,9 +1,14 @@
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -29,6 +34,22 @@ TEST(MemoryModule, LoadsASharedObjectFromBytes)
     ASSERT_TRUE(entry) << entry.error().message;
     auto* version = reinterpret_cast<char const* (*)()>(*entry);
     EXPECT_STREQ(version(), sqlite3_libversion());
+
+    // The module's file is sealed: opened again through /proc for writing, it takes no bytes.
+    int found = 0;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        auto target = std::filesystem::read_symlink(entry.path(), error);
+        if (error || target.string().rfind("/memfd:sqlite.so", 0) != 0)
+            continue;
+        found++;
+        int writable = ::open(entry.path().c_str(), O_RDWR);
+        ASSERT_GE(writable, 0) << std::strerror(errno);
+        EXPECT_EQ(::write(writable, "x", 1), -1);
+        EXPECT_EQ(errno, EPERM);
+        ::close(writable);
+    }
+    EXPECT_GE(found, 1) << "no descriptor of the loaded module";
 }
 
 TEST(MemoryModule, FailuresNameTheModuleAndTheReason)

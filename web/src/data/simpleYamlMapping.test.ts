@@ -16,7 +16,6 @@ const WRITTEN_FOLDER = yamlOf(serializeFolderFile({ id: 'a00000000000000b', titl
   card_w: 300, card_h: null, created: '2026-03-01T10:00:00.000+09:00', updated: '2026-03-01T10:00:00.000+09:00' }))
 
 describe('parseSimpleMapping', () => {
-  // Each text is read as the YAML library reads it, or left to the library.
   // Each text is read as the YAML library reads it, or left to the library; the third column says which.
   it.each([
     ['written card', WRITTEN_ITEM, false],
@@ -33,6 +32,8 @@ describe('parseSimpleMapping', () => {
     ['folded and nested deeper', 'a: one\n  two\nb:\n    c: 1\nd:\n- x\ne:\n  f:\n    g: 1\n', false],
     ['mixed blocks and odd keys', 'a:\n  - x\n  b: 1\n__proto__: x\ntrue: 1\nKey: 1\n', false],
     ['duplicate keys', 'a: 1\na: 2\n', false],
+    ['keys up to the library\'s limit', `${'k'.repeat(1024)}: 1\n`, true],
+    ['keys beyond it', `${'k'.repeat(1025)}: 1\nlayout:\n  ${'k'.repeat(1030)}: 1\n`, false],
     ['control characters', 'a: x\u0001y\nb: x\ty\nc: x\\ny\r\n', false],
   ])('%s', (_name, text, readsFast) => {
     const fast = parseSimpleMapping(text)

@@ -3,7 +3,8 @@
 /// comments, tags, folded lines, numbers of unusual forms) answers undefined, and the YAML library
 /// reads the text instead, so the result is always the one the library would give.
 
-const KEY_RE = /^[a-z_][a-z0-9_]*$/
+// The library refuses implicit keys longer than 1024 characters.
+const KEY_RE = /^[a-z_][a-z0-9_]{0,1023}$/
 const RESERVED_KEYS = new Set(['null', 'true', 'false', '__proto__'])
 const NULLS = new Set(['~', 'null', 'Null', 'NULL'])
 const BOOLEANS = new Map([

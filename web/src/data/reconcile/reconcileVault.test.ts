@@ -290,10 +290,13 @@ describe('start-up steps', () => {
     expect(await ensureVaultExported()).toBe(false)
   })
 
-  it('the reset empties the derived tables and keeps the settings', async () => {
+  it('the reset empties the derived tables, keeps the settings and tells the views', async () => {
     await importedCard()
     kit.sql.database().prepare("INSERT INTO app_settings (key, value) VALUES ('theme', 'dark')").run()
+    const announced = dataChanged().length
     await resetDerivedTables()
+    // Views that read before it, such as the home painted during the start-up hold, read again.
+    expect(dataChanged()).toHaveLength(announced + 1)
     expect(rows('SELECT * FROM projects')).toEqual([])
     expect(rows('SELECT * FROM vault_index')).toEqual([])
     expect(row("SELECT value FROM app_settings WHERE key = 'theme'")?.value).toBe('dark')

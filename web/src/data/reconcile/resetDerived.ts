@@ -1,5 +1,6 @@
 /// Empties what the database derived from the previous vault, after a switch to another vault.
 import { getDb } from '../db'
+import { notifyUi } from './processRels'
 
 // Children before parents, so that no delete waits on a cascade.
 const DERIVED_TABLES = ['folder_summary_jobs', 'project_item_search_cards', 'project_item_deps', 'cross_link_positions',
@@ -15,4 +16,6 @@ export async function resetDerivedTables(): Promise<void> {
   await db.execute('DELETE FROM sync_state')
   await db.execute('DELETE FROM app_settings WHERE key = ?', [SYNC_CURSOR_KEY])
   console.info('[vault] 전환 리셋: 파생 테이블 초기화 완료')
+  // Views that read before the reset (the home paints during the hold) read again.
+  await notifyUi()
 }

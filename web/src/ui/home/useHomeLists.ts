@@ -10,6 +10,7 @@ import {
   type RecentMemo,
   type RemainingTodo,
 } from '../../data/rows/dashboardQueries'
+import { useStartupStatus } from '../kit/startupStatus'
 import { onRemoteChange } from '../onRemoteChange'
 
 export const RECENT_MEMO_COUNT = 5
@@ -32,6 +33,10 @@ export function useHomeLists(): HomeLists {
   const [favorites, setFavorites] = useState<FavoriteItem[] | null>(null)
   const [memos, setMemos] = useState<RecentMemo[] | null>(null)
   const [todos, setTodos] = useState<RemainingTodo[] | null>(null)
+  // The home may mount while the start-up chain holds the workspace, before a vault switch empties
+  // the tables: once the chain lets go, the lists are read again (the early answer when nothing was
+  // written meanwhile).
+  const released = useStartupStatus().phase !== 'holding'
 
   useEffect(() => {
     let alive = true
@@ -47,7 +52,7 @@ export function useHomeLists(): HomeLists {
       alive = false
       stop()
     }
-  }, [])
+  }, [released])
 
   return { favorites, memos, todos }
 }

@@ -344,7 +344,7 @@ export function TaskView() {
     // picks up the reconciliation's changes when they come. Until the folders are in, it is out of the
     // accessibility tree as the held (inert) view is; the sidebar tells that folders are loading.
     const home = (
-      <div className="task-home" aria-hidden={data.loading || undefined}>
+      <div className="task-home" aria-hidden={data.loading || undefined} inert={data.loading || undefined}>
         <HomeDashboard onOpenItem={moves.openCard} />
       </div>
     )
