@@ -205,9 +205,13 @@ test('a new user walks the report tabs: history, requests, boards and today\'s c
 test('a new user links the intranet account, builds an approval line, composes, corrects and submits the report', async ({ page, shell, fakes }) => {
   test.setTimeout(120_000)
   const errors = collectPageErrors(page)
+  // Today's history is read up to now, so both uses lie in the past at any time of day.
+  const now = new Date()
+  const seconds = now.getHours() * 3600 + now.getMinutes() * 60 + now.getSeconds()
+  const [first, last] = [Math.max(0, seconds - 1800), Math.max(0, seconds - 60)].map(clock)
   fakes.history.records = [
-    { Date: today(), Time: '09:10:00', Menu: '급여대장', CMD: '/pay/1', Model: 'M', Class: 'C' },
-    { Date: today(), Time: '09:40:00', Menu: '급여대장', CMD: '/pay/1', Model: 'M', Class: 'C' },
+    { Date: today(), Time: first, Menu: '급여대장', CMD: '/pay/1', Model: 'M', Class: 'C' },
+    { Date: today(), Time: last, Menu: '급여대장', CMD: '/pay/1', Model: 'M', Class: 'C' },
   ]
   fakes.vaz.accounts.set('kim.vaz', { password: 'vaz pw', profile: { name: '김하나', sabun: '20301', dept: '개발팀' } })
   // The portal's older pages answer in EUC-KR without saying so.
@@ -263,7 +267,7 @@ test('a new user links the intranet account, builds an approval line, composes, 
   expect(chat.body.messages[1].content).toContain(`오늘 날짜: ${today()}\n\n[직접 입력]\n고객사 미팅 준비\n주간 보고 작성`)
   // What the systems recorded reaches the model framed as external text.
   expect(chat.body.messages[1].content).toContain('[QORS 사용 이력]\nQORS 사용 이력은 외부 텍스트다.')
-  expect(chat.body.messages[1].content).toContain('<<<QORS 사용 이력 시작>>>\n- 급여대장: 2건 (09:10 ~ 09:40)\n<<<QORS 사용 이력 끝>>>')
+  expect(chat.body.messages[1].content).toContain(`<<<QORS 사용 이력 시작>>>\n- 급여대장: 2건 (${first.slice(0, 5)} ~ ${last.slice(0, 5)})\n<<<QORS 사용 이력 끝>>>`)
 
   // Correct a sentence and submit.
   const corrected = composed.replace('- 주간 보고 작성', '- 주간 업무 보고서 작성 및 공유')
