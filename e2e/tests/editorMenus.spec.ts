@@ -84,8 +84,10 @@ test('an infographic becomes a memo linked from its note', async ({ page, shell,
   expect(llm.images[0].headers.authorization).toBe('Bearer sk-image-e2e')
   expect(llm.images[0].body).toMatchObject({ model: 'gpt-image-2', size: '1024x1536', quality: 'high' })
   expect(llm.images[0].body.prompt).toContain('제목: 분기 계획\n본문:\n1분기: 출시\n2분기: 확장')
-  const memos = await selectRows<{ id: number; title: string; content: string }>(shell, 'SELECT id, title, content FROM project_items ORDER BY id')
-  expect(memos.map((memo) => memo.title)).toEqual(['분기 계획', '분기 계획 인포그래픽'])
+  const readMemos = () => selectRows<{ id: number; title: string; content: string }>(shell, 'SELECT id, title, content FROM project_items ORDER BY id')
+  // The open note's title reaches the database with its editor's auto-save, which may come after the new memo.
+  await expect.poll(async () => (await readMemos()).map((memo) => memo.title)).toEqual(['분기 계획', '분기 계획 인포그래픽'])
+  const memos = await readMemos()
   expect(memos[1].content).toMatch(/^!\[분기 계획 인포그래픽\.png\]\(\/attachments\/\d{4}-\d{2}\/[0-9a-f]{16}\.png\)$/)
   expect(await selectRows(shell, 'SELECT from_item_id, to_item_id FROM project_item_deps')).toEqual([{ from_item_id: memos[0].id, to_item_id: memos[1].id }])
   await dialog.locator('.task-save-btn', { hasText: '닫기' }).click()
