@@ -57,20 +57,23 @@ export async function runMeetingSearch(
   }
 
   onProgress({ stage: 'search', keywords: picked.map((candidate) => candidate.keyword) })
+  // Each search's failures in its own slot, so that they read in the order of the keywords, not of arrival.
+  const searchErrors: string[][] = picked.map(() => [])
   const searchOne = async (candidate: KeywordCandidate, index: number): Promise<MeetingCard | null> => {
     if (index > 0) await wait(index * SEARCH_STAGGER_MS)
     const { results, error } = await searchWeb(cfg, candidate.query, RESULTS_PER_SEARCH)
     if (error) {
-      errors.push(`웹검색 실패: ${error}`)
+      searchErrors[index].push(`웹검색 실패: ${error}`)
       return null
     }
     if (results.length === 0) return null
     const summary = await summarizeCard(candidate, results)
-    if (summary.error !== null) errors.push(`gemma4 요약 실패('${candidate.keyword}'): ${summary.error}`)
+    if (summary.error !== null) searchErrors[index].push(`gemma4 요약 실패('${candidate.keyword}'): ${summary.error}`)
     onCard(summary.card)
     return summary.card
   }
   const cards = (await Promise.all(picked.map(searchOne))).filter((card): card is MeetingCard => card !== null)
   onProgress({ stage: 'done', note: null })
+  errors.push(...searchErrors.flat())
   return { cards, searched_keywords: cards.map((card) => card.keyword), error: null, errors: [...new Set(errors)] }
 }
