@@ -148,7 +148,8 @@ describe('TaskChatWidget turns', () => {
     await idle()
     expect(ran).toEqual([])
     fireEvent.click(screen.getByText('저장해줘'))
-    expect(screen.getByText('만료됨 — 다시 요청해 주세요')).toBeTruthy()
+    // The stored conversation is read before it shows.
+    expect(await screen.findByText('만료됨 — 다시 요청해 주세요')).toBeTruthy()
     expect(screen.queryByText('저장')).toBeNull()
   })
 
