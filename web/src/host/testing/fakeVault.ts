@@ -36,13 +36,14 @@ export function resolveVaultRel(root: string, rel: string): string {
   return path.join(root, ...parts)
 }
 
-/// The entry of a file of that status under the name `rel`.
-function entryOf(status: fs.Stats, rel: string) {
+/// The entry of the file under the name `rel`.
+function entryAt(file: string, rel: string) {
+  const status = fs.statSync(file)
   return { rel, mtime_ms: Math.floor(status.mtimeMs), size: status.size }
 }
 
-function entryAt(root: string, file: string) {
-  return entryOf(fs.statSync(file), path.relative(root, file).split(path.sep).join('/'))
+function entryOf(root: string, file: string) {
+  return entryAt(file, path.relative(root, file).split(path.sep).join('/'))
 }
 
 function readUtf8(file: string, rel: string): string | null {
@@ -154,7 +155,7 @@ export function createFakeVault(): FakeVault {
       ensureRoot()
       const files: string[] = []
       listFiles(root, root, files)
-      return files.sort().map((file) => entryAt(root, file))
+      return files.sort().map((file) => entryOf(root, file))
     },
     vault_write: (payload) => {
       const rel = text(payload, 'rel', 'vault_write')
@@ -162,25 +163,16 @@ export function createFakeVault(): FakeVault {
       const target = resolveVaultRel(root, rel)
       const part = target + '.part'
       // The folder is made only when it is missing: most writes go to a folder that exists.
-      let fd: number
       try {
-        fd = fs.openSync(part, 'w')
+        fs.writeFileSync(part, content)
       } catch (error) {
         if ((error as NodeJS.ErrnoException).code !== 'ENOENT') throw error
         fs.mkdirSync(path.dirname(target), { recursive: true })
-        fd = fs.openSync(part, 'w')
-      }
-      // The open file's status is the renamed file's: a rename keeps its time and size.
-      let written: fs.Stats
-      try {
-        fs.writeSync(fd, content)
-        written = fs.fstatSync(fd)
-      } finally {
-        fs.closeSync(fd)
+        fs.writeFileSync(part, content)
       }
       fs.renameSync(part, target)
       // The shell answers the path as it was asked.
-      return entryOf(written, rel)
+      return entryAt(target, rel)
     },
     vault_rename: (payload) => {
       const from = text(payload, 'from', 'vault_rename')
@@ -219,7 +211,7 @@ export function createFakeVault(): FakeVault {
       return (rels as string[]).map((rel) => {
         const file = resolveVaultRel(root, rel)
         const content = readUtf8(file, rel)
-        return content === null ? null : { ...entryAt(root, file), text: content }
+        return content === null ? null : { ...entryOf(root, file), text: content }
       })
     },
     vault_read_bytes: (payload) => {
