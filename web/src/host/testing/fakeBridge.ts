@@ -64,7 +64,8 @@ function plainCopy(value: unknown, depth: number): unknown {
   }
   if (Object.getPrototypeOf(value) !== Object.prototype) return viaJson(value)
   const copy: Record<string, unknown> = {}
-  for (const key of Object.keys(value)) {
+  // A plain object inherits no enumerable member, so for-in walks its own keys, without the array of them.
+  for (const key in value) {
     // Assigning this key would set the copy's prototype instead of adding a member.
     if (key === '__proto__') return viaJson(value)
     const member = plainCopy((value as Record<string, unknown>)[key], depth + 1)
@@ -143,7 +144,7 @@ export function installFakeBridge(): FakeBridge {
     const call: FakeCall = {
       cmd,
       payload: isBytes(payload) ? copyBytes(payload) : overTheWire(payload ?? {}),
-      headers: Object.fromEntries(Object.entries(options?.headers ?? {}).map(([name, value]) => [name.toLowerCase(), value])),
+      headers: options?.headers ? Object.fromEntries(Object.entries(options.headers).map(([name, value]) => [name.toLowerCase(), value])) : {},
     }
     calls.push(call)
     const handler = handlers.get(cmd)
