@@ -44,8 +44,12 @@ interface FolderLink {
   parent_id: number | null
 }
 
+// Cards are mostly written one folder after another, so the path of the last chain read is kept.
+let lastChain: { json: string; rel: string } | null = null
+
 /// "notes/" and the directory names of a chain read with `folderChainWith`, from the top folder down.
 function dirRelOfChain(projectId: number, chainJson: unknown): string {
+  if (typeof chainJson === 'string' && lastChain?.json === chainJson) return lastChain.rel
   const chain = JSON.parse(typeof chainJson === 'string' ? chainJson : '[]') as FolderLink[]
   if (chain.length === 0) throw new Error(`Project ${projectId} not found`)
   const seen = new Set<number>()
@@ -55,7 +59,9 @@ function dirRelOfChain(projectId: number, chainJson: unknown): string {
   }
   const top = chain[chain.length - 1]
   if (top.parent_id !== null) throw new Error(`Project ${top.parent_id} not found`)
-  return 'notes/' + chain.map((folder) => folderDirName(folder.name ?? '', folder.uid)).reverse().join('/')
+  const rel = 'notes/' + chain.map((folder) => folderDirName(folder.name ?? '', folder.uid)).reverse().join('/')
+  if (typeof chainJson === 'string') lastChain = { json: chainJson, rel }
+  return rel
 }
 
 /// "notes/" and the directory names of the folder's chain from the top folder down.

@@ -37,9 +37,47 @@ function copyBytes(value: ArrayBuffer | ArrayBufferView): ArrayBuffer {
   return view.slice().buffer
 }
 
-// What crossing the bridge as JSON leaves of a value: no undefined, no functions, no shared objects.
+// Deeper than this, a value is left to JSON, which also refuses a cycle as the shell's encoder would.
+const PLAIN_DEPTH = 64
+// What JSON leaves out of an object (and writes as null in an array): undefined, functions, symbols.
+const DROPPED = Symbol('dropped')
+
+function viaJson(value: unknown): unknown {
+  const text = JSON.stringify(value)
+  return text === undefined ? DROPPED : JSON.parse(text)
+}
+
+// Arrays, plain objects and scalars are copied directly, which costs a fraction of writing and
+// parsing the text; anything else (a toJSON method, a class, a BigInt) takes the JSON path itself.
+function plainCopy(value: unknown, depth: number): unknown {
+  if (value === null || typeof value === 'string' || typeof value === 'boolean') return value
+  // JSON writes -0 as 0 and a number that is not finite as null.
+  if (typeof value === 'number') return Number.isFinite(value) ? value + 0 : null
+  if (depth >= PLAIN_DEPTH || typeof value !== 'object' || 'toJSON' in value) return viaJson(value)
+  if (Array.isArray(value)) {
+    const copy = new Array<unknown>(value.length)
+    for (let index = 0; index < value.length; index++) {
+      const element = plainCopy(value[index], depth + 1)
+      copy[index] = element === DROPPED ? null : element
+    }
+    return copy
+  }
+  if (Object.getPrototypeOf(value) !== Object.prototype) return viaJson(value)
+  const copy: Record<string, unknown> = {}
+  // A plain object inherits no enumerable member, so for-in walks its own keys, without the array of them.
+  for (const key in value) {
+    // Assigning this key would set the copy's prototype instead of adding a member.
+    if (key === '__proto__') return viaJson(value)
+    const member = plainCopy((value as Record<string, unknown>)[key], depth + 1)
+    if (member !== DROPPED) copy[key] = member
+  }
+  return copy
+}
+
+/// What crossing the bridge as JSON leaves of a value: no undefined, no functions, no shared objects.
 function overTheWire(value: unknown): unknown {
-  return JSON.parse(JSON.stringify(value ?? null) ?? 'null')
+  const copy = plainCopy(value, 0)
+  return copy === DROPPED ? null : copy
 }
 
 function failureText(error: unknown): unknown {
@@ -106,7 +144,7 @@ export function installFakeBridge(): FakeBridge {
     const call: FakeCall = {
       cmd,
       payload: isBytes(payload) ? copyBytes(payload) : overTheWire(payload ?? {}),
-      headers: Object.fromEntries(Object.entries(options?.headers ?? {}).map(([name, value]) => [name.toLowerCase(), value])),
+      headers: options?.headers ? Object.fromEntries(Object.entries(options.headers).map(([name, value]) => [name.toLowerCase(), value])) : {},
     }
     calls.push(call)
     const handler = handlers.get(cmd)
