@@ -9,7 +9,7 @@ import { buildProjectPath, type FolderNode } from '../folderGraph'
 import type { ItemObject } from '../rows/rowMappers'
 import { INBOX_PROJECT_UID } from '../vaultNames'
 import { notifyTodoPanelChanged } from './todoChanges'
-import { composeEntryText, splitCardViews, sortTodoItems, type EntryInput, type SubmittedTodo, type TodoCardView } from './todoViews'
+import { composeEntryText, sortTodoItems, toCardView, type EntryInput, type SubmittedTodo, type TodoCardView } from './todoViews'
 
 export interface TodoFolderEntry {
   id: number
@@ -48,15 +48,22 @@ async function visibleTodos(folderId: number): Promise<ItemObject[]> {
   return (await api.getProjectItems(folderId)).items.filter((item) => item.kind === 'todo' && !item.hidden)
 }
 
+/// The folder's visible todos as rows, open and completed, each by due date and creation time; for
+/// a list that builds the checklist views (`toCardView`) of only the cards it draws.
+export async function listFolderTodoItems(folderId: number): Promise<{ open: ItemObject[]; done: ItemObject[] }> {
+  const sorted = sortTodoItems(await visibleTodos(folderId))
+  return { open: sorted.filter((item) => !item.completed), done: sorted.filter((item) => item.completed) }
+}
+
 /// The folder's visible todo cards as checklist views, open and completed.
 export async function listFolderTodoCards(folderId: number): Promise<{ open: TodoCardView[]; done: TodoCardView[] }> {
-  return splitCardViews(await visibleTodos(folderId))
+  const { open, done } = await listFolderTodoItems(folderId)
+  return { open: open.map(toCardView), done: done.map(toCardView) }
 }
 
 /// The inbox's visible todos, open and completed, each by due date and creation time.
 export async function listInboxTodos(): Promise<{ open: ItemObject[]; done: ItemObject[] }> {
-  const sorted = sortTodoItems(await visibleTodos((await ensureInboxProject()).id))
-  return { open: sorted.filter((item) => !item.completed), done: sorted.filter((item) => item.completed) }
+  return listFolderTodoItems((await ensureInboxProject()).id)
 }
 
 async function notified<T>(result: Promise<T>): Promise<T> {

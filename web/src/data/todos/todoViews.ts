@@ -84,9 +84,3 @@ export function toCardView(item: ItemObject): TodoCardView {
   items.sort(compareByDueThenCreated)
   return { item, title: itemDisplayLabel({ title: item.title, kind: 'todo', content: item.content }), items }
 }
-
-/// Open and completed card views, each sorted.
-export function splitCardViews(items: ItemObject[]): { open: TodoCardView[]; done: TodoCardView[] } {
-  const sorted = sortTodoItems(items)
-  return { open: sorted.filter((item) => !item.completed).map(toCardView), done: sorted.filter((item) => item.completed).map(toCardView) }
-}

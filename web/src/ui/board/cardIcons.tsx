@@ -2,7 +2,7 @@
 /// then costs two elements per icon instead of the icon's whole drawing, and the stylesheet gives
 /// their size and fill, so each carries no more than its class and its reference.
 import { MoreHorizontal, Star, StickyNote } from 'lucide-react'
-import { IconSprite } from '../kit/iconSprite'
+import { IconSprite, SpriteIcon } from '../kit/iconSprite'
 
 const ICONS = { memo: StickyNote, star: Star, menu: MoreHorizontal }
 
@@ -23,9 +23,5 @@ export interface CardIconProps {
 /// One icon of the sprite: its size comes from the stylesheet (`.board-card-icon`), unfilled unless
 /// a rule there fills it.
 export function CardIcon({ name, className }: CardIconProps) {
-  return (
-    <svg className={className ? `lucide board-card-icon ${className}` : 'lucide board-card-icon'} aria-hidden="true">
-      <use href={`#${ID_PREFIX}${name}`} />
-    </svg>
-  )
+  return <SpriteIcon id={ID_PREFIX + name} className={className ? `board-card-icon ${className}` : 'board-card-icon'} />
 }

@@ -21,16 +21,16 @@ export function IconSprite({ icons, prefix, className }: { icons: Record<string,
 export interface SpriteIconProps {
   /// The id of the drawing in a sprite on the page.
   id: string
-  size: number
-  className?: string
-  fill?: string
+  /// The stylesheet's class that gives the copy its size and fill (unfilled unless it fills it).
+  className: string
 }
 
-/// One copy of a sprite's icon, `size` pixels square, unfilled unless `fill` says otherwise.
-export function SpriteIcon({ id, size, className, fill = 'none' }: SpriteIconProps) {
+/// One copy of a sprite's icon. Size and fill come from the stylesheet, so each copy carries no more
+/// than its class and its reference.
+export function SpriteIcon({ id, className }: SpriteIconProps) {
   return (
-    <svg className={className ? `lucide ${className}` : 'lucide'} width={size} height={size} fill={fill} aria-hidden="true">
-      <use href={`#${id}`} width="100%" height="100%" />
+    <svg className={`lucide ${className}`} aria-hidden="true">
+      <use href={`#${id}`} />
     </svg>
   )
 }

@@ -1,6 +1,8 @@
+import { useMemo } from 'react'
 import { addItemToFolderCard, createFolderTodoCard, deleteFolderCard, deleteFolderCardItem, toggleFolderCardItem, updateFolderCard,
   updateFolderCardItem } from '../../data/todos/todoOps'
-import type { TodoCardView } from '../../data/todos/todoViews'
+import type { ItemObject } from '../../data/rows/rowMappers'
+import { toCardView } from '../../data/todos/todoViews'
 import { DoneSection } from './DoneSection'
 import { TodoComposeForm } from './TodoComposeForm'
 import { TodoIcon } from './todoIcons'
@@ -10,10 +12,11 @@ import { RowsToCome } from './RowsToCome'
 import { cardsWithinRows } from './todoPanelRows'
 import { TodoRow } from './TodoRow'
 
-/// `entries` caps the entries drawn, for the last card the row window reaches.
-function TodoCard({ view, entries = view.items.length, controls }: { view: TodoCardView; entries?: number; controls: TodoPanelControls }) {
+/// `entries` caps the entries drawn, for the last card the row window reaches; none draws them all.
+function TodoCard({ card, entries, controls }: { card: ItemObject; entries?: number; controls: TodoPanelControls }) {
   const { busy, form, setForm, run, ask } = controls
-  const card = view.item
+  // Built when the card is first drawn, and again only for a card read anew.
+  const view = useMemo(() => toCardView(card), [card])
   return (
     <div className="task-todo-card" data-card-id={card.id}>
       {isForm(form, 'edit-card', card.id) ? (
@@ -82,7 +85,7 @@ function TodoCard({ view, entries = view.items.length, controls }: { view: TodoC
 }
 
 /// One folder's todo cards, each a checklist.
-export function FolderTodoList({ folderId, lists, controls }: { folderId: number; lists: { open: TodoCardView[]; done: TodoCardView[] }; controls: TodoPanelControls }) {
+export function FolderTodoList({ folderId, lists, controls }: { folderId: number; lists: { open: ItemObject[]; done: ItemObject[] }; controls: TodoPanelControls }) {
   const { busy, form, setForm, run } = controls
   return (
     <>
@@ -93,15 +96,15 @@ export function FolderTodoList({ folderId, lists, controls }: { folderId: number
           할일카드 추가
         </button>
       )}
-      {cardsWithinRows(lists.open, controls.rows.shown).map(({ view, entries }) => (
-        <TodoCard key={view.item.id} view={view} entries={entries} controls={controls} />
+      {cardsWithinRows(lists.open, controls.rows.shown).map(({ card, entries }) => (
+        <TodoCard key={card.id} card={card} entries={entries} controls={controls} />
       ))}
       <RowsToCome height={controls.rows.restHeight} />
       {lists.open.length === 0 && !isForm(form, 'add') && <div className="task-todo-empty">이 폴더에 남은 할일 카드가 없습니다.</div>}
       {lists.done.length > 0 && (
         <DoneSection open={controls.doneOpen} onToggle={controls.toggleDone} count={lists.done.length}>
-          {lists.done.map((view) => (
-            <TodoCard key={view.item.id} view={view} controls={controls} />
+          {lists.done.map((card) => (
+            <TodoCard key={card.id} card={card} controls={controls} />
           ))}
         </DoneSection>
       )}

@@ -11,7 +11,7 @@ export function TodoIconSprite() {
   return <IconSprite icons={ICONS} prefix={ID_PREFIX} className="task-todo-icon-sprite" />
 }
 
-/// A row button's icon, 13 pixels square.
+/// A row button's icon, sized by the stylesheet (`.task-todo-icon`).
 export function TodoIcon({ name }: { name: keyof typeof ICONS }) {
-  return <SpriteIcon id={ID_PREFIX + name} size={13} />
+  return <SpriteIcon id={ID_PREFIX + name} className="task-todo-icon" />
 }

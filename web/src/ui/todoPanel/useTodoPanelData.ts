@@ -1,14 +1,14 @@
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { errorText } from '../../data/errorText'
 import type { ItemObject } from '../../data/rows/rowMappers'
-import { listFolderTodoCards, listInboxTodos, listTodoFoldersWithRemaining, type TodoFolderEntry } from '../../data/todos/todoOps'
-import type { TodoCardView } from '../../data/todos/todoViews'
+import { listFolderTodoItems, listInboxTodos, listTodoFoldersWithRemaining, type TodoFolderEntry } from '../../data/todos/todoOps'
 import { onRemoteChange } from '../onRemoteChange'
 
 export interface TodoPanelLists {
   folders: TodoFolderEntry[]
   inbox: { open: ItemObject[]; done: ItemObject[] }
-  cards: { open: TodoCardView[]; done: TodoCardView[] }
+  /// The chosen folder's todo cards; the list builds the checklist views of those it draws.
+  cards: { open: ItemObject[]; done: ItemObject[] }
 }
 
 const EMPTY: TodoPanelLists = { folders: [], inbox: { open: [], done: [] }, cards: { open: [], done: [] } }
@@ -26,7 +26,7 @@ export function useTodoPanelData(open: boolean, folderId: number | null, setErro
       // Both reads at once: one wait for the panel, not two in a row.
       const [folders, chosen] = await Promise.all([
         listTodoFoldersWithRemaining(),
-        folderId === null ? listInboxTodos().then((inbox) => ({ inbox })) : listFolderTodoCards(folderId).then((cards) => ({ cards })),
+        folderId === null ? listInboxTodos().then((inbox) => ({ inbox })) : listFolderTodoItems(folderId).then((cards) => ({ cards })),
       ])
       if (mine === latest.current) setLists({ ...EMPTY, folders, ...chosen })
     } catch (error) {
