@@ -33,7 +33,7 @@ import { useBoardTodoGeneration } from './useBoardTodoGeneration'
 import { useLinkDrag, type LinkMenuState } from './useLinkDrag'
 import { BoardMinimap } from './BoardMinimap'
 import { BoardTopBar } from './BoardTopBar'
-import { isDrawn, viewportOf } from './boardViewport'
+import { viewportOf } from './boardViewport'
 import { BoardZoomControls } from './BoardZoomControls'
 import { forwardingHandlers, type CardHandlers } from './cardHandlers'
 import { DragGhost } from './DragGhost'
@@ -45,6 +45,7 @@ import { useBoardNotice } from './useBoardNotice'
 import { useBoardPointer } from './useBoardPointer'
 import { useBoardZoom } from './useBoardZoom'
 import { useCardPlacement } from './useCardPlacement'
+import { mergeInOrder, placedOutside, useCardsInArea } from './useCardsInArea'
 import type { useCardPointer } from './useCardPointer'
 import { useDrawnArea } from './useDrawnArea'
 import { useNoteDrop } from './useNoteDrop'
@@ -150,7 +151,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     unmarkFresh: editorSet.unmarkFresh,
     showNotice: notice.show,
   })
-  const editing = new Set(editors.map((entry) => entry.id))
+  const editing = useMemo(() => new Set(editors.map((entry) => entry.id)), [editors])
   const arrangement = useBoardArrange({ props, placement, zoom, scrollRef, wrapRef, topBarRef })
   const pointer = useBoardPointer({
     props,
@@ -166,10 +167,12 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const { selection, setSelection } = pointer
   // A carried card is drawn whole wherever it goes; others near the view, as outlines while off
   // screen at the first paint.
+  const inArea = useCardsInArea(placement, drawn.area)
+  const carriedOutside = placedOutside(pointer.dragView.ids, placement, drawn.area)
+  const drawnCards = carriedOutside.length === 0 ? inArea : mergeInOrder(inArea, carriedOutside, placement.indexOf)
   const drawingOf = (id: number, rect: Rect): 'card' | 'outline' | null => {
     if (editing.has(id)) return null
     if (pointer.dragView.ids.has(id)) return 'card'
-    if (!isDrawn(rect, drawn.area)) return null
     return drawn.waitsForPaint(rect) ? 'outline' : 'card'
   }
 
@@ -440,7 +443,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   })()
 
   const recordingId = voiceMemo.recordingId
-  const selectedVisible = visible.filter((item) => selection.has(item.id) && !editing.has(item.id))
+  const selectedVisible = useMemo(() => visible.filter((item) => selection.has(item.id) && !editing.has(item.id)), [visible, selection, editing])
   const minimapShown = pan.panReady || pan.panning || minimapDragging
   const scrollClasses = ['board-scroll']
   if (pan.panReady) scrollClasses.push('pan-ready')
@@ -551,7 +554,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                 })}
               </>
             )}
-            {[...layout.values()].map(({ item, rect }) => ({ item, rect, drawing: drawingOf(item.id, rect) })).map(({ item, rect, drawing }) =>
+            {drawnCards.map(({ item, rect }) => ({ item, rect, drawing: drawingOf(item.id, rect) })).map(({ item, rect, drawing }) =>
               drawing === null ? null : drawing === 'outline' ? (
                 <BoardCardOutline key={item.id} item={item} rect={rect} z={zOf.get(item.id)} accent={accentOf(item.id)} />
               ) : (
