@@ -12,6 +12,7 @@ import { CANVAS_H, CANVAS_W, EXP_H, EXP_W, HIDE_TOAST_MS, SEARCH_GAP, SHOW_STACK
 import { TaskCardStackView } from './TaskCardStackView'
 import { FOLDER_NAME_COLORS } from '../folderColors'
 import { LiveSearchPanel } from '../liveSearch/LiveSearchPanel'
+import { useSharedNoteLookup } from '../share/useShareState'
 import { BoardListLayer, onCanvasStyle } from './BoardListLayer'
 import { listLayout, listSide, toCanvasFrame } from './listLayout'
 import { listOrder, type FrozenOrder } from './listOrder'
@@ -83,6 +84,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const placement = useCardPlacement(items)
   const { visible, hiddenItems, layout, zOf, touch, rectOf } = placement
   const boardAccent = props.color ?? 'var(--accent-blue)'
+  const sharedNote = useSharedNoteLookup()
   const search = useBoardSearchPanel()
   // The bodies of open editors as typed, ahead of the saved content.
   const drafts = useRef(new Map<number, string>())
@@ -574,6 +576,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                   menuOpen={menuId === item.id}
                   xref={links.badges.get(item.id) ?? null}
                   xrefAccent={badgeAccent(links.badges.get(item.id))}
+                  share={item.uid ? sharedNote(item.uid) : undefined}
                   handlers={handlers}
                 />
               ),
