@@ -8,10 +8,12 @@ import { preserveBlankLines } from '../../data/textHelpers'
 import { CARD_MENU } from '../commands/boardCommands'
 import { CommandButton } from '../commands/CommandButton'
 import { Markdown } from '../markdown/Markdown'
-import { SharedBadge } from '../share/SharedBadge'
+import type { SharedNoteEntry } from '../../data/share/shareState'
+import { SharedBadgeView } from '../share/SharedBadge'
 import type { CrossBadge } from './boardLinks'
 import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
 import { CardIcon } from './cardIcons'
+import { cardStyle } from './cardStyle'
 import { useLiveTaskBoxes } from './useLiveTaskBoxes'
 import type { CardHandlers } from './cardHandlers'
 
@@ -31,6 +33,8 @@ export interface BoardCardProps {
   /// The card of another folder this one is linked with, when there is one.
   xref: CrossBadge | null
   xrefAccent: string | undefined
+  /// The share entry of the card's note, when I have shared it.
+  share?: SharedNoteEntry
   handlers: CardHandlers
 }
 
@@ -91,7 +95,7 @@ function BoardCardView(props: BoardCardProps) {
         className={classes.join(' ')}
         data-in-port={item.id}
         data-item-id={item.id}
-        style={{ left: x, top: y, width: w, height: h, zIndex: z, ['--board-accent' as string]: accent }}
+        style={cardStyle({ x, y, w, h }, z, accent)}
         onPointerDown={(event) => handlers.cardPointerDown(event, item)}
         onPointerMove={(event) => handlers.cardPointerMove(event, item)}
         onPointerUp={(event) => handlers.cardPointerUp(event, item)}
@@ -128,7 +132,7 @@ function BoardCardView(props: BoardCardProps) {
             </>
           )}
           {props.xref && <CrossFolderBadge xref={props.xref} accent={props.xrefAccent} handlers={handlers} />}
-          {item.uid && <SharedBadge uid={item.uid} variant="card" />}
+          {props.share && <SharedBadgeView entry={props.share} variant="card" />}
           {created && <span className="board-card-date">{created}</span>}
           <button
             type="button"

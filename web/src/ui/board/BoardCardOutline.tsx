@@ -3,6 +3,7 @@
 import { memo } from 'react'
 import type { ItemObject } from '../../data/api'
 import type { Rect } from './boardGeometry'
+import { cardStyle } from './cardStyle'
 
 export interface BoardCardOutlineProps {
   item: ItemObject
@@ -17,7 +18,7 @@ function BoardCardOutlineView({ item, rect, z, accent }: BoardCardOutlineProps) 
       className={`board-card ${item.kind}`}
       data-in-port={item.id}
       data-item-id={item.id}
-      style={{ left: rect.x, top: rect.y, width: rect.w, height: rect.h, zIndex: z, ['--board-accent' as string]: accent }}
+      style={cardStyle(rect, z, accent)}
     />
   )
 }

@@ -2,6 +2,7 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { updateAppSettings } from '../../data/settings/settingsStore'
+import { clearSentShares, recordShared } from '../../data/share/shareState'
 import { useTestKit } from '../../data/testing/testKit'
 import '../testing/jsdomLayout'
 import { boardProps, makeItem } from '../testing/boardFixture'
@@ -284,5 +285,17 @@ describe('voice memo', () => {
     await act(async () => vi.advanceTimersByTime(VOICE_MEMO_DISCARD_MS))
     expect(props.onDiscardItem).not.toHaveBeenCalled()
     expect(document.querySelector('.board-card-editor[data-item-id="9"]')).not.toBeNull()
+  })
+})
+
+describe('share badges', () => {
+  it('marks the cards of shared notes and follows the share state', async () => {
+    render(<TaskBoardView {...boardProps([makeItem(1), makeItem(2)])} />)
+    const badges = () => [1, 2].map((id) => cardOf(id).querySelector('.board-share-badge')?.getAttribute('title') ?? null)
+    expect(badges()).toEqual([null, null])
+    act(() => recordShared('uid2', '카드 2', 'content-2', { shareId: 's1', toUserIds: ['lee'], uploadedFiles: 0, skippedFiles: 0 }))
+    expect(badges()).toEqual([null, 'lee에게 공유 중'])
+    act(() => clearSentShares())
+    expect(badges()).toEqual([null, null])
   })
 })

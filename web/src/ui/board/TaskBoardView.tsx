@@ -12,6 +12,7 @@ import { CANVAS_H, CANVAS_W, EXP_H, EXP_W, HIDE_TOAST_MS, SEARCH_GAP, SHOW_STACK
 import { TaskCardStackView } from './TaskCardStackView'
 import { FOLDER_NAME_COLORS } from '../folderColors'
 import { LiveSearchPanel } from '../liveSearch/LiveSearchPanel'
+import { useSharedNoteLookup } from '../share/useShareState'
 import { BoardListLayer, onCanvasStyle } from './BoardListLayer'
 import { listLayout, listSide, toCanvasFrame } from './listLayout'
 import { listOrder, type FrozenOrder } from './listOrder'
@@ -33,7 +34,7 @@ import { useBoardTodoGeneration } from './useBoardTodoGeneration'
 import { useLinkDrag, type LinkMenuState } from './useLinkDrag'
 import { BoardMinimap } from './BoardMinimap'
 import { BoardTopBar } from './BoardTopBar'
-import { isDrawn, viewportOf } from './boardViewport'
+import { viewportOf } from './boardViewport'
 import { BoardZoomControls } from './BoardZoomControls'
 import { forwardingHandlers, type CardHandlers } from './cardHandlers'
 import { DragGhost } from './DragGhost'
@@ -45,6 +46,7 @@ import { useBoardNotice } from './useBoardNotice'
 import { useBoardPointer } from './useBoardPointer'
 import { useBoardZoom } from './useBoardZoom'
 import { useCardPlacement } from './useCardPlacement'
+import { mergeInOrder, placedOutside, useCardsInArea } from './useCardsInArea'
 import type { useCardPointer } from './useCardPointer'
 import { useDrawnArea } from './useDrawnArea'
 import { useNoteDrop } from './useNoteDrop'
@@ -82,6 +84,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const placement = useCardPlacement(items)
   const { visible, hiddenItems, layout, zOf, touch, rectOf } = placement
   const boardAccent = props.color ?? 'var(--accent-blue)'
+  const sharedNote = useSharedNoteLookup()
   const search = useBoardSearchPanel()
   // The bodies of open editors as typed, ahead of the saved content.
   const drafts = useRef(new Map<number, string>())
@@ -150,7 +153,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
     unmarkFresh: editorSet.unmarkFresh,
     showNotice: notice.show,
   })
-  const editing = new Set(editors.map((entry) => entry.id))
+  const editing = useMemo(() => new Set(editors.map((entry) => entry.id)), [editors])
   const arrangement = useBoardArrange({ props, placement, zoom, scrollRef, wrapRef, topBarRef })
   const pointer = useBoardPointer({
     props,
@@ -166,10 +169,12 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   const { selection, setSelection } = pointer
   // A carried card is drawn whole wherever it goes; others near the view, as outlines while off
   // screen at the first paint.
+  const inArea = useCardsInArea(placement, drawn.area)
+  const carriedOutside = placedOutside(pointer.dragView.ids, placement, drawn.area)
+  const drawnCards = carriedOutside.length === 0 ? inArea : mergeInOrder(inArea, carriedOutside, placement.indexOf)
   const drawingOf = (id: number, rect: Rect): 'card' | 'outline' | null => {
     if (editing.has(id)) return null
     if (pointer.dragView.ids.has(id)) return 'card'
-    if (!isDrawn(rect, drawn.area)) return null
     return drawn.waitsForPaint(rect) ? 'outline' : 'card'
   }
 
@@ -440,7 +445,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
   })()
 
   const recordingId = voiceMemo.recordingId
-  const selectedVisible = visible.filter((item) => selection.has(item.id) && !editing.has(item.id))
+  const selectedVisible = useMemo(() => visible.filter((item) => selection.has(item.id) && !editing.has(item.id)), [visible, selection, editing])
   const minimapShown = pan.panReady || pan.panning || minimapDragging
   const scrollClasses = ['board-scroll']
   if (pan.panReady) scrollClasses.push('pan-ready')
@@ -551,7 +556,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                 })}
               </>
             )}
-            {[...layout.values()].map(({ item, rect }) => ({ item, rect, drawing: drawingOf(item.id, rect) })).map(({ item, rect, drawing }) =>
+            {drawnCards.map(({ item, rect }) => ({ item, rect, drawing: drawingOf(item.id, rect) })).map(({ item, rect, drawing }) =>
               drawing === null ? null : drawing === 'outline' ? (
                 <BoardCardOutline key={item.id} item={item} rect={rect} z={zOf.get(item.id)} accent={accentOf(item.id)} />
               ) : (
@@ -571,6 +576,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                   menuOpen={menuId === item.id}
                   xref={links.badges.get(item.id) ?? null}
                   xrefAccent={badgeAccent(links.badges.get(item.id))}
+                  share={item.uid ? sharedNote(item.uid) : undefined}
                   handlers={handlers}
                 />
               ),

@@ -9,6 +9,13 @@ export interface CardLayout {
   rect: Rect
 }
 
+/// How the layout came from the one before it: `changed` names the cards placed again, or is null
+/// when every card was.
+export interface LayoutChange {
+  from: ReadonlyMap<number, CardLayout> | null
+  changed: readonly number[] | null
+}
+
 export const withEntries = <K, V>(map: ReadonlyMap<K, V>, entries: Iterable<[K, V]>) => {
   const next = new Map(map)
   for (const [key, value] of entries) next.set(key, value)
@@ -34,7 +41,7 @@ export function useCardPlacement(items: ItemObject[]) {
   // A drag frame changes the overrides of the cards in hand only: the last layout is copied and
   // those cards placed again, instead of every card of the board.
   const last = useRef<{ visible: ItemObject[]; positions: ReadonlyMap<number, Point>; sizes: ReadonlyMap<number, Size>; layout: Map<number, CardLayout> } | null>(null)
-  const layout = useMemo(() => {
+  const { layout, change } = useMemo(() => {
     const place = (item: ItemObject, index: number): CardLayout => {
       const size = sizes.get(item.id) ?? storedCardSize(item)
       const corner = positions.get(item.id) ?? storedCardPosition(item, index)
@@ -42,18 +49,23 @@ export function useCardPlacement(items: ItemObject[]) {
     }
     const before = last.current
     let map: Map<number, CardLayout>
+    let changed: number[] | null = null
     if (before && before.visible === visible && before.sizes === sizes) {
       map = new Map(before.layout)
+      changed = []
       for (const id of changedKeys(before.positions, positions)) {
         const index = indexOf.get(id)
-        if (index !== undefined) map.set(id, place(visible[index], index))
+        if (index === undefined) continue
+        map.set(id, place(visible[index], index))
+        changed.push(id)
       }
     } else {
       map = new Map()
       visible.forEach((item, index) => map.set(item.id, place(item, index)))
     }
     last.current = { visible, positions, sizes, layout: map }
-    return map
+    const change: LayoutChange = { from: before?.layout ?? null, changed }
+    return { layout: map, change }
   }, [visible, indexOf, positions, sizes])
   const zOf = useMemo(() => new Map(touchOrder.map((id, index) => [id, index + 1])), [touchOrder])
 
@@ -73,6 +85,10 @@ export function useCardPlacement(items: ItemObject[]) {
     visible,
     hiddenItems,
     layout,
+    /// What the last layout step changed, for views that follow the layout step by step.
+    change,
+    /// Each visible card's place in the board's order.
+    indexOf,
     zOf,
     touch,
     rectOf,

@@ -1,5 +1,5 @@
-import { useMemo } from 'react'
-import { markdownToHtml } from './markdownToHtml'
+import { useLayoutEffect, useRef } from 'react'
+import { markdownNodes } from './markdownToHtml'
 
 export interface MarkdownProps {
   text: string
@@ -7,9 +7,12 @@ export interface MarkdownProps {
   taskLinks?: boolean
 }
 
-/// Rendered markdown in a "md-body" div; the HTML is recomputed only when the text or the
-/// card-link flag changes, since cards and lists re-render often.
+/// Rendered markdown in a "md-body" div, drawn before the frame is painted. Its nodes are replaced
+/// only when the text or the card-link flag changes, since cards and lists re-render often.
 export function Markdown({ text, className, taskLinks }: MarkdownProps) {
-  const html = useMemo(() => markdownToHtml(text, { taskLinks }), [text, taskLinks])
-  return <div className={className ? `md-body ${className}` : 'md-body'} dangerouslySetInnerHTML={{ __html: html }} />
+  const body = useRef<HTMLDivElement>(null)
+  useLayoutEffect(() => {
+    body.current?.replaceChildren(markdownNodes(text, { taskLinks }))
+  }, [text, taskLinks])
+  return <div ref={body} className={className ? `md-body ${className}` : 'md-body'} />
 }

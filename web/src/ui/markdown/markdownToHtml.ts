@@ -54,17 +54,15 @@ function installSanitizerHooks(): void {
 if (typeof window !== 'undefined') installSanitizerHooks()
 
 // Boards and lists mount the same cards again as they scroll, zoom and reopen; parsing and sanitising
-// is most of a card's first render, so recent results are kept. Long texts are left out to bound memory.
+// is most of a card's first render, so recent results are kept, with their parsed nodes once drawn.
+// Long texts are left out to bound memory.
 const CACHE_ENTRIES = 2000
 const CACHE_MAX_TEXT = 16_000
-const rendered = new Map<string, string>()
+const rendered = new Map<string, { html: string; parsed?: HTMLTemplateElement }>()
 
-/// Renders markdown (GitHub-flavoured, single line breaks kept) as sanitised HTML; "" for an
-/// empty text. Attachment images get asset URLs; with `taskLinks`, note links become card links.
-export function markdownToHtml(text: string, options?: MarkdownOptions): string {
-  const source = text || ''
-  const taskLinks = options?.taskLinks === true
-  if (source.length > CACHE_MAX_TEXT) return render(source, taskLinks)
+// The kept result of the text, taken to the front of the cache; undefined for a long text.
+function keptResult(source: string, taskLinks: boolean): { html: string; parsed?: HTMLTemplateElement } | undefined {
+  if (source.length > CACHE_MAX_TEXT) return undefined
   // The attachment root is part of the result, so it is part of the key.
   const key = `${attachmentRoot() ?? ''}\0${taskLinks ? 1 : 0}\0${source}`
   const kept = rendered.get(key)
@@ -73,10 +71,35 @@ export function markdownToHtml(text: string, options?: MarkdownOptions): string 
     rendered.set(key, kept)
     return kept
   }
-  const html = render(source, taskLinks)
-  rendered.set(key, html)
+  const entry = { html: render(source, taskLinks) }
+  rendered.set(key, entry)
   if (rendered.size > CACHE_ENTRIES) rendered.delete(rendered.keys().next().value as string)
-  return html
+  return entry
+}
+
+/// Renders markdown (GitHub-flavoured, single line breaks kept) as sanitised HTML; "" for an
+/// empty text. Attachment images get asset URLs; with `taskLinks`, note links become card links.
+export function markdownToHtml(text: string, options?: MarkdownOptions): string {
+  const source = text || ''
+  const taskLinks = options?.taskLinks === true
+  return keptResult(source, taskLinks)?.html ?? render(source, taskLinks)
+}
+
+const parsedHtml = (html: string): HTMLTemplateElement => {
+  const template = document.createElement('template')
+  template.innerHTML = html
+  return template
+}
+
+/// The nodes of `markdownToHtml`'s result, new ones on each call, for the page's document. The
+/// parsed result of a kept text is copied, which costs far less than parsing its HTML again.
+export function markdownNodes(text: string, options?: MarkdownOptions): DocumentFragment {
+  const source = text || ''
+  const taskLinks = options?.taskLinks === true
+  const kept = keptResult(source, taskLinks)
+  if (!kept) return parsedHtml(render(source, taskLinks)).content
+  kept.parsed ??= parsedHtml(kept.html)
+  return document.importNode(kept.parsed.content, true)
 }
 
 function render(source: string, taskLinks: boolean): string {

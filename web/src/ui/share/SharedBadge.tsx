@@ -2,6 +2,7 @@
 /// the editor's head that shows the re-share status and opens the share dialog.
 import { Loader2, Share2 } from 'lucide-react'
 import type { PointerEvent } from 'react'
+import type { SharedNoteEntry } from '../../data/share/shareState'
 import { useSharedNoteState } from './useShareState'
 
 export interface SharedBadgeProps {
@@ -20,7 +21,17 @@ function headLabel(status: string, count: number): string {
 }
 
 export function SharedBadge({ uid, variant, onClick }: SharedBadgeProps) {
-  const entry = useSharedNoteState(uid)
+  return <SharedBadgeView entry={useSharedNoteState(uid)} variant={variant} onClick={onClick} />
+}
+
+export interface SharedBadgeViewProps extends Omit<SharedBadgeProps, 'uid'> {
+  /// The note's share entry (nothing is drawn without one).
+  entry: SharedNoteEntry | undefined
+}
+
+/// The badge of a share entry the caller has read, for views that draw many notes and read the
+/// share state once for all of them.
+export function SharedBadgeView({ entry, variant, onClick }: SharedBadgeViewProps) {
   if (!entry) return null
   const recipients = entry.share.toUserIds
   const names = recipients.join(', ')

@@ -11,3 +11,10 @@ export function useSharedNoteState(uid: string): SharedNoteEntry | undefined {
 export function useSentShares(): SharedNoteEntry[] {
   return useSyncExternalStore(onShareStateChanged, getSentShares)
 }
+
+/// The share entry of a note by uid, for a view that draws many notes: it subscribes once, re-renders
+/// with every change, and reads entries while it renders.
+export function useSharedNoteLookup(): (uid: string) => SharedNoteEntry | undefined {
+  useSyncExternalStore(onShareStateChanged, getSentShares)
+  return getSharedNote
+}
