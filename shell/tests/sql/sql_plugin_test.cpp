@@ -225,6 +225,44 @@ TEST_F(SqlPlugin, ABatchOfRepeatedStatementsLandsWholeOrNotAtAll)
     EXPECT_EQ(execute(script, values)["rowsAffected"], 500);
 }
 
+TEST_F(SqlPlugin, RunsRepeatTheScriptsStatementsInTheirOrderWholeOrNotAtAll)
+{
+    auto const* script = "INSERT INTO app_settings (key, value) VALUES (?, ?); UPDATE app_settings SET value = value || ? WHERE key = ?;";
+    auto payload = [&](Json runs, Json values) {
+        return Json { { "db", DB }, { "query", script }, { "runs", std::move(runs) }, { "values", std::move(values) } };
+    };
+    // The update of "a" runs between the two inserts, so it meets "a" only.
+    auto done = ok("plugin:sql|execute", payload({ 0, 1, 0, 1 }, { "a", "x", "!", "a", "b", "y", "?", "b" }));
+    EXPECT_EQ(done["rowsAffected"], 4);
+    EXPECT_EQ(select("SELECT key, value FROM app_settings ORDER BY key"), Json::parse(R"([{"key": "a", "value": "x!"}, {"key": "b", "value": "y?"}])"));
+
+    struct Case {
+        Json runs;
+        Json values;
+        char const* error;
+    };
+    Case const cases[] = {
+        // The second insert meets "a" again: the first, good one is undone with it.
+        { { 0, 0 }, { "c", "z", "a", "z" }, "UNIQUE constraint failed: app_settings.key" },
+        { { 0, 2 }, { "c", "z" }, "a run names statement 2 but the query has 2" },
+        { { 0, 1 }, { "c", "z", "!" }, "the query has more parameters than the 3 values given" },
+        { { 0 }, { "c", "z", "!" }, "the query has 2 parameters but 3 values were given" },
+        { { 0, -1 }, { "c", "z" }, "invalid args `runs` for command `plugin:sql|execute`: expected an array of statement indexes" },
+        { "0", { "c", "z" }, "invalid args `runs` for command `plugin:sql|execute`: expected an array of statement indexes" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(failure("plugin:sql|execute", payload(c.runs, c.values)), c.error);
+        EXPECT_EQ(select("SELECT count(*) AS n FROM app_settings"), Json::parse(R"([{"n": 2}])"));
+    }
+
+    // Transaction statements stay refused, and runs read rows as select does.
+    EXPECT_EQ(failure("plugin:sql|execute", { { "db", DB }, { "query", "COMMIT" }, { "runs", { 0 } } }),
+        "a transaction statement must be sent on its own, not inside a script of several statements");
+    EXPECT_EQ(ok("plugin:sql|select", { { "db", DB }, { "query", "SELECT value FROM app_settings WHERE key = ?" }, { "runs", { 0, 0 } }, { "values", { "b", "a" } } }),
+        Json::parse(R"([{"value": "y?"}, {"value": "x!"}])"));
+}
+
 TEST_F(SqlPlugin, TransactionHoldsAcrossSeparateCalls)
 {
     execute("BEGIN");

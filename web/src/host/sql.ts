@@ -38,6 +38,14 @@ export class Database {
     return invoke<QueryResult>('plugin:sql|execute', { db: this.url, query, values }).finally(() => writesSettled++)
   }
 
+  /// Runs the statements of `script` in the order `runs` names them by index (0 for the first),
+  /// each run binding the next values; a statement repeated many times travels and is parsed once.
+  /// All runs land in one transaction or, failing, none does, with SQLite's error text.
+  executeRuns(script: string, runs: readonly number[], values: readonly SqlValue[]): Promise<QueryResult> {
+    writesSent++
+    return invoke<QueryResult>('plugin:sql|execute', { db: this.url, query: script, runs, values }).finally(() => writesSettled++)
+  }
+
   /// Runs a query and gives its rows as objects keyed by column name, with SQLite's own types
   /// (integers, reals, text, null; blobs as arrays of bytes).
   select<T = Record<string, unknown>>(query: string, values: readonly SqlValue[] = []): Promise<T[]> {

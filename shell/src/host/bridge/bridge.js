@@ -39,8 +39,33 @@
   // A large JSON text goes up as a Blob for the same reason; a small one costs less as it is.
   var JSON_BLOB_FROM = 64 * 1024;
 
+  // Chromium's JSON.stringify slows down sharply as one call's output grows (text that needs escapes
+  // costs more the longer the output already is), so long arrays are written a slice at a time.
+  var JSON_SLICE = 256;
+
+  function jsonText(value) {
+    if (Array.isArray(value) && value.length > JSON_SLICE) {
+      var slices = [];
+      for (var at = 0; at < value.length; at += JSON_SLICE) {
+        slices.push(JSON.stringify(value.slice(at, at + JSON_SLICE)).slice(1, -1));
+      }
+      return '[' + slices.join(',') + ']';
+    }
+    if (value === null || typeof value !== 'object' || Array.isArray(value) || Object.getPrototypeOf(value) !== Object.prototype ||
+        typeof value.toJSON === 'function') {
+      return JSON.stringify(value);
+    }
+    // A member JSON.stringify leaves out (undefined, a function) is left out here too.
+    var members = [];
+    Object.keys(value).forEach(function (key) {
+      var text = jsonText(value[key]);
+      if (text !== undefined) members.push(JSON.stringify(key) + ':' + text);
+    });
+    return '{' + members.join(',') + '}';
+  }
+
   function jsonBody(payload) {
-    var text = JSON.stringify(payload === undefined ? {} : payload);
+    var text = jsonText(payload === undefined ? {} : payload);
     return messages || text.length < JSON_BLOB_FROM ? text : new Blob([text]);
   }
 

@@ -40,6 +40,7 @@ export class ImportBatch {
     return new ImportBatch(known.fork(), await loadPendingLinks())
   }
 
+  /// Plans one statement (never several in one text) with its values.
   execute(sql: string, values: SqlValue[] = []): void {
     this.statements.push({ sql, values })
   }
@@ -83,8 +84,18 @@ export class ImportBatch {
     const statements = this.pendingChanged ? [...this.statements, pendingLinksSave(this.pending)] : this.statements
     if (statements.length > 0) {
       const db = await getDb()
-      // Each ends in ";" so that the shell can reuse the statement it parsed for the same text.
-      await db.execute(statements.map((statement) => statement.sql + ';').join('\n'), statements.flatMap((statement) => statement.values))
+      // Each distinct text travels once, and the runs name it by index.
+      const indexes = new Map<string, number>()
+      const runs = statements.map(({ sql }) => {
+        let index = indexes.get(sql)
+        if (index === undefined) {
+          index = indexes.size
+          indexes.set(sql, index)
+        }
+        return index
+      })
+      const values = statements.flatMap((statement) => statement.values)
+      await db.executeRuns([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, values)
     }
     this.known.merge()
     if (this.pendingChanged) rememberPendingLinks(this.pending)

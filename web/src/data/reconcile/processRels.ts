@@ -14,8 +14,8 @@ import { KnownRows } from './knownRows'
 import { loadPendingLinks, resolvePendingLinks } from './pendingLinks'
 import { readEntriesSkippingBad } from './readEntries'
 
-/// Files per batch: few round trips per thousand files, and a script the shell parses quickly.
-const BATCH_FILES = 500
+/// Files per batch: few round trips for a whole vault, and a failing batch found by a few halvings.
+const BATCH_FILES = 2000
 
 interface FileImport {
   /// Plans the file into the batch; true when it changes the database.
@@ -55,8 +55,8 @@ async function indexedHashes(files: VaultFile[]): Promise<Map<string, string | n
 async function importFiles(kind: Exclude<FileClass, 'other'>, files: VaultFile[], known: KnownRows): Promise<boolean> {
   const { apply, cardUids } = IMPORTS[kind]
   const batch = await ImportBatch.open(known)
-  await batch.known.loadItems(files.flatMap(cardUids))
-  const indexed = await indexedHashes(files)
+  // Neither waits for the other.
+  const [, indexed] = await Promise.all([batch.known.loadItems(files.flatMap(cardUids)), indexedHashes(files)])
   const hashes = files.map((file) => sha256Hex(file.text))
   let changed = false
   for (const [at, file] of files.entries()) {
@@ -77,23 +77,21 @@ async function importFiles(kind: Exclude<FileClass, 'other'>, files: VaultFile[]
   return changed
 }
 
+/// Imports the files as one batch; when it fails, each half on its own, down to single files, so
+/// that a faulty file costs only itself and a few batches, and is reported.
 async function importChunk(kind: Exclude<FileClass, 'other'>, files: VaultFile[], known: KnownRows): Promise<boolean> {
-  if (files.length > 1) {
-    try {
-      return await importFiles(kind, files, known)
-    } catch {
-      // A row of the batch failed and none of it landed; file by file, the faulty one costs only itself.
+  try {
+    return await importFiles(kind, files, known)
+  } catch (error) {
+    if (files.length === 1) {
+      console.warn(`[vault] 파일 반영 실패(건너뜀): ${files[0].rel}`, error)
+      return false
     }
   }
-  let changed = false
-  for (const file of files) {
-    try {
-      if (await importFiles(kind, [file], known)) changed = true
-    } catch (error) {
-      console.warn(`[vault] 파일 반영 실패(건너뜀): ${file.rel}`, error)
-    }
-  }
-  return changed
+  const half = Math.ceil(files.length / 2)
+  const first = await importChunk(kind, files.slice(0, half), known)
+  const second = await importChunk(kind, files.slice(half), known)
+  return first || second
 }
 
 /// True when the database changed.

@@ -73,4 +73,23 @@ describe('fake SQL plugin', () => {
     expect(await select('SELECT key FROM app_settings')).toEqual([{ key: 'k' }])
     await expect(execute('SELECT ?; SELECT ?', [1])).rejects.toBe('the query has 2 parameters but 1 values were given')
   })
+
+  it('runs the statements of a script in the order of its runs, whole or not at all, as the shell does', async () => {
+    sql = createFakeSql()
+    const query = 'INSERT INTO app_settings (key, value) VALUES (?, ?); UPDATE app_settings SET value = value || ? WHERE key = ?;'
+    const run = (runs: unknown, values: unknown[]) => sql.invoke('plugin:sql|execute', { db: DB, query, runs, values })
+    expect(await run([0, 1, 0, 1], ['a', 'x', '!', 'a', 'b', 'y', '?', 'b'])).toMatchObject({ rowsAffected: 4 })
+    const settings = 'SELECT key, value FROM app_settings ORDER BY key'
+    expect(await select(settings)).toEqual([{ key: 'a', value: 'x!' }, { key: 'b', value: 'y?' }])
+    for (const [runs, values, error] of [
+      [[0, 0], ['c', 'z', 'a', 'z'], 'UNIQUE constraint failed: app_settings.key'],
+      [[0, 2], ['c', 'z'], 'a run names statement 2 but the query has 2'],
+      [[0, 1], ['c', 'z', '!'], 'the query has more parameters than the 3 values given'],
+      [[0], ['c', 'z', '!'], 'the query has 2 parameters but 3 values were given'],
+      [[0, -1], ['c', 'z'], 'invalid args `runs` for command `plugin:sql|execute`: expected an array of statement indexes'],
+    ] as const) {
+      await expect(run(runs, [...values])).rejects.toBe(error)
+      expect(await select(settings)).toHaveLength(2)
+    }
+  })
 })

@@ -136,34 +136,63 @@ function runStatement(db: BetterSqlite3.Database, query: string, values: unknown
   return keepRows ? [] : { rowsAffected: outcome.changes, lastInsertId: Number(outcome.lastInsertRowid) }
 }
 
-function runScript(db: BetterSqlite3.Database, statements: { sql: string; parameters: number }[], values: unknown[], keepRows: boolean): unknown {
-  const used = statements.reduce((sum, statement) => sum + statement.parameters, 0)
-  if (used !== values.length) throw `the query has ${used} parameters but ${values.length} values were given`
+type SplitStatement = { sql: string; parameters: number }
+
+/// Runs the statements in a savepoint, so that a failure in any of them leaves none applied.
+function inSavepoint(db: BetterSqlite3.Database, run: () => unknown): unknown {
   db.exec('SAVEPOINT page_query')
   try {
-    const rows: unknown[] = []
-    let rowsAffected = 0
-    let lastInsertId = 0
-    let next = 0
-    for (const { sql, parameters } of statements) {
-      const answer = runStatement(db, sql, values.slice(next, next + parameters), keepRows)
-      next += parameters
-      if (Array.isArray(answer)) rows.push(...answer)
-      else {
-        const outcome = answer as { rowsAffected: number; lastInsertId: number }
-        rowsAffected += outcome.rowsAffected
-        lastInsertId = outcome.lastInsertId
-      }
-    }
+    const answer = run()
     db.exec('RELEASE page_query')
-    return keepRows ? rows : { rowsAffected, lastInsertId }
+    return answer
   } catch (error) {
     db.exec('ROLLBACK TO page_query; RELEASE page_query')
     throw error
   }
 }
 
-function runQuery(db: BetterSqlite3.Database, query: string, values: unknown[], keepRows: boolean): unknown {
+/// Runs the statements in turn, each with the next values for its parameters.
+function runInTurn(db: BetterSqlite3.Database, statements: SplitStatement[], values: unknown[], keepRows: boolean): unknown {
+  const rows: unknown[] = []
+  let rowsAffected = 0
+  let lastInsertId = 0
+  let next = 0
+  for (const { sql, parameters } of statements) {
+    if (next + parameters > values.length) throw `the query has more parameters than the ${values.length} values given`
+    const answer = runStatement(db, sql, values.slice(next, next + parameters), keepRows)
+    next += parameters
+    if (Array.isArray(answer)) rows.push(...answer)
+    else {
+      const outcome = answer as { rowsAffected: number; lastInsertId: number }
+      rowsAffected += outcome.rowsAffected
+      lastInsertId = outcome.lastInsertId
+    }
+  }
+  if (next !== values.length) throw `the query has ${next} parameters but ${values.length} values were given`
+  return keepRows ? rows : { rowsAffected, lastInsertId }
+}
+
+function runScript(db: BetterSqlite3.Database, statements: SplitStatement[], values: unknown[], keepRows: boolean): unknown {
+  const used = statements.reduce((sum, statement) => sum + statement.parameters, 0)
+  if (used !== values.length) throw `the query has ${used} parameters but ${values.length} values were given`
+  return inSavepoint(db, () => runInTurn(db, statements, values, keepRows))
+}
+
+/// The script's statements in the order the runs name them by index, as one savepoint.
+function runListed(db: BetterSqlite3.Database, query: string, runs: number[], values: unknown[], keepRows: boolean): unknown {
+  const statements = splitScript(db, query)
+  return inSavepoint(db, () => {
+    const listed = runs.map((index) => {
+      const statement = statements[index]
+      if (!statement) throw `a run names statement ${index} but the query has ${statements.length}`
+      return statement
+    })
+    return runInTurn(db, listed, values, keepRows)
+  })
+}
+
+function runQuery(db: BetterSqlite3.Database, query: string, values: unknown[], runs: number[] | null, keepRows: boolean): unknown {
+  if (runs) return runListed(db, query, runs, values, keepRows)
   const statements = splitScript(db, query)
   if (statements.length > 1) return runScript(db, statements, values, keepRows)
   return runStatement(db, query, values, keepRows)
@@ -195,11 +224,15 @@ export function createFakeSql(): FakeSql {
     return database(url)
   }
 
-  function queryArgs(cmd: string, args: Record<string, unknown>): [string, unknown[]] {
+  function queryArgs(cmd: string, args: Record<string, unknown>): [string, unknown[], number[] | null] {
     if (typeof args.query !== 'string') throw `invalid args \`query\` for command \`${cmd}\`: expected a string`
     const values = args.values ?? []
     if (!Array.isArray(values)) throw `invalid args \`values\` for command \`${cmd}\`: expected an array`
-    return [args.query, values.map(bindable)]
+    const runs = args.runs ?? null
+    if (runs !== null && (!Array.isArray(runs) || !runs.every((index) => Number.isSafeInteger(index) && index >= 0))) {
+      throw `invalid args \`runs\` for command \`${cmd}\`: expected an array of statement indexes`
+    }
+    return [args.query, values.map(bindable), runs as number[] | null]
   }
 
   const commands: Record<string, (cmd: string, args: Record<string, unknown>) => unknown> = {

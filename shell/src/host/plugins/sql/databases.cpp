@@ -74,12 +74,15 @@ Result<void> Databases::load(std::string const& url)
     return {};
 }
 
-Result<QueryOutcome> Databases::run(std::string const& url, std::string_view query, Json const& values, KeepRows keep)
+Result<QueryOutcome> Databases::run(std::string const& url, std::string_view query, Json const& values, KeepRows keep,
+    std::optional<std::vector<size_t>> const& runs)
 {
     std::lock_guard lock(m_mutex);
     auto it = m_open.find(url);
     if (it == m_open.end())
         return make_error("database " + url + " is not loaded");
+    if (runs)
+        return run_query_runs(it->second, query, *runs, values, keep);
     return run_query(it->second, query, values, keep);
 }
 

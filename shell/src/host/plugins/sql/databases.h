@@ -4,7 +4,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "host/plugins/sql/connection.h"
 #include "host/plugins/sql/migration.h"
@@ -29,7 +31,9 @@ public:
     // migrations. A database already open stays as it is. A file SQLite reads as damaged is set
     // aside and a new, empty database takes its place.
     Result<void> load(std::string const& url);
-    Result<QueryOutcome> run(std::string const& url, std::string_view query, Json const& values, KeepRows keep);
+    // Runs query (see run_query), or with runs its statements in that order (see run_query_runs).
+    Result<QueryOutcome> run(std::string const& url, std::string_view query, Json const& values, KeepRows keep,
+        std::optional<std::vector<size_t>> const& runs = std::nullopt);
     // Whether it was open.
     bool close(std::string const& url);
 

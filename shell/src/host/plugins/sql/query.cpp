@@ -1,6 +1,6 @@
 #include "host/plugins/sql/query.h"
 
-#include <span>
+#include <vector>
 
 #include "host/plugins/sql/values.h"
 
@@ -84,6 +84,27 @@ Result<QueryOutcome> run_single(Connection& connection, Statement* statement, st
     return outcome;
 }
 
+// Runs the statement with the values after `used` for its parameters and moves `used` past them.
+Result<void> run_with_next_values(Connection& connection, Statement& statement, std::span<Json const> values, size_t& used, KeepRows keep,
+    QueryOutcome& outcome)
+{
+    size_t parameters = parameter_count(statement);
+    if (used + parameters > values.size())
+        return make_error("the query has more parameters than the " + std::to_string(values.size()) + " values given");
+    if (auto ran = run_statement(connection, statement, values.subspan(used, parameters), keep, outcome); !ran)
+        return ran;
+    used += parameters;
+    return {};
+}
+
+Result<QueryOutcome> finished(Connection& connection, QueryOutcome outcome, size_t used, std::span<Json const> values)
+{
+    if (used != values.size())
+        return make_error(count_mismatch(used, values.size()));
+    outcome.last_insert_id = connection.last_insert_id();
+    return outcome;
+}
+
 Result<QueryOutcome> run_script(Connection& connection, std::string_view script, std::span<Json const> values, KeepRows keep)
 {
     QueryOutcome outcome;
@@ -94,39 +115,58 @@ Result<QueryOutcome> run_script(Connection& connection, std::string_view script,
             return statement.error();
         if (!*statement)
             continue;
-        size_t parameters = parameter_count(**statement);
-        if (used + parameters > values.size())
-            return make_error("the query has more parameters than the " + std::to_string(values.size()) + " values given");
-        if (auto ran = run_statement(connection, **statement, values.subspan(used, parameters), keep, outcome); !ran)
+        if (auto ran = run_with_next_values(connection, **statement, values, used, keep, outcome); !ran)
             return ran.error();
-        used += parameters;
     }
-    if (used != values.size())
-        return make_error(count_mismatch(used, values.size()));
-    outcome.last_insert_id = connection.last_insert_id();
-    return outcome;
+    return finished(connection, std::move(outcome), used, values);
 }
 
+// Each statement of the script, prepared once for all its runs.
+Result<std::vector<Statement>> prepare_all(Connection& connection, std::string_view script)
+{
+    std::vector<Statement> statements;
+    while (holds_statement(script)) {
+        auto prepared = connection.prepare_next(script);
+        if (!prepared)
+            return prepared.error();
+        if (*prepared)
+            statements.push_back(std::move(**prepared));
+    }
+    return statements;
 }
 
-Result<QueryOutcome> run_query(Connection& connection, std::string_view query, Json const& values, KeepRows keep)
+Result<QueryOutcome> run_listed(Connection& connection, std::string_view script, std::span<size_t const> runs, std::span<Json const> values, KeepRows keep)
+{
+    auto statements = prepare_all(connection, script);
+    if (!statements)
+        return statements.error();
+    QueryOutcome outcome;
+    size_t used = 0;
+    for (size_t index : runs) {
+        if (index >= statements->size())
+            return make_error("a run names statement " + std::to_string(index) + " but the query has " + std::to_string(statements->size()));
+        if (auto ran = run_with_next_values(connection, (*statements)[index], values, used, keep, outcome); !ran)
+            return ran.error();
+    }
+    return finished(connection, std::move(outcome), used, values);
+}
+
+Result<std::span<Json const>> value_list(Json const& values)
 {
     if (!values.is_array())
         return make_error("values must be an array");
-    std::span<Json const> list(values.get_ref<Json::array_t const&>());
+    return std::span<Json const>(values.get_ref<Json::array_t const&>());
+}
 
-    std::string_view rest = query;
-    auto first = connection.prepare_reused(rest);
-    if (!first)
-        return first.error();
-    if (!holds_statement(rest))
-        return run_single(connection, *first, list, keep);
-
-    // Prepared again inside the savepoint, with transaction statements refused.
+// Runs the statements of a script inside a savepoint with transaction statements refused, so that a
+// failure in any of them leaves none applied.
+template<typename Run>
+Result<QueryOutcome> in_savepoint(Connection& connection, Run run)
+{
     if (auto opened = connection.execute_script("SAVEPOINT page_query"); !opened)
         return opened.error();
     connection.set_transaction_statements_refused(true);
-    auto outcome = run_script(connection, query, list, keep);
+    Result<QueryOutcome> outcome = run();
     connection.set_transaction_statements_refused(false);
     if (outcome) {
         auto released = connection.execute_script("RELEASE page_query");
@@ -137,6 +177,32 @@ Result<QueryOutcome> run_query(Connection& connection, std::string_view query, J
     // Undo this query only; a transaction the page opened before stays open.
     (void)connection.execute_script("ROLLBACK TO page_query; RELEASE page_query");
     return outcome;
+}
+
+}
+
+Result<QueryOutcome> run_query(Connection& connection, std::string_view query, Json const& values, KeepRows keep)
+{
+    auto list = value_list(values);
+    if (!list)
+        return list.error();
+
+    std::string_view rest = query;
+    auto first = connection.prepare_reused(rest);
+    if (!first)
+        return first.error();
+    if (!holds_statement(rest))
+        return run_single(connection, *first, *list, keep);
+    // Prepared again inside the savepoint, with transaction statements refused.
+    return in_savepoint(connection, [&] { return run_script(connection, query, *list, keep); });
+}
+
+Result<QueryOutcome> run_query_runs(Connection& connection, std::string_view query, std::span<size_t const> runs, Json const& values, KeepRows keep)
+{
+    auto list = value_list(values);
+    if (!list)
+        return list.error();
+    return in_savepoint(connection, [&] { return run_listed(connection, query, runs, *list, keep); });
 }
 
 }

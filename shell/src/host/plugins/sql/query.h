@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "host/command.h"
@@ -21,5 +22,10 @@ enum class KeepRows { Yes, No };
 // of them leaves none applied; a single statement is atomic in SQLite itself. Inside an open
 // transaction the transaction stays open. query must end at its text's terminating NUL.
 Result<QueryOutcome> run_query(Connection& connection, std::string_view query, Json const& values, KeepRows keep);
+
+// Runs the statements of query in the order runs names them by index (0 for the first), each run
+// binding the next values to its parameters; a statement that runs many times is parsed once. All
+// runs land in one savepoint, whole or not at all. query must end at its text's terminating NUL.
+Result<QueryOutcome> run_query_runs(Connection& connection, std::string_view query, std::span<size_t const> runs, Json const& values, KeepRows keep);
 
 }

@@ -1,6 +1,8 @@
 #include "host/plugins/sql/sql_plugin.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "host/json_text.h"
 #include "host/plugins/sql/databases.h"
@@ -39,6 +41,27 @@ Result<Json> values_argument(CommandRequest const& request)
     return *it;
 }
 
+// The statement indexes of `runs`, or nothing when the query's statements run once each in order.
+Result<std::optional<std::vector<size_t>>> runs_argument(CommandRequest const& request)
+{
+    auto const* payload = request.json();
+    auto it = payload->find("runs");
+    if (it == payload->end() || it->is_null())
+        return std::optional<std::vector<size_t>> {};
+    std::vector<size_t> runs;
+    if (it->is_array()) {
+        runs.reserve(it->size());
+        for (auto const& index : *it) {
+            if (!index.is_number_unsigned() && !(index.is_number_integer() && index.get<int64_t>() >= 0))
+                break;
+            runs.push_back(index.get<size_t>());
+        }
+    }
+    if (!it->is_array() || runs.size() != it->size())
+        return make_error(invalid_argument(request, "runs", "expected an array of statement indexes"));
+    return std::optional { std::move(runs) };
+}
+
 // Text read back from the database need not be valid UTF-8; such bytes become U+FFFD.
 void answer_json(Responder const& responder, Json const& value)
 {
@@ -56,7 +79,10 @@ void run(Databases& databases, CommandRequest const& request, Responder const& r
     auto values = values_argument(request);
     if (!values)
         return responder.error(values.error().message);
-    auto outcome = databases.run(*db, *query, *values, keep);
+    auto runs = runs_argument(request);
+    if (!runs)
+        return responder.error(runs.error().message);
+    auto outcome = databases.run(*db, *query, *values, keep, *runs);
     if (!outcome)
         return responder.error(outcome.error().message);
     if (keep == KeepRows::Yes)
