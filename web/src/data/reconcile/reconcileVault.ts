@@ -36,6 +36,10 @@ function compareWithIndex(scanned: VaultEntry[], indexRows: IndexedFile[]): { ch
   return { changed, missing: [...unmatched.keys()] }
 }
 
+function pruneEmptyDirs(): Promise<number> {
+  return vaultPruneEmptyDirs().catch(() => 0)
+}
+
 /// Folders first, then cards; writing a folder's file changes no card's index rows, so one query
 /// finds both.
 function selectUnexported(db: Database): Promise<Unexported[]> {
@@ -54,10 +58,14 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   // The page's timeline (and the benchmark) shows the reconciliation as the measure "vault-reconcile".
   const started = performance.now()
   const db = await getDb()
+  const scanning = vaultScan()
+  // Pruning removes folders without files, which the scan does not list, so it may run as soon as
+  // the scan is done; it runs again at the end only when the reconciliation wrote or moved files.
+  const pruning = scanning.then(pruneEmptyDirs, () => 0)
   // None waits for another. The folders and the rows without files are read ahead for the common
   // start with nothing to import, when no step before the healing changes the database.
   const [scanned, indexRows, pending, healRowsAhead, unexportedAhead] = await Promise.all([
-    vaultScan(),
+    scanning,
     db.select<IndexedFile>('SELECT rel_path, mtime_ms, size FROM vault_index'),
     loadPendingLinks(),
     loadHealRows(),
@@ -78,9 +86,10 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   })
   const [healed, unexported] = await Promise.all([healing, untouched ? unexportedAhead : selectUnexported(db)])
   for (const { kind, id } of unexported) await (kind === 'folder' ? writeFolderMeta(id) : writeItemFile(id))
-  await vaultPruneEmptyDirs().catch(() => 0)
+  await pruning
+  if (!untouched || healed.dbToPath + unexported.length > 0) await pruneEmptyDirs()
 
-  if (importChanged || healed) await notifyUi()
+  if (importChanged || healed.pathToDb > 0) await notifyUi()
   const exported = unexported.length
   if (changed.length + missing.length + exported > 0) {
     console.info(`[vault] reconcile: 변경 ${changed.length}, 누락 ${missing.length}, 재export ${exported}`)
