@@ -37,16 +37,9 @@ export async function loadHealRows(): Promise<HealRows> {
   )
 }
 
-/// How many folders took the parent their path gives, and how many folder files were written from
-/// the database's parent.
-export interface FolderHealing {
-  pathToDb: number
-  dbToPath: number
-}
-
-/// Heals each folder whose parent in the database differs from the one its path gives. `rows` are
+/// True when a folder's parent in the database was changed to the one its path gives. `rows` are
 /// those of `loadHealRows`, read after the last change to folders or the vault index.
-export async function healFolderParents(rows: HealRows): Promise<FolderHealing> {
+export async function healFolderParents(rows: HealRows): Promise<boolean> {
   const folders = rows
     .filter((row): row is IndexedFolder => row.rel_path !== null)
     .sort((a, b) => depthOf(a.rel_path) - depthOf(b.rel_path))
@@ -73,5 +66,5 @@ export async function healFolderParents(rows: HealRows): Promise<FolderHealing> 
   }
   await batch.commit()
   if (pathToDb + dbToPath > 0) console.info(`[vault] 폴더 계층 치유: 경로→DB ${pathToDb}건, DB→경로 ${dbToPath}건`)
-  return { pathToDb, dbToPath }
+  return pathToDb > 0
 }

@@ -36,10 +36,6 @@ function compareWithIndex(scanned: VaultEntry[], indexRows: IndexedFile[]): { ch
   return { changed, missing: [...unmatched.keys()] }
 }
 
-function pruneEmptyDirs(): Promise<number> {
-  return vaultPruneEmptyDirs().catch(() => 0)
-}
-
 /// Folders first, then cards; writing a folder's file changes no card's index rows, so one query
 /// finds both.
 function selectUnexported(db: Database): Promise<Unexported[]> {
@@ -58,38 +54,33 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   // The page's timeline (and the benchmark) shows the reconciliation as the measure "vault-reconcile".
   const started = performance.now()
   const db = await getDb()
-  const scanning = vaultScan()
-  // Pruning removes folders without files, which the scan does not list, so it may run as soon as
-  // the scan is done; it runs again at the end only when the reconciliation wrote or moved files.
-  const pruning = scanning.then(pruneEmptyDirs, () => 0)
-  // None waits for another. The folders and the rows without files are read ahead for the common
-  // start with nothing to import, when no step before the healing changes the database.
-  const [scanned, indexRows, pending, healRowsAhead, unexportedAhead] = await Promise.all([
-    scanning,
+  // Neither waits for the other.
+  const [scanned, indexRows] = await Promise.all([
+    vaultScan(),
     db.select<IndexedFile>('SELECT rel_path, mtime_ms, size FROM vault_index'),
-    loadPendingLinks(),
-    loadHealRows(),
-    selectUnexported(db),
   ])
   const { changed, missing } = compareWithIndex(scanned, indexRows)
   const nothingToImport = changed.length + missing.length === 0
   if (nothingToImport) imported()
+  // With nothing to import, the folders and the rows without files are read beside the pending
+  // links: the import then returns at once, without a statement.
+  const [pending, healRowsAhead, unexportedAhead] = nothingToImport
+    ? await Promise.all([loadPendingLinks(), loadHealRows(), selectUnexported(db)])
+    : [null, null, null]
   const importChanged = await processRels(changed, missing)
-  // Then the import returned at once, without a statement.
-  const untouched = nothingToImport && pending.length === 0
+  const untouched = pending !== null && pending.length === 0
 
   // Healing adds only placeholder folders, which are never exported, and changes no index row's
   // uid, so the rows without files do not depend on it.
-  const healing = (untouched ? Promise.resolve(healRowsAhead) : loadHealRows()).then(healFolderParents).then((healed) => {
+  const healing = (untouched && healRowsAhead ? Promise.resolve(healRowsAhead) : loadHealRows()).then(healFolderParents).then((healed) => {
     imported()
     return healed
   })
-  const [healed, unexported] = await Promise.all([healing, untouched ? unexportedAhead : selectUnexported(db)])
+  const [healed, unexported] = await Promise.all([healing, untouched && unexportedAhead ? unexportedAhead : selectUnexported(db)])
   for (const { kind, id } of unexported) await (kind === 'folder' ? writeFolderMeta(id) : writeItemFile(id))
-  await pruning
-  if (!untouched || healed.dbToPath + unexported.length > 0) await pruneEmptyDirs()
+  await vaultPruneEmptyDirs().catch(() => 0)
 
-  if (importChanged || healed.pathToDb > 0) await notifyUi()
+  if (importChanged || healed) await notifyUi()
   const exported = unexported.length
   if (changed.length + missing.length + exported > 0) {
     console.info(`[vault] reconcile: 변경 ${changed.length}, 누락 ${missing.length}, 재export ${exported}`)
