@@ -25,14 +25,21 @@ async function folderFileMs(rel: string): Promise<number> {
   }
 }
 
-/// True when a folder's parent in the database was changed to the one its path gives.
-export async function healFolderParents(): Promise<boolean> {
+/// Every folder with its folder file's path, as `healFolderParents` works on them.
+export type HealRows = (FolderRow & { rel_path: string | null; id: number })[]
+
+/// The folders and their folder files: the import's knowledge and the folders to heal in one query.
+export async function loadHealRows(): Promise<HealRows> {
   const db = await getDb()
-  // Every folder, with its folder files: the import's knowledge and the folders to heal in one query.
-  const rows = await db.select<FolderRow & { rel_path: string | null; id: number }>(
+  return db.select<HealRows[number]>(
     `SELECT ${FOLDER_COLUMNS}, p.id, v.rel_path FROM ${FOLDER_TABLES}
      LEFT JOIN vault_index v ON v.uid = p.uid AND v.entity_type = 'project' ORDER BY v.rel_path`,
   )
+}
+
+/// True when a folder's parent in the database was changed to the one its path gives. `rows` are
+/// those of `loadHealRows`, read after the last change to folders or the vault index.
+export async function healFolderParents(rows: HealRows): Promise<boolean> {
   const folders = rows
     .filter((row): row is IndexedFolder => row.rel_path !== null)
     .sort((a, b) => depthOf(a.rel_path) - depthOf(b.rel_path))

@@ -6,7 +6,7 @@ import { useTestKit } from '../testing/testKit'
 import { indexLines, vaultFileList } from '../testing/vaultListing'
 import { parseItemFile, serializeAttachmentSidecar, serializeFolderFile, serializeItemFile, serializeTombstone } from '../vaultFiles'
 import { cardsRel, tombstoneRel } from '../vaultNames'
-import { dbTimeToMs, msToRfc3339 } from '../vaultTime'
+import { dbTimeToMs, msToDbTime, msToRfc3339 } from '../vaultTime'
 import { EPOCH_DB_TIME } from './fileClass'
 import { ensureVaultExported } from './firstExport'
 import { resetPendingLinksForTests } from './pendingLinks'
@@ -25,6 +25,7 @@ afterEach(() => {
 const FOLDER_UID = 'aaaaaaaaaaaaaaa1'
 const CARD_UID = 'bbbbbbbbbbbbbbb1'
 const OTHER_UID = 'bbbbbbbbbbbbbbb2'
+const SUB_UID = 'aaaaaaaaaaaaaaa2'
 const UPDATED = '2026-03-01T10:00:00.000+09:00'
 
 function put(rel: string, content: string | Buffer): void {
@@ -183,6 +184,37 @@ describe('reconcileVault', () => {
     expect(rows('SELECT * FROM project_items')).toEqual(before)
     expect(dataChanged()).toHaveLength(emittedBefore)
     expect(info).not.toHaveBeenCalled()
+  })
+
+  it.each([
+    { name: 'a tie goes to the path', delta: 0, parent: FOLDER_UID, subRel: `${folderDir}/Sub.${SUB_UID}/_folder.md` },
+    { name: 'a newer row moves the folder file', delta: 1000, parent: null, subRel: `notes/Sub.${SUB_UID}/_folder.md` },
+  ])('heals a folder parent that disagrees with its path on an unchanged vault: $name', async ({ delta, parent, subRel }) => {
+    vi.spyOn(console, 'info').mockImplementation(() => undefined)
+    put(`${folderDir}/Sub.${SUB_UID}/_folder.md`, serializeFolderFile({ id: SUB_UID, title: 'Sub', status: 'active', created: UPDATED, updated: UPDATED }))
+    await importedCard()
+    const stored = String(row('SELECT updated_at FROM projects WHERE uid = ?', SUB_UID)?.updated_at)
+    kit.sql.database().prepare('UPDATE projects SET parent_id = NULL, updated_at = ? WHERE uid = ?')
+      .run(msToDbTime((dbTimeToMs(stored) ?? 0) + delta), SUB_UID)
+    await reconcileVault()
+    expect(row('SELECT pp.uid AS parent FROM projects p LEFT JOIN projects pp ON pp.id = p.parent_id WHERE p.uid = ?', SUB_UID)?.parent)
+      .toBe(parent)
+    expect(vaultFileList(kit).filter((rel) => rel.endsWith('/_folder.md'))).toEqual(expect.arrayContaining([subRel]))
+  })
+
+  it.each([
+    { name: 'an unchanged vault', delta: 0, writes: false },
+    { name: 'a vault whose older file is written back', delta: -1000, writes: true },
+  ])('prunes empty folders after the scan and after the last vault write: $name', async ({ delta, writes }) => {
+    await importedCard()
+    if (delta !== 0) put(cardRel(), cardText({ title: 'outside', updated: shiftedUpdate(delta) }))
+    const from = kit.bridge.calls.length
+    await reconcileVault()
+    const commands = kit.bridge.calls.slice(from).map((call) => call.cmd)
+    expect(commands.includes('vault_write')).toBe(writes)
+    const lastPrune = commands.lastIndexOf('vault_prune_empty_dirs')
+    expect(lastPrune).toBeGreaterThan(commands.indexOf('vault_scan'))
+    expect(lastPrune).toBeGreaterThan(commands.lastIndexOf('vault_write'))
   })
 
   it('announces an import with "data-changed"', async () => {

@@ -1,13 +1,52 @@
 /// The full reconciliation: scan the vault, import what changed, heal folder parents, write back
 /// rows that have no file.
+import type { Database } from '../../host/sql'
 import { getDb } from '../db'
-import { vaultPruneEmptyDirs, vaultScan } from '../vaultBridge'
+import { vaultPruneEmptyDirs, vaultScan, type VaultEntry } from '../vaultBridge'
 import { writeFolderMeta } from '../vaultFolderWriter'
 import { isConflictArtifact } from '../vaultNames'
 import { writeItemFile } from '../vaultWriter'
 import { classifyRel, EPOCH_DB_TIME } from './fileClass'
-import { healFolderParents } from './healFolderParents'
+import { healFolderParents, loadHealRows } from './healFolderParents'
+import { loadPendingLinks } from './pendingLinks'
 import { notifyUi, processRels } from './processRels'
+
+interface IndexedFile {
+  rel_path: string
+  mtime_ms: number
+  size: number
+}
+
+interface Unexported {
+  kind: 'folder' | 'item'
+  id: number
+}
+
+/// The vault files to import (new, or another time or size than indexed) and the indexed paths that
+/// have no file any more, in one pass over the scan.
+function compareWithIndex(scanned: VaultEntry[], indexRows: IndexedFile[]): { changed: string[]; missing: string[] } {
+  const unmatched = new Map(indexRows.map((row) => [row.rel_path, row]))
+  const changed: string[] = []
+  for (const entry of scanned) {
+    const row = unmatched.get(entry.rel)
+    if (row) unmatched.delete(entry.rel)
+    if (row && row.mtime_ms === entry.mtime_ms && row.size === entry.size) continue
+    if (classifyRel(entry.rel) !== 'other' && !isConflictArtifact(entry.rel)) changed.push(entry.rel)
+  }
+  return { changed, missing: [...unmatched.keys()] }
+}
+
+/// Folders first, then cards; writing a folder's file changes no card's index rows, so one query
+/// finds both.
+function selectUnexported(db: Database): Promise<Unexported[]> {
+  return db.select<Unexported>(
+    `SELECT 'folder' AS kind, id FROM projects WHERE updated_at <> ? AND NOT EXISTS
+     (SELECT 1 FROM vault_index v WHERE v.uid = projects.uid AND v.entity_type = 'project')
+     UNION ALL SELECT 'item' AS kind, id FROM project_items WHERE NOT EXISTS
+     (SELECT 1 FROM vault_index v WHERE v.uid = project_items.uid AND v.entity_type = 'item') ORDER BY kind, id`,
+    [EPOCH_DB_TIME],
+  )
+}
 
 /// `imported` is called once the vault's changes are in the database (at once when there are none);
 /// writing back rows without files and pruning empty folders follow.
@@ -18,33 +57,26 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   // Neither waits for the other.
   const [scanned, indexRows] = await Promise.all([
     vaultScan(),
-    db.select<{ rel_path: string; mtime_ms: number; size: number }>('SELECT rel_path, mtime_ms, size FROM vault_index'),
+    db.select<IndexedFile>('SELECT rel_path, mtime_ms, size FROM vault_index'),
   ])
-  const indexed = new Map(indexRows.map((row) => [row.rel_path, row]))
-  const changed = scanned
-    .filter((entry) => classifyRel(entry.rel) !== 'other' && !isConflictArtifact(entry.rel))
-    .filter((entry) => {
-      const row = indexed.get(entry.rel)
-      return !row || row.mtime_ms !== entry.mtime_ms || row.size !== entry.size
-    })
-    .map((entry) => entry.rel)
-  const present = new Set(scanned.map((entry) => entry.rel))
-  const missing = indexRows.map((row) => row.rel_path).filter((rel) => !present.has(rel))
-
-  if (changed.length + missing.length === 0) imported()
+  const { changed, missing } = compareWithIndex(scanned, indexRows)
+  const nothingToImport = changed.length + missing.length === 0
+  if (nothingToImport) imported()
+  // With nothing to import, the folders and the rows without files are read beside the pending
+  // links: the import then returns at once, without a statement.
+  const [pending, healRowsAhead, unexportedAhead] = nothingToImport
+    ? await Promise.all([loadPendingLinks(), loadHealRows(), selectUnexported(db)])
+    : [null, null, null]
   const importChanged = await processRels(changed, missing)
-  const healed = await healFolderParents()
-  imported()
+  const untouched = pending !== null && pending.length === 0
 
-  // Folders first, then cards; writing a folder's file changes no card's index rows, so one query
-  // finds both.
-  const unexported = await db.select<{ kind: 'folder' | 'item'; id: number }>(
-    `SELECT 'folder' AS kind, id FROM projects WHERE updated_at <> ? AND NOT EXISTS
-     (SELECT 1 FROM vault_index v WHERE v.uid = projects.uid AND v.entity_type = 'project')
-     UNION ALL SELECT 'item' AS kind, id FROM project_items WHERE NOT EXISTS
-     (SELECT 1 FROM vault_index v WHERE v.uid = project_items.uid AND v.entity_type = 'item') ORDER BY kind, id`,
-    [EPOCH_DB_TIME],
-  )
+  // Healing adds only placeholder folders, which are never exported, and changes no index row's
+  // uid, so the rows without files do not depend on it.
+  const healing = (untouched && healRowsAhead ? Promise.resolve(healRowsAhead) : loadHealRows()).then(healFolderParents).then((healed) => {
+    imported()
+    return healed
+  })
+  const [healed, unexported] = await Promise.all([healing, untouched && unexportedAhead ? unexportedAhead : selectUnexported(db)])
   for (const { kind, id } of unexported) await (kind === 'folder' ? writeFolderMeta(id) : writeItemFile(id))
   await vaultPruneEmptyDirs().catch(() => 0)
 
