@@ -4,11 +4,15 @@ import { afterNextPaint } from '../kit/afterPaint'
 import { HOME_LIST_READS } from '../home/useHomeLists'
 import { FOLDER_LIST_READ } from './useWorkspaceData'
 
+/// A hidden window paints no frames; past this wait the first screen counts as shown.
+const PAINT_WAIT_LIMIT_MS = 1000
+
 /// Where the first screen's reads are. Neither promise rejects.
 export interface FirstScreenReads {
   /// Resolves once the reads are on their way, or the database failed to open.
   sent: Promise<void>
-  /// Resolves once every read is answered and a frame has been painted since.
+  /// Resolves once every read is answered and a frame has been painted since (or the wait for the
+  /// frame ran out).
   shown: Promise<void>
 }
 
@@ -25,6 +29,14 @@ export function startFirstScreenReads(): FirstScreenReads {
   )
   return {
     sent: answered.then(() => undefined),
-    shown: answered.then(({ answers }) => answers).then(() => new Promise<void>((resolve) => afterNextPaint(resolve))),
+    shown: answered
+      .then(({ answers }) => answers)
+      .then(
+        () =>
+          new Promise<void>((resolve) => {
+            afterNextPaint(resolve)
+            setTimeout(resolve, PAINT_WAIT_LIMIT_MS)
+          }),
+      ),
   }
 }
