@@ -34,11 +34,16 @@ export async function boot(): Promise<void> {
   applyAndroidEdge()
   installLinkClicks()
   const attachments = initAttachmentRendering()
+  let steps = STARTUP_STEPS
   // Phones show the root at once; the desktop waits for the vault root so links render mapped.
   if (!IS_MOBILE) {
-    // The workspace's first reads go out now, beside the vault-root query and the start-up chain.
-    startFirstScreenReads()
-    await attachments
+    // The workspace's first reads go out before the first render, beside the vault-root query, so
+    // that the shell answers them while the page renders.
+    const firstScreen = startFirstScreenReads()
+    // The shell runs commands one at a time and the vault check's answers take the page a while to
+    // sift: the check starts once the first screen shows.
+    steps = { ...STARTUP_STEPS, reconcileVault: (release) => firstScreen.shown.then(() => STARTUP_STEPS.reconcileVault(release)) }
+    await Promise.all([attachments, firstScreen.sent])
     // On phones the mobile splash screen removes it as soon as it mounts.
     document.getElementById('boot-splash')?.remove()
   }
@@ -66,5 +71,5 @@ export async function boot(): Promise<void> {
       <App />
     </StrictMode>,
   )
-  void runStartupChain(STARTUP_STEPS, setStartupStatus)
+  void runStartupChain(steps, setStartupStatus)
 }

@@ -60,4 +60,28 @@ describe('early reads', () => {
     expect(await early.take()).toEqual([])
     expect(read).toHaveBeenCalledTimes(2)
   })
+
+  it.each([
+    ['answered', () => folderNames()],
+    ['failed', () => Promise.reject(new Error('busy'))],
+  ])('start resolves once the read it sent is %s, without rejecting', async (_, settle) => {
+    let finish = () => undefined as void
+    const gate = new Promise<void>((resolve) => (finish = resolve))
+    const early = earlyRead(() => gate.then(settle))
+    let started = false
+    const starting = early.start().then(() => (started = true))
+    await new Promise((resolve) => setTimeout(resolve, 0))
+    expect(started).toBe(false)
+    finish()
+    await starting
+    expect(started).toBe(true)
+  })
+
+  it('start resolves at once when a write kept the read from going out', async () => {
+    const read = vi.fn(folderNames)
+    const writing = sendFolderWrite(await getDb(), 'late')
+    await earlyRead(read).start()
+    expect(read).not.toHaveBeenCalled()
+    await writing
+  })
 })

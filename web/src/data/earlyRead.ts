@@ -3,8 +3,9 @@
 import { sqlWriteMark } from '../host'
 
 export interface EarlyRead<T> {
-  /// Sends the read now, unless a database write of this page is on its way.
-  start(): void
+  /// Sends the read now, unless a database write of this page is on its way. Resolves once the read
+  /// sent is answered, at once when none was sent; never rejects.
+  start(): Promise<void>
   /// The answer of the read sent by `start`, while this page has sent no database write since;
   /// otherwise, and from the second call on, a fresh read.
   take(): Promise<T>
@@ -15,11 +16,14 @@ export function earlyRead<T>(read: () => Promise<T>): EarlyRead<T> {
   return {
     start() {
       const mark = sqlWriteMark()
-      if (!mark.quiet) return
+      if (!mark.quiet) return Promise.resolve()
       const answer = read()
-      // Left untaken, a failure is nobody's to report.
-      answer.catch(() => undefined)
       sent = { mark: mark.sent, answer }
+      // Left untaken, a failure is nobody's to report.
+      return answer.then(
+        () => undefined,
+        () => undefined,
+      )
     },
     take() {
       const early = sent

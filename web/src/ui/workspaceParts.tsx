@@ -1,6 +1,7 @@
 /// The workspace's larger parts, each in a chunk of its own: the board with its card editor (and the
 /// whole editing engine), and the settings page.
 import type { TaskBoardViewProps } from './board/TaskBoardView'
+import { afterNextPaint } from './kit/afterPaint'
 import { preloadablePart } from './preloadablePart'
 import type { SettingsPageProps } from './settings/SettingsPage'
 
@@ -26,17 +27,13 @@ export function preloadWorkspaceParts(): void {
 /// their chunks sooner would hold up that frame. Gives the function that cancels it.
 export function preloadWorkspacePartsAfterPaint(): () => void {
   let idle: number | undefined
-  let timer: ReturnType<typeof setTimeout> | undefined
-  const frame = requestAnimationFrame(() => {
-    // After the frame, not in it; then at the page's first idle moment where the engine tells it.
-    timer = setTimeout(() => {
-      if (typeof requestIdleCallback === 'function') idle = requestIdleCallback(preloadWorkspaceParts, { timeout: 1000 })
-      else preloadWorkspaceParts()
-    }, 0)
+  // After the frame, not in it; then at the page's first idle moment where the engine tells it.
+  const cancelPaintWait = afterNextPaint(() => {
+    if (typeof requestIdleCallback === 'function') idle = requestIdleCallback(preloadWorkspaceParts, { timeout: 1000 })
+    else preloadWorkspaceParts()
   })
   return () => {
-    cancelAnimationFrame(frame)
-    if (timer !== undefined) clearTimeout(timer)
+    cancelPaintWait()
     if (idle !== undefined) cancelIdleCallback(idle)
   }
 }

@@ -1,16 +1,42 @@
 /// The desktop workspace's first screen: the folder list and the home screen's lists.
 import { getDb } from '../../data/db'
+import { afterNextPaint } from '../kit/afterPaint'
 import { HOME_LIST_READS } from '../home/useHomeLists'
 import { FOLDER_LIST_READ } from './useWorkspaceData'
+
+/// A hidden window paints no frames; past this wait the first screen counts as shown.
+const PAINT_WAIT_LIMIT_MS = 1000
+
+/// Where the first screen's reads are. Neither promise rejects.
+export interface FirstScreenReads {
+  /// Resolves once the reads are on their way, or the database failed to open.
+  sent: Promise<void>
+  /// Resolves once every read is answered and a frame has been painted since (or the wait for the
+  /// frame ran out).
+  shown: Promise<void>
+}
 
 /// Sends the first screen's reads beside the start-up chain; the views take the answers when they
 /// mount, unless the page has written to the database meanwhile. Opening the database writes its
 /// settings, so the reads wait for it.
-export function startFirstScreenReads(): void {
-  getDb().then(
+export function startFirstScreenReads(): FirstScreenReads {
+  const answered = getDb().then(
     () => {
-      for (const read of [FOLDER_LIST_READ, HOME_LIST_READS.favorites, HOME_LIST_READS.memos, HOME_LIST_READS.todos]) read.start()
+      const reads = [FOLDER_LIST_READ, HOME_LIST_READS.favorites, HOME_LIST_READS.memos, HOME_LIST_READS.todos]
+      return { answers: Promise.all(reads.map((read) => read.start())) }
     },
-    () => undefined,
+    () => ({ answers: Promise.resolve([]) }),
   )
+  return {
+    sent: answered.then(() => undefined),
+    shown: answered
+      .then(({ answers }) => answers)
+      .then(
+        () =>
+          new Promise<void>((resolve) => {
+            afterNextPaint(resolve)
+            setTimeout(resolve, PAINT_WAIT_LIMIT_MS)
+          }),
+      ),
+  }
 }
