@@ -99,7 +99,7 @@ WebKitWebView* find_view()
 // WebKit coarsens the page's clock to whole milliseconds, too coarse for a p99, so the shell's side
 // times the calls: the page sends each call as soon as the one before settled, so the time between
 // two calls' arrivals is one whole round trip, from page to shell and back.
-enum class CallKind { Floor, Small, Other };
+enum class CallKind { Floor, Small, Serial, Other };
 
 struct Arrival {
     CallKind kind;
@@ -120,6 +120,8 @@ gboolean note_arrival(GSignalInvocationHint* hint, guint, GValue const* values, 
         char* name = jsc_value_to_string(command);
         if (std::string_view(name) == "plugin:app|version")
             kind = CallKind::Small;
+        else if (std::string_view(name) == "vault_root")
+            kind = CallKind::Serial;
         g_free(name);
         g_object_unref(command);
     }
@@ -170,10 +172,12 @@ void register_floor(WebKitWebView* view)
 char const* const BRIDGE_SCRIPT = R"(
     const floor = (value) => window.webkit.messageHandlers.benchFloor.postMessage(value);
     const small = () => window.__ORVANE__.invoke('plugin:app|version');
-    for (let i = 0; i < 50; i++) { await floor({ cmd: 'x', body: '{}' }); await small(); }
+    // A small command that goes through the serial executor, where most of the page's calls run.
+    const serial = () => window.__ORVANE__.invoke('vault_root');
+    for (let i = 0; i < 50; i++) { await floor({ cmd: 'x', body: '{}' }); await small(); await serial(); }
     // Blocks taken in turn, so that a busy moment of the machine falls on both.
     for (let block = 0; block < calls / 100; block++) {
-        for (const call of [() => floor({ cmd: 'plugin:app|version', headers: {}, body: '{}' }), small]) {
+        for (const call of [() => floor({ cmd: 'plugin:app|version', headers: {}, body: '{}' }), small, serial]) {
             for (let i = 0; i < 100; i++) await call();
         }
     }
@@ -202,8 +206,8 @@ void run_script_then_exit(WebKitWebView* view, char const* script, GVariant* arg
 
 void print_bridge_figures(JSCValue*)
 {
-    std::printf("bridge {\"floor\":%s,\"small\":%s,\"resolution\":%.6f}\n", round_trip_figures(CallKind::Floor).c_str(),
-        round_trip_figures(CallKind::Small).c_str(), clock_resolution_ms());
+    std::printf("bridge {\"floor\":%s,\"small\":%s,\"serial\":%s,\"resolution\":%.6f}\n", round_trip_figures(CallKind::Floor).c_str(),
+        round_trip_figures(CallKind::Small).c_str(), round_trip_figures(CallKind::Serial).c_str(), clock_resolution_ms());
 }
 
 void print_reconcile_ms(JSCValue* duration)
@@ -406,7 +410,9 @@ int run_parent()
         // The first start imports the vault; the measured ones start over the imported database.
         double import_ms = run_child("import").reconcile_ms;
         double reference_import_ms = node_read_hash_insert_ms(home.path() / "data" / "com.lumora.orvanenote" / "vault", home.path());
-        std::vector<double> bare_ms, app_ms, small_mean, small_p99, floor_mean, floor_p99, resolution;
+        std::vector<double> bare_ms, app_ms, resolution;
+        // Each run's figures of the calls, by kind and figure ("small" then "p99").
+        std::map<std::pair<std::string, std::string>, std::vector<double>> calls;
         std::vector<long> bare_pss, app_pss;
         for (int run = 0; run < RUNS; run++) {
             auto bare = run_child("bare");
@@ -415,20 +421,23 @@ int run_parent()
             app_ms.push_back(app.start_to_paint_ms);
             bare_pss.push_back(bare.pss_kib);
             app_pss.push_back(app.pss_kib);
-            small_mean.push_back(json_number(app.bridge_json, "small", "mean"));
-            small_p99.push_back(json_number(app.bridge_json, "small", "p99"));
-            floor_mean.push_back(json_number(app.bridge_json, "floor", "mean"));
-            floor_p99.push_back(json_number(app.bridge_json, "floor", "p99"));
+            for (char const* kind : { "floor", "small", "serial" }) {
+                for (char const* figure : { "mean", "p99" })
+                    calls[{ kind, figure }].push_back(json_number(app.bridge_json, kind, figure));
+            }
             resolution.push_back(json_number(app.bridge_json, "resolution"));
         }
         double bare = median(bare_ms), app = median(app_ms);
         std::printf("window_home_painted_10000_notes_median: %.0f ms (reference bare_window_painted_median: %.0f ms, +%.0f ms)\n", app, bare, app - bare);
         double app_mib = median(app_pss) / 1024.0, bare_mib = median(bare_pss) / 1024.0;
         std::printf("window_tree_pss_median: %.1f MiB (reference bare_window_tree_pss_median: %.1f MiB, %.2fx)\n", app_mib, bare_mib, app_mib / bare_mib);
-        double mean = median(small_mean) * 1000, floor = median(floor_mean) * 1000;
-        std::printf("window_bridge_small_call_mean: %.0f us (reference script_message_reply_mean: %.0f us, %.2fx)\n", mean, floor, mean / floor);
-        std::printf("window_bridge_small_call_p99: %.0f us (reference script_message_reply_p99: %.0f us, clock resolution %.3f us)\n",
-            median(small_p99) * 1000, median(floor_p99) * 1000, median(resolution) * 1000);
+        auto us = [&](char const* kind, char const* figure) { return median(calls[{ kind, figure }]) * 1000; };
+        for (char const* kind : { "small", "serial" }) {
+            double mean = us(kind, "mean"), floor = us("floor", "mean");
+            std::printf("window_bridge_%s_call_mean: %.0f us (reference script_message_reply_mean: %.0f us, %.2fx)\n", kind, mean, floor, mean / floor);
+            std::printf("window_bridge_%s_call_p99: %.0f us (reference script_message_reply_p99: %.0f us, clock resolution %.3f us)\n",
+                kind, us(kind, "p99"), us("floor", "p99"), median(resolution) * 1000);
+        }
         std::printf("window_vault_import_cold_10k: %.0f ms (reference read_hash_insert_10k: %.0f ms, %.2fx)\n", import_ms,
             reference_import_ms, import_ms / reference_import_ms);
     } catch (std::exception const& error) {
