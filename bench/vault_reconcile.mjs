@@ -3,12 +3,12 @@
 // measure "vault-reconcile", from its vault scan to its last reconciliation step. Reference: the same
 // files read and hashed, and one row per file inserted in one transaction, straight into SQLite from
 // Node with the page's durability.
-import { createHash } from 'node:crypto'
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs'
+import { mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { createRequire } from 'node:module'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { launchChromium, REPO, startShell } from './support/browserShell.mjs'
+import { readHashInsertMs } from './support/readHashInsert.mjs'
 
 const Database = createRequire(path.join(REPO, 'web/package.json'))('better-sqlite3')
 
@@ -59,24 +59,6 @@ async function reconcileOnce(browser, home) {
   return { ms, cards }
 }
 
-function reference(files, scratch) {
-  const db = new Database(path.join(scratch, 'reference.db'))
-  // The page's own settings: WAL at SQLite's default durability.
-  db.pragma('journal_mode = WAL')
-  db.exec('CREATE TABLE notes (rel TEXT PRIMARY KEY, hash TEXT, text TEXT)')
-  const insert = db.prepare('INSERT INTO notes (rel, hash, text) VALUES (?, ?, ?)')
-  const started = performance.now()
-  db.transaction(() => {
-    for (const file of files) {
-      const text = readFileSync(file, 'utf8')
-      insert.run(file, createHash('sha256').update(text).digest('hex'), text)
-    }
-  })()
-  const ms = performance.now() - started
-  db.close()
-  return ms
-}
-
 /// The floor of a warm start: every file of the vault stat-ed, and the index read.
 function warmFloor(vault, home) {
   const started = performance.now()
@@ -103,7 +85,7 @@ try {
   if (cold.cards !== NOTES) throw new Error(`cold reconciliation stored ${cold.cards} cards, expected ${NOTES}`)
   const warm = await reconcileOnce(browser, home)
   if (warm.cards !== NOTES) throw new Error(`warm reconciliation left ${warm.cards} cards, expected ${NOTES}`)
-  const referenceMs = reference(files, home)
+  const referenceMs = readHashInsertMs(files, path.join(home, 'reference.db'))
   console.log(`vault_reconcile_cold_10k: ${cold.ms.toFixed(0)} ms (reference read_hash_insert_10k: ${referenceMs.toFixed(0)} ms, ` +
     `ratio ${(cold.ms / referenceMs).toFixed(2)})`)
   const floorMs = warmFloor(vault, home)

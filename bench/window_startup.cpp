@@ -1,8 +1,9 @@
 // Window mode against a bare WebKitGTK window, each start in a fresh process under a virtual display:
 // start to the home screen painted over a vault of 10,000 notes (reference: start to a bare page
 // painted), the whole tree's memory (PSS of the shell and its WebKit processes, reference: the bare
-// window's tree) and a small bridge call (reference: a bare script message with reply answered at
-// once, in the same view).
+// window's tree), a small bridge call (reference: a bare script message with reply answered at once,
+// in the same view) and the first start's import of that vault (reference: the same files read, hashed
+// and inserted into SQLite straight from Node).
 
 #include <algorithm>
 #include <cstdio>
@@ -13,10 +14,12 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtk/gtk.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
 
@@ -70,9 +73,11 @@ long tree_pss_kib(pid_t root)
     return total;
 }
 
+enum class Measure { Start, Bridge, Import };
+
 struct Probe {
     char const* ready_script; // an async function body answering true once the run's goal shows
-    bool measure_bridge;
+    Measure measure;
     WebKitWebView* view { nullptr };
     bool asking { false };
     bool reported { false };
@@ -91,9 +96,69 @@ WebKitWebView* find_view()
     return found;
 }
 
-// The floor of a bridge call: a script message answered at once with its own value.
+// WebKit coarsens the page's clock to whole milliseconds, too coarse for a p99, so the shell's side
+// times the calls: the page sends each call as soon as the one before settled, so the time between
+// two calls' arrivals is one whole round trip, from page to shell and back.
+enum class CallKind { Floor, Small, Serial, Other };
+
+struct Arrival {
+    CallKind kind;
+    double at_ms;
+};
+
+std::vector<Arrival> arrivals;
+
+gboolean note_arrival(GSignalInvocationHint* hint, guint, GValue const* values, gpointer)
+{
+    double at_ms = monotonic_ms();
+    auto kind = CallKind::Other;
+    if (hint->detail == g_quark_from_static_string("benchFloor")) {
+        kind = CallKind::Floor;
+    } else {
+        auto* message = JSC_VALUE(g_value_get_object(&values[1]));
+        JSCValue* command = jsc_value_object_get_property(message, "cmd");
+        char* name = jsc_value_to_string(command);
+        if (std::string_view(name) == "plugin:app|version")
+            kind = CallKind::Small;
+        else if (std::string_view(name) == "vault_root")
+            kind = CallKind::Serial;
+        g_free(name);
+        g_object_unref(command);
+    }
+    arrivals.push_back({ kind, at_ms });
+    return TRUE;
+}
+
+// Round trips of one kind: between arrivals of that kind with nothing else in between.
+std::string round_trip_figures(CallKind kind)
+{
+    std::vector<double> trips;
+    for (size_t i = 1; i < arrivals.size(); i++) {
+        if (arrivals[i - 1].kind == kind && arrivals[i].kind == kind)
+            trips.push_back(arrivals[i].at_ms - arrivals[i - 1].at_ms);
+    }
+    std::sort(trips.begin(), trips.end());
+    double sum = 0;
+    for (double trip : trips)
+        sum += trip;
+    char text[96];
+    std::snprintf(text, sizeof text, "{\"mean\":%.6f,\"p99\":%.6f}", sum / trips.size(), trips[trips.size() * 99 / 100]);
+    return text;
+}
+
+double clock_resolution_ms()
+{
+    timespec resolution {};
+    clock_getres(CLOCK_MONOTONIC, &resolution);
+    return resolution.tv_sec * 1e3 + resolution.tv_nsec / 1e6;
+}
+
+// The floor of a bridge call: a script message answered at once with its own value. Every call's
+// arrival is noted before any handler runs.
 void register_floor(WebKitWebView* view)
 {
+    g_signal_add_emission_hook(g_signal_lookup("script-message-with-reply-received", WEBKIT_TYPE_USER_CONTENT_MANAGER), 0,
+        note_arrival, nullptr, nullptr);
     auto* manager = webkit_web_view_get_user_content_manager(view);
     webkit_user_content_manager_register_script_message_handler_with_reply(manager, "benchFloor", nullptr);
     g_signal_connect(manager, "script-message-with-reply-received::benchFloor",
@@ -107,32 +172,48 @@ void register_floor(WebKitWebView* view)
 char const* const BRIDGE_SCRIPT = R"(
     const floor = (value) => window.webkit.messageHandlers.benchFloor.postMessage(value);
     const small = () => window.__ORVANE__.invoke('plugin:app|version');
-    const times = { floor: [], small: [] };
-    for (let i = 0; i < 50; i++) { await floor({ cmd: 'x', body: '{}' }); await small(); }
+    // A small command that goes through the serial executor, where most of the page's calls run.
+    const serial = () => window.__ORVANE__.invoke('vault_root');
+    for (let i = 0; i < 50; i++) { await floor({ cmd: 'x', body: '{}' }); await small(); await serial(); }
     // Blocks taken in turn, so that a busy moment of the machine falls on both.
     for (let block = 0; block < calls / 100; block++) {
-        for (const [name, call] of [['floor', () => floor({ cmd: 'plugin:app|version', headers: {}, body: '{}' })], ['small', small]]) {
-            for (let i = 0; i < 100; i++) {
-                const started = performance.now();
-                await call();
-                times[name].push(performance.now() - started);
-            }
+        for (const call of [() => floor({ cmd: 'plugin:app|version', headers: {}, body: '{}' }), small, serial]) {
+            for (let i = 0; i < 100; i++) await call();
         }
     }
-    const figures = (list) => {
-        list.sort((a, b) => a - b);
-        return { mean: list.reduce((a, b) => a + b, 0) / list.length, p99: list[Math.floor(list.length * 0.99)] };
-    };
-    // WebKit coarsens performance.now(); a p99 reads only in steps of this.
-    let resolution = Infinity;
-    for (let i = 0; i < 20; i++) {
-        const first = performance.now();
-        let next;
-        while ((next = performance.now()) === first) {}
-        resolution = Math.min(resolution, next - first);
-    }
-    return { floor: figures(times.floor), small: figures(times.small), resolution };
+    return true;
 )";
+
+char const* const RECONCILE_SCRIPT = "return performance.getEntriesByName('vault-reconcile')[0].duration;";
+
+// Runs an async function body in the page; then prints the run's figures from its result, and exits.
+void run_script_then_exit(WebKitWebView* view, char const* script, GVariant* arguments, void (*print)(JSCValue*))
+{
+    webkit_web_view_call_async_javascript_function(view, script, -1, arguments, nullptr, nullptr, nullptr,
+        [](GObject* view, GAsyncResult* result, gpointer print) {
+            GError* error = nullptr;
+            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
+            if (!value) {
+                std::fprintf(stderr, "page script failed: %s\n", error ? error->message : "?");
+                _exit(1);
+            }
+            reinterpret_cast<void (*)(JSCValue*)>(print)(value);
+            std::fflush(stdout);
+            _exit(0);
+        },
+        reinterpret_cast<gpointer>(print));
+}
+
+void print_bridge_figures(JSCValue*)
+{
+    std::printf("bridge {\"floor\":%s,\"small\":%s,\"serial\":%s,\"resolution\":%.6f}\n", round_trip_figures(CallKind::Floor).c_str(),
+        round_trip_figures(CallKind::Small).c_str(), round_trip_figures(CallKind::Serial).c_str(), clock_resolution_ms());
+}
+
+void print_reconcile_ms(JSCValue* duration)
+{
+    std::printf("reconcile %.3f\n", jsc_value_to_double(duration));
+}
 
 void report_and_exit(Probe& probe)
 {
@@ -140,23 +221,12 @@ void report_and_exit(Probe& probe)
     std::printf("painted %.3f\n", monotonic_ms());
     std::printf("pss_kib %ld\n", tree_pss_kib(getpid()));
     std::fflush(stdout);
-    if (!probe.measure_bridge)
+    if (probe.measure == Measure::Bridge)
+        run_script_then_exit(probe.view, BRIDGE_SCRIPT, g_variant_new_parsed("{'calls': <%i>}", BRIDGE_CALLS), print_bridge_figures);
+    else if (probe.measure == Measure::Import)
+        run_script_then_exit(probe.view, RECONCILE_SCRIPT, nullptr, print_reconcile_ms);
+    else
         _exit(0);
-    GVariant* arguments = g_variant_new_parsed("{'calls': <%i>}", BRIDGE_CALLS);
-    webkit_web_view_call_async_javascript_function(probe.view, BRIDGE_SCRIPT, -1, arguments, nullptr, nullptr, nullptr,
-        [](GObject* view, GAsyncResult* result, gpointer) {
-            GError* error = nullptr;
-            JSCValue* value = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(view), result, &error);
-            if (!value) {
-                std::fprintf(stderr, "bridge script failed: %s\n", error ? error->message : "?");
-                _exit(1);
-            }
-            char* json = jsc_value_to_json(value, 0);
-            std::printf("bridge %s\n", json);
-            std::fflush(stdout);
-            _exit(0);
-        },
-        nullptr);
 }
 
 gboolean poll_page(gpointer data)
@@ -168,7 +238,7 @@ gboolean poll_page(gpointer data)
         probe.view = find_view();
         if (!probe.view)
             return G_SOURCE_CONTINUE;
-        if (probe.measure_bridge)
+        if (probe.measure == Measure::Bridge)
             register_floor(probe.view);
     }
     if (probe.asking)
@@ -192,12 +262,13 @@ gboolean poll_page(gpointer data)
 #define AFTER_PAINT "await new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))); return true;"
 
 char const* const HOME_PAINTED = "if (!document.querySelector('[data-home-widget=\"todos\"] .home-recent-row')) return false;" AFTER_PAINT;
-char const* const IMPORTED = "if (document.querySelector('[data-startup=\"done\"]') === null) return false;" AFTER_PAINT;
+char const* const IMPORTED = "if (document.querySelector('[data-startup=\"done\"]') === null"
+                             " || performance.getEntriesByName('vault-reconcile').length === 0) return false;" AFTER_PAINT;
 char const* const BARE_PAINTED = "if (!document.getElementById('bare')) return false;" AFTER_PAINT;
 
-int run_app_child(char const* ready_script, bool measure_bridge)
+int run_app_child(char const* ready_script, Measure measure)
 {
-    static Probe probe { ready_script, measure_bridge };
+    static Probe probe { ready_script, measure };
     g_timeout_add(5, poll_page, &probe);
     return orvane::run();
 }
@@ -222,7 +293,7 @@ int run_bare_child()
     gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
     webkit_web_view_load_uri(view, "bare://localhost/");
     gtk_widget_show_all(window);
-    static Probe probe { BARE_PAINTED, false };
+    static Probe probe { BARE_PAINTED, Measure::Start };
     g_timeout_add(5, poll_page, &probe);
     gtk_main();
     return 0;
@@ -259,19 +330,31 @@ struct ChildReport {
     double start_to_paint_ms { 0 };
     long pss_kib { 0 };
     std::string bridge_json;
+    double reconcile_ms { 0 };
 };
+
+struct Finished {
+    std::string output;
+    int status { 0 };
+};
+
+// Runs a program to its end, keeping what it printed.
+Finished run_to_end(std::string const& program, std::vector<std::string> const& arguments)
+{
+    auto [pid, out] = orvane::bench::start_piped(program, arguments);
+    Finished finished;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;)
+        finished.output.append(buffer, static_cast<size_t>(n));
+    close(out);
+    waitpid(pid, &finished.status, 0);
+    return finished;
+}
 
 ChildReport run_child(char const* mode)
 {
     double started = monotonic_ms();
-    auto [pid, out] = orvane::bench::start_piped("/proc/self/exe", { "window_startup", mode });
-    std::string text;
-    char buffer[4096];
-    for (ssize_t n; (n = read(out, buffer, sizeof buffer)) > 0;)
-        text.append(buffer, static_cast<size_t>(n));
-    close(out);
-    int status = 0;
-    waitpid(pid, &status, 0);
+    auto [text, status] = run_to_end("/proc/self/exe", { "window_startup", mode });
     ChildReport report;
     std::istringstream lines(text);
     std::string line;
@@ -282,8 +365,11 @@ ChildReport run_child(char const* mode)
             report.pss_kib = std::stol(line.substr(8));
         else if (line.rfind("bridge ", 0) == 0)
             report.bridge_json = line.substr(7);
+        else if (line.rfind("reconcile ", 0) == 0)
+            report.reconcile_ms = std::stod(line.substr(10));
     }
-    if (report.start_to_paint_ms <= 0 || (std::string(mode) == "app" && report.bridge_json.empty()))
+    if (report.start_to_paint_ms <= 0 || (std::string(mode) == "app" && report.bridge_json.empty())
+        || (std::string(mode) == "import" && report.reconcile_ms <= 0))
         throw std::runtime_error(std::string("the ") + mode + " run did not report all its figures (status " + std::to_string(status) + ")");
     return report;
 }
@@ -303,6 +389,16 @@ double json_number(std::string const& json, std::string const& object, std::stri
     return std::stod(json.substr(at + key.size() + 3));
 }
 
+// The Node reference of a cold import, over the same files.
+double node_read_hash_insert_ms(fs::path const& vault, fs::path const& scratch)
+{
+    auto [text, status] = run_to_end("/usr/bin/env",
+        { "env", "node", ORVANE_BENCH_DIR "/support/readHashInsertVault.mjs", vault.string(), scratch.string() });
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || text.empty())
+        throw std::runtime_error("the Node import reference failed (status " + std::to_string(status) + ")");
+    return std::stod(text);
+}
+
 int run_parent()
 {
     orvane::bench::BenchHome home("window-bench");
@@ -312,8 +408,11 @@ int run_parent()
 
     try {
         // The first start imports the vault; the measured ones start over the imported database.
-        run_child("import");
-        std::vector<double> bare_ms, app_ms, small_mean, small_p99, floor_mean, floor_p99, resolution;
+        double import_ms = run_child("import").reconcile_ms;
+        double reference_import_ms = node_read_hash_insert_ms(home.path() / "data" / "com.lumora.orvanenote" / "vault", home.path());
+        std::vector<double> bare_ms, app_ms, resolution;
+        // Each run's figures of the calls, by kind and figure ("small" then "p99").
+        std::map<std::pair<std::string, std::string>, std::vector<double>> calls;
         std::vector<long> bare_pss, app_pss;
         for (int run = 0; run < RUNS; run++) {
             auto bare = run_child("bare");
@@ -322,20 +421,25 @@ int run_parent()
             app_ms.push_back(app.start_to_paint_ms);
             bare_pss.push_back(bare.pss_kib);
             app_pss.push_back(app.pss_kib);
-            small_mean.push_back(json_number(app.bridge_json, "small", "mean"));
-            small_p99.push_back(json_number(app.bridge_json, "small", "p99"));
-            floor_mean.push_back(json_number(app.bridge_json, "floor", "mean"));
-            floor_p99.push_back(json_number(app.bridge_json, "floor", "p99"));
+            for (char const* kind : { "floor", "small", "serial" }) {
+                for (char const* figure : { "mean", "p99" })
+                    calls[{ kind, figure }].push_back(json_number(app.bridge_json, kind, figure));
+            }
             resolution.push_back(json_number(app.bridge_json, "resolution"));
         }
         double bare = median(bare_ms), app = median(app_ms);
         std::printf("window_home_painted_10000_notes_median: %.0f ms (reference bare_window_painted_median: %.0f ms, +%.0f ms)\n", app, bare, app - bare);
         double app_mib = median(app_pss) / 1024.0, bare_mib = median(bare_pss) / 1024.0;
         std::printf("window_tree_pss_median: %.1f MiB (reference bare_window_tree_pss_median: %.1f MiB, %.2fx)\n", app_mib, bare_mib, app_mib / bare_mib);
-        double mean = median(small_mean) * 1000, floor = median(floor_mean) * 1000;
-        std::printf("window_bridge_small_call_mean: %.0f us (reference script_message_reply_mean: %.0f us, %.2fx)\n", mean, floor, mean / floor);
-        std::printf("window_bridge_small_call_p99: %.0f us (reference script_message_reply_p99: %.0f us, page timer resolution %.0f us)\n",
-            median(small_p99) * 1000, median(floor_p99) * 1000, median(resolution) * 1000);
+        auto us = [&](char const* kind, char const* figure) { return median(calls[{ kind, figure }]) * 1000; };
+        for (char const* kind : { "small", "serial" }) {
+            double mean = us(kind, "mean"), floor = us("floor", "mean");
+            std::printf("window_bridge_%s_call_mean: %.0f us (reference script_message_reply_mean: %.0f us, %.2fx)\n", kind, mean, floor, mean / floor);
+            std::printf("window_bridge_%s_call_p99: %.0f us (reference script_message_reply_p99: %.0f us, clock resolution %.3f us)\n",
+                kind, us(kind, "p99"), us("floor", "p99"), median(resolution) * 1000);
+        }
+        std::printf("window_vault_import_cold_10k: %.0f ms (reference read_hash_insert_10k: %.0f ms, %.2fx)\n", import_ms,
+            reference_import_ms, import_ms / reference_import_ms);
     } catch (std::exception const& error) {
         std::cerr << "window_startup: " << error.what() << std::endl;
         return 1;
@@ -354,10 +458,10 @@ int main(int argc, char** argv)
     if (mode == "bare")
         return run_bare_child();
     if (mode == "app")
-        return run_app_child(HOME_PAINTED, true);
+        return run_app_child(HOME_PAINTED, Measure::Bridge);
     if (mode == "import") {
         alarm(1800);
-        return run_app_child(IMPORTED, false);
+        return run_app_child(IMPORTED, Measure::Import);
     }
     char const* display = std::getenv("DISPLAY");
     if (!display || !*display) {

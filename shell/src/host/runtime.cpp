@@ -47,6 +47,8 @@ void Runtime::run(Runs where, std::function<void()> work)
         return run_async(std::move(work));
     case Runs::Blocking:
         return run_blocking(std::move(work));
+    case Runs::Immediate:
+        return work();
     }
 }
 

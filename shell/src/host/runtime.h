@@ -14,8 +14,9 @@
 namespace orvane {
 
 // Where a command runs: one at a time with the synchronous commands, among the asynchronous tasks
-// (which never block), or on the pool for blocking work.
-enum class Runs { Serial, Async, Blocking };
+// (which never block), on the pool for blocking work, or, for an answer fixed at start that needs no
+// work at all, at once on the caller's thread, which spares the call two thread hops.
+enum class Runs { Serial, Async, Blocking, Immediate };
 
 // Where work runs: one serial executor for the synchronous commands, so they never overlap and
 // run in arrival order; a small pool for asynchronous work on non-blocking I/O; and a blocking

@@ -1,4 +1,8 @@
 #include <fstream>
+#include <future>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -137,4 +141,34 @@ TEST_F(RouterGuard, LocalFilesAllowThePageOriginToReadThemInCorsMode)
 
     request.headers["origin"] = "http://evil.example";
     EXPECT_EQ(harness.send(request).status, 403);
+}
+
+// The program's facts are known at start: a page asking for them never waits behind a long serial
+// command, and its answer is given before the router returns.
+TEST_F(RouterGuard, AnswersTheProgramsFactsWhileTheSerialExecutorIsBusy)
+{
+    struct Case {
+        char const* command;
+        char const* body;
+    } const cases[] = {
+        { "plugin%3Aapp%7Cversion", R"("1.5.2")" },
+        { "plugin%3Aapp%7Cname", R"("Orvane Note")" },
+    };
+    std::promise<void> release;
+    harness.app().runtime().run_serial([released = release.get_future().share()] { released.wait(); });
+    // Copies taken as handle returns; a late answer lands in its own shared slot.
+    std::vector<std::optional<HttpResponse>> at_return;
+    for (auto const& c : cases) {
+        auto answer = std::make_shared<std::optional<HttpResponse>>();
+        harness.router().handle(RouterHarness::page_request("POST", std::string("/__ipc/") + c.command, "{}"),
+            [answer](HttpResponse response) { *answer = std::move(response); });
+        at_return.push_back(*answer);
+    }
+    release.set_value();
+    for (size_t i = 0; i < std::size(cases); i++) {
+        SCOPED_TRACE(cases[i].command);
+        ASSERT_TRUE(at_return[i].has_value());
+        EXPECT_EQ(at_return[i]->status, 200);
+        EXPECT_EQ(at_return[i]->body, cases[i].body);
+    }
 }
