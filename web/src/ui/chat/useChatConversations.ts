@@ -89,23 +89,30 @@ export function useChatConversations(notify: (text: string) => void): ChatConver
     setAttachments(found?.attachments ?? [])
   }, [])
 
+  // What the view shows is saved, not only what the last effect asked for: a switch right after a
+  // render would otherwise store the conversation without its newest card.
+  const saveShown = useCallback(() => {
+    saver.request({ id: activeIdRef.current, messages: messagesRef.current, attachments: attachmentsRef.current })
+    saver.flush()
+  }, [saver])
+
   const open = useCallback(
     (id: string) => {
-      saver.flush()
+      saveShown()
       show(id)
     },
-    [saver, show],
+    [saveShown, show],
   )
 
   const remove = useCallback(
     (id: string) => {
-      saver.flush()
+      saveShown()
       const rest = store.current.conversations.filter((conversation) => conversation.id !== id)
       store.current = { ...store.current, conversations: rest }
       if (id === activeIdRef.current) show(rest[0]?.id ?? genId())
       persist({ activeId: activeIdRef.current, conversations: rest })
     },
-    [saver, show, persist],
+    [saveShown, show, persist],
   )
 
   const setCompact = useCallback((next: boolean) => {
