@@ -12,7 +12,6 @@ import type { SharedNoteEntry } from '../../data/share/shareState'
 import { SharedBadgeView } from '../share/SharedBadge'
 import type { CrossBadge } from './boardLinks'
 import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
-import { CardIcon } from './cardIcons'
 import { cardStyle } from './cardStyle'
 import { useLiveTaskBoxes } from './useLiveTaskBoxes'
 import type { CardHandlers } from './cardHandlers'
@@ -118,7 +117,6 @@ function BoardCardView(props: BoardCardProps) {
             </div>
           ) : (
             <>
-              <CardIcon name="memo" className="board-memo-icon" />
               {item.search_card_count > 0 && (
                 <span className="board-card-search-count" title="저장된 검색 카드">
                   ✓{item.search_card_count}
@@ -140,18 +138,14 @@ function BoardCardView(props: BoardCardProps) {
             title={item.favorite ? '즐겨찾기 해제' : '즐겨찾기 추가'}
             onPointerDown={stopPress}
             onClick={() => handlers.toggleFavorite(item)}
-          >
-            <CardIcon name="star" />
-          </button>
+          />
           <button
             type="button"
             className={props.menuOpen ? 'board-card-menu-btn open' : 'board-card-menu-btn'}
             title="카드 메뉴"
             onPointerDown={stopPress}
             onClick={() => handlers.cardMenuClick(item.id)}
-          >
-            <CardIcon name="menu" />
-          </button>
+          />
         </div>
         {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}
         <div className="board-card-content" {...taskBoxes}>

@@ -21,7 +21,6 @@ import { useListMode, type ListMode } from './useListMode'
 import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
 import { BoardCard } from './BoardCard'
 import { BoardCardOutline } from './BoardCardOutline'
-import { CardIconSprite } from './cardIcons'
 import { BoardEditorHost } from './BoardEditorHost'
 import { newCardPosition, type Point, type Rect } from './boardGeometry'
 import { hideLinkedCards } from './boardGraph'
@@ -514,7 +513,6 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           onDragChange={setMinimapDragging}
         />
       )}
-      <CardIconSprite />
       <div
         ref={scrollRef}
         className={scrollClasses.join(' ')}
