@@ -29,6 +29,9 @@ export interface BoardCardProps {
   dropMove: boolean
   snapTarget: boolean
   menuOpen: boolean
+  /// Whether the resize grip is drawn (by default it is): it shows only while the card is hovered,
+  /// so the board's first frame goes without it and the frame after adds it.
+  grip?: boolean
   /// The card of another folder this one is linked with, when there is one.
   xref: CrossBadge | null
   xrefAccent: string | undefined
@@ -173,13 +176,15 @@ function BoardCardView(props: BoardCardProps) {
           onPointerUp={handlers.connectPointerUp}
           onPointerCancel={handlers.connectPointerCancel}
         />
-        <div
-          className="board-card-resize"
-          title="드래그하여 카드 크기 조절"
-          onPointerDown={(event) => handlers.resizeDown(event, item)}
-          onPointerMove={(event) => handlers.resizeMove(event, item)}
-          onPointerUp={(event) => handlers.resizeUp(event, item)}
-        />
+        {props.grip !== false && (
+          <div
+            className="board-card-resize"
+            title="드래그하여 카드 크기 조절"
+            onPointerDown={(event) => handlers.resizeDown(event, item)}
+            onPointerMove={(event) => handlers.resizeMove(event, item)}
+            onPointerUp={(event) => handlers.resizeUp(event, item)}
+          />
+        )}
       </div>
       {props.menuOpen && <CardMenu item={item} x={x + w + 6} y={y} handlers={handlers} />}
     </>

@@ -572,6 +572,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                   dropMove={pointer.dragView.ids.has(item.id) && pointer.dragView.ghost !== null}
                   snapTarget={linkDrag.drag?.snap === item.id}
                   menuOpen={menuId === item.id}
+                  grip={drawn.painted}
                   xref={links.badges.get(item.id) ?? null}
                   xrefAccent={badgeAccent(links.badges.get(item.id))}
                   share={item.uid ? sharedNote(item.uid) : undefined}
