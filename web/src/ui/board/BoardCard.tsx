@@ -12,7 +12,6 @@ import type { SharedNoteEntry } from '../../data/share/shareState'
 import { SharedBadgeView } from '../share/SharedBadge'
 import type { CrossBadge } from './boardLinks'
 import { cardChecklist, cardLineBudget, cardShownText, formatCreated } from './cardContent'
-import { CardIcon } from './cardIcons'
 import { cardStyle } from './cardStyle'
 import { useLiveTaskBoxes } from './useLiveTaskBoxes'
 import type { CardHandlers } from './cardHandlers'
@@ -30,6 +29,9 @@ export interface BoardCardProps {
   dropMove: boolean
   snapTarget: boolean
   menuOpen: boolean
+  /// Whether the resize grip is drawn (by default it is): it shows only while the card is hovered,
+  /// so the board's first frame goes without it and the frame after adds it.
+  grip?: boolean
   /// The card of another folder this one is linked with, when there is one.
   xref: CrossBadge | null
   xrefAccent: string | undefined
@@ -118,7 +120,6 @@ function BoardCardView(props: BoardCardProps) {
             </div>
           ) : (
             <>
-              <CardIcon name="memo" className="board-memo-icon" />
               {item.search_card_count > 0 && (
                 <span className="board-card-search-count" title="저장된 검색 카드">
                   ✓{item.search_card_count}
@@ -140,18 +141,14 @@ function BoardCardView(props: BoardCardProps) {
             title={item.favorite ? '즐겨찾기 해제' : '즐겨찾기 추가'}
             onPointerDown={stopPress}
             onClick={() => handlers.toggleFavorite(item)}
-          >
-            <CardIcon name="star" />
-          </button>
+          />
           <button
             type="button"
             className={props.menuOpen ? 'board-card-menu-btn open' : 'board-card-menu-btn'}
             title="카드 메뉴"
             onPointerDown={stopPress}
             onClick={() => handlers.cardMenuClick(item.id)}
-          >
-            <CardIcon name="menu" />
-          </button>
+          />
         </div>
         {showTitle && <div className="board-card-title">{item.title.trim() === '' ? '(제목 없음)' : item.title}</div>}
         <div className="board-card-content" {...taskBoxes}>
@@ -179,13 +176,15 @@ function BoardCardView(props: BoardCardProps) {
           onPointerUp={handlers.connectPointerUp}
           onPointerCancel={handlers.connectPointerCancel}
         />
-        <div
-          className="board-card-resize"
-          title="드래그하여 카드 크기 조절"
-          onPointerDown={(event) => handlers.resizeDown(event, item)}
-          onPointerMove={(event) => handlers.resizeMove(event, item)}
-          onPointerUp={(event) => handlers.resizeUp(event, item)}
-        />
+        {props.grip !== false && (
+          <div
+            className="board-card-resize"
+            title="드래그하여 카드 크기 조절"
+            onPointerDown={(event) => handlers.resizeDown(event, item)}
+            onPointerMove={(event) => handlers.resizeMove(event, item)}
+            onPointerUp={(event) => handlers.resizeUp(event, item)}
+          />
+        )}
       </div>
       {props.menuOpen && <CardMenu item={item} x={x + w + 6} y={y} handlers={handlers} />}
     </>

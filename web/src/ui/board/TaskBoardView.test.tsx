@@ -185,6 +185,22 @@ describe('drawing only the cards near the view', () => {
     expect(drawnIds()).toEqual([1, 2])
   })
 
+  it('leaves the hover-only resize grips out of the first frame and adds working ones right after', async () => {
+    sizeScrollBoxes()
+    const props = boardProps(cards)
+    render(<TaskBoardView {...props} />)
+    const gripped = () => [...document.querySelectorAll('.board-card-resize')].map((grip) => Number(grip.closest('.board-card')!.getAttribute('data-item-id')))
+    expect(gripped()).toEqual([])
+    await waitFor(() => expect(gripped(), 'the grips added after the first paint').toEqual([1, 2]))
+    const grip = cardOf(1).querySelector('.board-card-resize')!
+    await act(async () => {
+      fireEvent.pointerDown(grip, { button: 0, pointerId: 2, clientX: 360, clientY: 190 })
+      fireEvent.pointerMove(grip, { pointerId: 2, clientX: 400, clientY: 230 })
+      fireEvent.pointerUp(grip, { pointerId: 2, clientX: 400, clientY: 230 })
+    })
+    expect(props.onResizeItem).toHaveBeenCalledWith(1, { card_w: 300, card_h: 130 })
+  })
+
   it('keeps drawing a dragged card while it is carried out of the drawn area', async () => {
     sizeScrollBoxes()
     const props = boardProps(cards)

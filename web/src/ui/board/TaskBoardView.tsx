@@ -21,7 +21,6 @@ import { useListMode, type ListMode } from './useListMode'
 import { FolderSummaryModal } from '../aiPreview/FolderSummaryModal'
 import { BoardCard } from './BoardCard'
 import { BoardCardOutline } from './BoardCardOutline'
-import { CardIconSprite } from './cardIcons'
 import { BoardEditorHost } from './BoardEditorHost'
 import { newCardPosition, type Point, type Rect } from './boardGeometry'
 import { hideLinkedCards } from './boardGraph'
@@ -514,7 +513,6 @@ export function TaskBoardView(props: TaskBoardViewProps) {
           onDragChange={setMinimapDragging}
         />
       )}
-      <CardIconSprite />
       <div
         ref={scrollRef}
         className={scrollClasses.join(' ')}
@@ -574,6 +572,7 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                   dropMove={pointer.dragView.ids.has(item.id) && pointer.dragView.ghost !== null}
                   snapTarget={linkDrag.drag?.snap === item.id}
                   menuOpen={menuId === item.id}
+                  grip={drawn.painted}
                   xref={links.badges.get(item.id) ?? null}
                   xrefAccent={badgeAccent(links.badges.get(item.id))}
                   share={item.uid ? sharedNote(item.uid) : undefined}

@@ -23,9 +23,10 @@ function afterNextPaint(then: () => void): () => void {
   }
 }
 
-/// Answers the area (null: draw every card), `measure`, for the scroll box's scroll events, and
+/// Answers the area (null: draw every card), `measure`, for the scroll box's scroll events,
 /// `waitsForPaint`: whether a drawn card lies off screen while the board's first frame is painted,
-/// so that the frame holds the cards on screen only and the margin's cards follow right after.
+/// so that the frame holds the cards on screen only and the margin's cards follow right after, and
+/// `painted`: whether that frame has been painted.
 export function useDrawnArea(scrollRef: RefObject<HTMLElement | null>, zoom: number) {
   const [area, setArea] = useState<Rect | null>(UNMEASURED)
   const [onScreen, setOnScreen] = useState<Rect | null>(null)
@@ -53,5 +54,5 @@ export function useDrawnArea(scrollRef: RefObject<HTMLElement | null>, zoom: num
     }
   }, [scrollRef, measure])
   const waitsForPaint = (rect: Rect) => !painted && !isDrawn(rect, onScreen)
-  return { area, measure, waitsForPaint }
+  return { area, measure, waitsForPaint, painted }
 }
