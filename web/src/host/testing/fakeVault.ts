@@ -1,5 +1,6 @@
 /// The shell's vault commands over a temporary folder, with the shell's path rule and error texts,
 /// for Node-side tests.
+import { createHash } from 'node:crypto'
 import fs from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
@@ -211,7 +212,9 @@ export function createFakeVault(): FakeVault {
       return (rels as string[]).map((rel) => {
         const file = resolveVaultRel(root, rel)
         const content = readUtf8(file, rel)
-        return content === null ? null : { ...entryOf(root, file), text: content }
+        if (content === null) return null
+        const { mtime_ms, size } = entryOf(root, file)
+        return { mtime_ms, size, hash: createHash('sha256').update(content).digest('hex'), text: content }
       })
     },
     vault_read_bytes: (payload) => {
