@@ -15,6 +15,16 @@
 
 namespace orvane {
 
+namespace sql {
+class Databases;
+}
+
+// The database the page keeps its rows in, once the SQL plugin has opened it.
+struct AppDatabase {
+    std::shared_ptr<sql::Databases> databases;
+    std::string url;
+};
+
 // What the running application offers its commands and plugins: folders, events to the page,
 // the asset scope, the executors, restart and the window's own services.
 class App {
@@ -43,6 +53,11 @@ public:
     // still names the old, deleted one.
     Error restart_into(std::filesystem::path const& executable);
 
+    // Commands that record a file beside writing it (the vault index) reach the page's rows here;
+    // empty until the SQL plugin has started.
+    AppDatabase const& app_database() const { return m_app_database; }
+    void set_app_database(AppDatabase database) { m_app_database = std::move(database); }
+
     // Set by the window transport; browser mode has no window to print.
     std::function<Result<void>()> print_page;
     // Set by the window transport: the desktop's file chooser and clipboard. Browser mode has neither.
@@ -54,6 +69,7 @@ private:
     EventHub m_events;
     AssetScope m_asset_scope;
     Runtime m_runtime;
+    AppDatabase m_app_database;
     std::function<Error()> m_restart_handler;
     std::function<void()> m_before_restart;
     std::vector<std::shared_ptr<void>> m_services; // last, so destroyed first

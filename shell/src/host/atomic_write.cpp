@@ -74,6 +74,16 @@ std::optional<AtomicWriteFailure> write_file_atomically_at(int folder, std::stri
     }
     if (::fsync(fd) != 0)
         return fail(WriteStage::Write, errno);
+    if (options.before_rename) {
+        struct stat status;
+        if (::fstat(fd, &status) != 0)
+            return fail(WriteStage::Write, errno);
+        if (auto refused = options.before_rename(status)) {
+            ::close(fd);
+            ::unlinkat(folder, part.c_str(), 0);
+            return AtomicWriteFailure { WriteStage::Rename, *refused, 0 };
+        }
+    }
     if (::close(fd) != 0) {
         int error = errno;
         ::unlinkat(folder, part.c_str(), 0);

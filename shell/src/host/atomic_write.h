@@ -1,10 +1,12 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace orvane {
@@ -26,6 +28,9 @@ struct AtomicWriteOptions {
     ExistingTarget existing { ExistingTarget::Replace };
     // Set for files that must not be readable by others, whatever the umask or a left-over part file says.
     std::optional<mode_t> mode;
+    // Told the finished part file's status just before the rename, to record the file in the same
+    // step; a text it answers fails the write at the rename stage, and the part file is removed.
+    std::function<std::optional<std::string>(struct stat const&)> before_rename;
 };
 
 // Writes to "<target>.part", fsyncs it, then renames it over the target, so a crash leaves either the

@@ -63,6 +63,19 @@ Result<std::string> take(CommandCall const& call, PageText source)
     return (*member)->get<std::string>();
 }
 
+Result<std::optional<Json>> take(CommandCall const& call, OptionalPageObject source)
+{
+    auto const* payload = call.request.json();
+    if (!payload || !payload->is_object())
+        return std::optional<Json> {};
+    auto member = payload->find(source.key);
+    if (member == payload->end() || member->is_null())
+        return std::optional<Json> {};
+    if (!member->is_object())
+        return argument_error(call, source.key, type_mismatch(*member, "a map"));
+    return std::optional<Json> { *member };
+}
+
 Result<std::vector<std::string>> take(CommandCall const& call, PageTextList source)
 {
     auto member = find_member(call, source.key);

@@ -41,7 +41,7 @@ constexpr OwnCommand OWN_COMMANDS[] = {
     { "vault_root", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_root, APP); } },
     { "vault_read", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_read, APP, text("rel")); } },
     { "vault_scan", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_scan, APP); } },
-    { "vault_write", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_write, APP, text("rel"), text("content")); } },
+    { "vault_write", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_write, APP, text("rel"), text("content"), OptionalPageObject { "index" }); } },
     { "vault_rename", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_rename, APP, text("from"), text("to")); } },
     { "vault_delete", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_delete, APP, text("rel")); } },
     { "vault_delete_dir", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_delete_dir, APP, text("rel")); } },

@@ -101,8 +101,10 @@ Result<void> register_plugins(Router& router, App& app, AppContext const& contex
         if (auto marked = vault::mark_database_rebuild(app, damaged); !marked)
             std::cerr << "[sql] vault 재구성 표시 실패: " << marked.error().message << std::endl;
     };
-    if (auto sql = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config, rebuild_from_vault); !sql)
-        return sql;
+    auto databases = register_sql_plugin(router.plugins(), app, { { APP_DATABASE_URL, migrations } }, context.plugin_config, rebuild_from_vault);
+    if (!databases)
+        return databases.error();
+    app.set_app_database({ *databases, APP_DATABASE_URL });
     register_opener_plugin(router.plugins());
     register_dialog_plugin(router.plugins(), app, environment_value("ORVANE_DIALOG_SCRIPT"));
     register_clipboard_plugin(router.plugins(), app);

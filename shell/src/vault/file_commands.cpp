@@ -6,6 +6,7 @@
 #include "host/url_codec.h"
 #include "vault/file_read.h"
 #include "vault/folder_removal.h"
+#include "vault/indexed_write.h"
 #include "vault/system_text.h"
 #include "vault/vault_commands.h"
 #include "vault/vault_entry.h"
@@ -98,14 +99,30 @@ Result<Json> vault_scan(App& app)
     return list;
 }
 
-Result<Json> vault_write(App& app, std::string const& rel, std::string const& content)
+Result<Json> vault_write(App& app, std::string const& rel, std::string const& content, std::optional<Json> const& index)
 {
     auto root = resolve_vault_root(app.paths());
     if (!root)
         return root.error();
-    auto written = write_vault_file(*root, rel, content);
+    if (!index) {
+        auto written = write_vault_file(*root, rel, content);
+        if (!written)
+            return written.error();
+        return to_json(*written);
+    }
+    auto record = index_record_of(*index);
+    if (!record)
+        return record.error();
+    auto written = write_indexed_vault_file(*root, rel, content, *record, app.app_database());
     if (!written)
         return written.error();
+    // The replaced file goes as vault_delete removes it, and its row only once it is gone.
+    if (record->replaces && *record->replaces != rel) {
+        if (auto removed = vault_delete(app, *record->replaces); !removed)
+            return removed.error();
+        if (auto forgotten = forget_indexed_file(app.app_database(), *record->replaces); !forgotten)
+            return forgotten.error();
+    }
     return to_json(*written);
 }
 

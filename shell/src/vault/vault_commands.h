@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ namespace orvane::vault {
 Result<Json> vault_root(App& app);
 Result<Json> vault_read(App& app, std::string const& rel);
 Result<Json> vault_scan(App& app);
-Result<Json> vault_write(App& app, std::string const& rel, std::string const& content);
+// With `index` (see IndexRecord) the file's vault_index row lands with it, and a file it replaces
+// goes with its row.
+Result<Json> vault_write(App& app, std::string const& rel, std::string const& content, std::optional<Json> const& index = std::nullopt);
 Result<Json> vault_rename(App& app, std::string const& from, std::string const& to);
 Result<Json> vault_delete(App& app, std::string const& rel);
 Result<Json> vault_delete_dir(App& app, std::string const& rel);

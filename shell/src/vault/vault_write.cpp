@@ -7,7 +7,8 @@
 
 namespace orvane::vault {
 
-Result<VaultEntry> write_vault_file(std::filesystem::path const& root, std::string const& rel, std::string_view content)
+Result<VaultEntry> write_vault_file(std::filesystem::path const& root, std::string const& rel, std::string_view content,
+    AtomicWriteOptions const& options)
 {
     auto target = resolve_vault_rel(root, rel);
     if (!target)
@@ -20,7 +21,7 @@ Result<VaultEntry> write_vault_file(std::filesystem::path const& root, std::stri
     if (int error = follow_file_link(*target, place))
         return make_error("파일 생성 실패: " + system_text(error));
 
-    if (auto failure = write_file_atomically_at(place.folder.get(), place.name, content, AtomicWriteOptions {}))
+    if (auto failure = write_file_atomically_at(place.folder.get(), place.name, content, options))
         return describe_write_failure(*failure);
     return file_meta_entry(place.folder.get(), place.name, rel);
 }

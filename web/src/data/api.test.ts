@@ -8,7 +8,7 @@ import { workIntegrations } from './ports/workIntegrations'
 import { useTestKit } from './testing/testKit'
 import { indexLines, storedRow, vaultFileList } from './testing/vaultListing'
 import { parseFolderFile, parseItemFile, parseTombstone } from './vaultFiles'
-import { cardsRel, tombstoneRel } from './vaultNames'
+import { cardsRel, itemFileName, tombstoneRel } from './vaultNames'
 import { QUEUE_DELAY_MS } from './vaultWriter'
 import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 
@@ -214,12 +214,28 @@ describe('cards', () => {
     expect(kit.vault.readText(relOf(card.uid))).toContain('new text')
   })
 
-  it('creating a card in a nested folder costs three round trips: the insert answers what its file needs', async () => {
+  it('renaming a card in a nested folder costs four round trips and moves its file and index row', async () => {
+    const top = await api.createProject({ name: 'Top' })
+    const middle = await api.createProject({ name: 'Middle', parent_id: top.id })
+    const folder = await api.createProject({ name: 'Leaf', parent_id: middle.id })
+    const card = await api.createProjectItem(folder.id, { title: 'Plan', content: 'body' })
+    const dir = `notes/Top.${top.uid}/Middle.${middle.uid}/Leaf.${folder.uid}`
+    const callsBefore = kit.bridge.calls.length
+    const saved = await api.updateProjectItem(card.id, { title: 'New plan' })
+    expect(kit.bridge.calls.length - callsBefore).toBeLessThanOrEqual(4)
+    expect(saved).toMatchObject({ id: card.id, title: 'New plan', content: 'body' })
+    const rel = `${dir}/${itemFileName('New plan', card.uid)}`
+    expect(notesFiles().filter((file) => !file.endsWith('/_folder.md'))).toEqual([rel])
+    expect(indexLines(kit).filter((line) => line.startsWith('item '))).toEqual([`item ${rel}`])
+    expect(parseItemFile(kit.vault.readText(rel)!).front).toMatchObject({ id: card.uid, title: 'New plan' })
+  })
+
+  it('creating a card in a nested folder costs two round trips: the insert answers what its file needs', async () => {
     const top = await api.createProject({ name: 'Top' })
     const folder = await api.createProject({ name: 'Leaf', parent_id: top.id })
     const callsBefore = kit.bridge.calls.length
     const card = await api.createProjectItem(folder.id, { title: 'Plan', content: 'body' })
-    expect(kit.bridge.calls.slice(callsBefore).map((call) => call.cmd)).toEqual(['plugin:sql|select', 'vault_write', 'plugin:sql|execute'])
+    expect(kit.bridge.calls.slice(callsBefore).map((call) => call.cmd)).toEqual(['plugin:sql|select', 'vault_write'])
     expect(card).toMatchObject({ project_id: folder.id, title: 'Plan', content: 'body', search_card_count: 0 })
     const rel = `notes/Top.${top.uid}/Leaf.${folder.uid}/Plan.${card.uid}.md`
     expect(relOf(card.uid)).toBe(rel)

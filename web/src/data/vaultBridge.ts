@@ -83,6 +83,25 @@ export async function vaultWrite(rel: string, content: string): Promise<VaultEnt
   return entry
 }
 
+/// The `vault_index` row the shell writes beside a file: uid and type, and the earlier file of the
+/// same record that the write replaces, if any.
+export interface VaultIndexRecord {
+  uid: string
+  entity_type: string
+  replaces?: string
+}
+
+/// Writes the file and its index row (with the SHA-256 of the text) in one call: both land or
+/// neither does. A file named by `replaces` is then removed with its row, as `vaultDelete` would.
+export async function vaultWriteIndexed(rel: string, content: string, index: VaultIndexRecord): Promise<VaultEntry> {
+  const replaced = index.replaces !== undefined && index.replaces !== rel ? [index.replaces] : []
+  markSelfWrite(rel)
+  replaced.forEach((old) => markSelfWrite(old))
+  const entry = await invoke<VaultEntry>('vault_write', { rel, content, index })
+  emitVaultChangedOnMobile([rel, ...replaced])
+  return entry
+}
+
 /// Writes the file without a self-write mark, so that the watcher's echo reaches the page like a
 /// change from outside and the vault watch imports it. For files received from another device.
 export async function vaultWriteUnmarked(rel: string, content: string): Promise<VaultEntry> {

@@ -1,14 +1,14 @@
 /// Table `vault_index`: which file the page wrote or imported for which uid, with its content hash.
 import { getDb } from './db'
-import { vaultDelete, vaultWrite, type VaultEntry } from './vaultBridge'
-import { escapeLike, sha256Hex, swapRelPrefix } from './vaultNames'
+import { vaultDelete, vaultWriteIndexed } from './vaultBridge'
+import { escapeLike, swapRelPrefix } from './vaultNames'
 
 export type IndexEntityType = 'item' | 'project' | 'card' | 'attachment' | 'tombstone'
 
-/// Writes the file and records it, with the SHA-256 of the text, in the index.
-export async function writeIndexed(rel: string, uid: string, entityType: IndexEntityType, text: string): Promise<void> {
-  const entry = await vaultWrite(rel, text)
-  await upsertIndex(rel, uid, entityType, entry, sha256Hex(text))
+/// Writes the file and records it, with the SHA-256 of the text, in the index, in one call. With
+/// `replaces`, that earlier file of the uid goes too, file and row.
+export async function writeIndexed(rel: string, uid: string, entityType: IndexEntityType, text: string, replaces?: string): Promise<void> {
+  await vaultWriteIndexed(rel, text, replaces === undefined ? { uid, entity_type: entityType } : { uid, entity_type: entityType, replaces })
 }
 
 /// The indexed path of the uid under that type (the newest first, then the smallest path), or null.
@@ -24,17 +24,6 @@ export async function indexRelByUid(uid: string, entityType: IndexEntityType): P
 /// Records a file: path, uid, type, modification time, size and hash, in that order.
 export const INDEX_UPSERT =
   'INSERT OR REPLACE INTO vault_index (rel_path, uid, entity_type, mtime_ms, size, last_hash) VALUES (?, ?, ?, ?, ?, ?)'
-
-export async function upsertIndex(
-  rel: string,
-  uid: string,
-  entityType: IndexEntityType,
-  written: Pick<VaultEntry, 'mtime_ms' | 'size'>,
-  hash: string,
-): Promise<void> {
-  const db = await getDb()
-  await db.execute(INDEX_UPSERT, [rel, uid, entityType, written.mtime_ms, written.size, hash])
-}
 
 export async function deleteIndexByRel(rel: string): Promise<void> {
   const db = await getDb()

@@ -151,14 +151,12 @@ export async function writeItemFileFrom(source: Row, { freshUid = false } = {}):
   if (!uid) throw new Error(`Item ${String(source.id)} has no uid`)
   const rel = `${dirRelOfChain(Number(source.project_id), source.folder_chain)}/${itemFileName(String(source.title ?? ''), uid)}`
   const previous = typeof source.previous_rel === 'string' ? source.previous_rel : null
-  await writeIndexed(rel, uid, 'item', itemFileText(source, uidList(source.dep_uids), uidList(source.xlink_uids)))
-  if (previous === null) {
-    // A card created (again) under a uid that some device may have deleted before; a uid drawn
-    // just now has no past.
-    if (!freshUid) await clearTombstone(uid)
-  } else if (previous !== rel) {
-    await deleteIndexed(previous)
-  }
+  // A renamed card's old file goes with the same call.
+  const replaced = previous !== null && previous !== rel ? previous : undefined
+  await writeIndexed(rel, uid, 'item', itemFileText(source, uidList(source.dep_uids), uidList(source.xlink_uids)), replaced)
+  // A card created (again) under a uid that some device may have deleted before; a uid drawn
+  // just now has no past.
+  if (previous === null && !freshUid) await clearTombstone(uid)
 }
 
 /// Removes the card's file and its search-card file and writes the card's tombstone.

@@ -41,7 +41,10 @@ export function installTestDevices(names: string[]): TestDevices {
   resetPageModules()
   const bridge = installFakeBridge()
   installFakeHttp(bridge)
-  const devices = names.map((name) => ({ name, vault: createFakeVault(), sql: createFakeSql() }))
+  const devices = names.map((name) => {
+    const sql = createFakeSql()
+    return { name, vault: createFakeVault(() => sql.database()), sql }
+  })
   const storeKeys = new Map(devices.map((device) => [device, Buffer.from(crypto.getRandomValues(new Uint8Array(32))).toString('base64')]))
   let commandsLeft = Infinity
   const alive = () => {

@@ -2,7 +2,9 @@ import fs from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
+import BetterSqlite3 from 'better-sqlite3'
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
+import { applyAppMigrations } from './fakeSql'
 import { createFakeVault, resolveVaultRel, type FakeVault } from './fakeVault'
 
 // The same cases the shell's own path rule is tested with, so the two never drift.
@@ -78,5 +80,43 @@ describe('fake vault scan', () => {
     } finally {
       vault.dispose()
     }
+  })
+})
+
+// As the shell's vault_write with an index record: see shell/tests/vault/indexed_write_test.cpp.
+describe('fake vault_write with an index record', () => {
+  let vault: FakeVault
+  let db: BetterSqlite3.Database
+  const rows = () => db.prepare('SELECT rel_path, uid, entity_type, size, last_hash FROM vault_index ORDER BY rel_path').all()
+  const write = (rel: string, content: string, index: Record<string, unknown>) => vault.invoke('vault_write', { rel, content, index }, {})
+  beforeEach(async () => {
+    db = new BetterSqlite3(':memory:')
+    applyAppMigrations(db)
+    vault = createFakeVault(() => db)
+    await vault.invoke('vault_root', {}, {})
+  })
+  afterEach(() => {
+    vault.dispose()
+    db.close()
+  })
+
+  it('records the file with its hash and takes a replaced file and its row away', async () => {
+    await write('notes/Old/a.md', 'old', { uid: 'a1', entity_type: 'item' })
+    await write('notes/New/b.md', 'abc', { uid: 'a1', entity_type: 'item', replaces: 'notes/Old/a.md' })
+    expect(vault.readText('notes/Old/a.md')).toBeNull()
+    expect(fs.existsSync(path.join(vault.root, 'notes/Old'))).toBe(false)
+    expect(rows()).toEqual([{ rel_path: 'notes/New/b.md', uid: 'a1', entity_type: 'item', size: 3,
+      last_hash: 'ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad' }])
+  })
+
+  it.each([
+    ['the row is refused', () => db.exec("CREATE TRIGGER refuse BEFORE INSERT ON vault_index BEGIN SELECT RAISE(ABORT, 'no rows'); END")],
+    ['the rename fails', () => fs.mkdirSync(path.join(vault.root, 'notes/F/a.md/inside'), { recursive: true })],
+  ])('lands neither file nor row when %s', async (_name, arrange) => {
+    arrange()
+    await expect(write('notes/F/a.md', 'abc', { uid: 'a1', entity_type: 'item' })).rejects.toMatch(/^파일 저장 실패: /)
+    expect(rows()).toEqual([])
+    expect(vault.readText('notes/F/a.md.part')).toBeNull()
+    expect(fs.statSync(path.join(vault.root, 'notes/F/a.md'), { throwIfNoEntry: false })?.isFile() ?? false).toBe(false)
   })
 })

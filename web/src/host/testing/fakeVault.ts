@@ -4,6 +4,7 @@ import { createHash } from 'node:crypto'
 import fs from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
+import type BetterSqlite3 from 'better-sqlite3'
 import { NOT_FOUND } from '../invoke'
 
 export interface FakeVault {
@@ -136,12 +137,51 @@ function text(payload: unknown, key: string, cmd: string): string {
   return value
 }
 
-/// A fresh vault in a temporary folder.
-export function createFakeVault(): FakeVault {
+const INDEX_UPSERT =
+  'INSERT OR REPLACE INTO vault_index (rel_path, uid, entity_type, mtime_ms, size, last_hash) VALUES (?, ?, ?, ?, ?, ?)'
+
+interface IndexRecord {
+  uid: string
+  entity_type: string
+  replaces: string | null
+}
+
+function indexRecord(payload: unknown): IndexRecord | null {
+  const index = args(payload).index
+  if (index === undefined || index === null) return null
+  const record = args(index)
+  const filled = (value: unknown) => typeof value === 'string' && value !== ''
+  if (typeof index !== 'object' || !filled(record.uid) || !filled(record.entity_type))
+    throw 'invalid args `index` for command `vault_write`: expected the texts uid and entity_type'
+  if (record.replaces !== undefined && record.replaces !== null && typeof record.replaces !== 'string')
+    throw 'invalid args `index` for command `vault_write`: expected replaces to be a path'
+  return { uid: String(record.uid), entity_type: String(record.entity_type), replaces: (record.replaces as string | undefined) ?? null }
+}
+
+/// A fresh vault in a temporary folder. `database` is the application database that `vault_write`
+/// records index rows in, as the shell does.
+export function createFakeVault(database?: () => BetterSqlite3.Database): FakeVault {
   const base = fs.mkdtempSync(path.join(tmpdir(), 'orvane-fake-vault-'))
   const root = path.join(base, 'vault')
   const resetFlag = path.join(base, 'vault-reset.flag')
   const ensureRoot = () => SUBFOLDERS.forEach((folder) => fs.mkdirSync(path.join(root, folder), { recursive: true }))
+
+  // One statement and one transaction function per database, made at its first indexed write.
+  type RecordAndRename = (row: unknown[], part: string, target: string) => void
+  const recorders = new WeakMap<BetterSqlite3.Database, RecordAndRename>()
+  const recorder = (db: BetterSqlite3.Database): RecordAndRename => {
+    let record = recorders.get(db)
+    if (!record) {
+      const upsert = db.prepare(INDEX_UPSERT)
+      // As in the shell, the row goes in before the rename and a failed rename undoes it.
+      record = db.transaction((row: unknown[], part: string, target: string) => {
+        upsert.run(row)
+        fs.renameSync(part, target)
+      }) as RecordAndRename
+      recorders.set(db, record)
+    }
+    return record
+  }
 
   const commands: Record<string, (payload: unknown, headers: Record<string, string>) => unknown> = {
     vault_root: () => {
@@ -158,9 +198,10 @@ export function createFakeVault(): FakeVault {
       listFiles(root, root, files)
       return files.sort().map((file) => entryOf(root, file))
     },
-    vault_write: (payload) => {
+    vault_write: (payload, headers) => {
       const rel = text(payload, 'rel', 'vault_write')
       const content = text(payload, 'content', 'vault_write')
+      const index = indexRecord(payload)
       const target = resolveVaultRel(root, rel)
       const part = target + '.part'
       // The folder is made only when it is missing: most writes go to a folder that exists.
@@ -171,9 +212,26 @@ export function createFakeVault(): FakeVault {
         fs.mkdirSync(path.dirname(target), { recursive: true })
         fs.writeFileSync(part, content)
       }
-      fs.renameSync(part, target)
-      // The shell answers the path as it was asked.
-      return entryAt(target, rel)
+      if (!index) {
+        fs.renameSync(part, target)
+        // The shell answers the path as it was asked.
+        return entryAt(target, rel)
+      }
+      if (!database) throw 'vault index unavailable: the database is not open'
+      const db = database()
+      const entry = entryAt(part, rel)
+      const row = [rel, index.uid, index.entity_type, BigInt(entry.mtime_ms), BigInt(entry.size), createHash('sha256').update(content).digest('hex')]
+      try {
+        recorder(db)(row, part, target)
+      } catch (error) {
+        fs.rmSync(part, { force: true })
+        throw `파일 저장 실패: ${error instanceof Error ? error.message : String(error)}`
+      }
+      if (index.replaces !== null && index.replaces !== rel) {
+        commands.vault_delete({ rel: index.replaces }, headers)
+        db.prepare('DELETE FROM vault_index WHERE rel_path = ?').run(index.replaces)
+      }
+      return entry
     },
     vault_rename: (payload) => {
       const from = text(payload, 'from', 'vault_rename')

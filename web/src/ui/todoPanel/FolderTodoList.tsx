@@ -5,7 +5,6 @@ import type { ItemObject } from '../../data/rows/rowMappers'
 import { toCardView } from '../../data/todos/todoViews'
 import { DoneSection } from './DoneSection'
 import { TodoComposeForm } from './TodoComposeForm'
-import { TodoIcon } from './todoIcons'
 import { draftFromDue, DueChip } from './todoDue'
 import { isForm, type TodoPanelControls } from './todoPanelForms'
 import { RowsToCome } from './RowsToCome'
@@ -41,13 +40,10 @@ function TodoCard({ card, entries, controls }: { card: ItemObject; entries?: num
             <div className="task-todo-title task-todo-card-title">{view.title}</div>
           </div>
           <DueChip due={card.due_date} today={controls.today} />
-          <button type="button" className="task-todo-head-btn" title="항목 추가" aria-label="항목 추가" disabled={busy} onClick={() => setForm({ kind: 'add-entry', itemId: card.id })}>
-            <TodoIcon name="add" />
-          </button>
-          <button type="button" className="task-todo-head-btn" title="카드 삭제" aria-label="카드 삭제" disabled={busy}
-            onClick={() => ask(`'${view.title}' 카드를 삭제할까요?`, () => deleteFolderCard(card.id))}>
-            <TodoIcon name="delete" />
-          </button>
+          <button type="button" className="task-todo-head-btn task-todo-add-icon" title="항목 추가" aria-label="항목 추가" disabled={busy}
+            onClick={() => setForm({ kind: 'add-entry', itemId: card.id })} />
+          <button type="button" className="task-todo-head-btn task-todo-delete-icon" title="카드 삭제" aria-label="카드 삭제" disabled={busy}
+            onClick={() => ask(`'${view.title}' 카드를 삭제할까요?`, () => deleteFolderCard(card.id))} />
         </div>
       )}
       {isForm(form, 'add-entry', card.id) && (

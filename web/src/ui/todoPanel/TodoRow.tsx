@@ -1,4 +1,3 @@
-import { TodoIcon } from './todoIcons'
 import { DueChip } from './todoDue'
 
 export interface TodoRowProps {
@@ -33,9 +32,7 @@ export function TodoRow({ checked, title, snippet, due, today, busy, onToggle, o
       </div>
       <DueChip due={due} today={today} />
       {onDelete && (
-        <button type="button" className="task-todo-head-btn" title="삭제" aria-label="삭제" disabled={busy} onClick={onDelete}>
-          <TodoIcon name="delete" />
-        </button>
+        <button type="button" className="task-todo-head-btn task-todo-delete-icon" title="삭제" aria-label="삭제" disabled={busy} onClick={onDelete} />
       )}
     </div>
   )

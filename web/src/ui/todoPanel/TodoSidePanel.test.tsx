@@ -134,10 +134,6 @@ describe('TodoSidePanel', () => {
     // Three whole cards of six rows, then the fourth one's head and first entry.
     await waitFor(() => expect(titles()).toHaveLength(20))
     expect(titles().slice(-3)).toEqual(['c5', 'd', 'd1'])
-    // The rows' icons point into the panel's sprite.
-    const icons = [...document.querySelectorAll('.task-todo-body use')].map((use) => use.getAttribute('href')!.slice(1))
-    expect(icons.length).toBeGreaterThan(0)
-    expect(icons.filter((id) => !document.getElementById(id))).toEqual([])
     expect(document.querySelector<HTMLElement>('.task-todo-rest')!.style.height).toBe(`${4 * 24}px`)
     const body = document.querySelector<HTMLElement>('.task-todo-body')!
     await act(async () => {

@@ -7,7 +7,6 @@ import { useRowWindow } from '../useRowWindow'
 import { FolderTodoList } from './FolderTodoList'
 import { InboxTodoList } from './InboxTodoList'
 import { TodoFolderPicker } from './TodoFolderPicker'
-import { TodoIconSprite } from './todoIcons'
 import { todayDate } from './todoDue'
 import type { TodoPanelControls, TodoPanelForm } from './todoPanelForms'
 import { readTodoPanelFolder, writeTodoPanelFolder } from './todoPanelFolder'
@@ -125,7 +124,6 @@ export function TodoSidePanel({ open, onClose, ignoreCloseRef, onItemsChanged, f
 
   return (
     <aside ref={panel} className={open ? 'task-todo-panel open' : 'task-todo-panel'} aria-hidden={!open}>
-      <TodoIconSprite />
       <div className="task-todo-head">
         <ListTodo size={16} />
         <span>할일</span>

@@ -86,6 +86,26 @@ Result<QueryOutcome> Databases::run(std::string const& url, std::string_view que
     return run_query(it->second, query, values, keep);
 }
 
+Result<void> Databases::in_savepoint(std::string const& url, std::function<Result<void>(Connection&)> const& work)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_open.find(url);
+    if (it == m_open.end())
+        return make_error("database " + url + " is not loaded");
+    auto& connection = it->second;
+    if (auto opened = connection.execute_script("SAVEPOINT shell_record"); !opened)
+        return opened.error();
+    auto done = work(connection);
+    if (done) {
+        auto released = connection.execute_script("RELEASE shell_record");
+        if (released)
+            return done;
+        done = released.error();
+    }
+    (void)connection.execute_script("ROLLBACK TO shell_record; RELEASE shell_record");
+    return done;
+}
+
 bool Databases::close(std::string const& url)
 {
     std::lock_guard lock(m_mutex);

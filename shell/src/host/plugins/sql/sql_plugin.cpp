@@ -92,7 +92,7 @@ void run(Databases& databases, CommandRequest const& request, Responder const& r
 
 }
 
-Result<void> register_sql_plugin(PluginRegistry& plugins, App& app, sql::MigrationLists migrations, Json const& plugin_config,
+Result<std::shared_ptr<Databases>> register_sql_plugin(PluginRegistry& plugins, App& app, sql::MigrationLists migrations, Json const& plugin_config,
     Databases::OnRebuilt on_rebuilt)
 {
     auto databases = std::make_shared<Databases>(app.paths().config_dir, std::move(migrations), std::move(on_rebuilt));
@@ -125,7 +125,7 @@ Result<void> register_sql_plugin(PluginRegistry& plugins, App& app, sql::Migrati
             return responder.error(db.error().message);
         responder.json(databases->close(*db));
     }, Runs::Serial);
-    return {};
+    return databases;
 }
 
 }

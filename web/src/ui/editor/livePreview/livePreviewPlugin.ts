@@ -1,17 +1,51 @@
-/// The view side of live preview: rebuilds the decorations of the visible ranges.
+/// The view side of live preview: keeps the decorations of the visible ranges, redrawing after
+/// each update only the top-level blocks whose syntax or active lines changed.
 import { syntaxTree } from '@codemirror/language'
 import { RangeSet, type RangeValue } from '@codemirror/state'
 import { EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view'
+import type { Tree } from '@lezer/common'
 import { buildLivePreview } from './buildDecorations'
-import { setEditorFocus } from './editorFocus'
+import { editorHasFocus, setEditorFocus } from './editorFocus'
+import type { Span } from './imageSpans'
 import { imageTextModeField, setImageTextMode } from './imageTextMode'
+import { syntaxChangedSpans } from './syntaxChanges'
+
+// A decoration never reaches past the top-level block of the node it comes from, so a block is
+// drawn anew as a whole: the part of `from..to` widened to the blocks it touches.
+function blocksAround(tree: Tree, from: number, to: number): Span {
+  const first = tree.topNode.childBefore(from + 1)
+  const last = tree.topNode.childAfter(Math.max(0, to - 1))
+  return { from: first ? Math.min(from, first.from) : from, to: last && last.from <= to ? Math.max(to, last.to) : to }
+}
+
+function sameRanges(a: readonly Span[], b: readonly Span[]): boolean {
+  return a.length === b.length && a.every((range, i) => range.from === b[i].from && range.to === b[i].to)
+}
+
+// The spans whose decorations may differ from the old ones mapped, or null when all may.
+function changedSpans(update: ViewUpdate, visible: readonly Span[]): Span[] | null {
+  const [tr, ...more] = update.transactions
+  if (!tr || more.length > 0 || update.focusChanged) return null
+  if (tr.effects.some((effect) => effect.is(setImageTextMode) || effect.is(setEditorFocus))) return null
+  if (update.state.field(imageTextModeField, false) != null) return null
+  const mapped = visible.map(({ from, to }) => ({ from: update.changes.mapPos(from, -1), to: update.changes.mapPos(to, 1) }))
+  if (!sameRanges(mapped, update.view.visibleRanges)) return null
+  const spans = syntaxChangedSpans(tr)
+  if ((update.selectionSet || update.docChanged) && editorHasFocus(update.state)) {
+    for (const range of tr.startState.selection.ranges)
+      spans.push({ from: update.changes.mapPos(range.from, -1), to: update.changes.mapPos(range.to, 1) })
+    for (const range of update.state.selection.ranges) spans.push({ from: range.from, to: range.to })
+  }
+  return spans
+}
 
 class LivePreviewView {
-  decorations: DecorationSet
+  decorations: DecorationSet = RangeSet.empty
   imageRanges: RangeSet<RangeValue> = RangeSet.empty
+  private visible: readonly Span[] = []
 
   constructor(readonly view: EditorView) {
-    this.decorations = this.rebuild()
+    this.rebuild()
   }
 
   update(update: ViewUpdate): void {
@@ -23,12 +57,38 @@ class LivePreviewView {
       update.focusChanged ||
       syntaxTree(update.state) !== syntaxTree(update.startState) ||
       update.transactions.some((tr) => tr.effects.some((e) => e.is(setImageTextMode) || e.is(setEditorFocus)))
-    if (relevant) this.decorations = this.rebuild()
+    if (!relevant) return
+    const spans = changedSpans(update, this.visible)
+    if (spans) this.redraw(update, spans)
+    else this.rebuild()
   }
 
-  private rebuild(): DecorationSet {
+  // The old decorations mapped, with the blocks each span touches decorated anew where visible.
+  private redraw(update: ViewUpdate, spans: Span[]): void {
+    const tree = syntaxTree(update.state)
+    let decorations = this.decorations.map(update.changes)
+    let images = this.imageRanges.map(update.changes)
+    for (const span of spans) {
+      const blocks = blocksAround(tree, span.from, span.to)
+      const ranges = this.view.visibleRanges
+        .map(({ from, to }) => ({ from: Math.max(from, blocks.from), to: Math.min(to, blocks.to) }))
+        .filter(({ from, to }) => from <= to)
+      const built = buildLivePreview(update.state, ranges)
+      const outside = (from: number, to: number) => from < blocks.from || to > blocks.to
+      const replace = { filterFrom: blocks.from, filterTo: blocks.to, filter: outside }
+      decorations = decorations.update({ ...replace, add: collected(built.decorations) })
+      images = images.update({ ...replace, add: collected(built.imageRanges) })
+    }
+    this.decorations = decorations
+    this.imageRanges = images
+    this.visible = this.view.visibleRanges
+  }
+
+  private rebuild(): void {
     const built = buildLivePreview(this.view.state, this.view.visibleRanges)
+    this.decorations = built.decorations
     this.imageRanges = built.imageRanges
+    this.visible = this.view.visibleRanges
     const mode = this.view.state.field(imageTextModeField, false) ?? null
     // The cursor left the image (or focus went): draw it again, unless the mode changed meanwhile.
     if (mode !== null && built.sourceShown !== mode) {
@@ -38,8 +98,13 @@ class LivePreviewView {
         }
       })
     }
-    return built.decorations
   }
+}
+
+function collected<T extends RangeValue>(set: RangeSet<T>) {
+  const ranges = []
+  for (const cursor = set.iter(); cursor.value; cursor.next()) ranges.push(cursor.value.range(cursor.from, cursor.to))
+  return ranges
 }
 
 export const livePreviewPlugin = ViewPlugin.fromClass(LivePreviewView, {

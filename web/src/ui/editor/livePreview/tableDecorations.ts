@@ -1,10 +1,11 @@
 /// Tables drawn as block widgets; block decorations must come from the state, not a view plugin.
 import { syntaxTree } from '@codemirror/language'
-import type { SyntaxNode, Tree } from '@lezer/common'
 import { StateEffect, StateField, type EditorState, type Extension, type Range, type Transaction } from '@codemirror/state'
 import { Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view'
 import { blockTouched } from './buildDecorations'
 import { editorFocusField, editorHasFocus, focusChangeNotifier, setEditorFocus } from './editorFocus'
+import type { Span } from './imageSpans'
+import { syntaxChangedSpans } from './syntaxChanges'
 import { TableWidget } from './widgets/TableWidget'
 
 // Tables are blocks, so only block containers need to be entered; inline syntax is skipped.
@@ -13,11 +14,6 @@ const CONTAINERS = new Set(['Document', 'Blockquote', 'BulletList', 'OrderedList
 // Characters drawn beyond each end of the viewport. Tables further away stay source, so a
 // keystroke in a note of megabytes walks only the part of its tree around the view.
 const TABLE_MARGIN = 50_000
-
-interface Span {
-  from: number
-  to: number
-}
 
 const setTableSpan = StateEffect.define<Span>()
 
@@ -91,59 +87,12 @@ function tablesBetween(state: EditorState, range: Span): Range<Decoration>[] {
   return ranges
 }
 
-// The first top-level block that starts at or after `pos`.
-function blockFrom(tree: Tree, pos: number): SyntaxNode | null {
-  const node = tree.topNode.childAfter(pos)
-  return node && node.from < pos ? node.nextSibling : node
-}
-
-// Where the new tree joins the old one again after the changes: the first top-level block that
-// starts at the same place in both. From there on the text and so the parse are the same.
-function rejoinPoint(tr: Transaction, oldTree: Tree, tree: Tree, oldEnd: number, end: number): number {
-  let next = blockFrom(tree, end)
-  let old = blockFrom(oldTree, oldEnd)
-  while (next && old) {
-    const oldFrom = tr.changes.mapPos(old.from)
-    if (oldFrom === next.from) return next.from
-    if (oldFrom < next.from) old = old.nextSibling
-    else next = next.nextSibling
-  }
-  return tr.state.doc.length
-}
-
-// The start of the top-level block holding or ending before `pos`.
-function blockStart(tree: Tree, pos: number): number {
-  return tree.topNode.childBefore(pos)?.from ?? 0
-}
-
 // The parts of the new document whose tables may differ from the old ones: the reparsed text around
 // each change, the lines of the cursors before and after, the part of the note that entered or
 // left the drawn span, and the text the parser reached or dropped meanwhile.
 function changedSpans(tr: Transaction): Span[] {
-  const spans: Span[] = []
-  const oldTree = syntaxTree(tr.startState)
-  const tree = syntaxTree(tr.state)
+  const spans = syntaxChangedSpans(tr)
   const length = tr.state.doc.length
-  if (tr.docChanged) {
-    let from = length
-    let end = 0
-    let oldEnd = 0
-    tr.changes.iterChangedRanges((_fromA, toA, fromB, toB) => {
-      from = Math.min(from, fromB)
-      end = Math.max(end, toB)
-      oldEnd = Math.max(oldEnd, toA)
-    })
-    spans.push({ from: Math.max(0, from - 1), to: rejoinPoint(tr, oldTree, tree, oldEnd, end) })
-  }
-  if (oldTree !== tree) {
-    const oldLength = tr.changes.mapPos(oldTree.length)
-    if (oldLength !== tree.length) {
-      const from = Math.min(oldLength, tree.length)
-      spans.push({ from: Math.min(blockStart(tree, from), tr.changes.mapPos(blockStart(oldTree, oldTree.length))), to: Math.max(oldLength, tree.length) })
-    } else if (!tr.docChanged) {
-      spans.push({ from: 0, to: length })
-    }
-  }
   const focusChanged = tr.effects.some((effect) => effect.is(setEditorFocus))
   if ((tr.selection || tr.docChanged || focusChanged) && (editorHasFocus(tr.startState) || editorHasFocus(tr.state))) {
     for (const range of tr.startState.selection.ranges)
