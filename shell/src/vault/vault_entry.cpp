@@ -4,8 +4,8 @@
 
 #include <fcntl.h>
 
+#include "host/sha256_hex.h"
 #include "host/url_codec.h"
-#include "vault/content_hash.h"
 #include "vault/file_read.h"
 #include "vault/system_text.h"
 
