@@ -141,7 +141,7 @@ Result<Json> vault_read_entries(App& app, std::vector<std::string> const& rels)
         auto read = read_text_entry(reader, *file, rel);
         if (!read)
             return read.error();
-        list.push_back(*read ? to_json(std::move(**read)) : Json(nullptr));
+        list.push_back(*read ? read_answer_json(std::move(**read)) : Json(nullptr));
     }
     return list;
 }

@@ -21,6 +21,7 @@ Result<Json> vault_write(App& app, std::string const& rel, std::string const& co
 Result<Json> vault_rename(App& app, std::string const& from, std::string const& to);
 Result<Json> vault_delete(App& app, std::string const& rel);
 Result<Json> vault_delete_dir(App& app, std::string const& rel);
+// In the order of rels: each file's time, size, SHA-256 and text, or null when it does not exist.
 Result<Json> vault_read_entries(App& app, std::vector<std::string> const& rels);
 // The file's bytes, answered raw.
 Result<std::string> vault_read_bytes(App& app, std::string const& rel);

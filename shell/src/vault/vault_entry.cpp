@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 
+#include "host/sha256_hex.h"
 #include "host/url_codec.h"
 #include "vault/file_read.h"
 #include "vault/system_text.h"
@@ -19,16 +20,12 @@ Json to_json(VaultEntry const& entry)
     return json;
 }
 
-Json to_json(VaultFile const& file)
+Json read_answer_json(VaultFile&& file)
 {
-    Json json = to_json(file.entry);
-    json["text"] = file.text;
-    return json;
-}
-
-Json to_json(VaultFile&& file)
-{
-    Json json = to_json(file.entry);
+    Json json = Json::object();
+    json["mtime_ms"] = file.entry.mtime_ms;
+    json["size"] = file.entry.size;
+    json["hash"] = sha256_hex(file.text);
     json["text"] = std::move(file.text);
     return json;
 }

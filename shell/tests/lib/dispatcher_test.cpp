@@ -315,7 +315,7 @@ TEST(DispatcherCommands, RecordsReachThePageWithTheirKeysInDeclaredOrder)
     CommandClient client;
     using Keys = std::vector<std::string>;
     Keys const entry = { "rel", "mtime_ms", "size" };
-    Keys const file = { "rel", "mtime_ms", "size", "text" };
+    Keys const file = { "mtime_ms", "size", "hash", "text" };
     auto record = [&](char const* command, Json payload) {
         auto answer = client.call(command, std::move(payload));
         EXPECT_EQ(answer.kind, CommandAnswer::Kind::Json) << command << ": " << answer.body;

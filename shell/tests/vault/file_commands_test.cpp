@@ -111,7 +111,6 @@ TEST_F(VaultFileCommands, ReadEntriesKeepsOrderAndNullsAndFailsWhole)
     auto entries = vault_read_entries(app(), { "notes/b.md", "notes/missing.md", "notes/a.md" });
     ASSERT_TRUE(entries) << entries.error().message;
     ASSERT_EQ(entries->size(), 3u);
-    EXPECT_EQ((*entries)[0].at("rel"), "notes/b.md");
     EXPECT_EQ((*entries)[0].at("text"), "BB");
     EXPECT_EQ((*entries)[0].at("size"), 2);
     EXPECT_GT((*entries)[0].at("mtime_ms").get<int64_t>(), 0);
@@ -124,6 +123,32 @@ TEST_F(VaultFileCommands, ReadEntriesKeepsOrderAndNullsAndFailsWhole)
     auto failed = vault_read_entries(app(), { "notes/a.md", "notes/bad.md" });
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().message.starts_with("파일 읽기 실패(notes/bad.md): "));
+}
+
+TEST_F(VaultFileCommands, ReadEntriesCarryTheSha256OfTheBytesRead)
+{
+    // Past one block, multibyte text and an empty file: the digests the page's own SHA-256 gives.
+    struct Case {
+        std::string text;
+        char const* sha256;
+    } const cases[] = {
+        { "", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855" },
+        { "abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" },
+        { "---\nid: 0123456789abcdef\n---\n\n할 일 🙂", "5ed313e6a3c9c8e79843bd625af1701221c2a3204a55dd7214ce76e6b6864830" },
+        { std::string(1000, 'a'), "41edece42d63e8d9bf515a9ba6932e1c20cbc9f5a5d134645adb5db1b9737ea3" },
+    };
+    std::vector<std::string> rels;
+    for (auto const& c : cases) {
+        rels.push_back("notes/" + std::to_string(rels.size()) + ".md");
+        put(rels.back(), c.text);
+    }
+    auto entries = vault_read_entries(app(), rels);
+    ASSERT_TRUE(entries) << entries.error().message;
+    for (size_t i = 0; i < rels.size(); ++i) {
+        SCOPED_TRACE(rels[i]);
+        EXPECT_EQ((*entries)[i].at("text"), cases[i].text);
+        EXPECT_EQ((*entries)[i].at("hash"), cases[i].sha256);
+    }
 }
 
 TEST_F(VaultFileCommands, ReadBytesAnswersRawContentOrTheMissingText)

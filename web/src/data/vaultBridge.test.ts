@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { useTestKit } from './testing/testKit'
 import { isSelfWriteEcho, markSelfWrite, vaultReadBytes, vaultReadEntries, vaultRoot, vaultWrite } from './vaultBridge'
+import { sha256Hex } from './vaultNames'
 
 const kit = useTestKit()
 
@@ -35,6 +36,17 @@ describe('vault wrappers', () => {
     expect(kit.bridge.calls.length).toBe(before)
     expect(await vaultReadBytes('notes/none.png')).toBeNull()
     await expect(vaultReadBytes('../x')).rejects.toBe('잘못된 vault 경로입니다: ../x')
+  })
+
+  it('read entries come back under the paths asked for, in order, with the hash the page gives the text', async () => {
+    await vaultWrite('notes/a.md', '가나다 🙂')
+    await vaultWrite('notes/b.md', '')
+    const entries = await vaultReadEntries(['notes/b.md', 'notes/missing.md', 'notes/a.md'])
+    expect(entries.map((entry) => entry && [entry.rel, entry.text, entry.hash === sha256Hex(entry.text)])).toEqual([
+      ['notes/b.md', '', true],
+      null,
+      ['notes/a.md', '가나다 🙂', true],
+    ])
   })
 
   it('caches the root', async () => {

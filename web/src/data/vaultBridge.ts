@@ -13,8 +13,13 @@ export interface VaultEntry {
 }
 
 export interface VaultFile extends VaultEntry {
+  /// Lowercase hexadecimal SHA-256 of the text's UTF-8 bytes, as `sha256Hex` gives it.
+  hash: string
   text: string
 }
+
+/// A file as the batch read answers it: the path is the one the page asked for.
+type ReadAnswer = Omit<VaultFile, 'rel'>
 
 export interface VaultInspection {
   path: string
@@ -123,9 +128,12 @@ export function vaultScan(): Promise<VaultEntry[]> {
   return invoke<VaultEntry[]>('vault_scan')
 }
 
+/// The files in the order of `rels`, null for one that does not exist. Rejects when any of them
+/// cannot be read as UTF-8 text.
 export async function vaultReadEntries(rels: string[]): Promise<(VaultFile | null)[]> {
   if (rels.length === 0) return []
-  return invoke<(VaultFile | null)[]>('vault_read_entries', { rels })
+  const answers = await invoke<(ReadAnswer | null)[]>('vault_read_entries', { rels })
+  return answers.map((answer, at) => (answer ? { rel: rels[at], ...answer } : null))
 }
 
 export async function vaultDelete(rel: string): Promise<void> {

@@ -50,7 +50,7 @@ async function putRowBack(uid: string, rel: string): Promise<void> {
   else await writeFolderMeta(id)
 }
 
-export async function applyFolderFile(file: VaultFile, hash: string, batch: ImportBatch): Promise<boolean> {
+export function applyFolderFile(file: VaultFile, batch: ImportBatch): boolean {
   const front = parseFolderFile(file.text)
   const existing = batch.known.folder(front.id)
   if (existing && !fileWins(front.updated, existing.updatedAt)) {
@@ -76,7 +76,7 @@ export async function applyFolderFile(file: VaultFile, hash: string, batch: Impo
       [...folderColumns(front, parentUid), front.id, created ?? updated ?? fileTime, updatedAt],
     )
   }
-  recordOnly(batch, file, front.id, 'project', hash)
+  recordOnly(batch, file, front.id, 'project')
   batch.known.setFolder(front.id, { parentUid, updatedAt })
   return true
 }

@@ -18,6 +18,14 @@ import { insertLinkByUids, LINK_TABLES, updatePendingLinks, type LinkKind } from
 const ITEM_COLUMNS = ['kind', 'title', 'completed', 'completed_at', 'hidden', 'favorite', 'summary', 'start_date', 'due_date',
   'show_on_calendar', 'sort_order', 'pos_x', 'pos_y', 'user_pos_x', 'user_pos_y', 'card_w', 'card_h', 'editor_w', 'editor_h'] as const
 
+// Built once, as an import plans thousands of them. An unknown containing folder leaves the card in
+// its current one.
+const ITEM_UPDATE = `UPDATE project_items SET ${ITEM_COLUMNS.map((column) => `${column} = ?`).join(', ')},
+  project_id = COALESCE((SELECT id FROM projects WHERE uid = ?), project_id), content = ?, updated_at = ?, content_updated_at = ?
+  WHERE uid = ?`
+const ITEM_INSERT = `INSERT INTO project_items (${ITEM_COLUMNS.join(', ')}, uid, project_id, content, created_at, updated_at, content_updated_at)
+  VALUES (${placeholders(ITEM_COLUMNS.length + 1)}, (SELECT id FROM projects WHERE uid = ?), ?, ?, ?, ?)`
+
 function itemColumns(front: ItemFrontmatter): SqlValue[] {
   const layout = front.layout ?? {}
   return [front.kind, front.title, front.completed ? 1 : 0, front.completed ? rfc3339ToDbTime(front.completed_at) : null,
@@ -85,7 +93,7 @@ async function putRowBack(uid: string, rel: string): Promise<void> {
   if (id !== null) await writeItemFile(id)
 }
 
-export async function applyItemFile(file: VaultFile, hash: string, batch: ImportBatch): Promise<boolean> {
+export function applyItemFile(file: VaultFile, batch: ImportBatch): boolean {
   const { front, body } = parsedItemFile(file)
   const segments = file.rel.split('/')
   const folderUid = segments.length >= 3 ? uidFromFolderDirName(segments[segments.length - 2]) : null
@@ -104,13 +112,7 @@ export async function applyItemFile(file: VaultFile, hash: string, batch: Import
   if (row) {
     const newUpdated = updated ?? (row.updated_at as string)
     const contentUpdated = itemContentChanged(content, row) ? newUpdated : ((row.content_updated_at ?? row.updated_at) as string)
-    const assignments = ITEM_COLUMNS.map((column) => `${column} = ?`).join(', ')
-    // An unknown containing folder leaves the card in its current one.
-    batch.execute(
-      `UPDATE project_items SET ${assignments}, project_id = COALESCE((SELECT id FROM projects WHERE uid = ?), project_id),
-       content = ?, updated_at = ?, content_updated_at = ? WHERE uid = ?`,
-      [...itemColumns(front), folderUid, body, newUpdated, contentUpdated, front.id],
-    )
+    batch.execute(ITEM_UPDATE, [...itemColumns(front), folderUid, body, newUpdated, contentUpdated, front.id])
     batch.known.setItem(front.id, { ...row, ...content, updated_at: newUpdated, content_updated_at: contentUpdated })
     importLinks(batch, front, false)
   } else {
@@ -119,14 +121,10 @@ export async function applyItemFile(file: VaultFile, hash: string, batch: Import
     // A file written by hand may carry no times; its modification time stands in for them.
     const fileTime = msToDbTime(file.mtime_ms)
     const updatedAt = updated ?? created ?? fileTime
-    batch.execute(
-      `INSERT INTO project_items (${ITEM_COLUMNS.join(', ')}, uid, project_id, content, created_at, updated_at, content_updated_at)
-       VALUES (${placeholders(ITEM_COLUMNS.length + 1)}, (SELECT id FROM projects WHERE uid = ?), ?, ?, ?, ?)`,
-      [...itemColumns(front), front.id, folder, body, created ?? updated ?? fileTime, updatedAt, updatedAt],
-    )
+    batch.execute(ITEM_INSERT, [...itemColumns(front), front.id, folder, body, created ?? updated ?? fileTime, updatedAt, updatedAt])
     batch.known.setItem(front.id, { uid: front.id, ...content, updated_at: updatedAt, content_updated_at: updatedAt })
     importLinks(batch, front, true)
   }
-  recordOnly(batch, file, front.id, 'item', hash)
+  recordOnly(batch, file, front.id, 'item')
   return true
 }

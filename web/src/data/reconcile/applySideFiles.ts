@@ -36,7 +36,7 @@ export function cardsFileCardUids(file: VaultFile): string[] {
   }
 }
 
-export async function applyCardsFile(file: VaultFile, hash: string, batch: ImportBatch): Promise<boolean> {
+export function applyCardsFile(file: VaultFile, batch: ImportBatch): boolean {
   const data = parseObject(file, '[vault] 손상된 카드 파일 무시: ')
   if (!data || !isUid(data.item) || !Array.isArray(data.cards)) return false
   if (!batch.known.item(data.item)) return false
@@ -50,13 +50,13 @@ export async function applyCardsFile(file: VaultFile, hash: string, batch: Impor
         card.sources === undefined ? '[]' : JSON.stringify(card.sources), createdAt(card.created)],
     )
   }
-  recordOnly(batch, file, data.item, 'card', hash)
+  recordOnly(batch, file, data.item, 'card')
   return true
 }
 
 const nullable = (value: unknown): SqlValue => (typeof value === 'string' || typeof value === 'number' ? value : null)
 
-export async function applyAttachmentMeta(file: VaultFile, hash: string, batch: ImportBatch): Promise<boolean> {
+export function applyAttachmentMeta(file: VaultFile, batch: ImportBatch): boolean {
   const data = parseObject(file, '[vault] 손상된 첨부 사이드카 무시: ')
   if (!data || !isUid(data.id)) return false
   // The three columns the schema keeps non-null get their defaults when the sidecar leaves them out;
@@ -70,6 +70,6 @@ export async function applyAttachmentMeta(file: VaultFile, hash: string, batch: 
       nullable(data.display_size_bytes), nullable(data.display_width), nullable(data.display_height),
       nullable(data.description), createdAt(data.created)],
   )
-  recordOnly(batch, file, data.id, 'attachment', hash)
+  recordOnly(batch, file, data.id, 'attachment')
   return true
 }

@@ -108,7 +108,7 @@ export function tombstoneCardUids(file: VaultFile): string[] {
   return [file.rel.slice(TOMBSTONE_PREFIX.length, -'.json'.length)]
 }
 
-export async function applyTombstone(file: VaultFile, hash: string, batch: ImportBatch): Promise<boolean> {
+export async function applyTombstone(file: VaultFile, batch: ImportBatch): Promise<boolean> {
   const uid = file.rel.slice(TOMBSTONE_PREFIX.length, -'.json'.length)
   const tombstone = parseTombstone(file.text)
   if (!UID_RE.test(uid) || !tombstone) return false
@@ -128,7 +128,7 @@ export async function applyTombstone(file: VaultFile, hash: string, batch: Impor
     }
   }
   const changed = await purge(batch, file.rel, tombstone, uid)
-  recordFile(batch, file, uid, 'tombstone', hash)
+  recordFile(batch, file, uid, 'tombstone')
   return changed
 }
 

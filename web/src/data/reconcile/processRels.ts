@@ -3,7 +3,6 @@
 import { emit } from '../../host/events'
 import { getDb } from '../db'
 import type { VaultFile } from '../vaultBridge'
-import { sha256Hex } from '../vaultNames'
 import { applyAttachmentMeta, applyCardsFile, cardsFileCardUids } from './applySideFiles'
 import { applyFolderFile } from './applyFolderFile'
 import { applyItemFile, itemFileCardUids } from './applyItemFile'
@@ -18,8 +17,9 @@ import { readEntriesSkippingBad } from './readEntries'
 const BATCH_FILES = 2000
 
 interface FileImport {
-  /// Plans the file into the batch; true when it changes the database.
-  apply: (file: VaultFile, hash: string, batch: ImportBatch) => Promise<boolean>
+  /// Plans the file into the batch; true when it changes the database. Most kinds plan without a
+  /// round trip and answer at once, which spares an import a microtask per file.
+  apply: (file: VaultFile, batch: ImportBatch) => boolean | Promise<boolean>
   /// The card uids whose rows planning the file needs.
   cardUids: (file: VaultFile) => string[]
 }
@@ -57,17 +57,17 @@ async function importFiles(kind: Exclude<FileClass, 'other'>, files: VaultFile[]
   const batch = await ImportBatch.open(known)
   // Neither waits for the other.
   const [, indexed] = await Promise.all([batch.known.loadItems(files.flatMap(cardUids)), indexedHashes(files)])
-  const hashes = files.map((file) => sha256Hex(file.text))
   let changed = false
-  for (const [at, file] of files.entries()) {
-    if (indexed.get(file.rel) === hashes[at]) {
+  for (const file of files) {
+    if (indexed.get(file.rel) === file.hash) {
       // Already imported, or written by the page itself.
       batch.execute('UPDATE vault_index SET mtime_ms = ?, size = ? WHERE rel_path = ?', [file.mtime_ms, file.size, file.rel])
       continue
     }
     const mark = batch.mark()
     try {
-      if (await apply(file, hashes[at], batch)) changed = true
+      const planned = apply(file, batch)
+      if (typeof planned === 'boolean' ? planned : await planned) changed = true
     } catch (error) {
       batch.rewind(mark)
       console.warn(`[vault] 파일 반영 실패(건너뜀): ${file.rel}`, error)

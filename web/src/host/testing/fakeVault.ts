@@ -270,7 +270,9 @@ export function createFakeVault(database?: () => BetterSqlite3.Database): FakeVa
       return (rels as string[]).map((rel) => {
         const file = resolveVaultRel(root, rel)
         const content = readUtf8(file, rel)
-        return content === null ? null : { ...entryOf(root, file), text: content }
+        if (content === null) return null
+        const { mtime_ms, size } = entryOf(root, file)
+        return { mtime_ms, size, hash: createHash('sha256').update(content).digest('hex'), text: content }
       })
     },
     vault_read_bytes: (payload) => {
