@@ -1,7 +1,7 @@
 import { IS_MOBILE } from '../data/runtime'
-import { MobileApp } from '../mobile/MobileApp'
 import { ExternalLinkHandler } from './ExternalLinkHandler'
 import { ImageLightbox } from './ImageLightbox'
+import { mobilePart } from './mobilePart'
 import { ImageDescModal } from '../ui/imageDescription/ImageDescModal'
 import { TaskView } from '../ui/workspace/TaskView'
 import { StartupHold } from './StartupHold'
@@ -13,7 +13,7 @@ export function App() {
     return (
       <>
         <StartupHold>
-          <MobileApp />
+          <mobilePart.Part />
         </StartupHold>
         <ImageLightbox />
         <ExternalLinkHandler />

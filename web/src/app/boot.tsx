@@ -24,6 +24,7 @@ import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
 import { applyAndroidEdge } from './androidEdge'
 import { holdInputWhileStarting } from './inputHold'
+import { mobilePart } from './mobilePart'
 import { runStartupChain } from './startupChain'
 import { STARTUP_STEPS } from './startupSteps'
 import { setStartupStatus } from '../ui/kit/startupStatus'
@@ -46,6 +47,9 @@ export async function boot(): Promise<void> {
     await Promise.all([attachments, firstScreen.sent])
     // On phones the mobile splash screen removes it as soon as it mounts.
     document.getElementById('boot-splash')?.remove()
+  } else {
+    // The static splash stays up while the phone's chunk loads; a failed load is left to its render.
+    await mobilePart.preload().catch(() => undefined)
   }
   const container = document.getElementById('root')
   if (!container) throw new Error('the page has no #root element')

@@ -1,6 +1,7 @@
 /// The workspace's larger parts, each in a chunk of its own: the board with its card editor (and the
-/// whole editing engine), and the settings page.
+/// whole editing engine), the settings page and the company integration page.
 import type { TaskBoardViewProps } from './board/TaskBoardView'
+import type { QorIntegrationPageProps } from './company/QorIntegrationPage'
 import { afterNextPaint } from './kit/afterPaint'
 import { preloadablePart } from './preloadablePart'
 import type { SettingsPageProps } from './settings/SettingsPage'
@@ -17,10 +18,15 @@ export const settingsPart = preloadablePart<SettingsPageProps>(
   LOADING,
 )
 
+export const integrationPart = preloadablePart<QorIntegrationPageProps>(
+  () => import('./company/QorIntegrationPage').then((module) => module.QorIntegrationPage),
+  LOADING,
+)
+
 /// Loads every part in the background, so that the first opening of each shows it at once. Called
 /// once the first screen is on display; failures are left to the part's own render to meet.
 export function preloadWorkspaceParts(): void {
-  for (const part of [boardPart, settingsPart]) part.preload().catch(() => undefined)
+  for (const part of [boardPart, settingsPart, integrationPart]) part.preload().catch(() => undefined)
 }
 
 /// Preloads the parts once the frame being prepared now has been painted and the page is idle: parsing

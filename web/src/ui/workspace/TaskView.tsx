@@ -13,7 +13,6 @@ import { TaskChatWidget } from '../chat/TaskChatWidget'
 import { FeedbackModal } from '../feedback/FeedbackModal'
 import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
 import { LoginModal } from '../company/LoginModal'
-import { QorIntegrationPage } from '../company/QorIntegrationPage'
 import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activeEditor'
 import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
@@ -30,7 +29,7 @@ import type { SearchPanelActions } from '../search/SearchResultPanel'
 import { SearchOverlay } from '../search/SearchOverlay'
 import { useWorkspaceSearch } from '../search/useWorkspaceSearch'
 import { applyMdColors, applyTheme } from '../theme'
-import { boardPart, preloadWorkspacePartsAfterPaint, settingsPart } from '../workspaceParts'
+import { boardPart, integrationPart, preloadWorkspacePartsAfterPaint, settingsPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
 import { createBoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
@@ -371,7 +370,7 @@ export function TaskView() {
       )
     }
     if (pages.integration && company.login && company.officeNetwork) {
-      return <QorIntegrationPage tab={integrationTab} onTabChange={setIntegrationTab} onClose={closeIntegration} token={company.login.token} />
+      return <integrationPart.Part tab={integrationTab} onTabChange={setIntegrationTab} onClose={closeIntegration} token={company.login.token} />
     }
     if (pages.shared) {
       return (

@@ -1,0 +1,5 @@
+/// The phone's app in a chunk of its own, so that the desktop never parses it. The boot loads it
+/// before the first render on phones, so it renders at once there.
+import { preloadablePart } from '../ui/preloadablePart'
+
+export const mobilePart = preloadablePart<object>(() => import('../mobile/MobileApp').then((module) => module.MobileApp), null)
