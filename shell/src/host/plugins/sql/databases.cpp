@@ -4,6 +4,7 @@
 
 #include "host/plugins/sql/damaged_database.h"
 #include "host/plugins/sql/migration_runner.h"
+#include "host/plugins/sql/savepoint.h"
 
 namespace orvane::sql {
 
@@ -92,18 +93,7 @@ Result<void> Databases::in_savepoint(std::string const& url, std::function<Resul
     auto it = m_open.find(url);
     if (it == m_open.end())
         return make_error("database " + url + " is not loaded");
-    auto& connection = it->second;
-    if (auto opened = connection.execute_script("SAVEPOINT shell_record"); !opened)
-        return opened.error();
-    auto done = work(connection);
-    if (done) {
-        auto released = connection.execute_script("RELEASE shell_record");
-        if (released)
-            return done;
-        done = released.error();
-    }
-    (void)connection.execute_script("ROLLBACK TO shell_record; RELEASE shell_record");
-    return done;
+    return sql::in_savepoint(it->second, "shell_record", [&] { return work(it->second); });
 }
 
 bool Databases::close(std::string const& url)

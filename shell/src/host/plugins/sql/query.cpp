@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "host/plugins/sql/savepoint.h"
 #include "host/plugins/sql/values.h"
 
 namespace orvane::sql {
@@ -161,22 +162,14 @@ Result<std::span<Json const>> value_list(Json const& values)
 // Runs the statements of a script inside a savepoint with transaction statements refused, so that a
 // failure in any of them leaves none applied.
 template<typename Run>
-Result<QueryOutcome> in_savepoint(Connection& connection, Run run)
+Result<QueryOutcome> in_query_savepoint(Connection& connection, Run run)
 {
-    if (auto opened = connection.execute_script("SAVEPOINT page_query"); !opened)
-        return opened.error();
-    connection.set_transaction_statements_refused(true);
-    Result<QueryOutcome> outcome = run();
-    connection.set_transaction_statements_refused(false);
-    if (outcome) {
-        auto released = connection.execute_script("RELEASE page_query");
-        if (released)
-            return outcome;
-        outcome = released.error();
-    }
-    // Undo this query only; a transaction the page opened before stays open.
-    (void)connection.execute_script("ROLLBACK TO page_query; RELEASE page_query");
-    return outcome;
+    return in_savepoint(connection, "page_query", [&] {
+        connection.set_transaction_statements_refused(true);
+        Result<QueryOutcome> outcome = run();
+        connection.set_transaction_statements_refused(false);
+        return outcome;
+    });
 }
 
 }
@@ -194,7 +187,7 @@ Result<QueryOutcome> run_query(Connection& connection, std::string_view query, J
     if (!holds_statement(rest))
         return run_single(connection, *first, *list, keep);
     // Prepared again inside the savepoint, with transaction statements refused.
-    return in_savepoint(connection, [&] { return run_script(connection, query, *list, keep); });
+    return in_query_savepoint(connection, [&] { return run_script(connection, query, *list, keep); });
 }
 
 Result<QueryOutcome> run_query_runs(Connection& connection, std::string_view query, std::span<size_t const> runs, Json const& values, KeepRows keep)
@@ -202,7 +195,7 @@ Result<QueryOutcome> run_query_runs(Connection& connection, std::string_view que
     auto list = value_list(values);
     if (!list)
         return list.error();
-    return in_savepoint(connection, [&] { return run_listed(connection, query, runs, *list, keep); });
+    return in_query_savepoint(connection, [&] { return run_listed(connection, query, runs, *list, keep); });
 }
 
 }
