@@ -60,6 +60,23 @@ async function mountDashboard(onOpenItem = vi.fn()) {
 }
 
 describe('HomeDashboard', () => {
+  it('draws only the todo rows the card shows, keeps the scroll height, and draws more as it scrolls', async () => {
+    const folder = await api.createProject({ name: '업무' })
+    for (let n = 0; n < 10; n++) await api.createProjectItem(folder.id, { kind: 'todo', title: `할 일 ${n}`, content: '- [ ] 하나' })
+    // A card box of two rows; every other box unsized.
+    vi.spyOn(HTMLElement.prototype, 'clientHeight', 'get').mockImplementation(function (this: HTMLElement) {
+      return this.classList.contains('home-section-list') ? 64 : 0
+    })
+    await mountDashboard()
+    const list = slot('todos').querySelector<HTMLElement>('.home-section-list')!
+    await waitFor(() => expect(list.querySelectorAll('.home-recent-row')).toHaveLength(4))
+    expect(list.querySelector<HTMLElement>('.home-section-rest')?.style.height).toBe(`${6 * 32}px`)
+    list.scrollTop = 192
+    fireEvent.scroll(list)
+    await waitFor(() => expect(list.querySelectorAll('.home-recent-row')).toHaveLength(10))
+    expect(list.querySelector('.home-section-rest')).toBeNull()
+  })
+
   it('shows the remaining todos, favourites and recent memos, and opens a row its card', async () => {
     const folder = await api.createProject({ name: '업무 📁' })
     await api.createProjectItem(folder.id, { kind: 'memo', title: '회의록', content: '안건 정리' })

@@ -1,8 +1,10 @@
 /// The widgets of the home dashboard: their labels and icons, and the rows of the four cards.
 import { CalendarDays, ListTodo, NotebookText, Sparkles, Star, type LucideIcon } from 'lucide-react'
+import { useEffect, useRef } from 'react'
 import type { FavoriteItem, RecentMemo, RemainingTodo } from '../../data/rows/dashboardQueries'
 import { todayIso } from '../../integrations/google/calendarModel'
 import { EmojiText } from '../emoji/EmojiText'
+import { useRowWindow } from '../useRowWindow'
 import type { HomeWidgetId } from './homeLayout'
 import type { HomeLists } from './useHomeLists'
 
@@ -21,10 +23,31 @@ export function shortDate(date: string): string {
 
 type OpenItem = (folderId: number, itemId: number) => void
 
+/// The height of a row, var(--home-row-height) in home.css.
+const HOME_ROW_HEIGHT = 32
+
 function Rows<T>({ rows, empty, children }: { rows: T[] | null; empty: string; children: (row: T) => React.ReactNode }) {
+  const listRef = useRef<HTMLDivElement>(null)
+  // A list of a hundred todos draws only the rows its box shows; the rest keeps the scroll height.
+  const rowWindow = useRowWindow(listRef, rows?.length ?? 0, HOME_ROW_HEIGHT)
+  const { measure } = rowWindow
+  // A card grows with the home's layout, not only with the window.
+  useEffect(() => {
+    const box = listRef.current
+    if (!box || typeof ResizeObserver === 'undefined') return
+    const observer = new ResizeObserver(measure)
+    observer.observe(box)
+    return () => observer.disconnect()
+  }, [measure])
   // Until the list arrived there is neither a row nor the empty text.
-  if (rows === null) return <div className="home-section-list" />
-  return <div className="home-section-list">{rows.length === 0 ? <div className="home-empty">{empty}</div> : rows.map(children)}</div>
+  if (rows === null) return <div className="home-section-list" ref={listRef} />
+  const restHeight = (rows.length - rowWindow.shown) * HOME_ROW_HEIGHT
+  return (
+    <div className="home-section-list" ref={listRef} onScroll={measure}>
+      {rows.length === 0 ? <div className="home-empty">{empty}</div> : rows.slice(0, rowWindow.shown).map(children)}
+      {restHeight > 0 && <div className="home-section-rest" aria-hidden style={{ height: restHeight }} />}
+    </div>
+  )
 }
 
 function FavoriteRow({ row, onOpenItem }: { row: FavoriteItem; onOpenItem: OpenItem }) {
