@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
+import { createInboxTodo } from '../../data/todos/todoOps'
 import { useTestKit } from '../../data/testing/testKit'
 import { HomeDashboard } from './HomeDashboard'
 import { resetHolidaysForTests } from './holidays'
@@ -101,6 +102,15 @@ describe('HomeDashboard', () => {
     expect(slot('favorites').textContent).toContain('보고서')
     fireEvent.click(slot('favorites').querySelector('.home-recent-row')!)
     expect(onOpenItem).toHaveBeenCalledWith(folder.id, todo.id)
+  })
+
+  it('shows a todo added in the todo panel in the remaining todos without a reload', async () => {
+    await mountDashboard()
+    await screen.findByText('남은 할일이 없습니다.')
+    await act(async () => {
+      await createInboxTodo({ title: '우유 사기', detail: '', due: null, showOnCalendar: false })
+    })
+    await waitFor(() => expect(slot('todos').textContent).toContain('우유 사기'))
   })
 
   it('says so when a list is empty', async () => {

@@ -1,5 +1,5 @@
-/// The rows of the dashboard's cards, loaded on mount and again after every remote change; null
-/// until a list has arrived.
+/// The rows of the dashboard's cards, loaded on mount and again after every remote change (the
+/// remaining todos also after a todo operation's write); null until a list has arrived.
 import { useEffect, useState } from 'react'
 import { earlyRead } from '../../data/earlyRead'
 import {
@@ -10,6 +10,7 @@ import {
   type RecentMemo,
   type RemainingTodo,
 } from '../../data/rows/dashboardQueries'
+import { onTodoPanelChanged } from '../../data/todos/todoChanges'
 import { useStartupStatus } from '../kit/startupStatus'
 import { onRemoteChange } from '../onRemoteChange'
 
@@ -41,16 +42,18 @@ export function useHomeLists(): HomeLists {
   useEffect(() => {
     let alive = true
     // A failed load leaves its widget as it was.
+    const loadTodos = () => HOME_LIST_READS.todos.take().then((rows) => alive && setTodos(rows), () => undefined)
     const load = () => {
       HOME_LIST_READS.favorites.take().then((rows) => alive && setFavorites(rows), () => undefined)
       HOME_LIST_READS.memos.take().then((rows) => alive && setMemos(rows), () => undefined)
-      HOME_LIST_READS.todos.take().then((rows) => alive && setTodos(rows), () => undefined)
+      void loadTodos()
     }
     load()
-    const stop = onRemoteChange(load)
+    // A todo written in the todo panel or the calendar changes only the remaining todos.
+    const stops = [onRemoteChange(load), onTodoPanelChanged(() => void loadTodos())]
     return () => {
       alive = false
-      stop()
+      for (const stop of stops) stop()
     }
   }, [released])
 
