@@ -5,13 +5,16 @@
 import { Document, stringify, type ScalarTag } from 'yaml'
 
 // The tags of the library's default schema that would read a plain text as something else (numbers,
-// booleans, null): the library quotes a text that one of them matches, and so does this writer.
-const OTHER_SCALAR_TAGS: RegExp[] = (() => {
+// booleans, null): the library quotes a text that one of them matches, and so does this writer. One
+// alternation of them all, since every text written is tested.
+const OTHER_SCALAR_TAG: RegExp = (() => {
   const { schema } = new Document()
-  return [...schema.tags, ...(schema.compat ?? [])]
+  const tests = [...schema.tags, ...(schema.compat ?? [])]
     .filter((tag): tag is ScalarTag & { test: RegExp } => 'test' in tag && tag.test instanceof RegExp && tag.default === true)
     .filter((tag) => tag.tag !== 'tag:yaml.org,2002:str')
     .map((tag) => tag.test)
+  if (tests.some((test) => test.flags !== '')) throw new Error('a scalar tag test with flags cannot join the alternation')
+  return new RegExp(tests.map((test) => `(?:${test.source})`).join('|'))
 })()
 
 // Texts the library would quote, write as a block or need to escape: control characters and lone
@@ -23,7 +26,7 @@ const NOT_PLAIN = /[\x00-\x1f\x7f-\x9f\u{D800}-\u{DFFF}]|^[ ,[\]{}#&*!|>'"%@`]|^
 const PLAIN_MAX = 60
 
 function plainText(value: string): boolean {
-  return value.length > 0 && value.length <= PLAIN_MAX && !NOT_PLAIN.test(value) && !OTHER_SCALAR_TAGS.some((test) => test.test(value))
+  return value.length > 0 && value.length <= PLAIN_MAX && !NOT_PLAIN.test(value) && !OTHER_SCALAR_TAG.test(value)
 }
 
 /// The scalar as the library writes it when it is plain, else null.

@@ -29,7 +29,8 @@ export function newUid(): string {
 export function slugForTitle(title: string): string {
   const spaced = title.replace(/[/\\:*?"<>|\u0000-\u001f]/g, ' ')
   const dashed = spaced.trim().replace(/\s+/gu, '-')
-  const cut = Array.from(dashed).slice(0, SLUG_MAX).join('')
+  // Fewer UTF-16 units than the limit are fewer code points too.
+  const cut = dashed.length <= SLUG_MAX ? dashed : Array.from(dashed).slice(0, SLUG_MAX).join('')
   const stripped = cut.replace(/^[.-]+/, '').replace(/[.-]+$/, '')
   return stripped || 'untitled'
 }

@@ -2,7 +2,7 @@
 /// keeps `vault_index` in step and leaves tombstones for deletions.
 import { getDb } from './db'
 import { cardKind, numberOrNull, textOrNull, type Row } from './rows/rowMappers'
-import { insertChildRow, PROJECT_ITEMS, PROJECTS, type ColumnValues } from './rows/tables'
+import { childRowInsert, PROJECT_ITEMS, PROJECTS, type ColumnValues } from './rows/tables'
 import { vaultRead } from './vaultBridge'
 import { buildLayout, parseTombstone, serializeAttachmentSidecar, serializeItemCardsFile, serializeItemFile, serializeTombstone, sidecarRel,
   storedSourcesList, type TombstoneType } from './vaultFiles'
@@ -92,14 +92,13 @@ export async function readItemForFile(itemId: number): Promise<Row | null> {
   return row ?? null
 }
 
+const insertCard = childRowInsert(PROJECT_ITEMS, PROJECTS, { prefix: folderChainWith('?'), columns: `${CHAIN_JSON} AS folder_chain` })
+
 /// Inserts the card where its folder exists and answers its row as `readItemForFile` does, in one
 /// round trip: a card just made has no search cards, links or indexed file. Null when the folder is gone.
 export async function insertItemForFile(values: ColumnValues, projectId: number): Promise<Row | null> {
-  return insertChildRow(PROJECT_ITEMS, values, PROJECTS, projectId, {
-    prefix: folderChainWith('?'),
-    prefixValues: [projectId],
-    columns: `0 AS search_card_count, ${CHAIN_JSON} AS folder_chain, '[]' AS dep_uids, '[]' AS xlink_uids, NULL AS previous_rel`,
-  })
+  const row = await insertCard(values, projectId, [projectId])
+  return row && Object.assign(row, { search_card_count: 0, dep_uids: '[]', xlink_uids: '[]', previous_rel: null })
 }
 
 const uidList = (json: unknown): string[] => JSON.parse(typeof json === 'string' ? json : '[]') as string[]

@@ -26,6 +26,12 @@ describe('pickUpdates', () => {
 describe('generic statements', () => {
   const kit = useTestKit()
 
+  it.each([PROJECTS, PROJECT_ITEMS])('list every column of $name and which of them hold text', (table) => {
+    const declared = kit.sql.database().prepare(`PRAGMA table_info(${table.name})`).all() as { name: string; type: string }[]
+    expect([...table.columns, 'id'].sort()).toEqual(declared.map((column) => column.name).sort())
+    expect([...table.texts].sort()).toEqual(declared.filter((column) => column.type === 'TEXT').map((column) => column.name).sort())
+  })
+
   it('write booleans as 1 and 0 and refuse a column outside the table list', async () => {
     const id = await insertRow(PROJECTS, { uid: '00000000000000ab', name: 'F', collapsed: true })
     expect(kit.sql.database().prepare('SELECT collapsed FROM projects WHERE id = ?').get(id)).toEqual({ collapsed: 1 })

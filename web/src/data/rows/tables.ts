@@ -13,6 +13,8 @@ export interface WritableTable {
   input: readonly string[]
   /// The input columns a patch may set to null.
   nullable: ReadonlySet<string>
+  /// The columns declared TEXT; every other listed column holds numbers.
+  texts: ReadonlySet<string>
 }
 
 export const PROJECT_NULLABLE: ReadonlySet<string> = new Set(['description', 'color', 'parent_id', 'default_card_w', 'default_card_h'])
@@ -29,6 +31,7 @@ export const PROJECTS: WritableTable = {
   columns: new Set([...PROJECT_INPUT, 'uid', 'system', 'created_at', 'updated_at']),
   input: PROJECT_INPUT,
   nullable: PROJECT_NULLABLE,
+  texts: new Set(['name', 'description', 'status', 'color', 'uid', 'created_at', 'updated_at']),
 }
 
 export const PROJECT_ITEMS: WritableTable = {
@@ -36,6 +39,8 @@ export const PROJECT_ITEMS: WritableTable = {
   columns: new Set([...ITEM_INPUT, 'uid', 'project_id', 'completed_at', 'created_at', 'updated_at', 'content_updated_at']),
   input: ITEM_INPUT,
   nullable: ITEM_NULLABLE,
+  texts: new Set(['kind', 'title', 'content', 'summary', 'start_date', 'due_date', 'uid', 'completed_at', 'created_at', 'updated_at',
+    'content_updated_at']),
 }
 
 export type ColumnValues = Record<string, SqlValue>
@@ -99,29 +104,61 @@ export async function insertRow(table: WritableTable, values: ColumnValues): Pro
 }
 
 /// What an insert answers besides the new row's own columns: `columns` may read common tables that
-/// `prefix` names, whose parameters are `prefixValues`. Texts of our own code only, never input.
+/// `prefix` names. Texts of our own code only, never input.
 export interface ReturningExtra {
   prefix: string
-  prefixValues: SqlValue[]
   columns: string
 }
 
-/// Inserts the row only where the parent row of that id exists in `parent`, in the same statement
-/// as the check; gives the new row with the `extra` columns, or null when the parent is missing.
-export async function insertChildRow(
-  table: WritableTable,
-  values: ColumnValues,
-  parent: WritableTable,
-  parentId: number,
-  extra: ReturningExtra = { prefix: '', prefixValues: [], columns: '' },
-): Promise<Row | null> {
-  const columns = checkedColumns(table, values)
-  const db = await getDb()
-  const sql =
-    `${extra.prefix} INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
-    `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?) RETURNING *${extra.columns ? `, ${extra.columns}` : ''}`
-  const [row] = await db.select<Row>(sql, [...extra.prefixValues, ...columns.map((column) => toSql(values[column])), parentId])
-  return row ?? null
+/// The value as the column stores it, or undefined when the column may store it otherwise (a number
+/// in a text column, a text in a number column), so that only the database can tell.
+function storedAsGiven(table: WritableTable, column: string, value: SqlValue): SqlValue | undefined {
+  if (value === null) return null
+  if (table.texts.has(column)) return typeof value === 'string' ? value : undefined
+  // The bridge carries -0 as 0.
+  if (typeof value === 'number') return value === 0 ? 0 : value
+  return typeof value === 'boolean' ? toSql(value) : undefined
+}
+
+/// Inserts a row only where the parent row of that id exists in `parent`, in the same statement as
+/// the check; answers the new row with the `extra` columns, or null when the parent is missing. The
+/// `prefixValues` bind the parameters of `extra.prefix`.
+export type ChildRowInsert = (values: ColumnValues, parentId: number, prefixValues?: SqlValue[]) => Promise<Row | null>
+
+/// The insert of rows of `table` below `parent`. Only what the database decides travels back (the id,
+/// defaults, converted values): the values given are known already, and a card's text may be long.
+export function childRowInsert(table: WritableTable, parent: WritableTable, extra: ReturningExtra = { prefix: '', columns: '' }): ChildRowInsert {
+  // One statement for each set of given columns and kinds of values: a run of new rows shares one.
+  const statements = new Map<string, string>()
+  const statementFor = (columns: string[], kept: Set<string>): string => {
+    const returned = ['id', ...[...table.columns].filter((column) => !kept.has(column)), ...(extra.columns ? [extra.columns] : [])]
+    return (
+      `${extra.prefix} INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
+      `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?) RETURNING ${returned.join(', ')}`
+    )
+  }
+  return async (values, parentId, prefixValues = []) => {
+    const columns = checkedColumns(table, values)
+    const row: Row = {}
+    const bound: SqlValue[] = [...prefixValues]
+    let shape = ''
+    for (const column of columns) {
+      const value = values[column]
+      const stored = storedAsGiven(table, column, value)
+      if (stored !== undefined) row[column] = stored
+      shape += `${stored === undefined ? '?' : '='}${column} `
+      bound.push(toSql(value))
+    }
+    bound.push(parentId)
+    let sql = statements.get(shape)
+    if (sql === undefined) {
+      sql = statementFor(columns, new Set(Object.keys(row)))
+      statements.set(shape, sql)
+    }
+    const db = await getDb()
+    const [answer] = await db.select<Row>(sql, bound)
+    return answer ? Object.assign(row, answer) : null
+  }
 }
 
 /// Sets exactly the given columns of the row with that id, in the order given; gives the row as it

@@ -1,6 +1,6 @@
 /// The shell's vault commands over a temporary folder, with the shell's path rule and error texts,
 /// for Node-side tests.
-import { createHash } from 'node:crypto'
+import { hash } from 'node:crypto'
 import fs from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
@@ -220,7 +220,7 @@ export function createFakeVault(database?: () => BetterSqlite3.Database): FakeVa
       if (!database) throw 'vault index unavailable: the database is not open'
       const db = database()
       const entry = entryAt(part, rel)
-      const row = [rel, index.uid, index.entity_type, BigInt(entry.mtime_ms), BigInt(entry.size), createHash('sha256').update(content).digest('hex')]
+      const row = [rel, index.uid, index.entity_type, BigInt(entry.mtime_ms), BigInt(entry.size), hash('sha256', content)]
       try {
         recorder(db)(row, part, target)
       } catch (error) {
@@ -272,7 +272,7 @@ export function createFakeVault(database?: () => BetterSqlite3.Database): FakeVa
         const content = readUtf8(file, rel)
         if (content === null) return null
         const { mtime_ms, size } = entryOf(root, file)
-        return { mtime_ms, size, hash: createHash('sha256').update(content).digest('hex'), text: content }
+        return { mtime_ms, size, hash: hash('sha256', content), text: content }
       })
     },
     vault_read_bytes: (payload) => {
