@@ -8,6 +8,7 @@ import { buildLivePreview } from './buildDecorations'
 import { editorHasFocus, setEditorFocus } from './editorFocus'
 import type { Span } from './imageSpans'
 import { imageTextModeField, setImageTextMode } from './imageTextMode'
+import { spanUnion } from './spanUnion'
 import { syntaxChangedSpans } from './syntaxChanges'
 
 // A decoration never reaches past the top-level block of the node it comes from, so a block is
@@ -63,13 +64,12 @@ class LivePreviewView {
     else this.rebuild()
   }
 
-  // The old decorations mapped, with the blocks each span touches decorated anew where visible.
+  // The old decorations mapped, with the blocks the spans touch decorated anew where visible, each once.
   private redraw(update: ViewUpdate, spans: Span[]): void {
     const tree = syntaxTree(update.state)
     let decorations = this.decorations.map(update.changes)
     let images = this.imageRanges.map(update.changes)
-    for (const span of spans) {
-      const blocks = blocksAround(tree, span.from, span.to)
+    for (const blocks of spanUnion(spans.map((span) => blocksAround(tree, span.from, span.to)))) {
       const ranges = this.view.visibleRanges
         .map(({ from, to }) => ({ from: Math.max(from, blocks.from), to: Math.min(to, blocks.to) }))
         .filter(({ from, to }) => from <= to)

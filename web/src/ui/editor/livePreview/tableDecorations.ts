@@ -5,6 +5,7 @@ import { Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate
 import { blockTouched } from './buildDecorations'
 import { editorFocusField, editorHasFocus, focusChangeNotifier, setEditorFocus } from './editorFocus'
 import type { Span } from './imageSpans'
+import { spanUnion } from './spanUnion'
 import { syntaxChangedSpans } from './syntaxChanges'
 import { TableWidget } from './widgets/TableWidget'
 
@@ -114,7 +115,7 @@ function changedSpans(tr: Transaction): Span[] {
 // anew. A span grows over the old and new tables it touches, so no table is half replaced.
 function redrawSpans(state: EditorState, decorations: DecorationSet, spans: Span[]): DecorationSet {
   const drawn = drawnSpan(state)
-  for (const span of spans) {
+  for (const span of spanUnion(spans)) {
     let { from, to } = span
     let tables: Range<Decoration>[]
     for (;;) {
