@@ -14,7 +14,7 @@ const CONTAINERS = new Set(['Document', 'Blockquote', 'BulletList', 'OrderedList
 
 // Characters drawn beyond each end of the viewport. Tables further away stay source, so a
 // keystroke in a note of megabytes walks only the part of its tree around the view.
-const TABLE_MARGIN = 50_000
+const TABLE_MARGIN = 10_000
 
 const setTableSpan = StateEffect.define<Span>()
 
