@@ -84,7 +84,8 @@ describe('live preview kept across updates', () => {
     }
   })
 
-  it.each([1, 2, 3, 4])('match a fresh build after each of 150 random edits (seed %i)', (seed) => {
+  // Seeds 17 and 26 put the cursor on a block's line but before the block, in its leading space.
+  it.each([1, 2, 3, 4, 17, 26])('match a fresh build after each of 150 random edits (seed %i)', (seed) => {
     const random = seededRandom(seed)
     view = new EditorView({ doc: NOTE, extensions: [noteMarkdown(), markdownLivePreview()], parent: document.body })
     focus(true)(view)
