@@ -12,8 +12,9 @@ import { TableWidget } from './widgets/TableWidget'
 // Tables are blocks, so only block containers need to be entered; inline syntax is skipped.
 const CONTAINERS = new Set(['Document', 'Blockquote', 'BulletList', 'OrderedList', 'ListItem'])
 
-// Characters drawn beyond each end of the viewport. Tables further away stay source, so a
-// keystroke in a note of megabytes walks only the part of its tree around the view.
+// Characters drawn beyond each end of the viewport. Tables further away stay source: the view
+// compares every drawn widget and walks its height map on each keystroke, so a keystroke in a
+// note of megabytes costs only the tables near the view.
 const TABLE_MARGIN = 10_000
 
 const setTableSpan = StateEffect.define<Span>()
