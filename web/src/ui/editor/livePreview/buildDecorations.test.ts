@@ -3,6 +3,7 @@ import type { DecorationSet } from '@codemirror/view'
 import { describe, expect, it } from 'vitest'
 import { noteMarkdown } from '../noteMarkdown'
 import { fullyParsed } from '../testing/fullyParsed'
+import { seededRandom } from '../testing/seededRandom'
 import { buildLivePreview } from './buildDecorations'
 import { setEditorFocus } from './editorFocus'
 import { markdownLivePreview } from './markdownLivePreview'
@@ -206,6 +207,29 @@ describe('tables kept across edits', () => {
   ])('match a fresh build after %s', (_, steps) => {
     let state = stateOf(NOTE)
     for (const step of steps) {
+      state = fullyParsed(step(state))
+      expect(placed(state, state.field(tableDecoField))).toEqual(placed(state, buildTableDecorations(state)))
+    }
+  })
+
+  const SNIPPETS = ['x', '\n', '\n\n', '| ', ' |', '| - |', '\n| e | f |\n| - | - |\n', '- ', '> ', '```\n']
+
+  it.each([1, 2, 3])('match a fresh build after each of 120 random edits and cursor moves (seed %i)', (seed) => {
+    const random = seededRandom(seed)
+    let state = stateOf(NOTE.repeat(4))
+    for (let i = 0; i < 120; i++) {
+      const length = state.doc.length
+      const pos = Math.floor(random() * (length + 1))
+      const kind = random()
+      const snippet = SNIPPETS[Math.floor(random() * SNIPPETS.length)]
+      const step: Step =
+        kind < 0.4
+          ? (current) => current.update({ changes: { from: pos, insert: snippet }, selection: EditorSelection.cursor(pos + snippet.length) }).state
+          : kind < 0.6
+            ? change(pos, Math.min(length, pos + 1 + Math.floor(random() * 10)), '')
+            : kind < 0.9
+              ? focusAt(pos)
+              : blur
       state = fullyParsed(step(state))
       expect(placed(state, state.field(tableDecoField))).toEqual(placed(state, buildTableDecorations(state)))
     }

@@ -3,6 +3,7 @@ import { EditorSelection, type RangeSet, type RangeValue } from '@codemirror/sta
 import { EditorView } from '@codemirror/view'
 import { afterEach, describe, expect, it } from 'vitest'
 import '../../testing/jsdomLayout'
+import { seededRandom } from '../testing/seededRandom'
 import { noteMarkdown } from '../noteMarkdown'
 import { buildLivePreview } from './buildDecorations'
 import { setEditorFocus } from './editorFocus'
@@ -41,15 +42,6 @@ afterEach(() => {
   view?.destroy()
   view = null
 })
-
-// Small deterministic generator, so a failing sequence can be replayed from its seed.
-function seeded(seed: number): () => number {
-  let value = seed
-  return () => {
-    value = (value * 1103515245 + 12345) % 2147483648
-    return value / 2147483648
-  }
-}
 
 const SNIPPETS = ['x', ' ', '\n', '\n\n', '# ', '**', '*', '~~', '`', '```\n', '- ', '- [ ] ', '  ', '> ', '---', '[a](https://e.com/a)', '![p](https://e.com/p.png)', '| a |']
 
@@ -92,8 +84,9 @@ describe('live preview kept across updates', () => {
     }
   })
 
-  it.each([1, 2, 3, 4])('match a fresh build after each of 150 random edits (seed %i)', (seed) => {
-    const random = seeded(seed)
+  // Seeds 17 and 26 put the cursor on a block's line but before the block, in its leading space.
+  it.each([1, 2, 3, 4, 17, 26])('match a fresh build after each of 150 random edits (seed %i)', (seed) => {
+    const random = seededRandom(seed)
     view = new EditorView({ doc: NOTE, extensions: [noteMarkdown(), markdownLivePreview()], parent: document.body })
     focus(true)(view)
     for (let i = 0; i < 150; i++) {

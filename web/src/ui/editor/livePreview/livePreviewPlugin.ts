@@ -1,18 +1,22 @@
 /// The view side of live preview: keeps the decorations of the visible ranges, redrawing after
 /// each update only the top-level blocks whose syntax or active lines changed.
 import { syntaxTree } from '@codemirror/language'
-import { RangeSet, type RangeValue } from '@codemirror/state'
+import { RangeSet, type EditorState, type RangeValue } from '@codemirror/state'
 import { EditorView, ViewPlugin, type DecorationSet, type ViewUpdate } from '@codemirror/view'
 import type { Tree } from '@lezer/common'
 import { buildLivePreview } from './buildDecorations'
 import { editorHasFocus, setEditorFocus } from './editorFocus'
 import type { Span } from './imageSpans'
 import { imageTextModeField, setImageTextMode } from './imageTextMode'
+import { spanUnion } from './spanUnion'
 import { syntaxChangedSpans } from './syntaxChanges'
 
 // A decoration never reaches past the top-level block of the node it comes from, so a block is
-// drawn anew as a whole: the part of `from..to` widened to the blocks it touches.
-function blocksAround(tree: Tree, from: number, to: number): Span {
+// drawn anew as a whole: the lines of `from..to` widened to the blocks they touch. Whole lines,
+// since a cursor in a block's indentation still makes the block's line active.
+function blocksAround(state: EditorState, tree: Tree, span: Span): Span {
+  const from = state.doc.lineAt(span.from).from
+  const to = state.doc.lineAt(span.to).to
   const first = tree.topNode.childBefore(from + 1)
   const last = tree.topNode.childAfter(Math.max(0, to - 1))
   return { from: first ? Math.min(from, first.from) : from, to: last && last.from <= to ? Math.max(to, last.to) : to }
@@ -63,13 +67,12 @@ class LivePreviewView {
     else this.rebuild()
   }
 
-  // The old decorations mapped, with the blocks each span touches decorated anew where visible.
+  // The old decorations mapped, with the blocks the spans touch decorated anew where visible, each once.
   private redraw(update: ViewUpdate, spans: Span[]): void {
     const tree = syntaxTree(update.state)
     let decorations = this.decorations.map(update.changes)
     let images = this.imageRanges.map(update.changes)
-    for (const span of spans) {
-      const blocks = blocksAround(tree, span.from, span.to)
+    for (const blocks of spanUnion(spans.map((span) => blocksAround(update.state, tree, span)))) {
       const ranges = this.view.visibleRanges
         .map(({ from, to }) => ({ from: Math.max(from, blocks.from), to: Math.min(to, blocks.to) }))
         .filter(({ from, to }) => from <= to)

@@ -5,15 +5,17 @@ import { Decoration, EditorView, ViewPlugin, type DecorationSet, type ViewUpdate
 import { blockTouched } from './buildDecorations'
 import { editorFocusField, editorHasFocus, focusChangeNotifier, setEditorFocus } from './editorFocus'
 import type { Span } from './imageSpans'
+import { spanUnion } from './spanUnion'
 import { syntaxChangedSpans } from './syntaxChanges'
 import { TableWidget } from './widgets/TableWidget'
 
 // Tables are blocks, so only block containers need to be entered; inline syntax is skipped.
 const CONTAINERS = new Set(['Document', 'Blockquote', 'BulletList', 'OrderedList', 'ListItem'])
 
-// Characters drawn beyond each end of the viewport. Tables further away stay source, so a
-// keystroke in a note of megabytes walks only the part of its tree around the view.
-const TABLE_MARGIN = 50_000
+// Characters drawn beyond each end of the viewport. Tables further away stay source: the view
+// compares every drawn widget and walks its height map on each keystroke, so a keystroke in a
+// note of megabytes costs only the tables near the view.
+const TABLE_MARGIN = 10_000
 
 const setTableSpan = StateEffect.define<Span>()
 
@@ -114,7 +116,7 @@ function changedSpans(tr: Transaction): Span[] {
 // anew. A span grows over the old and new tables it touches, so no table is half replaced.
 function redrawSpans(state: EditorState, decorations: DecorationSet, spans: Span[]): DecorationSet {
   const drawn = drawnSpan(state)
-  for (const span of spans) {
+  for (const span of spanUnion(spans)) {
     let { from, to } = span
     let tables: Range<Decoration>[]
     for (;;) {
