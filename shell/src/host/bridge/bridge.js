@@ -94,11 +94,9 @@
     return { cmd: cmd, headers: headers, body: body };
   }
 
-  // A success comes back as its body alone (JSON text, or an ArrayBuffer of raw bytes); anything
-  // else as {status, type, body}.
+  // A JSON success comes back as its text alone; anything else as {status, type, body}.
   function messageAnswer(answer) {
     if (typeof answer === 'string') return answerValue(true, answer);
-    if (answer instanceof ArrayBuffer) return answer;
     var ok = answer.status >= 200 && answer.status < 300;
     return isRawAnswer(ok, answer.type) ? answer.body : answerValue(ok, answer.body);
   }

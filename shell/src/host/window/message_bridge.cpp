@@ -16,7 +16,6 @@ namespace orvane {
 
 namespace {
 
-
 std::string text_of(JSCValue* value)
 {
     GCharPtr text(jsc_value_to_string(value));
@@ -78,8 +77,21 @@ std::string encoded_segment(std::string_view name)
     return out;
 }
 
-// The view's origin, parsed again only when its address changes: a navigation to another page is
-// seen by the very next call.
+// The origin of a page address; a page of another origin is refused by the router.
+std::string origin_of(char const* uri)
+{
+    GUriPtr parsed(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
+    if (!parsed)
+        return "null";
+    auto const* host = g_uri_get_host(parsed.get());
+    std::string origin = std::string(g_uri_get_scheme(parsed.get())) + "://" + (host ? host : "");
+    if (g_uri_get_port(parsed.get()) != -1)
+        origin += ":" + std::to_string(g_uri_get_port(parsed.get()));
+    return origin;
+}
+
+// The view's origin, parsed again only when its address changes, so a navigation to another page
+// is seen by the very next call.
 class PageOrigin {
 public:
     std::string const& of(WebKitWebView* view)
@@ -95,8 +107,6 @@ public:
     }
 
 private:
-    static std::string origin_of(char const* uri);
-
     bool m_parsed { false };
     std::string m_uri;
     std::string m_origin;
@@ -105,21 +115,8 @@ private:
 struct BridgeTarget {
     WebKitWebView* view;
     Router* router;
-    PageOrigin origin; // touched on the GTK thread only
+    PageOrigin origin; // used on the GTK thread only
 };
-
-// A page of another origin is refused by the router.
-std::string PageOrigin::origin_of(char const* uri)
-{
-    GUriPtr parsed(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
-    if (!parsed)
-        return "null";
-    auto const* host = g_uri_get_host(parsed.get());
-    std::string origin = std::string(g_uri_get_scheme(parsed.get())) + "://" + (host ? host : "");
-    if (g_uri_get_port(parsed.get()) != -1)
-        origin += ":" + std::to_string(g_uri_get_port(parsed.get()));
-    return origin;
-}
 
 void set_property(JSCValue* object, char const* name, GObjectPtr<JSCValue> value)
 {
@@ -150,8 +147,8 @@ HttpRequest request_of(JSCValue* message)
     return request;
 }
 
-// Most calls succeed, so a success goes back as its body alone: JSON text, or an ArrayBuffer for
-// raw bytes. Any other answer goes as {status, type, body}.
+// Most calls succeed with JSON, so that answer goes back as its text alone; any other as
+// {status, type, body}. A bare ArrayBuffer would reach the page as an empty object.
 GObjectPtr<JSCValue> answer_value(JSCContext* context, HttpResponse const& response)
 {
     bool const raw = response.content_type.starts_with("application/octet-stream");
@@ -164,7 +161,7 @@ GObjectPtr<JSCValue> answer_value(JSCContext* context, HttpResponse const& respo
         GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
         body.reset(jsc_value_new_string_from_bytes(context, bytes.get()));
     }
-    if (response.status == 200 && (raw || response.content_type == "application/json"))
+    if (response.status == 200 && response.content_type == "application/json")
         return body;
     GObjectPtr<JSCValue> answer { jsc_value_new_object(context, nullptr, nullptr) };
     set_property(answer.get(), "status", GObjectPtr<JSCValue> { jsc_value_new_number(context, response.status) });
