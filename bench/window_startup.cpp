@@ -115,14 +115,19 @@ gboolean note_arrival(GSignalInvocationHint* hint, guint, GValue const* values, 
     if (hint->detail == g_quark_from_static_string("benchFloor")) {
         kind = CallKind::Floor;
     } else {
+        // A call is an object with its command in "cmd", or one string "<command>\n<body>".
         auto* message = JSC_VALUE(g_value_get_object(&values[1]));
-        JSCValue* command = jsc_value_object_get_property(message, "cmd");
-        char* name = jsc_value_to_string(command);
-        if (std::string_view(name) == "plugin:app|version")
+        bool const joined = jsc_value_is_string(message);
+        JSCValue* command = joined ? JSC_VALUE(g_object_ref(message)) : jsc_value_object_get_property(message, "cmd");
+        char* text = jsc_value_to_string(command);
+        std::string_view name(text);
+        if (joined)
+            name = name.substr(0, name.find('\n'));
+        if (name == "plugin:app|version")
             kind = CallKind::Small;
-        else if (std::string_view(name) == "vault_root")
+        else if (name == "vault_root")
             kind = CallKind::Serial;
-        g_free(name);
+        g_free(text);
         g_object_unref(command);
     }
     arrivals.push_back({ kind, at_ms });

@@ -22,3 +22,9 @@ for run in "$first" "$second"; do
 done
 # Commands travel as script messages, which a page of another origin can send too: it is refused.
 check "$first" 'r.foreign.status === 403 && JSON.parse(r.foreign.body) === "Command vault_root not allowed by ACL"'
+# Asked again in either message shape, it stays refused.
+check "$first" 'r.foreign.again.length === 2 && r.foreign.again.every((f) => f.status === 403 && JSON.parse(f.body) === "Command vault_root not allowed by ACL")'
+# Every shape of call and answer the bridge carries.
+check "$first" 'r.calls.json[0] === "hi" && r.calls.longBody[0] === true && r.calls.withHeaders[0] === "1.5.2"'
+check "$first" 'r.calls.failure.failed === "잘못된 vault 경로입니다: ../outside.md" && r.calls.unknown.failed === "Command no_such_command not found"'
+check "$first" 'r.calls.newlineName.failed === "Command vault_root\nx not found"'

@@ -82,7 +82,10 @@ int main()
     // refuse it. Its answer joins the report as "foreign".
     std::function<void()> ask_from_foreign_page = [&] {
         window.call_script(R"(
-            return await window.webkit.messageHandlers.orvane.postMessage({ cmd: 'vault_root', headers: {}, body: '{}' });
+            const post = (message) => window.webkit.messageHandlers.orvane.postMessage(message);
+            const first = await post({ cmd: 'vault_root', headers: {}, body: '{}' });
+            // Asked again in both message shapes, after the first refusal.
+            return Object.assign(first, { again: [await post({ cmd: 'vault_root', headers: {}, body: '{}' }), await post('vault_root\n{}')] });
         )",
             [&](Result<std::string> foreign) {
                 report["foreign"] = foreign ? Json::parse(*foreign, nullptr, false) : Json(foreign.error().message);
@@ -112,6 +115,22 @@ int main()
         window.call_script(R"(
             for (let i = 0; i < 100 && !document.querySelector('[data-testid=app-root]'); i++)
                 await new Promise((resolve) => setTimeout(resolve, 50));
+            // Each call shape the bridge carries, with what it answered: [value] or {failed: reason}.
+            const bridgeCalls = async () => {
+                const bridge = window.__ORVANE__;
+                const settle = (call) => call.then((value) => [value], (reason) => ({ failed: reason }));
+                const long = 'x'.repeat(70 * 1024);
+                await bridge.invoke('vault_write', { rel: 'notes/smoke.md', content: 'hi' });
+                await bridge.invoke('vault_write', { rel: 'notes/long.md', content: long });
+                return {
+                    json: await settle(bridge.invoke('vault_read', { rel: 'notes/smoke.md' })),
+                    longBody: await settle(bridge.invoke('vault_read', { rel: 'notes/long.md' }).then((text) => text === long)),
+                    withHeaders: await settle(bridge.invoke('plugin:app|version', {}, { headers: { 'x-smoke': '1' } })),
+                    failure: await settle(bridge.invoke('vault_read', { rel: '../outside.md' })),
+                    unknown: await settle(bridge.invoke('no_such_command')),
+                    newlineName: await settle(bridge.invoke('vault_root\nx')),
+                };
+            };
             const previous = localStorage.getItem('smoke-run');
             localStorage.setItem('smoke-run', 'seen');
             // The page background is a color-mix() of the light palette; paint it to read it back.
@@ -131,6 +150,7 @@ int main()
                 registered: getComputedStyle(document.documentElement).getPropertyValue('--excerpt-spin').trim(),
                 version: await window.__ORVANE__.invoke('plugin:app|version'),
                 raw: await window.__ORVANE__.invoke('vault_read', new Uint8Array(1024)).catch((error) => error),
+                calls: await bridgeCalls(),
             };
         )",
             [&](Result<std::string> result) {

@@ -81,10 +81,31 @@
     return value;
   }
 
+  // A small JSON call without headers goes to the shell as one string, "<command>\n<body>": the
+  // cheapest message to carry and to read. A larger one stays an object, which carries its body
+  // as it is instead of copying it into a joined string first.
+  var ONE_STRING_UP_TO = 64 * 1024;
+
+  function message(cmd, headers, body, extraHeaders) {
+    if (typeof cmd === 'string' && cmd.indexOf('\n') < 0 && typeof body === 'string' && body.length < ONE_STRING_UP_TO &&
+        extraHeaders.length === 0) {
+      return cmd + '\n' + body;
+    }
+    return { cmd: cmd, headers: headers, body: body };
+  }
+
+  // A JSON success comes back as its text alone; anything else as {status, type, body}.
+  function messageAnswer(answer) {
+    if (typeof answer === 'string') return answerValue(true, answer);
+    var ok = answer.status >= 200 && answer.status < 300;
+    return isRawAnswer(ok, answer.type) ? answer.body : answerValue(ok, answer.body);
+  }
+
   function invoke(cmd, payload, options) {
     var headers = {};
     var extra = (options && options.headers) || {};
-    Object.keys(extra).forEach(function (name) { headers[name] = extra[name]; });
+    var extraHeaders = Object.keys(extra);
+    extraHeaders.forEach(function (name) { headers[name] = extra[name]; });
     var body;
     if (isBytes(payload)) {
       headers['Content-Type'] = 'application/octet-stream';
@@ -93,12 +114,7 @@
       headers['Content-Type'] = 'application/json';
       body = jsonBody(payload);
     }
-    if (messages) {
-      return messages.postMessage({ cmd: cmd, headers: headers, body: body }).then(function (answer) {
-        var ok = answer.status >= 200 && answer.status < 300;
-        return isRawAnswer(ok, answer.type) ? answer.body : answerValue(ok, answer.body);
-      });
-    }
+    if (messages) return messages.postMessage(message(cmd, headers, body, extraHeaders)).then(messageAnswer);
     if (token) headers['X-Orvane-Token'] = token;
     return fetch('/__ipc/' + encodeURIComponent(cmd), { method: 'POST', headers: headers, body: body })
       .then(function (response) {

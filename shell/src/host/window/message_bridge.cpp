@@ -1,8 +1,10 @@
 #include "host/window/message_bridge.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <string_view>
 
 #include <webkit2/webkit2.h>
 
@@ -13,11 +15,6 @@
 namespace orvane {
 
 namespace {
-
-struct BridgeTarget {
-    WebKitWebView* view;
-    Router* router;
-};
 
 std::string text_of(JSCValue* value)
 {
@@ -80,10 +77,9 @@ std::string encoded_segment(std::string_view name)
     return out;
 }
 
-// The origin of the page the view shows now; a page of another origin is refused by the router.
-std::string origin_of(WebKitWebView* view)
+// The origin of a page address; a page of another origin is refused by the router.
+std::string origin_of(char const* uri)
 {
-    char const* uri = webkit_web_view_get_uri(view);
     GUriPtr parsed(uri ? g_uri_parse(uri, G_URI_FLAGS_NONE, nullptr) : nullptr);
     if (!parsed)
         return "null";
@@ -94,41 +90,92 @@ std::string origin_of(WebKitWebView* view)
     return origin;
 }
 
+// The view's origin, parsed again only when its address changes, so a navigation to another page
+// is seen by the very next call.
+class PageOrigin {
+public:
+    std::string const& of(WebKitWebView* view)
+    {
+        char const* uri = webkit_web_view_get_uri(view);
+        std::string_view address = uri ? uri : "";
+        if (!m_parsed || address != m_uri) {
+            m_uri = address;
+            m_origin = origin_of(uri);
+            m_parsed = true;
+        }
+        return m_origin;
+    }
+
+private:
+    bool m_parsed { false };
+    std::string m_uri;
+    std::string m_origin;
+};
+
+struct BridgeTarget {
+    WebKitWebView* view;
+    Router* router;
+    PageOrigin origin; // used on the GTK thread only
+};
+
 void set_property(JSCValue* object, char const* name, GObjectPtr<JSCValue> value)
 {
     jsc_value_object_set_property(object, name, value.get());
 }
 
-// The answer as the page's bridge reads it: status, content type and body (text, or an ArrayBuffer
-// for raw bytes).
+// A small JSON call comes as one string, "<command>\n<body>", which costs the least to carry and
+// to read; any other as {cmd, headers, body}.
+HttpRequest request_of(JSCValue* message)
+{
+    HttpRequest request;
+    request.method = "POST";
+    std::string command;
+    if (jsc_value_is_string(message)) {
+        GCharPtr text(jsc_value_to_string(message));
+        std::string_view whole = text ? text.get() : "";
+        auto end = std::min(whole.find('\n'), whole.size());
+        command = whole.substr(0, end);
+        request.body = whole.substr(std::min(end + 1, whole.size()));
+        request.headers["content-type"] = "application/json";
+    } else {
+        command = string_property(message, "cmd");
+        request.headers = headers_of(message);
+        GObjectPtr<JSCValue> body { jsc_value_object_get_property(message, "body") };
+        request.body = body_of(body.get());
+    }
+    request.target = std::string(IPC_PREFIX) + encoded_segment(command);
+    return request;
+}
+
+// Most calls succeed with JSON, so that answer goes back as its text alone; any other as
+// {status, type, body}. A bare ArrayBuffer would reach the page as an empty object.
 GObjectPtr<JSCValue> answer_value(JSCContext* context, HttpResponse const& response)
 {
+    bool const raw = response.content_type.starts_with("application/octet-stream");
+    GObjectPtr<JSCValue> body;
+    if (raw) {
+        // The array buffer takes the copy and frees it with g_free.
+        gpointer copy = g_memdup2(response.body.data(), response.body.size());
+        body.reset(jsc_value_new_array_buffer(context, copy, response.body.size(), g_free, copy));
+    } else {
+        GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
+        body.reset(jsc_value_new_string_from_bytes(context, bytes.get()));
+    }
+    if (response.status == 200 && response.content_type == "application/json")
+        return body;
     GObjectPtr<JSCValue> answer { jsc_value_new_object(context, nullptr, nullptr) };
     set_property(answer.get(), "status", GObjectPtr<JSCValue> { jsc_value_new_number(context, response.status) });
     set_property(answer.get(), "type", GObjectPtr<JSCValue> { jsc_value_new_string(context, response.content_type.c_str()) });
-    if (response.content_type.starts_with("application/octet-stream")) {
-        // The array buffer takes the copy and frees it with g_free.
-        gpointer copy = g_memdup2(response.body.data(), response.body.size());
-        set_property(answer.get(), "body",
-            GObjectPtr<JSCValue> { jsc_value_new_array_buffer(context, copy, response.body.size(), g_free, copy) });
-    } else {
-        GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
-        set_property(answer.get(), "body", GObjectPtr<JSCValue> { jsc_value_new_string_from_bytes(context, bytes.get()) });
-    }
+    set_property(answer.get(), "body", std::move(body));
     return answer;
 }
 
 gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer data)
 {
-    auto const* target = static_cast<BridgeTarget const*>(data);
-    HttpRequest request;
-    request.method = "POST";
-    request.target = std::string(IPC_PREFIX) + encoded_segment(string_property(message, "cmd"));
-    request.headers = headers_of(message);
+    auto* target = static_cast<BridgeTarget*>(data);
+    auto request = request_of(message);
     request.headers["host"] = "localhost";
-    request.headers["origin"] = origin_of(target->view);
-    GObjectPtr<JSCValue> body { jsc_value_object_get_property(message, "body") };
-    request.body = body_of(body.get());
+    request.headers["origin"] = target->origin.of(target->view);
 
     // Both stay alive until the answer, which may come from another thread.
     std::shared_ptr<WebKitScriptMessageReply> kept_reply(webkit_script_message_reply_ref(reply), webkit_script_message_reply_unref);
