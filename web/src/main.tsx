@@ -1,4 +1,5 @@
 import './ui/styles/index.css'
-import { boot } from './app/boot'
+import { startDesktopFirstScreen } from './app/firstScreen'
 
-void boot()
+const firstScreen = startDesktopFirstScreen()
+void import('./app/boot').then(({ boot }) => boot(firstScreen))

@@ -11,7 +11,6 @@ import { registerSearchTools } from '../ai/chat/searchTools'
 import { registerWorkTools } from '../ai/chat/workTools'
 import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
-import { IS_MOBILE } from '../data/runtime'
 import { connectSyncHooks } from '../data/sync/syncEngine'
 import { connectVaultWatchControl } from '../data/vaultWatch'
 import { installLinkClicks } from '../host/linkClicks'
@@ -20,7 +19,7 @@ import { provideGoogleCalendar } from '../integrations/google/googleCalendarServ
 import { connectDailyReport } from '../integrations/report/connectDailyReport'
 import { provideChatAppServices } from '../ui/chat/provideChatAppServices'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
-import { startFirstScreenReads } from '../ui/workspace/firstScreenReads'
+import type { FirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
 import { applyAndroidEdge } from './androidEdge'
 import { holdInputWhileStarting } from './inputHold'
@@ -31,16 +30,13 @@ import { setStartupStatus } from '../ui/kit/startupStatus'
 
 /// Puts the root view on the screen, then starts the start-up chain without waiting for the first
 /// render. The theme was already applied by the page's inline script, before the first paint.
-export async function boot(): Promise<void> {
+export async function boot(firstScreen: FirstScreenReads | null): Promise<void> {
   applyAndroidEdge()
   installLinkClicks()
   const attachments = initAttachmentRendering()
   let steps = STARTUP_STEPS
   // Phones show the root at once; the desktop waits for the vault root so links render mapped.
-  if (!IS_MOBILE) {
-    // The workspace's first reads go out before the first render, beside the vault-root query, so
-    // that the shell answers them while the page renders.
-    const firstScreen = startFirstScreenReads()
+  if (firstScreen) {
     // The shell runs commands one at a time and the vault check's answers take the page a while to
     // sift: the check starts once the first screen shows.
     steps = { ...STARTUP_STEPS, reconcileVault: (release) => firstScreen.shown.then(() => STARTUP_STEPS.reconcileVault(release)) }

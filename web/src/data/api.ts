@@ -4,7 +4,8 @@
 import { addCrossLink, addProjectDep, removeCrossLink, removeProjectDep, upsertCrossLinkPosition } from './facade/linkOps'
 import { createProjectItem, deleteProjectItem, getProjectItem, getProjectItems, moveProjectItems, updateProjectItem,
   updateProjectItemPositions } from './facade/itemOps'
-import { countProjectItemsDeep, createProject, deleteProject, getProjects, updateProject } from './facade/projectOps'
+import { getProjects } from './facade/projectList'
+import { countProjectItemsDeep, createProject, deleteProject, updateProject } from './facade/projectOps'
 import { searchProjectItems } from './facade/searchOps'
 import { deleteItemSearchCard, getItemSearchCards, saveItemSearchCards } from './facade/searchCardOps'
 import { itemIndex, meetingSearch, noteGeneration, type MeetingCard, type MeetingProgress, type MeetingSearchInput } from './ports/assistantServices'

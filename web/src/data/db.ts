@@ -10,9 +10,9 @@ let opening: Promise<Database> | null = null
 export function getDb(): Promise<Database> {
   opening ??= (async () => {
     const db = await Database.load(APP_DB_URL)
-    // The facade's cascading deletes depend on foreign keys.
-    await db.execute('PRAGMA foreign_keys = ON')
-    await db.execute('PRAGMA journal_mode = WAL')
+    // The facade's cascading deletes depend on foreign keys. Both go out at once: at start-up the
+    // page may be busy parsing, and every answer waits for it.
+    await Promise.all([db.execute('PRAGMA foreign_keys = ON'), db.execute('PRAGMA journal_mode = WAL')])
     return db
   })()
   return opening

@@ -77,6 +77,32 @@ describe('early reads', () => {
     expect(started).toBe(true)
   })
 
+  it('shows an arrived answer without taking it, until a write is sent', async () => {
+    await addFolder('a')
+    const read = vi.fn(folderNames)
+    const early = earlyRead(read)
+    const starting = early.start()
+    expect(early.answered()).toBeNull()
+    await starting
+    const shown = early.answered()
+    expect(shown).toEqual(['a'])
+    expect(await early.take()).toBe(shown)
+    expect(read).toHaveBeenCalledTimes(1)
+    expect(early.answered()).toBeNull()
+
+    const again = earlyRead(folderNames)
+    await again.start()
+    await addFolder('b')
+    expect(again.answered()).toBeNull()
+    expect(await again.take()).toEqual(['a', 'b'])
+  })
+
+  it('shows nothing for a failed read', async () => {
+    const early = earlyRead(() => Promise.reject(new Error('busy')))
+    await early.start()
+    expect(early.answered()).toBeNull()
+  })
+
   it('start resolves at once when a write kept the read from going out', async () => {
     const read = vi.fn(folderNames)
     const writing = sendFolderWrite(await getDb(), 'late')

@@ -9,19 +9,32 @@ export interface EarlyRead<T> {
   /// The answer of the read sent by `start`, while this page has sent no database write since;
   /// otherwise, and from the second call on, a fresh read.
   take(): Promise<T>
+  /// The answer `take` would hand out, if it has already arrived; null otherwise. Takes nothing, so
+  /// a view may draw it in its first frame and still `take` it, getting the same value.
+  answered(): T | null
+}
+
+interface SentRead<T> {
+  mark: number
+  answer: Promise<T>
+  /// Set once the answer has arrived.
+  arrived?: { value: T }
 }
 
 export function earlyRead<T>(read: () => Promise<T>): EarlyRead<T> {
-  let sent: { mark: number; answer: Promise<T> } | null = null
+  let sent: SentRead<T> | null = null
   return {
     start() {
       const mark = sqlWriteMark()
       if (!mark.quiet) return Promise.resolve()
       const answer = read()
-      sent = { mark: mark.sent, answer }
+      const entry: SentRead<T> = { mark: mark.sent, answer }
+      sent = entry
       // Left untaken, a failure is nobody's to report.
       return answer.then(
-        () => undefined,
+        (value) => {
+          entry.arrived = { value }
+        },
         () => undefined,
       )
     },
@@ -30,6 +43,9 @@ export function earlyRead<T>(read: () => Promise<T>): EarlyRead<T> {
       sent = null
       if (!early || early.mark !== sqlWriteMark().sent) return read()
       return early.answer.catch(() => read())
+    },
+    answered() {
+      return sent?.arrived && sent.mark === sqlWriteMark().sent ? sent.arrived.value : null
     },
   }
 }

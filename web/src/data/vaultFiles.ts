@@ -252,6 +252,8 @@ export function parseTombstone(textValue: string): Tombstone | null {
 }
 
 /// One search card as its file stores it; times already in vault form.
+export { storedSourcesList } from './storedSources'
+
 export interface SearchCardFileEntry {
   keyword: string
   title: string
@@ -259,18 +261,6 @@ export interface SearchCardFileEntry {
   query: string
   sources: unknown[]
   created: string | null
-}
-
-/// The stored `sources` text as a list; anything that is not a JSON list gives an empty list.
-export function storedSourcesList(stored: unknown): unknown[] {
-  if (Array.isArray(stored)) return stored
-  if (typeof stored !== 'string') return []
-  try {
-    const parsed: unknown = JSON.parse(stored)
-    return Array.isArray(parsed) ? parsed : []
-  } catch {
-    return []
-  }
 }
 
 /// The search-card file of one card: its uid and its cards in stored order, indented by two spaces.

@@ -3,7 +3,7 @@ import { getDb } from '../db'
 import { nowIso } from '../localTime'
 import { folderSummaries } from '../ports/assistantServices'
 import { checkParent } from '../rows/integrity'
-import { getProjectById, getProjectWithCounts, PROJECT_COUNTS_SELECT, pruneOrphanCrossPositions, requireProject, SUBTREE_CTE } from '../rows/queries'
+import { getProjectById, getProjectWithCounts, pruneOrphanCrossPositions, requireProject, SUBTREE_CTE } from '../rows/queries'
 import { mapProjectRow, type ProjectObject, type Row } from '../rows/rowMappers'
 import { insertRow, pickInsertValues, pickUpdates, PROJECTS, updateRow } from '../rows/tables'
 import { captureProjectSubtree, deleteProjectFiles, writeFolderMeta, type ProjectSubtree } from '../vaultFolderWriter'
@@ -35,15 +35,6 @@ export function folderProfileInputChanged(patch: Record<string, unknown>, before
 
 function isSystemFolder(row: Row): boolean {
   return Boolean(row.system) || row.uid === INBOX_PROJECT_UID
-}
-
-export async function getProjects(): Promise<{ projects: ProjectObject[]; count: number }> {
-  const db = await getDb()
-  const rows = await db.select<Row>(
-    `${PROJECT_COUNTS_SELECT} WHERE p.system = 0 AND (p.uid IS NULL OR p.uid <> ?) GROUP BY p.id ORDER BY p.sort_order, p.id`,
-    [INBOX_PROJECT_UID],
-  )
-  return { projects: rows.map(mapProjectRow), count: rows.length }
 }
 
 export async function createProject(input: ProjectInput): Promise<ProjectObject> {

@@ -50,6 +50,8 @@ export interface DeepItem {
 const NEWEST_FIRST = 'ORDER BY i.updated_at DESC, i.id DESC'
 const WITH_FOLDER = 'SELECT i.*, p.name AS project_name FROM project_items i LEFT JOIN projects p ON p.id = i.project_id'
 
+const DUE_FIRST = "ORDER BY (i.due_date IS NULL OR i.due_date = ''), i.due_date ASC, i.updated_at DESC, i.id DESC"
+
 const firstLine = (text: string): string => text.split('\n')[0]
 
 export async function getFavoriteItems(): Promise<FavoriteItem[]> {
@@ -93,12 +95,10 @@ async function folderMap(): Promise<Map<number, FolderNode & { uid: string | nul
 /// Open todo cards: earliest due first, cards without a due date last.
 export async function getRemainingTodos(limit = 10): Promise<RemainingTodo[]> {
   const db = await getDb()
-  const rows = await db.select<Row>(
-    `${WITH_FOLDER} WHERE i.kind = 'todo' AND i.completed = 0 AND i.hidden = 0 ` +
-      'ORDER BY (i.due_date IS NULL OR i.due_date = \'\'), i.due_date ASC, i.updated_at DESC, i.id DESC LIMIT ?',
-    [limit],
-  )
-  const folders = await folderMap()
+  // The order picks ids first: sorting the whole rows of every open todo, bodies and folder names
+  // included, took several times longer over a large vault.
+  const open = `SELECT i.id FROM project_items i WHERE i.kind = 'todo' AND i.completed = 0 AND i.hidden = 0 ${DUE_FIRST} LIMIT ?`
+  const [rows, folders] = await Promise.all([db.select<Row>(`${WITH_FOLDER} WHERE i.id IN (${open}) ${DUE_FIRST}`, [limit]), folderMap()])
   return rows.map((row) => {
     const projectId = Number(row.project_id)
     const folder = folders.get(projectId)

@@ -1,6 +1,6 @@
 /// How folder, card, dependency and search-card rows become the objects the views receive.
 import { cleanWebText } from '../textHelpers'
-import { storedSourcesList } from '../vaultFiles'
+import { storedSourcesList } from '../storedSources'
 
 export type Row = Record<string, unknown>
 

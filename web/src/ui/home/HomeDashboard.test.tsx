@@ -7,6 +7,7 @@ import { createInboxTodo } from '../../data/todos/todoOps'
 import { useTestKit } from '../../data/testing/testKit'
 import { HomeDashboard } from './HomeDashboard'
 import { resetHolidaysForTests } from './holidays'
+import { HOME_LIST_READS } from './useHomeLists'
 
 vi.setConfig({ testTimeout: 30_000 })
 
@@ -102,6 +103,24 @@ describe('HomeDashboard', () => {
     expect(slot('favorites').textContent).toContain('보고서')
     fireEvent.click(slot('favorites').querySelector('.home-recent-row')!)
     expect(onOpenItem).toHaveBeenCalledWith(folder.id, todo.id)
+  })
+
+  it('draws the lists answered before it mounts in its first frame, without reading them again', async () => {
+    const folder = await api.createProject({ name: '업무' })
+    const todo = await api.createProjectItem(folder.id, { kind: 'todo', title: '보고서', content: '- [ ] 검토' })
+    await api.updateProjectItem(todo.id, { favorite: true })
+    await api.createProjectItem(folder.id, { kind: 'memo', title: '회의록' })
+    await Promise.all(Object.values(HOME_LIST_READS).map((read) => read.start()))
+    const reads = vi.spyOn(kit.sql, 'invoke')
+    render(<HomeDashboard onOpenItem={vi.fn()} />)
+    expect([slot('todos'), slot('favorites'), slot('memos')].map((card) => card.querySelector('.home-recent-row')?.textContent)).toEqual([
+      expect.stringContaining('보고서'),
+      expect.stringContaining('보고서'),
+      expect.stringContaining('회의록'),
+    ])
+    await act(async () => {})
+    const listReads = reads.mock.calls.filter(([, payload]) => String(payload.query).includes('FROM project_items i LEFT JOIN projects p'))
+    expect(listReads).toEqual([])
   })
 
   it('shows a todo added in the todo panel in the remaining todos without a reload', async () => {

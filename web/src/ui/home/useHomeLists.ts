@@ -31,9 +31,10 @@ export interface HomeLists {
 }
 
 export function useHomeLists(): HomeLists {
-  const [favorites, setFavorites] = useState<FavoriteItem[] | null>(null)
-  const [memos, setMemos] = useState<RecentMemo[] | null>(null)
-  const [todos, setTodos] = useState<RemainingTodo[] | null>(null)
+  // Lists already answered draw in the first frame; taking them below then changes nothing.
+  const [favorites, setFavorites] = useState<FavoriteItem[] | null>(() => HOME_LIST_READS.favorites.answered())
+  const [memos, setMemos] = useState<RecentMemo[] | null>(() => HOME_LIST_READS.memos.answered())
+  const [todos, setTodos] = useState<RemainingTodo[] | null>(() => HOME_LIST_READS.todos.answered())
   // The home may mount while the start-up chain holds the workspace, before a vault switch empties
   // the tables: once the chain lets go, the lists are read again (the early answer when nothing was
   // written meanwhile).

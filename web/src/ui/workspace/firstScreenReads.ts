@@ -1,8 +1,12 @@
 /// The desktop workspace's first screen: the folder list and the home screen's lists.
 import { getDb } from '../../data/db'
+import { earlyRead } from '../../data/earlyRead'
+import { getProjects } from '../../data/facade/projectList'
 import { afterNextPaint } from '../kit/afterPaint'
 import { HOME_LIST_READS } from '../home/useHomeLists'
-import { FOLDER_LIST_READ } from './useWorkspaceData'
+
+/// The folder list's first read.
+export const FOLDER_LIST_READ = earlyRead(getProjects)
 
 /// A hidden window paints no frames; past this wait the first screen counts as shown.
 const PAINT_WAIT_LIMIT_MS = 1000

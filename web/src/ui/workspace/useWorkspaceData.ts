@@ -1,8 +1,8 @@
 /// The workspace's data: the folder list, the selected folder and the board data of that folder.
 import { useCallback, useEffect, useRef, useState } from 'react'
 import { api, type ProjectItems, type ProjectObject } from '../../data/api'
-import { earlyRead } from '../../data/earlyRead'
 import { pruneLastViews } from '../lastViews'
+import { FOLDER_LIST_READ } from './firstScreenReads'
 import { initialSelection, readSelectedFolder, writeSelectedFolder } from './selectedFolderStore'
 
 /// One folder's board data, tagged with the folder it belongs to.
@@ -23,9 +23,6 @@ export interface WorkspaceData {
   /// Loads the selected folder's board again; an answer for a folder left meanwhile is dropped.
   reloadBoard(): Promise<void>
 }
-
-/// The folder list's first read, which the boot may send beside the start-up chain.
-export const FOLDER_LIST_READ = earlyRead(() => api.getProjects())
 
 /// Loads nothing until `ready`: before that the start-up chain may still reset or import the data,
 /// and a selection made on the old list would be stored.
