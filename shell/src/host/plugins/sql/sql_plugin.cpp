@@ -6,7 +6,6 @@
 
 #include "host/json_text.h"
 #include "host/plugins/sql/databases.h"
-#include "host/plugins/sql/packed_runs.h"
 
 namespace orvane {
 
@@ -115,12 +114,7 @@ Result<std::shared_ptr<Databases>> register_sql_plugin(PluginRegistry& plugins, 
         responder.json(*db);
     }, Runs::Serial);
     plugins.add("plugin:sql|execute", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
-        if (!request.has_bytes())
-            return run(*databases, request, responder, KeepRows::No);
-        auto unpacked = sql::unpack_runs(std::get<Bytes>(request.payload).data);
-        if (!unpacked)
-            return responder.error(unpacked.error().message);
-        run(*databases, CommandRequest { request.name, std::move(*unpacked), request.headers }, responder, KeepRows::No);
+        run(*databases, request, responder, KeepRows::No);
     }, Runs::Serial);
     plugins.add("plugin:sql|select", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
         run(*databases, request, responder, KeepRows::Yes);
