@@ -78,8 +78,9 @@ export class ImportBatch {
 
   /// Runs the vault work before, the statements in one transaction, then the work after. A failure
   /// of the statements rejects with the database's text and leaves the database and the import's
-  /// knowledge as before.
-  async commit(): Promise<void> {
+  /// knowledge as before. `whileRunning` is called once the statements are on their way (at once
+  /// when there are none), for work that need not wait for them.
+  async commit(whileRunning: () => void = () => undefined): Promise<void> {
     for (const work of this.beforeCommit) await work()
     const statements = this.pendingChanged ? [...this.statements, pendingLinksSave(this.pending)] : this.statements
     if (statements.length > 0) {
@@ -95,7 +96,11 @@ export class ImportBatch {
         return index
       })
       const values = statements.flatMap((statement) => statement.values)
-      await db.executeRuns([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, values)
+      const running = db.executeRuns([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, values)
+      whileRunning()
+      await running
+    } else {
+      whileRunning()
     }
     this.known.merge()
     if (this.pendingChanged) rememberPendingLinks(this.pending)

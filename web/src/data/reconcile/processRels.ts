@@ -22,13 +22,17 @@ interface FileImport {
   apply: (file: VaultFile, batch: ImportBatch) => boolean | Promise<boolean>
   /// The card uids whose rows planning the file needs.
   cardUids: (file: VaultFile) => string[]
+  /// Parses the file ahead of its batch and keeps the result for `cardUids` and `apply`.
+  parseAhead?: (file: VaultFile) => void
 }
 
 const noCards = () => []
 
-const IMPORTS: Record<Exclude<FileClass, 'other'>, FileImport> = {
+type ImportKind = Exclude<FileClass, 'other'>
+
+const IMPORTS: Record<ImportKind, FileImport> = {
   folder: { apply: applyFolderFile, cardUids: noCards },
-  item: { apply: applyItemFile, cardUids: itemFileCardUids },
+  item: { apply: applyItemFile, cardUids: itemFileCardUids, parseAhead: itemFileCardUids },
   cards: { apply: applyCardsFile, cardUids: cardsFileCardUids },
   'attachment-meta': { apply: applyAttachmentMeta, cardUids: noCards },
   tombstone: { apply: applyTombstone, cardUids: tombstoneCardUids },
@@ -50,13 +54,24 @@ async function indexedHashes(files: VaultFile[]): Promise<Map<string, string | n
   return new Map(rows.map((row) => [row.rel_path, row.last_hash]))
 }
 
+/// Work on the next batch fitted into this batch's waits, so that shell and page work side by side.
+interface Lookahead {
+  /// Called once the batch's rows are in: the shell reads the next files while the page plans.
+  read(): void
+  /// Called once the batch's statements are on their way: the page parses the next files meanwhile.
+  parse(): void
+}
+
+const NO_LOOKAHEAD: Lookahead = { read: () => undefined, parse: () => undefined }
+
 /// Plans the files into one batch and commits it; a file whose planning fails is reported and left
 /// out. Rejects when the batch's statements fail, with nothing of it applied.
-async function importFiles(kind: Exclude<FileClass, 'other'>, files: VaultFile[], known: KnownRows): Promise<boolean> {
+async function importFiles(kind: ImportKind, files: VaultFile[], known: KnownRows, ahead: Lookahead): Promise<boolean> {
   const { apply, cardUids } = IMPORTS[kind]
   const batch = await ImportBatch.open(known)
   // Neither waits for the other.
   const [, indexed] = await Promise.all([batch.known.loadItems(files.flatMap(cardUids)), indexedHashes(files)])
+  ahead.read()
   let changed = false
   for (const file of files) {
     if (indexed.get(file.rel) === file.hash) {
@@ -73,15 +88,15 @@ async function importFiles(kind: Exclude<FileClass, 'other'>, files: VaultFile[]
       console.warn(`[vault] 파일 반영 실패(건너뜀): ${file.rel}`, error)
     }
   }
-  await batch.commit()
+  await batch.commit(ahead.parse)
   return changed
 }
 
 /// Imports the files as one batch; when it fails, each half on its own, down to single files, so
 /// that a faulty file costs only itself and a few batches, and is reported.
-async function importChunk(kind: Exclude<FileClass, 'other'>, files: VaultFile[], known: KnownRows): Promise<boolean> {
+async function importChunk(kind: ImportKind, files: VaultFile[], known: KnownRows, ahead: Lookahead = NO_LOOKAHEAD): Promise<boolean> {
   try {
-    return await importFiles(kind, files, known)
+    return await importFiles(kind, files, known, ahead)
   } catch (error) {
     if (files.length === 1) {
       console.warn(`[vault] 파일 반영 실패(건너뜀): ${files[0].rel}`, error)
@@ -94,18 +109,50 @@ async function importChunk(kind: Exclude<FileClass, 'other'>, files: VaultFile[]
   return first || second
 }
 
+interface Slice {
+  kind: ImportKind
+  rels: string[]
+}
+
+/// The paths in import order (by kind, shallower before deeper) in batches of one kind.
+function importSlices(rels: string[]): Slice[] {
+  const slices: Slice[] = []
+  for (const kind of KIND_ORDER) {
+    const ofKind = rels.filter((rel) => classifyRel(rel) === kind).sort((a, b) => depth(a) - depth(b))
+    for (let start = 0; start < ofKind.length; start += BATCH_FILES) slices.push({ kind, rels: ofKind.slice(start, start + BATCH_FILES) })
+  }
+  return slices
+}
+
+async function readSlice(slice: Slice): Promise<VaultFile[]> {
+  return (await readEntriesSkippingBad(slice.rels)).filter((file): file is VaultFile => Boolean(file))
+}
+
 /// True when the database changed.
 export async function processRels(changed: string[], missing: string[]): Promise<boolean> {
   // Nothing to import and no link waiting: no rows to load either.
   if (changed.length + missing.length === 0 && (await loadPendingLinks()).length === 0) return false
-  const files = (await readEntriesSkippingBad(changed)).filter((file): file is VaultFile => Boolean(file))
-  const known = await KnownRows.load()
+  const slices = importSlices(changed)
+  let reading = slices.length > 0 ? readSlice(slices[0]) : null
+  const [known] = await Promise.all([KnownRows.load(), reading])
   let dbChanged = false
-  for (const kind of KIND_ORDER) {
-    const ofKind = files.filter((file) => classifyRel(file.rel) === kind).sort((a, b) => depth(a.rel) - depth(b.rel))
-    for (let start = 0; start < ofKind.length; start += BATCH_FILES) {
-      if (await importChunk(kind, ofKind.slice(start, start + BATCH_FILES), known)) dbChanged = true
+  for (let at = 0; at < slices.length; at++) {
+    const files = (await reading) ?? []
+    const next: Slice | undefined = slices[at + 1]
+    let nextFiles: VaultFile[] = []
+    reading = null
+    const ahead: Lookahead = {
+      read() {
+        if (next && !reading) reading = readSlice(next).then((read) => (nextFiles = read))
+      },
+      parse() {
+        const parse = next && IMPORTS[next.kind].parseAhead
+        if (parse) for (const file of nextFiles) parse(file)
+      },
     }
+    if (await importChunk(slices[at].kind, files, known, ahead)) dbChanged = true
+    // A batch that failed before its reads were in has not started the next read.
+    ahead.read()
   }
   for (const rel of missing) {
     try {

@@ -72,13 +72,15 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
 
   // Healing adds only placeholder folders, which are never exported, and changes no index row's
   // uid, so the rows without files do not depend on it.
-  const healing = (untouched && healRowsAhead ? Promise.resolve(healRowsAhead) : loadHealRows()).then(healFolderParents).then((healed) => {
-    imported()
-    return healed
-  })
-  const [healed, unexported] = await Promise.all([healing, untouched && unexportedAhead ? unexportedAhead : selectUnexported(db)])
+  const healRows = untouched && healRowsAhead ? Promise.resolve(healRowsAhead) : loadHealRows()
+  const unexporting = untouched && unexportedAhead ? Promise.resolve(unexportedAhead) : selectUnexported(db)
+  const [healed, unexported] = await Promise.all([healRows.then(healFolderParents), unexporting])
+  // With nothing to write back, the prune goes out before the release, so that the views' reads
+  // the release starts wait behind it and not the other way round.
+  const pruning = unexported.length === 0 ? vaultPruneEmptyDirs().catch(() => 0) : null
+  imported()
   for (const { kind, id } of unexported) await (kind === 'folder' ? writeFolderMeta(id) : writeItemFile(id))
-  await vaultPruneEmptyDirs().catch(() => 0)
+  await (pruning ?? vaultPruneEmptyDirs().catch(() => 0))
 
   if (importChanged || healed) await notifyUi()
   const exported = unexported.length
