@@ -37,7 +37,8 @@
     return view.toBase64();
   }
 
-  // A large JSON text goes up as a Blob for the same reason; a small one costs less as it is.
+  // Chromium uploads a Blob markedly faster than the same bytes as a buffer or a long string, so
+  // bytes and a large JSON text go up as one; a small JSON text costs less as it is.
   var JSON_BLOB_FROM = 64 * 1024;
 
   // Chromium's JSON.stringify slows down sharply as one call's output grows (text that needs escapes
@@ -115,7 +116,6 @@
       return messages.postMessage(sent).then(messageAnswer);
     }
     if (token) headers['X-Orvane-Token'] = token;
-    // Chromium uploads a Blob markedly faster than the same bytes as a buffer.
     var body = bytes ? new Blob([payload]) : jsonBody(payload);
     return fetch('/__ipc/' + encodeURIComponent(cmd), { method: 'POST', headers: headers, body: body })
       .then(function (response) {
