@@ -1,7 +1,10 @@
 #include "host/base64.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+
+#include <openssl/evp.h>
 
 namespace orvane {
 
@@ -106,6 +109,20 @@ Result<std::string> decode_base64(std::string_view text)
     if (auto tail = decode_final_quad(text, body, out); !tail)
         return tail.error();
     return out;
+}
+
+std::string encode_base64(std::string_view bytes)
+{
+    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+    auto* out = reinterpret_cast<unsigned char*>(text.data());
+    auto const* in = reinterpret_cast<unsigned char const*>(bytes.data());
+    // EVP_EncodeBlock takes an int length, so long input goes a whole number of triples at a time.
+    constexpr size_t CHUNK = 3 << 20;
+    for (size_t at = 0; at < bytes.size(); at += CHUNK) {
+        int length = static_cast<int>(std::min(CHUNK, bytes.size() - at));
+        out += EVP_EncodeBlock(out, in + at, length);
+    }
+    return text;
 }
 
 }

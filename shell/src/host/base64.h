@@ -12,4 +12,7 @@ namespace orvane {
 // "Invalid symbol 33, offset 2." or "Invalid padding".
 Result<std::string> decode_base64(std::string_view text);
 
+// Standard base64 with "=" padding, which decode_base64 reads back.
+std::string encode_base64(std::string_view bytes);
+
 }

@@ -1,23 +1,9 @@
 #include "stt/session_messages.h"
 
-#include <openssl/evp.h>
-
+#include "host/base64.h"
 #include "stt/pcm_buffer.h"
 
 namespace orvane::stt {
-
-namespace {
-
-std::string base64(std::string const& bytes)
-{
-    std::string encoded(4 * ((bytes.size() + 2) / 3), '\0');
-    int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-        reinterpret_cast<unsigned char const*>(bytes.data()), static_cast<int>(bytes.size()));
-    encoded.resize(static_cast<size_t>(written));
-    return encoded;
-}
-
-}
 
 Json transcription_settings(std::string const& model)
 {
@@ -53,7 +39,7 @@ std::string audio_append_message(std::span<int16_t const> samples)
         bytes.push_back(static_cast<char>(value & 0xFF));
         bytes.push_back(static_cast<char>(value >> 8));
     }
-    return Json { { "audio", base64(bytes) }, { "type", "input_audio_buffer.append" } }.dump();
+    return Json { { "audio", encode_base64(bytes) }, { "type", "input_audio_buffer.append" } }.dump();
 }
 
 std::string audio_commit_message()

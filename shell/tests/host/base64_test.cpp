@@ -7,29 +7,56 @@
 
 namespace orvane {
 
+namespace {
+
+struct CanonicalCase {
+    std::string text;
+    std::string bytes;
+};
+
+std::vector<CanonicalCase> const CANONICAL_CASES = {
+    { "", "" },
+    { "Zg==", "f" },
+    { "Zm8=", "fo" },
+    { "Zm9v", "foo" },
+    { "Zm9vYg==", "foob" },
+    { "Zm9vYmE=", "fooba" },
+    { "Zm9vYmFy", "foobar" },
+    { "+/8=", "\xfb\xff" },
+    { "AAEC/w==", std::string("\x00\x01\x02\xff", 4) },
+};
+
+}
+
 TEST(Base64Decode, DecodesCanonicalStandardBase64)
 {
-    struct Case {
-        std::string text;
-        std::string bytes;
-    };
-    std::vector<Case> const cases = {
-        { "", "" },
-        { "Zg==", "f" },
-        { "Zm8=", "fo" },
-        { "Zm9v", "foo" },
-        { "Zm9vYg==", "foob" },
-        { "Zm9vYmE=", "fooba" },
-        { "Zm9vYmFy", "foobar" },
-        { "+/8=", "\xfb\xff" },
-        { "AAEC/w==", std::string("\x00\x01\x02\xff", 4) },
-    };
-    for (auto const& c : cases) {
+    for (auto const& c : CANONICAL_CASES) {
         SCOPED_TRACE(c.text);
         auto decoded = decode_base64(c.text);
         ASSERT_TRUE(decoded) << decoded.error().message;
         EXPECT_EQ(*decoded, c.bytes);
     }
+}
+
+TEST(Base64Encode, WritesCanonicalStandardBase64)
+{
+    for (auto const& c : CANONICAL_CASES) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(encode_base64(c.bytes), c.text);
+    }
+}
+
+TEST(Base64Encode, LongInputReadsBackWhole)
+{
+    // Past the encoder's internal run length, ending in a partial triple.
+    std::string bytes((3 << 20) * 2 + 2, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 37 + (i >> 12));
+    auto text = encode_base64(bytes);
+    EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
+    auto decoded = decode_base64(text);
+    ASSERT_TRUE(decoded) << decoded.error().message;
+    EXPECT_TRUE(*decoded == bytes);
 }
 
 TEST(Base64Decode, RejectsWithTheDecoderMessages)

@@ -28,3 +28,7 @@ check "$first" 'r.foreign.again.length === 2 && r.foreign.again.every((f) => f.s
 check "$first" 'r.calls.json[0] === "hi" && r.calls.longBody[0] === true && r.calls.withHeaders[0] === "1.5.2"'
 check "$first" 'r.calls.failure.failed === "잘못된 vault 경로입니다: ../outside.md" && r.calls.unknown.failed === "Command no_such_command not found"'
 check "$first" 'r.calls.newlineName.failed === "Command vault_root\nx not found"'
+# Raw bytes cross the bridge intact both ways: every byte value, past the one-string size.
+check "$first" 'r.calls.bytesAnswer[0].isArrayBuffer && r.calls.bytesAnswer[0].size === 70 * 1024 + 3 && r.calls.bytesAnswer[0].firstDifference === -1'
+check "$first" 'r.savedBytes.size === 70 * 1024 + 3 && r.savedBytes.firstDifference === -1'
+check "$first" 'r.calls.badBase64.status === 400 && JSON.parse(r.calls.badBase64.body) === "invalid bytes payload: Invalid symbol 61, offset 2."'

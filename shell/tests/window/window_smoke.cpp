@@ -3,9 +3,13 @@
 // the style sheet is built on (color-mix() and registered custom properties). The window comes
 // out of the embedded window module, loaded as the program loads it.
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include <gtk/gtk.h>
@@ -16,10 +20,39 @@
 #include "host/window_module.h"
 #include "lib/app_context.h"
 #include "lib/dispatcher.h"
+#include "vault/vault_root.h"
 
 using namespace orvane;
 
 namespace {
+
+// Every byte value, in a run longer than one small message; the page builds the same bytes.
+constexpr size_t PATTERN_SIZE = 70 * 1024 + 3;
+std::string byte_pattern()
+{
+    std::string bytes(PATTERN_SIZE, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>((i * 37 + (i >> 10)) & 0xff);
+    return bytes;
+}
+
+// The size of what arrived and the first index where it differs from the pattern, or -1.
+Json compared_with_pattern(std::string const& bytes)
+{
+    auto const pattern = byte_pattern();
+    long difference = -1;
+    for (size_t i = 0; i < std::max(bytes.size(), pattern.size()) && difference < 0; ++i) {
+        if (i >= bytes.size() || i >= pattern.size() || bytes[i] != pattern[i])
+            difference = static_cast<long>(i);
+    }
+    return { { "size", bytes.size() }, { "firstDifference", difference } };
+}
+
+std::string file_bytes(std::filesystem::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
 
 int resized_width = 0;
 std::function<void()> restarted;
@@ -65,6 +98,14 @@ int main()
     auto created = (*module)->create(app, router,
         { context->main_window, context->window_icon_rgba, paths->data_dir / ".window-state.json", paths->local_data_dir / "webview" });
     Window& window = *created;
+    // The page reads these bytes back through the bridge.
+    auto const vault_root = vault::resolve_vault_root(*paths);
+    if (!vault_root) {
+        std::cerr << vault_root.error().message << std::endl;
+        return 1;
+    }
+    std::filesystem::create_directories(*vault_root / "notes");
+    std::ofstream(*vault_root / "notes" / "pattern.bin", std::ios::binary) << byte_pattern();
     int status = 1;
     Json report;
     auto const state_file = paths->data_dir / ".window-state.json";
@@ -120,6 +161,19 @@ int main()
                 const bridge = window.__ORVANE__;
                 const settle = (call) => call.then((value) => [value], (reason) => ({ failed: reason }));
                 const long = 'x'.repeat(70 * 1024);
+                // The shell's test writes the same bytes to notes/pattern.bin.
+                const pattern = Uint8Array.from({ length: 70 * 1024 + 3 }, (_, i) => (i * 37 + (i >> 10)) & 0xff);
+                const comparedWithPattern = (answer) => {
+                    const bytes = new Uint8Array(answer);
+                    let firstDifference = -1;
+                    for (let i = 0; i < Math.max(bytes.length, pattern.length) && firstDifference < 0; i++)
+                        if (bytes[i] !== pattern[i]) firstDifference = i;
+                    return { isArrayBuffer: answer instanceof ArrayBuffer, size: bytes.length, firstDifference };
+                };
+                // Sent as a view into a larger buffer: only the view's own bytes may go.
+                const framed = new Uint8Array(pattern.length + 2);
+                framed.set(pattern, 1);
+                const attachmentId = [...crypto.getRandomValues(new Uint8Array(8))].map((b) => b.toString(16).padStart(2, '0')).join('');
                 await bridge.invoke('vault_write', { rel: 'notes/smoke.md', content: 'hi' });
                 await bridge.invoke('vault_write', { rel: 'notes/long.md', content: long });
                 return {
@@ -129,6 +183,9 @@ int main()
                     failure: await settle(bridge.invoke('vault_read', { rel: '../outside.md' })),
                     unknown: await settle(bridge.invoke('no_such_command')),
                     newlineName: await settle(bridge.invoke('vault_root\nx')),
+                    badBase64: await window.webkit.messageHandlers.orvane.postMessage({ cmd: 'save_attachment', headers: {}, base64: 'AA=A' }),
+                    bytesAnswer: await settle(bridge.invoke('vault_read_bytes', { rel: 'notes/pattern.bin' }).then(comparedWithPattern)),
+                    bytesPayload: await settle(bridge.invoke('save_attachment', framed.subarray(1, -1), { headers: { 'rel-path': `2026-12/${attachmentId}.png` } })),
                 };
             };
             const previous = localStorage.getItem('smoke-run');
@@ -160,6 +217,10 @@ int main()
                     return;
                 }
                 report = Json::parse(*result);
+                // What the shell stored from the page's bytes payload.
+                auto const& saved = report["calls"]["bytesPayload"];
+                if (saved.is_array() && saved[0].is_string())
+                    report["savedBytes"] = compared_with_pattern(file_bytes(*vault_root / "attachments" / saved[0].get<std::string>()));
                 // Resized by the user, then restarted: the new size must be saved before the restart.
                 GList* windows = gtk_window_list_toplevels();
                 auto* top = GTK_WINDOW(windows->data);

@@ -30,13 +30,15 @@
   // Window mode hands commands to the shell as script messages: one hop each way.
   var messages = windowMode && window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.orvane;
 
-  // Chromium uploads a Blob markedly faster than the same bytes as a buffer; a script message
-  // carries the buffer itself.
-  function rawBody(payload) {
-    return messages ? payload : new Blob([payload]);
+  // A script message carries text intact but a buffer as an empty object, so bytes go to the shell
+  // and come back as base64.
+  function base64Of(bytes) {
+    var view = bytes instanceof ArrayBuffer ? new Uint8Array(bytes) : new Uint8Array(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    return view.toBase64();
   }
 
-  // A large JSON text goes up as a Blob for the same reason; a small one costs less as it is.
+  // Chromium uploads a Blob markedly faster than the same bytes as a buffer or a long string, so
+  // bytes and a large JSON text go up as one; a small JSON text costs less as it is.
   var JSON_BLOB_FROM = 64 * 1024;
 
   // Chromium's JSON.stringify slows down sharply as one call's output grows (text that needs escapes
@@ -94,11 +96,12 @@
     return { cmd: cmd, headers: headers, body: body };
   }
 
-  // A JSON success comes back as its text alone; anything else as {status, type, body}.
+  // A JSON success comes back as its text alone, raw bytes as {status, type, base64}, anything else
+  // as {status, type, body}.
   function messageAnswer(answer) {
     if (typeof answer === 'string') return answerValue(true, answer);
-    var ok = answer.status >= 200 && answer.status < 300;
-    return isRawAnswer(ok, answer.type) ? answer.body : answerValue(ok, answer.body);
+    if (typeof answer.base64 === 'string') return Uint8Array.fromBase64(answer.base64).buffer;
+    return answerValue(answer.status >= 200 && answer.status < 300, answer.body);
   }
 
   function invoke(cmd, payload, options) {
@@ -106,16 +109,14 @@
     var extra = (options && options.headers) || {};
     var extraHeaders = Object.keys(extra);
     extraHeaders.forEach(function (name) { headers[name] = extra[name]; });
-    var body;
-    if (isBytes(payload)) {
-      headers['Content-Type'] = 'application/octet-stream';
-      body = rawBody(payload);
-    } else {
-      headers['Content-Type'] = 'application/json';
-      body = jsonBody(payload);
+    var bytes = isBytes(payload);
+    headers['Content-Type'] = bytes ? 'application/octet-stream' : 'application/json';
+    if (messages) {
+      var sent = bytes ? { cmd: cmd, headers: headers, base64: base64Of(payload) } : message(cmd, headers, jsonBody(payload), extraHeaders);
+      return messages.postMessage(sent).then(messageAnswer);
     }
-    if (messages) return messages.postMessage(message(cmd, headers, body, extraHeaders)).then(messageAnswer);
     if (token) headers['X-Orvane-Token'] = token;
+    var body = bytes ? new Blob([payload]) : jsonBody(payload);
     return fetch('/__ipc/' + encodeURIComponent(cmd), { method: 'POST', headers: headers, body: body })
       .then(function (response) {
         if (isRawAnswer(response.ok, response.headers.get('Content-Type'))) return response.arrayBuffer();

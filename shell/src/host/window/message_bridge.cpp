@@ -8,6 +8,7 @@
 
 #include <webkit2/webkit2.h>
 
+#include "host/base64.h"
 #include "host/handle_owners.h"
 #include "host/router.h"
 #include "host/window/main_thread.h"
@@ -26,23 +27,6 @@ std::string string_property(JSCValue* object, char const* name)
 {
     GObjectPtr<JSCValue> value { jsc_value_object_get_property(object, name) };
     return jsc_value_is_string(value.get()) ? text_of(value.get()) : std::string {};
-}
-
-// A JSON text, or the bytes of an ArrayBuffer or a typed array.
-std::string body_of(JSCValue* value)
-{
-    if (jsc_value_is_string(value))
-        return text_of(value);
-    if (jsc_value_is_array_buffer(value)) {
-        gsize size = 0;
-        auto* data = static_cast<char const*>(jsc_value_array_buffer_get_data(value, &size));
-        return std::string(data, size);
-    }
-    if (jsc_value_is_typed_array(value)) {
-        auto* data = static_cast<char const*>(jsc_value_typed_array_get_data(value, nullptr));
-        return std::string(data, jsc_value_typed_array_get_size(value));
-    }
-    return {};
 }
 
 Headers headers_of(JSCValue* message)
@@ -124,8 +108,9 @@ void set_property(JSCValue* object, char const* name, GObjectPtr<JSCValue> value
 }
 
 // A small JSON call comes as one string, "<command>\n<body>", which costs the least to carry and
-// to read; any other as {cmd, headers, body}.
-HttpRequest request_of(JSCValue* message)
+// to read; any other as {cmd, headers, body}, or {cmd, headers, base64} for a bytes payload: a
+// buffer in a script message reaches the shell as an empty object, text arrives intact.
+Result<HttpRequest> request_of(JSCValue* message)
 {
     HttpRequest request;
     request.method = "POST";
@@ -140,33 +125,36 @@ HttpRequest request_of(JSCValue* message)
     } else {
         command = string_property(message, "cmd");
         request.headers = headers_of(message);
-        GObjectPtr<JSCValue> body { jsc_value_object_get_property(message, "body") };
-        request.body = body_of(body.get());
+        GObjectPtr<JSCValue> bytes { jsc_value_object_get_property(message, "base64") };
+        if (jsc_value_is_string(bytes.get())) {
+            auto decoded = decode_base64(text_of(bytes.get()));
+            if (!decoded)
+                return make_error("invalid bytes payload: " + decoded.error().message);
+            request.body = std::move(*decoded);
+        } else {
+            request.body = string_property(message, "body");
+        }
     }
     request.target = std::string(IPC_PREFIX) + encoded_segment(command);
     return request;
 }
 
 // Most calls succeed with JSON, so that answer goes back as its text alone; any other as
-// {status, type, body}. A bare ArrayBuffer would reach the page as an empty object.
+// {status, type, body}, and raw bytes as {status, type, base64}, since neither a bare ArrayBuffer
+// nor one inside an object reaches the page as one.
 GObjectPtr<JSCValue> answer_value(JSCContext* context, HttpResponse const& response)
 {
-    bool const raw = response.content_type.starts_with("application/octet-stream");
-    GObjectPtr<JSCValue> body;
-    if (raw) {
-        // The array buffer takes the copy and frees it with g_free.
-        gpointer copy = g_memdup2(response.body.data(), response.body.size());
-        body.reset(jsc_value_new_array_buffer(context, copy, response.body.size(), g_free, copy));
-    } else {
-        GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
-        body.reset(jsc_value_new_string_from_bytes(context, bytes.get()));
-    }
+    bool const raw = response.status == 200 && response.content_type.starts_with("application/octet-stream");
+    std::string const encoded = raw ? encode_base64(response.body) : std::string {};
+    std::string const& text = raw ? encoded : response.body;
+    GBytesPtr bytes(g_bytes_new(text.data(), text.size()));
+    GObjectPtr<JSCValue> body { jsc_value_new_string_from_bytes(context, bytes.get()) };
     if (response.status == 200 && response.content_type == "application/json")
         return body;
     GObjectPtr<JSCValue> answer { jsc_value_new_object(context, nullptr, nullptr) };
     set_property(answer.get(), "status", GObjectPtr<JSCValue> { jsc_value_new_number(context, response.status) });
     set_property(answer.get(), "type", GObjectPtr<JSCValue> { jsc_value_new_string(context, response.content_type.c_str()) });
-    set_property(answer.get(), "body", std::move(body));
+    set_property(answer.get(), raw ? "base64" : "body", std::move(body));
     return answer;
 }
 
@@ -174,13 +162,18 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMe
 {
     auto* target = static_cast<BridgeTarget*>(data);
     auto request = request_of(message);
-    request.headers["host"] = "localhost";
-    request.headers["origin"] = target->origin.of(target->view);
+    if (!request) {
+        auto refused = to_http_response(CommandAnswer::error(request.error().message));
+        webkit_script_message_reply_return_value(reply, answer_value(jsc_value_get_context(message), refused).get());
+        return TRUE;
+    }
+    request->headers["host"] = "localhost";
+    request->headers["origin"] = target->origin.of(target->view);
 
     // Both stay alive until the answer, which may come from another thread.
     std::shared_ptr<WebKitScriptMessageReply> kept_reply(webkit_script_message_reply_ref(reply), webkit_script_message_reply_unref);
     std::shared_ptr<JSCContext> context(JSC_CONTEXT(g_object_ref(jsc_value_get_context(message))), g_object_unref);
-    target->router->handle(std::move(request), [kept_reply, context](HttpResponse response) {
+    target->router->handle(std::move(*request), [kept_reply, context](HttpResponse response) {
         on_main_thread([kept_reply, context, response = std::move(response)] {
             webkit_script_message_reply_return_value(kept_reply.get(), answer_value(context.get(), response).get());
         });
