@@ -251,9 +251,9 @@ export function parseTombstone(textValue: string): Tombstone | null {
   return null
 }
 
-/// One search card as its file stores it; times already in vault form.
 export { storedSourcesList } from './storedSources'
 
+/// One search card as its file stores it; times already in vault form.
 export interface SearchCardFileEntry {
   keyword: string
   title: string
