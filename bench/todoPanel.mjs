@@ -11,7 +11,7 @@ import { installJsdom, loadReact, sizeElements, startModuleServer } from './supp
 const INBOX_TODOS = 2_000
 const CARDS = 300
 const ENTRIES = 5
-const RUNS = 3
+const RUNS = 7
 const BODY_HEIGHT = 800
 // What the panel draws of a long list in a body of that height: rows of at least 24 pixels.
 const DRAWN = Math.ceil((2 * BODY_HEIGHT) / 24)
