@@ -15,6 +15,8 @@ export interface WritableTable {
   nullable: ReadonlySet<string>
   /// The columns declared TEXT; every other listed column holds numbers.
   texts: ReadonlySet<string>
+  /// The columns whose default is a constant, with it; every other default only the database knows.
+  defaults?: Readonly<Row>
 }
 
 export const PROJECT_NULLABLE: ReadonlySet<string> = new Set(['description', 'color', 'parent_id', 'default_card_w', 'default_card_h'])
@@ -41,6 +43,11 @@ export const PROJECT_ITEMS: WritableTable = {
   nullable: ITEM_NULLABLE,
   texts: new Set(['kind', 'title', 'content', 'summary', 'start_date', 'due_date', 'uid', 'completed_at', 'created_at', 'updated_at',
     'content_updated_at']),
+  defaults: {
+    kind: 'todo', title: '', content: '', completed: 0, hidden: 0, favorite: 0, summary: null, start_date: null, due_date: null,
+    show_on_calendar: 0, sort_order: 0, pos_x: null, pos_y: null, user_pos_x: null, user_pos_y: null, card_w: null, card_h: null,
+    editor_w: null, editor_h: null, uid: null, completed_at: null, content_updated_at: null,
+  },
 }
 
 export type ColumnValues = Record<string, SqlValue>
@@ -125,17 +132,20 @@ function storedAsGiven(table: WritableTable, column: string, value: SqlValue): S
 /// `prefixValues` bind the parameters of `extra.prefix`.
 export type ChildRowInsert = (values: ColumnValues, parentId: number, prefixValues?: SqlValue[]) => Promise<Row | null>
 
-/// The insert of rows of `table` below `parent`. Only what the database decides travels back (the id,
-/// defaults, converted values): the values given are known already, and a card's text may be long.
+/// The insert of rows of `table` below `parent`. Only what the page cannot know travels back (the
+/// id, defaults that are no constant, converted values): the values given and the constant defaults
+/// are known already, and a card's text may be long. A row that needs nothing else and no `extra`
+/// is inserted without a returned row.
 export function childRowInsert(table: WritableTable, parent: WritableTable, extra: ReturningExtra = { prefix: '', columns: '' }): ChildRowInsert {
+  const defaults = table.defaults ?? {}
   // One statement for each set of given columns and kinds of values: a run of new rows shares one.
-  const statements = new Map<string, string>()
-  const statementFor = (columns: string[], kept: Set<string>): string => {
-    const returned = ['id', ...[...table.columns].filter((column) => !kept.has(column)), ...(extra.columns ? [extra.columns] : [])]
-    return (
+  const statements = new Map<string, { sql: string; returns: boolean }>()
+  const statementFor = (columns: string[], known: Row): { sql: string; returns: boolean } => {
+    const returned = [...[...table.columns].filter((column) => !Object.hasOwn(known, column)), ...(extra.columns ? [extra.columns] : [])]
+    const insert =
       `${extra.prefix} INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
-      `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?) RETURNING ${returned.join(', ')}`
-    )
+      `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?)`
+    return returned.length === 0 ? { sql: insert, returns: false } : { sql: `${insert} RETURNING ${['id', ...returned].join(', ')}`, returns: true }
   }
   return async (values, parentId, prefixValues = []) => {
     const columns = checkedColumns(table, values)
@@ -149,14 +159,21 @@ export function childRowInsert(table: WritableTable, parent: WritableTable, extr
       shape += `${stored === undefined ? '?' : '='}${column} `
       bound.push(toSql(value))
     }
+    for (const column in defaults) {
+      if (!Object.hasOwn(values, column)) row[column] = defaults[column]
+    }
     bound.push(parentId)
-    let sql = statements.get(shape)
-    if (sql === undefined) {
-      sql = statementFor(columns, new Set(Object.keys(row)))
-      statements.set(shape, sql)
+    let statement = statements.get(shape)
+    if (statement === undefined) {
+      statement = statementFor(columns, row)
+      statements.set(shape, statement)
     }
     const db = await getDb()
-    const [answer] = await db.select<Row>(sql, bound)
+    if (!statement.returns) {
+      const { rowsAffected, lastInsertId } = await db.execute(statement.sql, bound)
+      return rowsAffected === 0 ? null : Object.assign(row, { id: lastInsertId })
+    }
+    const [answer] = await db.select<Row>(statement.sql, bound)
     return answer ? Object.assign(row, answer) : null
   }
 }
