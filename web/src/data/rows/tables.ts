@@ -138,40 +138,57 @@ export type ChildRowInsert = (values: ColumnValues, parentId: number, prefixValu
 /// is inserted without a returned row.
 export function childRowInsert(table: WritableTable, parent: WritableTable, extra: ReturningExtra = { prefix: '', columns: '' }): ChildRowInsert {
   const defaults = table.defaults ?? {}
+  interface Statement {
+    sql: string
+    returns: boolean
+    /// What every row of this shape holds before its own values: the defaults of the columns not given.
+    known: Row
+  }
   // One statement for each set of given columns and kinds of values: a run of new rows shares one.
-  const statements = new Map<string, { sql: string; returns: boolean }>()
-  const statementFor = (columns: string[], known: Row): { sql: string; returns: boolean } => {
+  const statements = new Map<string, Statement>()
+  const statementFor = (columns: string[], stored: (SqlValue | undefined)[]): Statement => {
+    const known: Row = { id: null }
+    for (const column in defaults) {
+      if (!columns.includes(column)) known[column] = defaults[column]
+    }
+    columns.forEach((column, index) => {
+      if (stored[index] !== undefined) known[column] = null
+    })
     const returned = [...[...table.columns].filter((column) => !Object.hasOwn(known, column)), ...(extra.columns ? [extra.columns] : [])]
     const insert =
       `${extra.prefix} INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
       `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?)`
-    return returned.length === 0 ? { sql: insert, returns: false } : { sql: `${insert} RETURNING ${['id', ...returned].join(', ')}`, returns: true }
+    const sql = returned.length === 0 ? insert : `${insert} RETURNING ${['id', ...returned].join(', ')}`
+    // A copy made by spreading keeps the fast layout that a row built key by key loses.
+    return { sql, returns: returned.length > 0, known: { ...known } }
   }
   return async (values, parentId, prefixValues = []) => {
     const columns = checkedColumns(table, values)
-    const row: Row = {}
     const bound: SqlValue[] = [...prefixValues]
+    const stored: (SqlValue | undefined)[] = []
     let shape = ''
     for (const column of columns) {
       const value = values[column]
-      const stored = storedAsGiven(table, column, value)
-      if (stored !== undefined) row[column] = stored
-      shape += `${stored === undefined ? '?' : '='}${column} `
+      const given = storedAsGiven(table, column, value)
+      stored.push(given)
+      shape += `${given === undefined ? '?' : '='}${column} `
       bound.push(toSql(value))
-    }
-    for (const column in defaults) {
-      if (!Object.hasOwn(values, column)) row[column] = defaults[column]
     }
     bound.push(parentId)
     let statement = statements.get(shape)
     if (statement === undefined) {
-      statement = statementFor(columns, row)
+      statement = statementFor(columns, stored)
       statements.set(shape, statement)
     }
+    const row: Row = { ...statement.known }
+    columns.forEach((column, index) => {
+      if (stored[index] !== undefined) row[column] = stored[index]
+    })
     const db = await getDb()
     if (!statement.returns) {
       const { rowsAffected, lastInsertId } = await db.execute(statement.sql, bound)
-      return rowsAffected === 0 ? null : Object.assign(row, { id: lastInsertId })
+      row.id = lastInsertId
+      return rowsAffected === 0 ? null : row
     }
     const [answer] = await db.select<Row>(statement.sql, bound)
     return answer ? Object.assign(row, answer) : null
