@@ -91,8 +91,10 @@ export async function readItemForFile(itemId: number): Promise<Row | null> {
   return row ?? null
 }
 
-const insertCard = childRowInsert(PROJECT_ITEMS, PROJECTS)
-const insertCardWithChain = childRowInsert(PROJECT_ITEMS, PROJECTS, { prefix: folderChainWith('?'), columns: `${CHAIN_JSON} AS folder_chain` })
+// A card just made has no search cards, links or indexed file.
+const NEW_CARD: Row = { folder_chain: null, search_card_count: 0, dep_uids: '[]', xlink_uids: '[]', previous_rel: null }
+const insertCard = childRowInsert(PROJECT_ITEMS, PROJECTS, undefined, NEW_CARD)
+const insertCardWithChain = childRowInsert(PROJECT_ITEMS, PROJECTS, { prefix: folderChainWith('?'), columns: `${CHAIN_JSON} AS folder_chain` }, NEW_CARD)
 
 /// The folder's chain as `folderChainWith` reads it.
 async function readFolderChain(projectId: number): Promise<unknown> {
@@ -102,8 +104,8 @@ async function readFolderChain(projectId: number): Promise<unknown> {
 }
 
 /// Inserts the card where its folder exists and answers its row as `readItemForFile` does, in one
-/// round trip: a card just made has no search cards, links or indexed file. Null when the folder is gone.
-/// The folder's chain is asked for only when no chain read since the last folder write is at hand.
+/// round trip. Null when the folder is gone. The folder's chain is asked for only when no chain read
+/// since the last folder write is at hand.
 export async function insertItemForFile(values: ColumnValues, projectId: number): Promise<Row | null> {
   const chains = folderChains(await getDb())
   const generation = chains.generation
@@ -116,7 +118,7 @@ export async function insertItemForFile(values: ColumnValues, projectId: number)
   } else if (typeof row.folder_chain === 'string') {
     chains.remember(projectId, row.folder_chain, generation)
   }
-  return Object.assign(row, { search_card_count: 0, dep_uids: '[]', xlink_uids: '[]', previous_rel: null })
+  return row
 }
 
 const uidList = (json: unknown): string[] => JSON.parse(typeof json === 'string' ? json : '[]') as string[]

@@ -128,39 +128,48 @@ function storedAsGiven(table: WritableTable, column: string, value: SqlValue): S
 }
 
 /// Inserts a row only where the parent row of that id exists in `parent`, in the same statement as
-/// the check; answers the new row with the `extra` columns, or null when the parent is missing. The
-/// `prefixValues` bind the parameters of `extra.prefix`.
+/// the check; answers the new row with the `extra` columns and the `constants`, or null when the
+/// parent is missing. The `prefixValues` bind the parameters of `extra.prefix`.
 export type ChildRowInsert = (values: ColumnValues, parentId: number, prefixValues?: SqlValue[]) => Promise<Row | null>
 
 /// The insert of rows of `table` below `parent`. Only what the page cannot know travels back (the
 /// id, defaults that are no constant, converted values): the values given and the constant defaults
 /// are known already, and a card's text may be long. A row that needs nothing else and no `extra`
-/// is inserted without a returned row.
-export function childRowInsert(table: WritableTable, parent: WritableTable, extra: ReturningExtra = { prefix: '', columns: '' }): ChildRowInsert {
+/// is inserted without a returned row. `constants` are members every new row answers with, known
+/// beforehand (and any member `extra` answers, so that each row keeps one layout).
+export function childRowInsert(
+  table: WritableTable,
+  parent: WritableTable,
+  extra: ReturningExtra = { prefix: '', columns: '' },
+  constants: Row = {},
+): ChildRowInsert {
   const defaults = table.defaults ?? {}
   interface Statement {
     sql: string
     returns: boolean
-    /// What every row of this shape holds before its own values: the defaults of the columns not given.
-    known: Row
+    /// Every member of a row of this shape, with the defaults of the columns not given.
+    template: Row
   }
   // One statement for each set of given columns and kinds of values: a run of new rows shares one.
   const statements = new Map<string, Statement>()
   const statementFor = (columns: string[], stored: (SqlValue | undefined)[]): Statement => {
-    const known: Row = { id: null }
-    for (const column in defaults) {
-      if (!columns.includes(column)) known[column] = defaults[column]
+    const template: Row = { id: null }
+    const returned: string[] = []
+    for (const column of table.columns) {
+      const index = columns.indexOf(column)
+      const defaulted = index < 0 && Object.hasOwn(defaults, column)
+      template[column] = defaulted ? defaults[column] : null
+      if (index < 0 ? !defaulted : stored[index] === undefined) returned.push(column)
     }
-    columns.forEach((column, index) => {
-      if (stored[index] !== undefined) known[column] = null
-    })
-    const returned = [...[...table.columns].filter((column) => !Object.hasOwn(known, column)), ...(extra.columns ? [extra.columns] : [])]
+    Object.assign(template, constants)
+    if (extra.columns) returned.push(extra.columns)
     const insert =
       `${extra.prefix} INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
       `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?)`
     const sql = returned.length === 0 ? insert : `${insert} RETURNING ${['id', ...returned].join(', ')}`
-    // A copy made by spreading keeps the fast layout that a row built key by key loses.
-    return { sql, returns: returned.length > 0, known: { ...known } }
+    // Rows are copies made by spreading, which keep the fast layout that an object built key by key,
+    // or given new members later, loses.
+    return { sql, returns: returned.length > 0, template: { ...template } }
   }
   return async (values, parentId, prefixValues = []) => {
     const columns = checkedColumns(table, values)
@@ -180,7 +189,7 @@ export function childRowInsert(table: WritableTable, parent: WritableTable, extr
       statement = statementFor(columns, stored)
       statements.set(shape, statement)
     }
-    const row: Row = { ...statement.known }
+    const row: Row = { ...statement.template }
     columns.forEach((column, index) => {
       if (stored[index] !== undefined) row[column] = stored[index]
     })
