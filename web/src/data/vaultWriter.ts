@@ -104,8 +104,8 @@ async function readFolderChain(projectId: number): Promise<unknown> {
 }
 
 /// Inserts the card where its folder exists and answers its row as `readItemForFile` does, in one
-/// round trip. Null when the folder is gone. The folder's chain is asked for only when no chain read
-/// since the last folder write is at hand.
+/// round trip; null when the folder is gone. The insert asks for the folder's chain only when no
+/// chain read since the last folder write is at hand.
 export async function insertItemForFile(values: ColumnValues, projectId: number): Promise<Row | null> {
   const chains = folderChains(await getDb())
   const generation = chains.generation

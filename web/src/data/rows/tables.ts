@@ -133,10 +133,9 @@ function storedAsGiven(table: WritableTable, column: string, value: SqlValue): S
 export type ChildRowInsert = (values: ColumnValues, parentId: number, prefixValues?: SqlValue[]) => Promise<Row | null>
 
 /// The insert of rows of `table` below `parent`. Only what the page cannot know travels back (the
-/// id, defaults that are no constant, converted values): the values given and the constant defaults
-/// are known already, and a card's text may be long. A row that needs nothing else and no `extra`
-/// is inserted without a returned row. `constants` are members every new row answers with, known
-/// beforehand (and any member `extra` answers, so that each row keeps one layout).
+/// id, defaults that are no constant, converted values), and nothing but the id when that is all.
+/// `constants` are members every new row carries besides its columns, set beforehand; name there
+/// too the members `extra` answers, so that every row keeps one layout.
 export function childRowInsert(
   table: WritableTable,
   parent: WritableTable,
