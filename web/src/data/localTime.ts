@@ -20,3 +20,8 @@ export function nowIso(now: Date = new Date()): string {
   const millis = String(now.getMilliseconds()).padStart(3, '0')
   return `${formatDateIso(now)}T${formatTimeHm(now)}:${pad2(now.getSeconds())}.${millis}000`
 }
+
+/// The time stamp a column default of `datetime('now','localtime')` stores: local YYYY-MM-DD HH:MM:SS.
+export function localSecondsText(now: Date): string {
+  return `${formatDateIso(now)} ${formatTimeHm(now)}:${pad2(now.getSeconds())}`
+}

@@ -60,19 +60,28 @@ describe('folder moves', () => {
   })
 })
 
+const CARD_INPUTS: [string, ColumnValues][] = [
+  ['defaults only', {}],
+  ['every kind of input', { kind: 'memo', title: 'Plan', content: 'body', completed: true, hidden: false, favorite: true, summary: 's',
+    start_date: '2025-01-02', due_date: null, show_on_calendar: true, sort_order: 3, pos_x: -0, pos_y: 2.5, user_pos_x: 0, card_w: 200,
+    editor_h: 0, created_at: '2025-01-01 09:30:00' }],
+  ['values their columns convert', { title: 12.5, content: true, summary: 0.1 + 0.2, pos_x: '7', sort_order: '2x', card_w: '300', hidden: 'no' }],
+]
+
 describe('card files', () => {
-  it.each<[string, ColumnValues]>([
-    ['defaults only', {}],
-    ['every kind of input', { kind: 'memo', title: 'Plan', content: 'body', completed: true, hidden: false, favorite: true, summary: 's',
-      start_date: '2025-01-02', due_date: null, show_on_calendar: true, sort_order: 3, pos_x: -0, pos_y: 2.5, user_pos_x: 0, card_w: 200,
-      editor_h: 0, created_at: '2025-01-01 09:30:00' }],
-    ['values their columns convert', { title: 12.5, content: true, summary: 0.1 + 0.2, pos_x: '7', sort_order: '2x', card_w: '300', hidden: 'no' }],
-  ])('a new card answers its row as the database stores it: %s', async (_name, input) => {
+  it.each(CARD_INPUTS)('a new card answers its row as the database stores it: %s', async (_name, input) => {
     const folder = await api.createProject({ name: 'F' })
     const created = await insertItemForFile({ uid: newUid(), project_id: folder.id, ...input }, folder.id)
     expect(created).not.toBeNull()
     expect(created).toEqual(await readItemForFile(Number(created!.id)))
     expect(await insertItemForFile({ uid: newUid(), project_id: 999, ...input }, 999)).toBeNull()
+  })
+
+  it.each(CARD_INPUTS)('a card inserted where its folder\'s chain is at hand answers its row as stored: %s', async (_name, input) => {
+    const folder = await api.createProject({ name: 'F' })
+    await insertItemForFile({ uid: newUid(), project_id: folder.id, created_at: '2025-01-01 09:30:00', updated_at: 'now' }, folder.id)
+    const created = await insertItemForFile({ uid: newUid(), project_id: folder.id, created_at: '2025-01-01 09:30:00', updated_at: 'now', ...input }, folder.id)
+    expect(created).toEqual(await readItemForFile(Number(created!.id)))
   })
 
   it('a first write clears a tombstone another device left for the uid', async () => {

@@ -1,6 +1,7 @@
 /// Writes folder, card, search-card and attachment rows through to the vault the moment they change,
 /// keeps `vault_index` in step and leaves tombstones for deletions.
 import { getDb } from './db'
+import { folderChains } from './folderChains'
 import { cardKind, numberOrNull, textOrNull, type Row } from './rows/rowMappers'
 import { childRowInsert, PROJECT_ITEMS, PROJECTS, type ColumnValues } from './rows/tables'
 import { vaultRead } from './vaultBridge'
@@ -66,9 +67,7 @@ function dirRelOfChain(projectId: number, chainJson: unknown): string {
 
 /// "notes/" and the directory names of the folder's chain from the top folder down.
 export async function projectDirRel(projectId: number): Promise<string> {
-  const db = await getDb()
-  const [row] = await db.select<{ chain: string }>(`${folderChainWith('?')} SELECT ${CHAIN_JSON} AS chain`, [projectId])
-  return dirRelOfChain(projectId, row?.chain)
+  return dirRelOfChain(projectId, await readFolderChain(projectId))
 }
 
 const linkSourceUids = (table: 'project_item_deps' | 'cross_project_links') =>
@@ -92,13 +91,34 @@ export async function readItemForFile(itemId: number): Promise<Row | null> {
   return row ?? null
 }
 
-const insertCard = childRowInsert(PROJECT_ITEMS, PROJECTS, { prefix: folderChainWith('?'), columns: `${CHAIN_JSON} AS folder_chain` })
+// A card just made has no search cards, links or indexed file.
+const NEW_CARD: Row = { folder_chain: null, search_card_count: 0, dep_uids: '[]', xlink_uids: '[]', previous_rel: null }
+const insertCard = childRowInsert(PROJECT_ITEMS, PROJECTS, undefined, NEW_CARD)
+const insertCardWithChain = childRowInsert(PROJECT_ITEMS, PROJECTS, { prefix: folderChainWith('?'), columns: `${CHAIN_JSON} AS folder_chain` }, NEW_CARD)
+
+/// The folder's chain as `folderChainWith` reads it.
+async function readFolderChain(projectId: number): Promise<unknown> {
+  const db = await getDb()
+  const [row] = await db.select<{ chain: string }>(`${folderChainWith('?')} SELECT ${CHAIN_JSON} AS chain`, [projectId])
+  return row?.chain
+}
 
 /// Inserts the card where its folder exists and answers its row as `readItemForFile` does, in one
-/// round trip: a card just made has no search cards, links or indexed file. Null when the folder is gone.
+/// round trip; null when the folder is gone. The insert asks for the folder's chain only when no
+/// chain read since the last folder write is at hand.
 export async function insertItemForFile(values: ColumnValues, projectId: number): Promise<Row | null> {
-  const row = await insertCard(values, projectId, [projectId])
-  return row && Object.assign(row, { search_card_count: 0, dep_uids: '[]', xlink_uids: '[]', previous_rel: null })
+  const chains = folderChains(await getDb())
+  const generation = chains.generation
+  const known = chains.get(projectId)
+  const row = await (known === undefined ? insertCardWithChain(values, projectId, [projectId]) : insertCard(values, projectId))
+  if (!row) return null
+  if (known !== undefined) {
+    // A folder write answered meanwhile may have changed the chain at hand.
+    row.folder_chain = generation === chains.generation ? known : await readFolderChain(projectId)
+  } else if (typeof row.folder_chain === 'string') {
+    chains.remember(projectId, row.folder_chain, generation)
+  }
+  return row
 }
 
 const uidList = (json: unknown): string[] => JSON.parse(typeof json === 'string' ? json : '[]') as string[]

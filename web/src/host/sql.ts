@@ -21,8 +21,13 @@ export function sqlWriteMark(): { sent: number; quiet: boolean } {
   return { sent: writesSent, quiet: writesSent === writesSettled }
 }
 
+/// Hears a statement's text once its answer or failure has arrived.
+export type StatementListener = (query: string) => void
+
 /// One database of the configuration folder, named like "sqlite:lumora-note.db".
 export class Database {
+  private readonly listeners = new Set<StatementListener>()
+
   private constructor(readonly url: string) {}
 
   /// Opens the database (the shell has already migrated the application's own). Rejects with the
@@ -35,7 +40,7 @@ export class Database {
   /// leaves nothing of itself applied.
   execute(query: string, values: readonly SqlValue[] = []): Promise<QueryResult> {
     writesSent++
-    return invoke<QueryResult>('plugin:sql|execute', { db: this.url, query, values }).finally(() => writesSettled++)
+    return this.sent(query, invoke<QueryResult>('plugin:sql|execute', { db: this.url, query, values })).finally(() => writesSettled++)
   }
 
   /// Runs the statements of `script` in the order `runs` names them by index (0 for the first),
@@ -43,13 +48,29 @@ export class Database {
   /// All runs land in one transaction or, failing, none does, with SQLite's error text.
   executeRuns(script: string, runs: readonly number[], values: readonly SqlValue[]): Promise<QueryResult> {
     writesSent++
-    return invoke<QueryResult>('plugin:sql|execute', { db: this.url, query: script, runs, values }).finally(() => writesSettled++)
+    return this.sent(script, invoke<QueryResult>('plugin:sql|execute', { db: this.url, query: script, runs, values })).finally(
+      () => writesSettled++,
+    )
   }
 
   /// Runs a query and gives its rows as objects keyed by column name, with SQLite's own types
   /// (integers, reals, text, null; blobs as arrays of bytes).
   select<T = Record<string, unknown>>(query: string, values: readonly SqlValue[] = []): Promise<T[]> {
-    return invoke<T[]>('plugin:sql|select', { db: this.url, query, values })
+    return this.sent(query, invoke<T[]>('plugin:sql|select', { db: this.url, query, values }))
+  }
+
+  /// Calls `listener` with the text of every statement of this handle once it has been answered, so
+  /// that a cache of the page can drop what a write changed. Gives the function that removes it.
+  onStatement(listener: StatementListener): () => void {
+    this.listeners.add(listener)
+    return () => this.listeners.delete(listener)
+  }
+
+  private sent<T>(query: string, answer: Promise<T>): Promise<T> {
+    if (this.listeners.size === 0) return answer
+    return answer.finally(() => {
+      for (const listener of this.listeners) listener(query)
+    })
   }
 
   /// Closes the shell's connection; resolves to whether it was open. A later `load` opens it again.

@@ -2,7 +2,7 @@
 import { getDb } from '../db'
 import { expandDepComponent } from '../folderGraph'
 import { itemContentChanged } from '../itemContent'
-import { nowIso } from '../localTime'
+import { localSecondsText, nowIso } from '../localTime'
 import { checkDateOrder } from '../rows/integrity'
 import { getItemById, ITEM_SELECT, listCrossLinksForProject, listDepsForItems, listProjectDeps, placeholders,
   pruneOrphanCrossPositions, requireItem, requireProject } from '../rows/queries'
@@ -104,9 +104,18 @@ export async function getProjectItems(projectId: number): Promise<ProjectItems> 
 
 export async function createProjectItem(projectId: number, input: ItemInput): Promise<ItemObject> {
   checkDateOrder(input?.start_date, input?.due_date)
-  const now = nowIso()
+  const date = new Date()
+  const now = nowIso(date)
   const uid = newUid()
-  const row: ColumnValues = { uid, project_id: projectId, updated_at: now, content_updated_at: now, ...pickInsertValues(input, PROJECT_ITEMS) }
+  // The creation time is stamped here, as the column's default would, so that the insert need not answer it.
+  const row: ColumnValues = {
+    uid,
+    project_id: projectId,
+    created_at: localSecondsText(date),
+    updated_at: now,
+    content_updated_at: now,
+    ...pickInsertValues(input, PROJECT_ITEMS),
+  }
   if (row.pos_x !== undefined && row.user_pos_x === undefined) {
     row.user_pos_x = row.pos_x
     row.user_pos_y = row.pos_y ?? null

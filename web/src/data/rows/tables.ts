@@ -15,6 +15,8 @@ export interface WritableTable {
   nullable: ReadonlySet<string>
   /// The columns declared TEXT; every other listed column holds numbers.
   texts: ReadonlySet<string>
+  /// The columns whose default is a constant, with it; every other default only the database knows.
+  defaults?: Readonly<Row>
 }
 
 export const PROJECT_NULLABLE: ReadonlySet<string> = new Set(['description', 'color', 'parent_id', 'default_card_w', 'default_card_h'])
@@ -41,6 +43,11 @@ export const PROJECT_ITEMS: WritableTable = {
   nullable: ITEM_NULLABLE,
   texts: new Set(['kind', 'title', 'content', 'summary', 'start_date', 'due_date', 'uid', 'completed_at', 'created_at', 'updated_at',
     'content_updated_at']),
+  defaults: {
+    kind: 'todo', title: '', content: '', completed: 0, hidden: 0, favorite: 0, summary: null, start_date: null, due_date: null,
+    show_on_calendar: 0, sort_order: 0, pos_x: null, pos_y: null, user_pos_x: null, user_pos_y: null, card_w: null, card_h: null,
+    editor_w: null, editor_h: null, uid: null, completed_at: null, content_updated_at: null,
+  },
 }
 
 export type ColumnValues = Record<string, SqlValue>
@@ -121,42 +128,77 @@ function storedAsGiven(table: WritableTable, column: string, value: SqlValue): S
 }
 
 /// Inserts a row only where the parent row of that id exists in `parent`, in the same statement as
-/// the check; answers the new row with the `extra` columns, or null when the parent is missing. The
-/// `prefixValues` bind the parameters of `extra.prefix`.
+/// the check; answers the new row with the `extra` columns and the `constants`, or null when the
+/// parent is missing. The `prefixValues` bind the parameters of `extra.prefix`.
 export type ChildRowInsert = (values: ColumnValues, parentId: number, prefixValues?: SqlValue[]) => Promise<Row | null>
 
-/// The insert of rows of `table` below `parent`. Only what the database decides travels back (the id,
-/// defaults, converted values): the values given are known already, and a card's text may be long.
-export function childRowInsert(table: WritableTable, parent: WritableTable, extra: ReturningExtra = { prefix: '', columns: '' }): ChildRowInsert {
+/// The insert of rows of `table` below `parent`. Only what the page cannot know travels back (the
+/// id, defaults that are no constant, converted values), and nothing but the id when that is all.
+/// `constants` are members every new row carries besides its columns, set beforehand; name there
+/// too the members `extra` answers, so that every row keeps one layout.
+export function childRowInsert(
+  table: WritableTable,
+  parent: WritableTable,
+  extra: ReturningExtra = { prefix: '', columns: '' },
+  constants: Row = {},
+): ChildRowInsert {
+  const defaults = table.defaults ?? {}
+  interface Statement {
+    sql: string
+    returns: boolean
+    /// Every member of a row of this shape, with the defaults of the columns not given.
+    template: Row
+  }
   // One statement for each set of given columns and kinds of values: a run of new rows shares one.
-  const statements = new Map<string, string>()
-  const statementFor = (columns: string[], kept: Set<string>): string => {
-    const returned = ['id', ...[...table.columns].filter((column) => !kept.has(column)), ...(extra.columns ? [extra.columns] : [])]
-    return (
+  const statements = new Map<string, Statement>()
+  const statementFor = (columns: string[], stored: (SqlValue | undefined)[]): Statement => {
+    const template: Row = { id: null }
+    const returned: string[] = []
+    for (const column of table.columns) {
+      const index = columns.indexOf(column)
+      const defaulted = index < 0 && Object.hasOwn(defaults, column)
+      template[column] = defaulted ? defaults[column] : null
+      if (index < 0 ? !defaulted : stored[index] === undefined) returned.push(column)
+    }
+    Object.assign(template, constants)
+    if (extra.columns) returned.push(extra.columns)
+    const insert =
       `${extra.prefix} INSERT INTO ${table.name} (${columns.join(', ')}) SELECT ${columns.map(() => '?').join(', ')} ` +
-      `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?) RETURNING ${returned.join(', ')}`
-    )
+      `WHERE EXISTS (SELECT 1 FROM ${parent.name} WHERE id = ?)`
+    const sql = returned.length === 0 ? insert : `${insert} RETURNING ${['id', ...returned].join(', ')}`
+    // Rows are copies made by spreading, which keep the fast layout that an object built key by key,
+    // or given new members later, loses.
+    return { sql, returns: returned.length > 0, template: { ...template } }
   }
   return async (values, parentId, prefixValues = []) => {
     const columns = checkedColumns(table, values)
-    const row: Row = {}
     const bound: SqlValue[] = [...prefixValues]
+    const stored: (SqlValue | undefined)[] = []
     let shape = ''
     for (const column of columns) {
       const value = values[column]
-      const stored = storedAsGiven(table, column, value)
-      if (stored !== undefined) row[column] = stored
-      shape += `${stored === undefined ? '?' : '='}${column} `
+      const given = storedAsGiven(table, column, value)
+      stored.push(given)
+      shape += `${given === undefined ? '?' : '='}${column} `
       bound.push(toSql(value))
     }
     bound.push(parentId)
-    let sql = statements.get(shape)
-    if (sql === undefined) {
-      sql = statementFor(columns, new Set(Object.keys(row)))
-      statements.set(shape, sql)
+    let statement = statements.get(shape)
+    if (statement === undefined) {
+      statement = statementFor(columns, stored)
+      statements.set(shape, statement)
     }
+    const row: Row = { ...statement.template }
+    columns.forEach((column, index) => {
+      if (stored[index] !== undefined) row[column] = stored[index]
+    })
     const db = await getDb()
-    const [answer] = await db.select<Row>(sql, bound)
+    if (!statement.returns) {
+      const { rowsAffected, lastInsertId } = await db.execute(statement.sql, bound)
+      row.id = lastInsertId
+      return rowsAffected === 0 ? null : row
+    }
+    const [answer] = await db.select<Row>(statement.sql, bound)
     return answer ? Object.assign(row, answer) : null
   }
 }

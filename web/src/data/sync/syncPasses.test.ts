@@ -220,6 +220,28 @@ describe('sync between two devices', () => {
     await reconcileVault()
     expect(cards(B)).toContain('Late:arrives')
   })
+
+  it('files a card made after a pulled folder rename under the new name', async () => {
+    await on(A, async () => {
+      const folder = await api.createProject({ name: 'Work' })
+      await api.createProjectItem(folder.id, { kind: 'memo', title: 'Before' })
+    })
+    await syncRound(A)
+    await syncRound(B)
+    await on(A, async () => {
+      const [folder] = (await api.getProjects()).projects
+      await api.updateProject(folder.id, { name: 'Renamed' })
+    })
+    await syncRound(A)
+    // The same page of B makes a card before the pull and one after it.
+    env.use(B)
+    const [folder] = (await api.getProjects()).projects
+    await api.createProjectItem(folder.id, { kind: 'memo', title: 'Early' })
+    await pullOnce(contexts.get(B)!)
+    await reconcileVault()
+    await api.createProjectItem(folder.id, { kind: 'memo', title: 'After' })
+    expect(relOfItem(B, 'After')).toMatch(new RegExp(`^notes/Renamed\\.${folder.uid}/After\\.[0-9a-f]{16}\\.md$`))
+  })
 })
 
 describe('pull apply order', () => {
