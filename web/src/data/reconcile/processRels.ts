@@ -118,7 +118,12 @@ interface Slice {
 function importSlices(rels: string[]): Slice[] {
   const slices: Slice[] = []
   for (const kind of KIND_ORDER) {
-    const ofKind = rels.filter((rel) => classifyRel(rel) === kind).sort((a, b) => depth(a) - depth(b))
+    // Each path's depth counted once, not at every comparison of the sort.
+    const ofKind = rels
+      .filter((rel) => classifyRel(rel) === kind)
+      .map((rel) => ({ rel, depth: depth(rel) }))
+      .sort((a, b) => a.depth - b.depth)
+      .map(({ rel }) => rel)
     for (let start = 0; start < ofKind.length; start += BATCH_FILES) slices.push({ kind, rels: ofKind.slice(start, start + BATCH_FILES) })
   }
   return slices
@@ -139,15 +144,27 @@ export async function processRels(changed: string[], missing: string[]): Promise
   for (let at = 0; at < slices.length; at++) {
     const files = (await reading) ?? []
     const next: Slice | undefined = slices[at + 1]
-    let nextFiles: VaultFile[] = []
+    const parseAhead = next && IMPORTS[next.kind].parseAhead
+    // The next files are parsed once they are in and this batch's statements are on their way,
+    // whichever comes last: a read usually lands while the shell still runs the statements.
+    let nextFiles: VaultFile[] | null = null
+    let statementsSent = false
+    const parseNext = () => {
+      if (parseAhead && nextFiles && statementsSent) for (const file of nextFiles) parseAhead(file)
+    }
     reading = null
     const ahead: Lookahead = {
       read() {
-        if (next && !reading) reading = readSlice(next).then((read) => (nextFiles = read))
+        if (!next || reading) return
+        reading = readSlice(next).then((read) => {
+          nextFiles = read
+          parseNext()
+          return read
+        })
       },
       parse() {
-        const parse = next && IMPORTS[next.kind].parseAhead
-        if (parse) for (const file of nextFiles) parse(file)
+        statementsSent = true
+        parseNext()
       },
     }
     if (await importChunk(slices[at].kind, files, known, ahead)) dbChanged = true
