@@ -38,7 +38,12 @@ const IMPORTS: Record<ImportKind, FileImport> = {
   tombstone: { apply: applyTombstone, cardUids: tombstoneCardUids },
 }
 
-const depth = (rel: string) => rel.split('/').length
+/// Path segments, counted without splitting the path.
+function depth(rel: string): number {
+  let segments = 1
+  for (let at = rel.indexOf('/'); at >= 0; at = rel.indexOf('/', at + 1)) segments++
+  return segments
+}
 
 /// Tells the open views that the database changed because of vault files.
 export async function notifyUi(): Promise<void> {
@@ -116,14 +121,12 @@ interface Slice {
 
 /// The paths in import order (by kind, shallower before deeper) in batches of one kind.
 function importSlices(rels: string[]): Slice[] {
+  // Each path classified and measured once, not once per kind and at every comparison of the sort.
+  const byKind = new Map<FileClass, { rel: string; depth: number }[]>(KIND_ORDER.map((kind) => [kind, []]))
+  for (const rel of rels) byKind.get(classifyRel(rel))?.push({ rel, depth: depth(rel) })
   const slices: Slice[] = []
   for (const kind of KIND_ORDER) {
-    // Each path's depth counted once, not at every comparison of the sort.
-    const ofKind = rels
-      .filter((rel) => classifyRel(rel) === kind)
-      .map((rel) => ({ rel, depth: depth(rel) }))
-      .sort((a, b) => a.depth - b.depth)
-      .map(({ rel }) => rel)
+    const ofKind = (byKind.get(kind) ?? []).sort((a, b) => a.depth - b.depth).map(({ rel }) => rel)
     for (let start = 0; start < ofKind.length; start += BATCH_FILES) slices.push({ kind, rels: ofKind.slice(start, start + BATCH_FILES) })
   }
   return slices
