@@ -119,9 +119,8 @@ export function applyItemFile(file: VaultFile, batch: ImportBatch): boolean {
     const folder = ensureAncestorChain(batch, segments.slice(1, -1))
     if (folder === null) return false
     // A file written by hand may carry no times; its modification time stands in for them.
-    const fileTime = msToDbTime(file.mtime_ms)
-    const updatedAt = updated ?? created ?? fileTime
-    batch.execute(ITEM_INSERT, [...itemColumns(front), front.id, folder, body, created ?? updated ?? fileTime, updatedAt, updatedAt])
+    const updatedAt = updated ?? created ?? msToDbTime(file.mtime_ms)
+    batch.execute(ITEM_INSERT, [...itemColumns(front), front.id, folder, body, created ?? updatedAt, updatedAt, updatedAt])
     batch.known.setItem(front.id, { uid: front.id, ...content, updated_at: updatedAt, content_updated_at: updatedAt })
     importLinks(batch, front, true)
   }

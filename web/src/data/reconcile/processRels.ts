@@ -38,7 +38,12 @@ const IMPORTS: Record<ImportKind, FileImport> = {
   tombstone: { apply: applyTombstone, cardUids: tombstoneCardUids },
 }
 
-const depth = (rel: string) => rel.split('/').length
+/// Path segments, counted without splitting the path.
+function depth(rel: string): number {
+  let segments = 1
+  for (let at = rel.indexOf('/'); at >= 0; at = rel.indexOf('/', at + 1)) segments++
+  return segments
+}
 
 /// Tells the open views that the database changed because of vault files.
 export async function notifyUi(): Promise<void> {
@@ -116,9 +121,12 @@ interface Slice {
 
 /// The paths in import order (by kind, shallower before deeper) in batches of one kind.
 function importSlices(rels: string[]): Slice[] {
+  // Each path classified and measured once, not once per kind and at every comparison of the sort.
+  const byKind = new Map<FileClass, { rel: string; depth: number }[]>(KIND_ORDER.map((kind) => [kind, []]))
+  for (const rel of rels) byKind.get(classifyRel(rel))?.push({ rel, depth: depth(rel) })
   const slices: Slice[] = []
   for (const kind of KIND_ORDER) {
-    const ofKind = rels.filter((rel) => classifyRel(rel) === kind).sort((a, b) => depth(a) - depth(b))
+    const ofKind = (byKind.get(kind) ?? []).sort((a, b) => a.depth - b.depth).map(({ rel }) => rel)
     for (let start = 0; start < ofKind.length; start += BATCH_FILES) slices.push({ kind, rels: ofKind.slice(start, start + BATCH_FILES) })
   }
   return slices
@@ -139,15 +147,27 @@ export async function processRels(changed: string[], missing: string[]): Promise
   for (let at = 0; at < slices.length; at++) {
     const files = (await reading) ?? []
     const next: Slice | undefined = slices[at + 1]
-    let nextFiles: VaultFile[] = []
+    const parseAhead = next && IMPORTS[next.kind].parseAhead
+    // The next files are parsed once they are in and this batch's statements are on their way,
+    // whichever comes last: a read usually lands while the shell still runs the statements.
+    let nextFiles: VaultFile[] | null = null
+    let statementsSent = false
+    const parseNext = () => {
+      if (parseAhead && nextFiles && statementsSent) for (const file of nextFiles) parseAhead(file)
+    }
     reading = null
     const ahead: Lookahead = {
       read() {
-        if (next && !reading) reading = readSlice(next).then((read) => (nextFiles = read))
+        if (!next || reading) return
+        reading = readSlice(next).then((read) => {
+          nextFiles = read
+          parseNext()
+          return read
+        })
       },
       parse() {
-        const parse = next && IMPORTS[next.kind].parseAhead
-        if (parse) for (const file of nextFiles) parse(file)
+        statementsSent = true
+        parseNext()
       },
     }
     if (await importChunk(slices[at].kind, files, known, ahead)) dbChanged = true

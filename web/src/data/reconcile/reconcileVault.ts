@@ -75,14 +75,14 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   const healRows = untouched && healRowsAhead ? Promise.resolve(healRowsAhead) : loadHealRows()
   const unexporting = untouched && unexportedAhead ? Promise.resolve(unexportedAhead) : selectUnexported(db)
   const [healed, unexported] = await Promise.all([healRows.then(healFolderParents), unexporting])
-  // With nothing to write back, the prune goes out before the release, so that the views' reads
-  // the release starts wait behind it and not the other way round.
-  const pruning = unexported.length === 0 ? vaultPruneEmptyDirs().catch(() => 0) : null
+  // The last steps: empty folders pruned and, when rows changed, the views told.
+  const finish = () => Promise.all([vaultPruneEmptyDirs().catch(() => 0), importChanged || healed ? notifyUi() : null])
+  // With nothing to write back, they go out before the release, so that the views' reads the
+  // release starts wait behind them in the shell and not the other way round.
+  const finishing = unexported.length === 0 ? finish() : null
   imported()
   for (const { kind, id } of unexported) await (kind === 'folder' ? writeFolderMeta(id) : writeItemFile(id))
-  await (pruning ?? vaultPruneEmptyDirs().catch(() => 0))
-
-  if (importChanged || healed) await notifyUi()
+  await (finishing ?? finish())
   const exported = unexported.length
   if (changed.length + missing.length + exported > 0) {
     console.info(`[vault] reconcile: 변경 ${changed.length}, 누락 ${missing.length}, 재export ${exported}`)
