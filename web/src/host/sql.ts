@@ -2,6 +2,7 @@
 /// JSON (booleans arrive in SQLite as 1 and 0) and never become part of the SQL text.
 
 import { invoke } from './invoke'
+import { packRuns } from './packedRuns'
 
 /// A value bound to a "?" parameter. Arrays and objects are stored as their JSON text.
 export type SqlValue = null | boolean | number | string | readonly unknown[] | Record<string, unknown>
@@ -43,7 +44,8 @@ export class Database {
   /// All runs land in one transaction or, failing, none does, with SQLite's error text.
   executeRuns(script: string, runs: readonly number[], values: readonly SqlValue[]): Promise<QueryResult> {
     writesSent++
-    return invoke<QueryResult>('plugin:sql|execute', { db: this.url, query: script, runs, values }).finally(() => writesSettled++)
+    const header = { db: this.url, query: script, runs }
+    return invoke<QueryResult>('plugin:sql|execute', packRuns(header, values) ?? { ...header, values }).finally(() => writesSettled++)
   }
 
   /// Runs a query and gives its rows as objects keyed by column name, with SQLite's own types
