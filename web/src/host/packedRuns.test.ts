@@ -8,7 +8,8 @@ const INSERT = 'INSERT INTO stored (n, value) VALUES (?, ?);'
 
 describe('packed statement batches', () => {
   it('bind every value as its JSON form does', async () => {
-    const values: SqlValue[] = [null, true, false, 42, -0, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\']
+    const values: SqlValue[] = [null, true, false, 42, -0, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\',
+      'é ✓ 🙂', 'x'.repeat(200) + '\u07ff\u0800\uffff\u{10ffff}']
     const sql = createFakeSql()
     sql.database().exec('CREATE TABLE stored (n INTEGER, value); CREATE TABLE expected (n INTEGER, value)')
     const pairs = values.flatMap((value, n) => [n, value])

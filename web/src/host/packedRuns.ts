@@ -20,21 +20,31 @@ const WORD = 2 ** 32
 const wellFormed: (text: string) => boolean =
   'isWellFormed' in String.prototype ? (text) => (text as string & { isWellFormed(): boolean }).isWellFormed() : (text) => !/\p{Cs}/u.test(text)
 
-// Short ASCII text (ids, times, paths) is copied by hand: a call of `encodeInto` costs more than that.
-const SHORT_TEXT = 128
-
+// Encoded by hand: in the browser a call of `encodeInto` costs more than the loop, even on long
+// text. The text is well formed (checked before), so a high surrogate always has its low one.
 /// Writes the text's UTF-8 bytes at `at`; answers their count.
 function writeText(text: string, bytes: Uint8Array, at: number): number {
-  if (text.length <= SHORT_TEXT) {
-    let index = 0
-    for (; index < text.length; index++) {
-      const code = text.charCodeAt(index)
-      if (code >= 0x80) break
-      bytes[at + index] = code
+  const start = at
+  for (let index = 0; index < text.length; index++) {
+    let code = text.charCodeAt(index)
+    if (code < 0x80) {
+      bytes[at++] = code
+    } else if (code < 0x800) {
+      bytes[at++] = 0xc0 | (code >> 6)
+      bytes[at++] = 0x80 | (code & 0x3f)
+    } else if (code >= 0xd800 && code < 0xdc00) {
+      code = 0x10000 + ((code - 0xd800) << 10) + (text.charCodeAt(++index) - 0xdc00)
+      bytes[at++] = 0xf0 | (code >> 18)
+      bytes[at++] = 0x80 | ((code >> 12) & 0x3f)
+      bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
+      bytes[at++] = 0x80 | (code & 0x3f)
+    } else {
+      bytes[at++] = 0xe0 | (code >> 12)
+      bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
+      bytes[at++] = 0x80 | (code & 0x3f)
     }
-    if (index === text.length) return index
   }
-  return encoder.encodeInto(text, bytes.subarray(at)).written
+  return at - start
 }
 
 /// A 32-bit little-endian length and the header's JSON text, then each value: a tag byte and, for an
