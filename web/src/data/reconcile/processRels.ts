@@ -118,8 +118,12 @@ interface Slice {
 function importSlices(rels: string[]): Slice[] {
   const slices: Slice[] = []
   for (const kind of KIND_ORDER) {
-    const ofKind = rels.filter((rel) => classifyRel(rel) === kind).sort((a, b) => depth(a) - depth(b))
-    for (let start = 0; start < ofKind.length; start += BATCH_FILES) slices.push({ kind, rels: ofKind.slice(start, start + BATCH_FILES) })
+    // Each depth counted once, not once per comparison.
+    const ofKind = rels.filter((rel) => classifyRel(rel) === kind).map((rel) => ({ rel, depth: depth(rel) }))
+    ofKind.sort((a, b) => a.depth - b.depth)
+    for (let start = 0; start < ofKind.length; start += BATCH_FILES) {
+      slices.push({ kind, rels: ofKind.slice(start, start + BATCH_FILES).map(({ rel }) => rel) })
+    }
   }
   return slices
 }
