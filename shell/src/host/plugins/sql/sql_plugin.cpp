@@ -78,21 +78,35 @@ void answer_outcome(Responder const& responder, Result<sql::QueryOutcome> const&
     answer_json(responder, { { "rowsAffected", outcome->rows_affected }, { "lastInsertId", outcome->last_insert_id } });
 }
 
-void run(Databases& databases, CommandRequest const& request, Responder const& responder, KeepRows keep)
+struct QueryTarget {
+    std::string db;
+    std::string query;
+};
+
+// The database and the query text every run names.
+Result<QueryTarget> target_argument(CommandRequest const& request)
 {
     auto db = string_argument(request, "db");
     if (!db)
-        return responder.error(db.error().message);
+        return db.error();
     auto query = string_argument(request, "query");
     if (!query)
-        return responder.error(query.error().message);
+        return query.error();
+    return QueryTarget { std::move(*db), std::move(*query) };
+}
+
+void run(Databases& databases, CommandRequest const& request, Responder const& responder, KeepRows keep)
+{
+    auto target = target_argument(request);
+    if (!target)
+        return responder.error(target.error().message);
     auto values = values_argument(request);
     if (!values)
         return responder.error(values.error().message);
     auto runs = runs_argument(request);
     if (!runs)
         return responder.error(runs.error().message);
-    answer_outcome(responder, databases.run(*db, *query, *values, keep, *runs), keep);
+    answer_outcome(responder, databases.run(target->db, target->query, *values, keep, *runs), keep);
 }
 
 // A packed batch's header names db, query and runs as the JSON form does; its values come unpacked.
@@ -102,18 +116,15 @@ void run_packed(Databases& databases, CommandRequest const& request, Responder c
     if (!batch)
         return responder.error(batch.error().message);
     CommandRequest const header { request.name, std::move(batch->header), {} };
-    auto db = string_argument(header, "db");
-    if (!db)
-        return responder.error(db.error().message);
-    auto query = string_argument(header, "query");
-    if (!query)
-        return responder.error(query.error().message);
+    auto target = target_argument(header);
+    if (!target)
+        return responder.error(target.error().message);
     auto runs = runs_argument(header);
     if (runs && !*runs)
         runs = make_error(invalid_argument(header, "runs", "expected an array of statement indexes"));
     if (!runs)
         return responder.error(runs.error().message);
-    answer_outcome(responder, databases.run(*db, *query, **runs, sql::PageValues(batch->values), KeepRows::No), KeepRows::No);
+    answer_outcome(responder, databases.run(target->db, target->query, **runs, sql::PageValues(batch->values), KeepRows::No), KeepRows::No);
 }
 
 }
