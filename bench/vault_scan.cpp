@@ -102,7 +102,7 @@ int main()
     size_t read = 0;
     double read_all = median_ms([&] {
         auto files = orvane::vault::vault_read_entries(app, rels);
-        read = files ? files->size() : 0;
+        read = files ? rels.size() : 0;
     });
 
     std::cout << "vault_scan_files: " << scanned << " files" << std::endl;

@@ -1,5 +1,8 @@
 #include "host/url_codec.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace orvane {
 
 namespace {
@@ -51,6 +54,15 @@ size_t utf8_sequence_length(std::string_view text)
 bool is_valid_utf8(std::string_view text)
 {
     while (!text.empty()) {
+        // Runs of ASCII, most of a note, are checked eight bytes at a time.
+        uint64_t word;
+        if (text.size() >= sizeof word) {
+            std::memcpy(&word, text.data(), sizeof word);
+            if ((word & 0x8080808080808080ULL) == 0) {
+                text.remove_prefix(sizeof word);
+                continue;
+            }
+        }
         size_t length = utf8_sequence_length(text);
         if (length == 0)
             return false;

@@ -4,6 +4,7 @@
 
 #include "host/opener.h"
 #include "host/url_codec.h"
+#include "vault/entries_answer.h"
 #include "vault/file_read.h"
 #include "vault/folder_removal.h"
 #include "vault/indexed_write.h"
@@ -126,13 +127,12 @@ Result<Json> vault_write(App& app, std::string const& rel, std::string const& co
     return to_json(*written);
 }
 
-Result<Json> vault_read_entries(App& app, std::vector<std::string> const& rels)
+Result<std::string> vault_read_entries(App& app, std::vector<std::string> const& rels)
 {
     auto root = resolve_vault_root(app.paths());
     if (!root)
         return root.error();
-    Json list = Json::array();
-    list.get_ref<Json::array_t&>().reserve(rels.size());
+    EntriesAnswer answer;
     VaultFileReader reader(*root);
     for (auto const& rel : rels) {
         auto file = resolve_vault_rel(*root, rel);
@@ -141,9 +141,9 @@ Result<Json> vault_read_entries(App& app, std::vector<std::string> const& rels)
         auto read = read_text_entry(reader, *file, rel);
         if (!read)
             return read.error();
-        list.push_back(*read ? read_answer_json(std::move(**read)) : Json(nullptr));
+        answer.add(*read);
     }
-    return list;
+    return std::move(answer).finish();
 }
 
 Result<std::string> vault_read_bytes(App& app, std::string const& rel)

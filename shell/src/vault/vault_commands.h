@@ -21,8 +21,9 @@ Result<Json> vault_write(App& app, std::string const& rel, std::string const& co
 Result<Json> vault_rename(App& app, std::string const& from, std::string const& to);
 Result<Json> vault_delete(App& app, std::string const& rel);
 Result<Json> vault_delete_dir(App& app, std::string const& rel);
-// In the order of rels: each file's time, size, SHA-256 and text, or null when it does not exist.
-Result<Json> vault_read_entries(App& app, std::vector<std::string> const& rels);
+// In the order of rels: each file's time, size, SHA-256 and text, or nothing when it does not exist,
+// answered raw (see EntriesAnswer). Fails whole when any file cannot be read as UTF-8 text.
+Result<std::string> vault_read_entries(App& app, std::vector<std::string> const& rels);
 // The file's bytes, answered raw.
 Result<std::string> vault_read_bytes(App& app, std::string const& rel);
 Result<Json> vault_inspect_path(App& app, std::string const& path);

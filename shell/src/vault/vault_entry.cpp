@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 
-#include "host/sha256_hex.h"
 #include "host/url_codec.h"
 #include "vault/file_read.h"
 #include "vault/system_text.h"
@@ -17,16 +16,6 @@ Json to_json(VaultEntry const& entry)
     json["rel"] = entry.rel;
     json["mtime_ms"] = entry.mtime_ms;
     json["size"] = entry.size;
-    return json;
-}
-
-Json read_answer_json(VaultFile&& file)
-{
-    Json json = Json::object();
-    json["mtime_ms"] = file.entry.mtime_ms;
-    json["size"] = file.entry.size;
-    json["hash"] = sha256_hex(file.text);
-    json["text"] = std::move(file.text);
     return json;
 }
 

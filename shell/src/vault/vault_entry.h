@@ -26,9 +26,6 @@ struct VaultFile {
 };
 
 Json to_json(VaultEntry const& entry);
-// A file as a batch read answers it: without its path, which the caller named, and with the SHA-256
-// of its bytes, so that the page need not hash the text again.
-Json read_answer_json(VaultFile&& file);
 
 // Milliseconds since 1970, rounded down; 0 for times before 1970.
 int64_t mtime_ms_of(struct stat const& status);

@@ -315,7 +315,6 @@ TEST(DispatcherCommands, RecordsReachThePageWithTheirKeysInDeclaredOrder)
     CommandClient client;
     using Keys = std::vector<std::string>;
     Keys const entry = { "rel", "mtime_ms", "size" };
-    Keys const file = { "mtime_ms", "size", "hash", "text" };
     auto record = [&](char const* command, Json payload) {
         auto answer = client.call(command, std::move(payload));
         EXPECT_EQ(answer.kind, CommandAnswer::Kind::Json) << command << ": " << answer.body;
@@ -323,7 +322,8 @@ TEST(DispatcherCommands, RecordsReachThePageWithTheirKeysInDeclaredOrder)
     };
     EXPECT_EQ(keys_of(record("vault_write", Json { { "rel", "notes/a.md" }, { "content", "a" } })), entry);
     EXPECT_EQ(keys_of(record("vault_scan", Json::object()).at(0)), entry);
-    EXPECT_EQ(keys_of(record("vault_read_entries", Json { { "rels", { "notes/a.md" } } }).at(0)), file);
+    // A batch read answers raw, its index an array per file (see EntriesAnswer).
+    EXPECT_EQ(client.call("vault_read_entries", Json { { "rels", { "notes/a.md" } } }).kind, CommandAnswer::Kind::Bytes);
     EXPECT_EQ(keys_of(record("vault_location_info", Json::object())), (Keys { "path", "default_path", "is_default" }));
     EXPECT_EQ(keys_of(record("vault_inspect_path", Json { { "path", client.root().string() } })),
         (Keys { "path", "exists", "writable", "empty", "is_orvane_vault", "note_count", "same_as_current", "overlaps_current" }));

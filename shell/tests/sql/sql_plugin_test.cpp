@@ -22,7 +22,9 @@ protected:
         ASSERT_TRUE(registered) << registered.error().message;
     }
 
-    CommandAnswer call(std::string const& name, Json payload)
+    CommandAnswer call(std::string const& name, Json payload) { return call_with(name, std::move(payload)); }
+
+    CommandAnswer call_with(std::string const& name, Payload payload)
     {
         std::promise<CommandAnswer> answered;
         auto answer = answered.get_future();
@@ -261,6 +263,82 @@ TEST_F(SqlPlugin, RunsRepeatTheScriptsStatementsInTheirOrderWholeOrNotAtAll)
         "a transaction statement must be sent on its own, not inside a script of several statements");
     EXPECT_EQ(ok("plugin:sql|select", { { "db", DB }, { "query", "SELECT value FROM app_settings WHERE key = ?" }, { "runs", { 0, 0 } }, { "values", { "b", "a" } } }),
         Json::parse(R"([{"value": "y?"}, {"value": "x!"}])"));
+}
+
+// The packed form of a batch as the page writes it: header, then tagged values.
+class Packer {
+public:
+    explicit Packer(Json const& header) { counted(header.dump()); }
+
+    Packer& tag(uint8_t tag) { return raw(tag); }
+    Packer& null() { return tag(0); }
+    Packer& integer(int64_t value) { return tag(1).raw(value); }
+    Packer& real(double value) { return tag(2).raw(value); }
+    Packer& text(std::string const& value) { return tag(3).counted(value); }
+    // The bytes so far without their last `cut` bytes.
+    Bytes bytes(size_t cut = 0) const { return { m_bytes.substr(0, m_bytes.size() - cut) }; }
+
+private:
+    Packer& counted(std::string const& value)
+    {
+        raw(static_cast<uint32_t>(value.size()));
+        m_bytes += value;
+        return *this;
+    }
+    template<typename T>
+    Packer& raw(T value)
+    {
+        m_bytes.append(reinterpret_cast<char const*>(&value), sizeof value);
+        return *this;
+    }
+    std::string m_bytes;
+};
+
+TEST_F(SqlPlugin, PackedBatchRunsLikeItsJsonFormWholeOrNotAtAll)
+{
+    execute("CREATE TABLE packed (key TEXT PRIMARY KEY, value)");
+    Json const header = { { "db", DB }, { "query", "INSERT INTO packed (key, value) VALUES (?, ?);" }, { "runs", { 0, 0, 0, 0 } } };
+    auto packed = Packer(header)
+        .text("text").text("한글 'quoted' \"text\"\n")
+        .text("integer").integer(-9007199254740993) // beyond what a double holds exactly
+        .text("real").real(3.5)
+        .text("null").null();
+    auto done = call_with("plugin:sql|execute", packed.bytes());
+    ASSERT_EQ(done.kind, CommandAnswer::Kind::Json) << done.body;
+    EXPECT_EQ(Json::parse(done.body)["rowsAffected"], 4);
+    EXPECT_EQ(select("SELECT key, value, typeof(value) AS type FROM packed ORDER BY key"), Json::parse(R"([
+        {"key": "integer", "value": -9007199254740993, "type": "integer"},
+        {"key": "null", "value": null, "type": "null"},
+        {"key": "real", "value": 3.5, "type": "real"},
+        {"key": "text", "value": "한글 'quoted' \"text\"\n", "type": "text"}])"));
+
+    struct Case {
+        char const* name;
+        Bytes bytes;
+        char const* error;
+    };
+    Case const cases[] = {
+        // The second insert meets "real" again: the first, good one is undone with it.
+        { "constraint", Packer(header).text("b").null().text("real").null().text("c").null().text("d").null().bytes(),
+            "UNIQUE constraint failed: packed.key" },
+        { "short header", Packer(header).bytes(2), "malformed packed statement batch: the header is cut short" },
+        { "header with values", Packer({ { "db", DB }, { "values", Json::array() } }).bytes(),
+            "malformed packed statement batch: the header is not an object without values" },
+        { "header without runs", Packer({ { "db", DB }, { "query", header["query"] } }).text("b").null().bytes(),
+            "invalid args `runs` for command `plugin:sql|execute`: expected an array of statement indexes" },
+        { "unknown tag", Packer(header).text("b").tag(7).bytes(), "malformed packed statement batch: unknown value tag 7" },
+        { "cut text", Packer(header).text("b").text("xyz").bytes(1), "malformed packed statement batch: a value is cut short" },
+        { "cut number", Packer(header).integer(1).bytes(3), "malformed packed statement batch: a value is cut short" },
+        { "not UTF-8", Packer(header).text("b").text("\xff\xfe").bytes(), "malformed packed statement batch: a text value is not UTF-8" },
+        { "too few values", Packer(header).text("b").null().bytes(), "the query has more parameters than the 2 values given" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto answer = call_with("plugin:sql|execute", c.bytes);
+        EXPECT_EQ(answer.kind, CommandAnswer::Kind::Error);
+        EXPECT_EQ(answer.body, c.error);
+        EXPECT_EQ(select("SELECT count(*) AS n FROM packed"), Json::parse(R"([{"n": 4}])"));
+    }
 }
 
 TEST_F(SqlPlugin, TransactionHoldsAcrossSeparateCalls)

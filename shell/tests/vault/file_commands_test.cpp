@@ -1,3 +1,4 @@
+#include <cstring>
 #include <fstream>
 
 #include <sys/stat.h>
@@ -32,6 +33,37 @@ protected:
         for (auto const& entry : *scanned)
             rels.insert(entry.at("rel").get<std::string>());
         return rels;
+    }
+
+    // A batch read's raw answer cut as the page cuts it: per file null, or its fields and the text
+    // its UTF-16 length takes from the joined texts, which must all be taken.
+    Result<Json> read_entries(std::vector<std::string> const& rels)
+    {
+        auto answer = vault_read_entries(app(), rels);
+        if (!answer)
+            return answer.error();
+        uint32_t length = 0;
+        std::memcpy(&length, answer->data(), sizeof length);
+        auto index = Json::parse(answer->substr(4, length));
+        std::string_view texts = std::string_view(*answer).substr(4 + length);
+        Json entries = Json::array();
+        for (auto const& entry : index) {
+            if (entry.is_null()) {
+                entries.push_back(nullptr);
+                continue;
+            }
+            size_t bytes = 0;
+            for (size_t units = 0; units < entry.at(3).get<size_t>(); ++bytes) {
+                auto byte = static_cast<unsigned char>(texts.at(bytes));
+                units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+            }
+            while (bytes < texts.size() && (static_cast<unsigned char>(texts[bytes]) & 0xC0) == 0x80)
+                ++bytes;
+            entries.push_back({ { "mtime_ms", entry.at(0) }, { "size", entry.at(1) }, { "hash", entry.at(2) }, { "text", texts.substr(0, bytes) } });
+            texts.remove_prefix(bytes);
+        }
+        EXPECT_TRUE(texts.empty()) << "bytes left after the last text: " << texts;
+        return entries;
     }
 
     TempApp m_temp;
@@ -108,7 +140,7 @@ TEST_F(VaultFileCommands, ReadEntriesKeepsOrderAndNullsAndFailsWhole)
 {
     put("notes/a.md", "A");
     put("notes/b.md", "BB");
-    auto entries = vault_read_entries(app(), { "notes/b.md", "notes/missing.md", "notes/a.md" });
+    auto entries = read_entries({ "notes/b.md", "notes/missing.md", "notes/a.md" });
     ASSERT_TRUE(entries) << entries.error().message;
     ASSERT_EQ(entries->size(), 3u);
     EXPECT_EQ((*entries)[0].at("text"), "BB");
@@ -117,10 +149,10 @@ TEST_F(VaultFileCommands, ReadEntriesKeepsOrderAndNullsAndFailsWhole)
     EXPECT_TRUE((*entries)[1].is_null());
     EXPECT_EQ((*entries)[2].at("text"), "A");
 
-    EXPECT_EQ(*vault_read_entries(app(), {}), Json::array());
+    EXPECT_EQ(*read_entries({}), Json::array());
 
     put("notes/bad.md", "\xc3");
-    auto failed = vault_read_entries(app(), { "notes/a.md", "notes/bad.md" });
+    auto failed = read_entries({ "notes/a.md", "notes/bad.md" });
     ASSERT_FALSE(failed);
     EXPECT_TRUE(failed.error().message.starts_with("파일 읽기 실패(notes/bad.md): "));
 }
@@ -142,7 +174,7 @@ TEST_F(VaultFileCommands, ReadEntriesCarryTheSha256OfTheBytesRead)
         rels.push_back("notes/" + std::to_string(rels.size()) + ".md");
         put(rels.back(), c.text);
     }
-    auto entries = vault_read_entries(app(), rels);
+    auto entries = read_entries(rels);
     ASSERT_TRUE(entries) << entries.error().message;
     for (size_t i = 0; i < rels.size(); ++i) {
         SCOPED_TRACE(rels[i]);
@@ -199,7 +231,7 @@ TEST_F(VaultFileCommands, NotesFolderLinkedToAnotherDiskWorksForEveryCommand)
     EXPECT_EQ(read_file(disk / "p/a.md"), "a");
     EXPECT_EQ(*vault_read(app(), "notes/p/a.md"), "a");
     EXPECT_EQ(*vault_read_bytes(app(), "notes/p/a.md"), "a");
-    EXPECT_EQ(vault_read_entries(app(), { "notes/p/a.md" })->at(0).at("text"), "a");
+    EXPECT_EQ(read_entries({ "notes/p/a.md" })->at(0).at("text"), "a");
     EXPECT_EQ(scanned_rels(), (std::set<std::string> { "notes/p/a.md" }));
 
     ASSERT_TRUE(vault_rename(app(), "notes/p/a.md", "notes/q/b.md"));

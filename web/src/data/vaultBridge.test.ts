@@ -49,6 +49,13 @@ describe('vault wrappers', () => {
     ])
   })
 
+  it('read entries keep a leading byte-order mark and end each text where its file ends', async () => {
+    const texts = ['\ufeff---\nid: a\n---', '🙂🙂 할 일', '', 'plain']
+    for (const [at, text] of texts.entries()) await vaultWrite(`notes/${at}.md`, text)
+    const entries = await vaultReadEntries(texts.map((_, at) => `notes/${at}.md`))
+    expect(entries.map((entry) => entry?.text)).toEqual(texts)
+  })
+
   it('caches the root', async () => {
     expect(await vaultRoot()).toBe(kit.vault.root)
     await vaultRoot()

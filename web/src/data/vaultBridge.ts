@@ -18,8 +18,12 @@ export interface VaultFile extends VaultEntry {
   text: string
 }
 
-/// A file as the batch read answers it: the path is the one the page asked for.
-type ReadAnswer = Omit<VaultFile, 'rel'>
+/// A file in the batch read's index: null when it does not exist, else its time, size, hash and the
+/// length of its text in UTF-16 units.
+type ReadIndexEntry = [mtime_ms: number, size: number, hash: string, length: number] | null
+
+// A byte-order mark opening the first text is text like any other, so it is kept.
+const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
 
 export interface VaultInspection {
   path: string
@@ -132,8 +136,22 @@ export function vaultScan(): Promise<VaultEntry[]> {
 /// cannot be read as UTF-8 text.
 export async function vaultReadEntries(rels: string[]): Promise<(VaultFile | null)[]> {
   if (rels.length === 0) return []
-  const answers = await invoke<(ReadAnswer | null)[]>('vault_read_entries', { rels })
-  return answers.map((answer, at) => (answer ? { rel: rels[at], ...answer } : null))
+  return readEntriesAnswer(rels, new Uint8Array(await invoke<ArrayBuffer>('vault_read_entries', { rels })))
+}
+
+/// The batch read answers raw: a 32-bit little-endian length and that many bytes of the JSON index,
+/// then the texts' UTF-8 bytes back to back, which are decoded once and cut by the index's lengths.
+function readEntriesAnswer(rels: string[], answer: Uint8Array): (VaultFile | null)[] {
+  const indexEnd = 4 + new DataView(answer.buffer, answer.byteOffset, answer.byteLength).getUint32(0, true)
+  const index = JSON.parse(utf8.decode(answer.subarray(4, indexEnd))) as ReadIndexEntry[]
+  const texts = utf8.decode(answer.subarray(indexEnd))
+  let at = 0
+  return index.map((entry, position) => {
+    if (!entry) return null
+    const [mtime_ms, size, hash, length] = entry
+    const text = texts.slice(at, (at += length))
+    return { rel: rels[position], mtime_ms, size, hash, text }
+  })
 }
 
 export async function vaultDelete(rel: string): Promise<void> {

@@ -1,7 +1,9 @@
 /// Typed wrapper of the shell's SQL plugin. Queries take positional "?" parameters; values travel as
-/// JSON (booleans arrive in SQLite as 1 and 0) and never become part of the SQL text.
+/// JSON, a batch's as packed bytes (booleans arrive in SQLite as 1 and 0); they never become part of
+/// the SQL text.
 
 import { invoke } from './invoke'
+import { packRuns } from './packedRuns'
 
 /// A value bound to a "?" parameter. Arrays and objects are stored as their JSON text.
 export type SqlValue = null | boolean | number | string | readonly unknown[] | Record<string, unknown>
@@ -48,7 +50,8 @@ export class Database {
   /// All runs land in one transaction or, failing, none does, with SQLite's error text.
   executeRuns(script: string, runs: readonly number[], values: readonly SqlValue[]): Promise<QueryResult> {
     writesSent++
-    return this.sent(script, invoke<QueryResult>('plugin:sql|execute', { db: this.url, query: script, runs, values })).finally(
+    const header = { db: this.url, query: script, runs }
+    return this.sent(script, invoke<QueryResult>('plugin:sql|execute', packRuns(header, values) ?? { ...header, values })).finally(
       () => writesSettled++,
     )
   }

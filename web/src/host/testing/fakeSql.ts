@@ -5,6 +5,7 @@ import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import BetterSqlite3 from 'better-sqlite3'
+import { PACKED_TAG } from '../packedRuns'
 
 /// The folder of the shell's migration texts, the same files the shell compiles in. Built from a path:
 /// Vite rewrites `new URL(..., import.meta.url)` into a page address in browser-like test environments.
@@ -28,6 +29,7 @@ export function applyAppMigrations(db: BetterSqlite3.Database): void {
 /// with the error text. A script of several statements runs inside a savepoint, as in the shell.
 export interface FakeSql {
   handles(cmd: string): boolean
+  /// `args` are the bridge's payload, for "plugin:sql|execute" possibly a batch's packed bytes.
   invoke(cmd: string, args: Record<string, unknown>): Promise<unknown>
   /// The database behind a URL, for a test's own checks; created (and migrated) on first use.
   database(url?: string): BetterSqlite3.Database
@@ -198,6 +200,48 @@ function runQuery(db: BetterSqlite3.Database, query: string, values: unknown[], 
   return runStatement(db, query, values, keepRows)
 }
 
+const malformed = (why: string) => `malformed packed statement batch: ${why}`
+const utf8 = new TextDecoder('utf-8', { fatal: true })
+
+/// The JSON form of a packed batch, read as the shell reads it.
+function unpackRuns(packed: ArrayBuffer): Record<string, unknown> {
+  const view = new DataView(packed)
+  const bytes = new Uint8Array(packed)
+  const headEnd = bytes.length < 4 ? Infinity : 4 + view.getUint32(0, true)
+  if (headEnd > bytes.length) throw malformed('the header is cut short')
+  let header: unknown
+  try {
+    header = JSON.parse(utf8.decode(bytes.subarray(4, headEnd)))
+  } catch {
+    header = null
+  }
+  if (header === null || typeof header !== 'object' || Array.isArray(header) || 'values' in header) {
+    throw malformed('the header is not an object without values')
+  }
+  if (!Array.isArray((header as { runs?: unknown }).runs)) {
+    throw 'invalid args `runs` for command `plugin:sql|execute`: expected an array of statement indexes'
+  }
+  const values: unknown[] = []
+  for (let at = headEnd; at < bytes.length; ) {
+    const tag = bytes[at++]
+    const size = tag === PACKED_TAG.text ? (at + 4 <= bytes.length ? 4 + view.getUint32(at, true) : Infinity) : tag === PACKED_TAG.null ? 0 : 8
+    if (tag > PACKED_TAG.text) throw malformed(`unknown value tag ${tag}`)
+    if (at + size > bytes.length) throw malformed('a value is cut short')
+    if (tag === PACKED_TAG.null) values.push(null)
+    else if (tag === PACKED_TAG.integer) values.push(Number(view.getBigInt64(at, true)))
+    else if (tag === PACKED_TAG.real) values.push(view.getFloat64(at, true))
+    else {
+      try {
+        values.push(utf8.decode(bytes.subarray(at + 4, at + size)))
+      } catch {
+        throw malformed('a text value is not UTF-8')
+      }
+    }
+    at += size
+  }
+  return { ...header, values }
+}
+
 /// A fresh set of in-memory databases; "sqlite:lumora-note.db" is loaded and migrated as at a start.
 /// A closed database keeps its rows for the next load, as the shell's file does.
 export function createFakeSql(): FakeSql {
@@ -258,7 +302,10 @@ export function createFakeSql(): FakeSql {
       const command = commands[cmd]
       if (!command) throw `Command ${cmd} not found`
       try {
-        return command(cmd, args)
+        // Only a batch comes packed; the other commands find no JSON object in bytes.
+        const bytes: unknown = args
+        const fields = !(bytes instanceof ArrayBuffer) ? args : cmd === 'plugin:sql|execute' ? unpackRuns(bytes) : {}
+        return command(cmd, fields)
       } catch (error) {
         // The shell answers every failure as its text.
         throw error instanceof Error ? error.message : error

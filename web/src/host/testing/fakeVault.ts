@@ -48,6 +48,18 @@ function entryOf(root: string, file: string) {
   return entryAt(file, path.relative(root, file).split(path.sep).join('/'))
 }
 
+/// The batch read's raw answer as the shell lays it out: the index's length, the JSON index with
+/// each text's UTF-16 length, then the texts' bytes back to back.
+function entriesAnswer(files: ({ mtime_ms: number; size: number; text: string } | null)[]): ArrayBuffer {
+  const index = Buffer.from(JSON.stringify(files.map((file) => file && [file.mtime_ms, file.size, hash('sha256', file.text), file.text.length])))
+  const texts = Buffer.from(files.map((file) => file?.text ?? '').join(''))
+  const answer = new Uint8Array(4 + index.length + texts.length)
+  new DataView(answer.buffer).setUint32(0, index.length, true)
+  answer.set(index, 4)
+  answer.set(texts, 4 + index.length)
+  return answer.buffer
+}
+
 function readUtf8(file: string, rel: string): string | null {
   let bytes: Buffer
   try {
@@ -57,7 +69,8 @@ function readUtf8(file: string, rel: string): string | null {
     throw `파일 읽기 실패(${rel}): ${(error as Error).message}`
   }
   try {
-    return new TextDecoder('utf-8', { fatal: true }).decode(bytes)
+    // The shell answers the text as it is, a leading byte-order mark included.
+    return new TextDecoder('utf-8', { fatal: true, ignoreBOM: true }).decode(bytes)
   } catch {
     throw `파일 읽기 실패(${rel}): stream did not contain valid UTF-8`
   }
@@ -267,13 +280,13 @@ export function createFakeVault(database?: () => BetterSqlite3.Database): FakeVa
       const rels = args(payload).rels
       if (!Array.isArray(rels) || rels.some((rel) => typeof rel !== 'string'))
         throw 'invalid args `rels` for command `vault_read_entries`: invalid type: expected a sequence of strings'
-      return (rels as string[]).map((rel) => {
+      return entriesAnswer((rels as string[]).map((rel) => {
         const file = resolveVaultRel(root, rel)
         const content = readUtf8(file, rel)
         if (content === null) return null
         const { mtime_ms, size } = entryOf(root, file)
-        return { mtime_ms, size, hash: hash('sha256', content), text: content }
-      })
+        return { mtime_ms, size, text: content }
+      }))
     },
     vault_read_bytes: (payload) => {
       const rel = text(payload, 'rel', 'vault_read_bytes')

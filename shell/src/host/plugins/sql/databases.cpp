@@ -87,6 +87,15 @@ Result<QueryOutcome> Databases::run(std::string const& url, std::string_view que
     return run_query(it->second, query, values, keep);
 }
 
+Result<QueryOutcome> Databases::run(std::string const& url, std::string_view query, std::span<size_t const> runs, PageValues values, KeepRows keep)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_open.find(url);
+    if (it == m_open.end())
+        return make_error("database " + url + " is not loaded");
+    return run_query_runs(it->second, query, runs, values, keep);
+}
+
 Result<void> Databases::in_savepoint(std::string const& url, std::function<Result<void>(Connection&)> const& work)
 {
     std::lock_guard lock(m_mutex);

@@ -34,6 +34,8 @@ public:
     // Runs query (see run_query), or with runs its statements in that order (see run_query_runs).
     Result<QueryOutcome> run(std::string const& url, std::string_view query, Json const& values, KeepRows keep,
         std::optional<std::vector<size_t>> const& runs = std::nullopt);
+    // Runs query's statements in the order runs names them, with values unpacked from a packed batch.
+    Result<QueryOutcome> run(std::string const& url, std::string_view query, std::span<size_t const> runs, PageValues values, KeepRows keep);
     // Runs work on the open database's connection inside a savepoint of its own: what work changed
     // stays when it succeeds and is undone when it fails. A transaction the page opened stays open.
     Result<void> in_savepoint(std::string const& url, std::function<Result<void>(Connection&)> const& work);

@@ -35,10 +35,10 @@ std::string count_mismatch(size_t parameters, size_t values)
     return "the query has " + std::to_string(parameters) + " parameters but " + std::to_string(values) + " values were given";
 }
 
-Result<void> step_statement(Connection& connection, Statement& statement, std::span<Json const> values, KeepRows keep, QueryOutcome& outcome)
+Result<void> step_statement(Connection& connection, Statement& statement, PageValues values, KeepRows keep, QueryOutcome& outcome)
 {
     for (size_t i = 0; i < values.size(); ++i) {
-        if (auto bound = bind_value(statement, static_cast<int>(i + 1), values[i]); !bound)
+        if (auto bound = values.bind(statement, static_cast<int>(i + 1), i); !bound)
             return bound;
     }
     auto const changes_before = connection.total_changes();
@@ -58,7 +58,7 @@ Result<void> step_statement(Connection& connection, Statement& statement, std::s
     return {};
 }
 
-Result<void> run_statement(Connection& connection, Statement& statement, std::span<Json const> values, KeepRows keep, QueryOutcome& outcome)
+Result<void> run_statement(Connection& connection, Statement& statement, PageValues values, KeepRows keep, QueryOutcome& outcome)
 {
     auto ran = step_statement(connection, statement, values, keep, outcome);
     // A kept statement must not hold its read or its bound values until its next use.
@@ -71,7 +71,7 @@ size_t parameter_count(Statement const& statement)
     return static_cast<size_t>(sqlite3_bind_parameter_count(statement.handle()));
 }
 
-Result<QueryOutcome> run_single(Connection& connection, Statement* statement, std::span<Json const> values, KeepRows keep)
+Result<QueryOutcome> run_single(Connection& connection, Statement* statement, PageValues values, KeepRows keep)
 {
     QueryOutcome outcome;
     size_t parameters = statement ? parameter_count(*statement) : 0;
@@ -86,7 +86,7 @@ Result<QueryOutcome> run_single(Connection& connection, Statement* statement, st
 }
 
 // Runs the statement with the values after `used` for its parameters and moves `used` past them.
-Result<void> run_with_next_values(Connection& connection, Statement& statement, std::span<Json const> values, size_t& used, KeepRows keep,
+Result<void> run_with_next_values(Connection& connection, Statement& statement, PageValues values, size_t& used, KeepRows keep,
     QueryOutcome& outcome)
 {
     size_t parameters = parameter_count(statement);
@@ -98,7 +98,7 @@ Result<void> run_with_next_values(Connection& connection, Statement& statement, 
     return {};
 }
 
-Result<QueryOutcome> finished(Connection& connection, QueryOutcome outcome, size_t used, std::span<Json const> values)
+Result<QueryOutcome> finished(Connection& connection, QueryOutcome outcome, size_t used, PageValues values)
 {
     if (used != values.size())
         return make_error(count_mismatch(used, values.size()));
@@ -106,7 +106,7 @@ Result<QueryOutcome> finished(Connection& connection, QueryOutcome outcome, size
     return outcome;
 }
 
-Result<QueryOutcome> run_script(Connection& connection, std::string_view script, std::span<Json const> values, KeepRows keep)
+Result<QueryOutcome> run_script(Connection& connection, std::string_view script, PageValues values, KeepRows keep)
 {
     QueryOutcome outcome;
     size_t used = 0;
@@ -136,7 +136,7 @@ Result<std::vector<Statement>> prepare_all(Connection& connection, std::string_v
     return statements;
 }
 
-Result<QueryOutcome> run_listed(Connection& connection, std::string_view script, std::span<size_t const> runs, std::span<Json const> values, KeepRows keep)
+Result<QueryOutcome> run_listed(Connection& connection, std::string_view script, std::span<size_t const> runs, PageValues values, KeepRows keep)
 {
     auto statements = prepare_all(connection, script);
     if (!statements)
@@ -195,7 +195,12 @@ Result<QueryOutcome> run_query_runs(Connection& connection, std::string_view que
     auto list = value_list(values);
     if (!list)
         return list.error();
-    return in_query_savepoint(connection, [&] { return run_listed(connection, query, runs, *list, keep); });
+    return run_query_runs(connection, query, runs, PageValues(*list), keep);
+}
+
+Result<QueryOutcome> run_query_runs(Connection& connection, std::string_view query, std::span<size_t const> runs, PageValues values, KeepRows keep)
+{
+    return in_query_savepoint(connection, [&] { return run_listed(connection, query, runs, values, keep); });
 }
 
 }

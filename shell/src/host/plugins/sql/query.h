@@ -6,6 +6,7 @@
 
 #include "host/command.h"
 #include "host/plugins/sql/connection.h"
+#include "host/plugins/sql/values.h"
 
 namespace orvane::sql {
 
@@ -27,5 +28,7 @@ Result<QueryOutcome> run_query(Connection& connection, std::string_view query, J
 // binding the next values to its parameters; a statement that runs many times is parsed once. All
 // runs land in one savepoint, whole or not at all. query must end at its text's terminating NUL.
 Result<QueryOutcome> run_query_runs(Connection& connection, std::string_view query, std::span<size_t const> runs, Json const& values, KeepRows keep);
+// The same with values unpacked from a packed batch.
+Result<QueryOutcome> run_query_runs(Connection& connection, std::string_view query, std::span<size_t const> runs, PageValues values, KeepRows keep);
 
 }

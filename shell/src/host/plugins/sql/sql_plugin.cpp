@@ -6,6 +6,7 @@
 
 #include "host/json_text.h"
 #include "host/plugins/sql/databases.h"
+#include "host/plugins/sql/packed_runs.h"
 
 namespace orvane {
 
@@ -68,26 +69,62 @@ void answer_json(Responder const& responder, Json const& value)
     responder.answer({ CommandAnswer::Kind::Json, json_text(value) });
 }
 
-void run(Databases& databases, CommandRequest const& request, Responder const& responder, KeepRows keep)
+void answer_outcome(Responder const& responder, Result<sql::QueryOutcome> const& outcome, KeepRows keep)
+{
+    if (!outcome)
+        return responder.error(outcome.error().message);
+    if (keep == KeepRows::Yes)
+        return answer_json(responder, outcome->rows);
+    answer_json(responder, { { "rowsAffected", outcome->rows_affected }, { "lastInsertId", outcome->last_insert_id } });
+}
+
+struct QueryTarget {
+    std::string db;
+    std::string query;
+};
+
+// The database and the query text every run names.
+Result<QueryTarget> target_argument(CommandRequest const& request)
 {
     auto db = string_argument(request, "db");
     if (!db)
-        return responder.error(db.error().message);
+        return db.error();
     auto query = string_argument(request, "query");
     if (!query)
-        return responder.error(query.error().message);
+        return query.error();
+    return QueryTarget { std::move(*db), std::move(*query) };
+}
+
+void run(Databases& databases, CommandRequest const& request, Responder const& responder, KeepRows keep)
+{
+    auto target = target_argument(request);
+    if (!target)
+        return responder.error(target.error().message);
     auto values = values_argument(request);
     if (!values)
         return responder.error(values.error().message);
     auto runs = runs_argument(request);
     if (!runs)
         return responder.error(runs.error().message);
-    auto outcome = databases.run(*db, *query, *values, keep, *runs);
-    if (!outcome)
-        return responder.error(outcome.error().message);
-    if (keep == KeepRows::Yes)
-        return answer_json(responder, outcome->rows);
-    answer_json(responder, { { "rowsAffected", outcome->rows_affected }, { "lastInsertId", outcome->last_insert_id } });
+    answer_outcome(responder, databases.run(target->db, target->query, *values, keep, *runs), keep);
+}
+
+// A packed batch's header names db, query and runs as the JSON form does; its values come unpacked.
+void run_packed(Databases& databases, CommandRequest const& request, Responder const& responder)
+{
+    auto batch = sql::unpack_runs(std::get<Bytes>(request.payload).data);
+    if (!batch)
+        return responder.error(batch.error().message);
+    CommandRequest const header { request.name, std::move(batch->header), {} };
+    auto target = target_argument(header);
+    if (!target)
+        return responder.error(target.error().message);
+    auto runs = runs_argument(header);
+    if (runs && !*runs)
+        runs = make_error(invalid_argument(header, "runs", "expected an array of statement indexes"));
+    if (!runs)
+        return responder.error(runs.error().message);
+    answer_outcome(responder, databases.run(target->db, target->query, **runs, sql::PageValues(batch->values), KeepRows::No), KeepRows::No);
 }
 
 }
@@ -114,6 +151,8 @@ Result<std::shared_ptr<Databases>> register_sql_plugin(PluginRegistry& plugins, 
         responder.json(*db);
     }, Runs::Serial);
     plugins.add("plugin:sql|execute", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
+        if (request.has_bytes())
+            return run_packed(*databases, request, responder);
         run(*databases, request, responder, KeepRows::No);
     }, Runs::Serial);
     plugins.add("plugin:sql|select", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {

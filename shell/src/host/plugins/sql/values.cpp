@@ -8,7 +8,7 @@ namespace orvane::sql {
 
 namespace {
 
-int bind_text(sqlite3_stmt* statement, int index, std::string const& text)
+int bind_text(sqlite3_stmt* statement, int index, std::string_view text)
 {
     return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
@@ -50,6 +50,36 @@ Json column_value(sqlite3_stmt* statement, int column)
     }
 }
 
+Result<void> bound(sqlite3_stmt* handle, int code)
+{
+    if (code != SQLITE_OK)
+        return make_error(sqlite3_errmsg(sqlite3_db_handle(handle)));
+    return {};
+}
+
+int bind_packed(sqlite3_stmt* handle, int index, PackedValue const& value)
+{
+    switch (value.kind) {
+    case PackedValue::Kind::Integer:
+        return sqlite3_bind_int64(handle, index, value.integer);
+    case PackedValue::Kind::Real:
+        return sqlite3_bind_double(handle, index, value.real);
+    case PackedValue::Kind::Text:
+        return bind_text(handle, index, value.text);
+    case PackedValue::Kind::Null:
+        break;
+    }
+    return sqlite3_bind_null(handle, index);
+}
+
+}
+
+Result<void> PageValues::bind(Statement& statement, int index, size_t at) const
+{
+    if (auto const* json = std::get_if<std::span<Json const>>(&m_values))
+        return bind_value(statement, index, (*json)[at]);
+    auto* handle = statement.handle();
+    return bound(handle, bind_packed(handle, index, std::get<std::span<PackedValue const>>(m_values)[at]));
 }
 
 Result<void> bind_value(Statement& statement, int index, Json const& value)
@@ -66,9 +96,7 @@ Result<void> bind_value(Statement& statement, int index, Json const& value)
         code = bind_text(handle, index, value.get_ref<std::string const&>());
     else
         code = bind_text(handle, index, json_text(value));
-    if (code != SQLITE_OK)
-        return make_error(sqlite3_errmsg(sqlite3_db_handle(handle)));
-    return {};
+    return bound(handle, code);
 }
 
 Json row_object(Statement& statement)

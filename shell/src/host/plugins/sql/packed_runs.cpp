@@ -1,0 +1,110 @@
+#include "host/plugins/sql/packed_runs.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "host/url_codec.h"
+
+namespace orvane::sql {
+
+namespace {
+
+enum class Tag : uint8_t { Null = 0, Integer = 1, Real = 2, Text = 3 };
+
+// Reads the packed bytes front to back; every read checks that the bytes are there.
+class Reader {
+public:
+    explicit Reader(std::string_view bytes)
+        : m_rest(bytes)
+    {
+    }
+
+    bool done() const { return m_rest.empty(); }
+
+    template<typename T>
+    bool read(T& value)
+    {
+        static_assert(std::endian::native == std::endian::little);
+        if (m_rest.size() < sizeof(T))
+            return false;
+        std::memcpy(&value, m_rest.data(), sizeof(T));
+        m_rest.remove_prefix(sizeof(T));
+        return true;
+    }
+
+    bool read(size_t length, std::string_view& bytes)
+    {
+        if (m_rest.size() < length)
+            return false;
+        bytes = m_rest.substr(0, length);
+        m_rest.remove_prefix(length);
+        return true;
+    }
+
+private:
+    std::string_view m_rest;
+};
+
+Error malformed(std::string const& why)
+{
+    return make_error("malformed packed statement batch: " + why);
+}
+
+Result<PackedValue> read_value(Reader& reader)
+{
+    using Kind = PackedValue::Kind;
+    uint8_t tag = 0;
+    reader.read(tag);
+    PackedValue value;
+    switch (static_cast<Tag>(tag)) {
+    case Tag::Null:
+        return value;
+    case Tag::Integer:
+        value.kind = Kind::Integer;
+        if (!reader.read(value.integer))
+            break;
+        return value;
+    case Tag::Real:
+        value.kind = Kind::Real;
+        if (!reader.read(value.real))
+            break;
+        return value;
+    case Tag::Text: {
+        value.kind = Kind::Text;
+        uint32_t length = 0;
+        if (!reader.read(length) || !reader.read(length, value.text))
+            break;
+        if (!is_valid_utf8(value.text))
+            return malformed("a text value is not UTF-8");
+        return value;
+    }
+    default:
+        return malformed("unknown value tag " + std::to_string(tag));
+    }
+    return malformed("a value is cut short");
+}
+
+}
+
+Result<PackedRuns> unpack_runs(std::string_view packed)
+{
+    Reader reader(packed);
+    uint32_t length = 0;
+    std::string_view header_text;
+    if (!reader.read(length) || !reader.read(length, header_text))
+        return malformed("the header is cut short");
+    auto header = Json::parse(header_text.begin(), header_text.end(), nullptr, false);
+    if (!header.is_object() || header.contains("values"))
+        return malformed("the header is not an object without values");
+    PackedRuns batch { std::move(header), {} };
+    while (!reader.done()) {
+        auto value = read_value(reader);
+        if (!value)
+            return value.error();
+        batch.values.push_back(*value);
+    }
+    return batch;
+}
+
+}

@@ -1,0 +1,34 @@
+import { describe, expect, it } from 'vitest'
+import { packRuns } from './packedRuns'
+import type { SqlValue } from './sql'
+import { createFakeSql } from './testing/fakeSql'
+
+const DB = 'sqlite:lumora-note.db'
+const INSERT = 'INSERT INTO stored (n, value) VALUES (?, ?);'
+
+describe('packed statement batches', () => {
+  it('bind every value as its JSON form does', async () => {
+    const values: SqlValue[] = [null, true, false, 42, -0, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\',
+      'é ✓ 🙂', 'x'.repeat(200) + '\u07ff\u0800\uffff\u{10ffff}']
+    const sql = createFakeSql()
+    sql.database().exec('CREATE TABLE stored (n INTEGER, value); CREATE TABLE expected (n INTEGER, value)')
+    const pairs = values.flatMap((value, n) => [n, value])
+    const runs = values.map(() => 0)
+    const packed = packRuns({ db: DB, query: INSERT, runs }, pairs)
+    expect(packed).not.toBeNull()
+    await sql.invoke('plugin:sql|execute', packed!.buffer as unknown as Record<string, unknown>)
+    await sql.invoke('plugin:sql|execute', { db: DB, query: INSERT.replace('stored', 'expected'), runs, values: JSON.parse(JSON.stringify(pairs)) })
+    const read = (table: string) => sql.database().prepare(`SELECT n, value, typeof(value) AS type FROM ${table} ORDER BY n`).all()
+    expect(read('stored')).toEqual(read('expected'))
+    expect(read('stored')).toHaveLength(values.length)
+    sql.dispose()
+  })
+
+  it.each([
+    ['an array', [1, 2]],
+    ['an object', { a: 1 }],
+    ['text with a lone surrogate', 'a\ud800b'],
+  ])('leave a batch with %s to JSON', (_, value) => {
+    expect(packRuns({ db: DB, query: 'SELECT ?', runs: [0] }, [value as SqlValue])).toBeNull()
+  })
+})

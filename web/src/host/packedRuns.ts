@@ -1,0 +1,102 @@
+/// The packed body of a statement batch for the shell's SQL plugin: the values travel as tagged bytes
+/// instead of JSON, which spares page and shell most of their work on a batch of thousands of rows.
+import type { SqlValue } from './sql'
+
+/// What a packed batch carries beside its values, as the JSON form names it.
+export interface PackedRunsHeader {
+  db: string
+  query: string
+  runs: readonly number[]
+}
+
+/// The tag byte before each value.
+export const PACKED_TAG = { null: 0, integer: 1, real: 2, text: 3 } as const
+
+const encoder = new TextEncoder()
+const INT64_LIMIT = 2 ** 63
+const WORD = 2 ** 32
+
+// Native where the engine has it (ES2024), which is much faster than a regular expression.
+const wellFormed: (text: string) => boolean =
+  'isWellFormed' in String.prototype ? (text) => (text as string & { isWellFormed(): boolean }).isWellFormed() : (text) => !/\p{Cs}/u.test(text)
+
+// Encoded by hand: in the browser a call of `encodeInto` costs more than the loop, even on long
+// text. The text is well formed (checked before), so a high surrogate always has its low one.
+/// Writes the text's UTF-8 bytes at `at`; answers their count.
+function writeText(text: string, bytes: Uint8Array, at: number): number {
+  const start = at
+  for (let index = 0; index < text.length; index++) {
+    let code = text.charCodeAt(index)
+    if (code < 0x80) {
+      bytes[at++] = code
+    } else if (code < 0x800) {
+      bytes[at++] = 0xc0 | (code >> 6)
+      bytes[at++] = 0x80 | (code & 0x3f)
+    } else if (code >= 0xd800 && code < 0xdc00) {
+      code = 0x10000 + ((code - 0xd800) << 10) + (text.charCodeAt(++index) - 0xdc00)
+      bytes[at++] = 0xf0 | (code >> 18)
+      bytes[at++] = 0x80 | ((code >> 12) & 0x3f)
+      bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
+      bytes[at++] = 0x80 | (code & 0x3f)
+    } else {
+      bytes[at++] = 0xe0 | (code >> 12)
+      bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
+      bytes[at++] = 0x80 | (code & 0x3f)
+    }
+  }
+  return at - start
+}
+
+/// A 32-bit little-endian length and the header's JSON text, then each value: a tag byte and, for an
+/// integer or real, its 8 little-endian bytes, for text a 32-bit length and its UTF-8 bytes. Values
+/// bind as their JSON form would: booleans as 1 and 0, integral numbers as integers, a number JSON
+/// has no text for as null. Null when a value has no packed form (an array or object, text with a
+/// lone surrogate): the batch then goes as JSON.
+export function packRuns(header: PackedRunsHeader, values: readonly SqlValue[]): Uint8Array | null {
+  const head = encoder.encode(JSON.stringify(header))
+  let capacity = 4 + head.length
+  for (const value of values) {
+    if (typeof value === 'string') {
+      if (!wellFormed(value)) return null
+      capacity += 5 + value.length * 3
+    } else if (value !== null && typeof value === 'object') {
+      return null
+    } else {
+      capacity += 9
+    }
+  }
+  const bytes = new Uint8Array(capacity)
+  const view = new DataView(bytes.buffer)
+  view.setUint32(0, head.length, true)
+  bytes.set(head, 4)
+  let at = 4 + head.length
+  for (const value of values) {
+    if (typeof value === 'string') {
+      bytes[at] = PACKED_TAG.text
+      const written = writeText(value, bytes, at + 5)
+      view.setUint32(at + 1, written, true)
+      at += 5 + written
+    } else if (typeof value === 'boolean' || (typeof value === 'number' && Number.isSafeInteger(value))) {
+      // Two 32-bit halves: a BigInt for every integer would cost more than the rest of the value.
+      const number = Number(value)
+      const high = Math.floor(number / WORD)
+      bytes[at] = PACKED_TAG.integer
+      view.setUint32(at + 1, number - high * WORD, true)
+      view.setInt32(at + 5, high, true)
+      at += 9
+    } else if (typeof value === 'number' && Number.isInteger(value) && value >= -INT64_LIMIT && value < INT64_LIMIT) {
+      bytes[at] = PACKED_TAG.integer
+      view.setBigInt64(at + 1, BigInt(value), true)
+      at += 9
+    } else if (typeof value === 'number' && Number.isFinite(value)) {
+      bytes[at] = PACKED_TAG.real
+      view.setFloat64(at + 1, value, true)
+      at += 9
+    } else {
+      bytes[at] = PACKED_TAG.null
+      at += 1
+    }
+  }
+  // A copy of its own: a script message carries the whole buffer of a view.
+  return bytes.slice(0, at)
+}
