@@ -71,15 +71,15 @@ const FOLDER_KEYS = ['id', 'title', 'description', 'status', 'color', 'sort', 'c
   'created', 'updated'] as const
 
 /// Drops null and absent members, empty lists and nested mappings that end up empty.
-function compact(value: Record<string, unknown>, order: readonly string[]): Record<string, unknown> {
+function compact(value: object, order: readonly string[]): Record<string, unknown> {
   const out: Record<string, unknown> = {}
   for (const key of order) {
-    const member = value[key]
+    const member = (value as Record<string, unknown>)[key]
     if (member === null || member === undefined) continue
     if (Array.isArray(member)) {
       if (member.length > 0) out[key] = member
     } else if (typeof member === 'object') {
-      const nested = compact(member as Record<string, unknown>, Object.keys(member as object))
+      const nested = compact(member, Object.keys(member))
       if (Object.keys(nested).length > 0) out[key] = nested
     } else {
       out[key] = member
@@ -106,7 +106,7 @@ export function buildLayout(columns: Partial<Record<(typeof LAYOUT_KEYS)[number]
 
 /// A card file: front matter, then an empty line and the body when the body is not empty.
 export function serializeItemFile(front: ItemFrontmatter, body: string): string {
-  const block = frontmatterBlock(compact({ ...front }, ITEM_KEYS))
+  const block = frontmatterBlock(compact(front, ITEM_KEYS))
   return body ? `${block}\n\n${body}` : block
 }
 

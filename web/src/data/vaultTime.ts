@@ -1,11 +1,13 @@
 /// Conversions between the database's local time texts and the vault's RFC 3339 texts.
 import { pad2 } from './localTime'
 
+// The date, then the time after a "T" or a space.
+const DB_TIME = /^(\d{4})-(\d{2})-(\d{2})(?:[T ](\d{2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?)?$/
+
 /// The instant of a database time text read as local time; null when empty or unreadable.
 function dbTimeToDate(text: string | null | undefined): Date | null {
   if (!text) return null
-  const normalised = text.includes('T') ? text : text.replace(' ', 'T')
-  const match = /^(\d{4})-(\d{2})-(\d{2})(?:T(\d{2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?)?$/.exec(normalised)
+  const match = DB_TIME.exec(text)
   if (!match) return null
   const [, y, mo, d, h = '0', mi = '0', s = '0', fraction = '0'] = match
   const millis = Math.floor(Number(('0.' + fraction)) * 1000 + 1e-6)

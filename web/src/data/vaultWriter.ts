@@ -121,7 +121,8 @@ export async function insertItemForFile(values: ColumnValues, projectId: number)
   return row
 }
 
-const uidList = (json: unknown): string[] => JSON.parse(typeof json === 'string' ? json : '[]') as string[]
+// Most cards have no links, and a new card never has any.
+const uidList = (json: unknown): string[] => (typeof json === 'string' && json !== '[]' ? (JSON.parse(json) as string[]) : [])
 
 function itemFileText(row: Row, deps: string[], xlinks: string[]): string {
   const completed = Boolean(row.completed)

@@ -20,12 +20,16 @@ export interface FakeVault {
 const SUBFOLDERS = ['notes', 'attachments', '.lumoranote/tombstones', '.lumoranote/cards']
 const ATTACHMENT_RE = /^\d{4}-\d{2}\/[0-9a-f]{16}(?:\.orig)?\.(?:jpeg|webp|png|jpg|gif|svg)$/
 
+const PATH_NEEDS_CARE = /\/\/|\/$|(?:^|\/)\.\.?(?:\/|$)/
+
 /// The path below the root that `rel` names, or the shell's refusal.
 export function resolveVaultRel(root: string, rel: string): string {
   const refuse = () => {
     throw `잘못된 vault 경로입니다: ${rel}`
   }
   if (rel === '' || rel.startsWith('/') || /^[A-Za-z]:/.test(rel) || /[\\\0]/.test(rel)) refuse()
+  // Names without empty, "." or ".." parts, as the page writes them, need no normalising.
+  if (!PATH_NEEDS_CARE.test(rel)) return `${root}/${rel}`
   const parts: string[] = []
   rel.split('/').forEach((part, index) => {
     if (part === '..') refuse()
