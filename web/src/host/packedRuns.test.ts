@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { packRuns } from './packedRuns'
+import { encodedTail, packRuns, type PackedValue } from './packedRuns'
 import type { SqlValue } from './sql'
 import { createFakeSql } from './testing/fakeSql'
 
@@ -8,8 +8,13 @@ const INSERT = 'INSERT INTO stored (n, value) VALUES (?, ?);'
 
 describe('packed statement batches', () => {
   it('bind every value as its JSON form does', async () => {
-    const values: SqlValue[] = [null, true, false, 42, -0, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\',
-      'é ✓ 🙂', 'x'.repeat(200) + '\u07ff\u0800\uffff\u{10ffff}']
+    // Text handed on with its bytes, cut after heads of one- to four-byte characters.
+    const tails = ['---\nid: a\n---\n', '🙂 é ✓ 한\n', ''].map((head) => {
+      const whole = head + '본문 🙂 "q"'
+      return encodedTail(whole, new TextEncoder().encode(whole), whole.slice(head.length))
+    })
+    const values: PackedValue[] = [null, true, false, 42, -0, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\',
+      'é ✓ 🙂', 'x'.repeat(200) + '\u07ff\u0800\uffff\u{10ffff}', ...tails]
     const sql = createFakeSql()
     sql.database().exec('CREATE TABLE stored (n INTEGER, value); CREATE TABLE expected (n INTEGER, value)')
     const pairs = values.flatMap((value, n) => [n, value])
@@ -27,7 +32,9 @@ describe('packed statement batches', () => {
   it.each([
     ['an array', [1, 2]],
     ['an object', { a: 1 }],
-    ['text with a lone surrogate', 'a\ud800b'],
+    ['text with a lone high surrogate', 'a\ud800b'],
+    ['text ending in a high surrogate', 'a\ud800'],
+    ['text with a lone low surrogate', 'a\udc00b'],
   ])('leave a batch with %s to JSON', (_, value) => {
     expect(packRuns({ db: DB, query: 'SELECT ?', runs: [0] }, [value as SqlValue])).toBeNull()
   })

@@ -12,17 +12,47 @@ export interface PackedRunsHeader {
 /// The tag byte before each value.
 export const PACKED_TAG = { null: 0, integer: 1, real: 2, text: 3 } as const
 
+/// Text with its UTF-8 bytes at hand (a file's text as read): a packed batch copies the bytes instead
+/// of encoding the text again, and the JSON form carries the text.
+export class EncodedText {
+  constructor(
+    readonly text: string,
+    readonly utf8: Uint8Array,
+  ) {}
+
+  toJSON(): string {
+    return this.text
+  }
+}
+
+/// A value of a packed batch.
+export type PackedValue = SqlValue | EncodedText
+
+/// `tail`, the end of `whole`, with its bytes cut from `wholeBytes`, the UTF-8 bytes of `whole`.
+export function encodedTail(whole: string, wholeBytes: Uint8Array, tail: string): EncodedText {
+  const headLength = whole.length - tail.length
+  let headBytes = 0
+  for (let index = 0; index < headLength; index++) {
+    const code = whole.charCodeAt(index)
+    // A surrogate pair (four bytes) counts at its high half; decoded text has no lone surrogate.
+    headBytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code >= 0xd800 && code < 0xdc00 ? 4 : code >= 0xdc00 && code < 0xe000 ? 0 : 3
+  }
+  return new EncodedText(tail, wholeBytes.subarray(headBytes))
+}
+
+/// The plain value of a packed one, for the JSON form.
+export function plainValue(value: PackedValue): SqlValue {
+  return value instanceof EncodedText ? value.text : value
+}
+
 const encoder = new TextEncoder()
 const INT64_LIMIT = 2 ** 63
 const WORD = 2 ** 32
 
-// Native where the engine has it (ES2024), which is much faster than a regular expression.
-const wellFormed: (text: string) => boolean =
-  'isWellFormed' in String.prototype ? (text) => (text as string & { isWellFormed(): boolean }).isWellFormed() : (text) => !/\p{Cs}/u.test(text)
-
 // Encoded by hand: in the browser a call of `encodeInto` costs more than the loop, even on long
-// text. The text is well formed (checked before), so a high surrogate always has its low one.
-/// Writes the text's UTF-8 bytes at `at`; answers their count.
+// text.
+/// Writes the text's UTF-8 bytes at `at`; answers their count, or -1 for text with a lone surrogate,
+/// which has no UTF-8 form.
 function writeText(text: string, bytes: Uint8Array, at: number): number {
   const start = at
   for (let index = 0; index < text.length; index++) {
@@ -32,8 +62,11 @@ function writeText(text: string, bytes: Uint8Array, at: number): number {
     } else if (code < 0x800) {
       bytes[at++] = 0xc0 | (code >> 6)
       bytes[at++] = 0x80 | (code & 0x3f)
-    } else if (code >= 0xd800 && code < 0xdc00) {
-      code = 0x10000 + ((code - 0xd800) << 10) + (text.charCodeAt(++index) - 0xdc00)
+    } else if (code >= 0xd800 && code < 0xe000) {
+      const low = text.charCodeAt(index + 1)
+      if (code >= 0xdc00 || !(low >= 0xdc00 && low < 0xe000)) return -1
+      index++
+      code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00)
       bytes[at++] = 0xf0 | (code >> 18)
       bytes[at++] = 0x80 | ((code >> 12) & 0x3f)
       bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
@@ -52,13 +85,14 @@ function writeText(text: string, bytes: Uint8Array, at: number): number {
 /// bind as their JSON form would: booleans as 1 and 0, integral numbers as integers, a number JSON
 /// has no text for as null. Null when a value has no packed form (an array or object, text with a
 /// lone surrogate): the batch then goes as JSON.
-export function packRuns(header: PackedRunsHeader, values: readonly SqlValue[]): Uint8Array | null {
+export function packRuns(header: PackedRunsHeader, values: readonly PackedValue[]): Uint8Array | null {
   const head = encoder.encode(JSON.stringify(header))
   let capacity = 4 + head.length
   for (const value of values) {
     if (typeof value === 'string') {
-      if (!wellFormed(value)) return null
       capacity += 5 + value.length * 3
+    } else if (value instanceof EncodedText) {
+      capacity += 5 + value.utf8.length
     } else if (value !== null && typeof value === 'object') {
       return null
     } else {
@@ -74,8 +108,14 @@ export function packRuns(header: PackedRunsHeader, values: readonly SqlValue[]):
     if (typeof value === 'string') {
       bytes[at] = PACKED_TAG.text
       const written = writeText(value, bytes, at + 5)
+      if (written < 0) return null
       view.setUint32(at + 1, written, true)
       at += 5 + written
+    } else if (value instanceof EncodedText) {
+      bytes[at] = PACKED_TAG.text
+      view.setUint32(at + 1, value.utf8.length, true)
+      bytes.set(value.utf8, at + 5)
+      at += 5 + value.utf8.length
     } else if (typeof value === 'boolean' || (typeof value === 'number' && Number.isSafeInteger(value))) {
       // Two 32-bit halves: a BigInt for every integer would cost more than the rest of the value.
       const number = Number(value)

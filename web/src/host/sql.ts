@@ -3,7 +3,7 @@
 /// the SQL text.
 
 import { invoke } from './invoke'
-import { packRuns } from './packedRuns'
+import { packRuns, plainValue, type PackedValue } from './packedRuns'
 
 /// A value bound to a "?" parameter. Arrays and objects are stored as their JSON text.
 export type SqlValue = null | boolean | number | string | readonly unknown[] | Record<string, unknown>
@@ -48,10 +48,10 @@ export class Database {
   /// Runs the statements of `script` in the order `runs` names them by index (0 for the first),
   /// each run binding the next values; a statement repeated many times travels and is parsed once.
   /// All runs land in one transaction or, failing, none does, with SQLite's error text.
-  executeRuns(script: string, runs: readonly number[], values: readonly SqlValue[]): Promise<QueryResult> {
+  executeRuns(script: string, runs: readonly number[], values: readonly PackedValue[]): Promise<QueryResult> {
     writesSent++
     const header = { db: this.url, query: script, runs }
-    return this.sent(script, invoke<QueryResult>('plugin:sql|execute', packRuns(header, values) ?? { ...header, values })).finally(
+    return this.sent(script, invoke<QueryResult>('plugin:sql|execute', packRuns(header, values) ?? { ...header, values: values.map(plainValue) })).finally(
       () => writesSettled++,
     )
   }

@@ -1,4 +1,5 @@
 /// Imports a card file, or puts the row back when the row is newer.
+import { encodedTail, type PackedValue } from '../../host/packedRuns'
 import type { SqlValue } from '../../host/sql'
 import { getDb } from '../db'
 import { itemContentChanged } from '../itemContent'
@@ -109,10 +110,12 @@ export function applyItemFile(file: VaultFile, batch: ImportBatch): boolean {
   const updated = rfc3339ToDbTime(front.updated)
   const created = rfc3339ToDbTime(front.created)
   const content = { kind: front.kind, title: front.title, content: body, completed: front.completed ? 1 : 0 }
+  // The body goes to the database as the bytes it was read as.
+  const bodyValue: PackedValue = file.bytes ? encodedTail(file.text, file.bytes, body) : body
   if (row) {
     const newUpdated = updated ?? (row.updated_at as string)
     const contentUpdated = itemContentChanged(content, row) ? newUpdated : ((row.content_updated_at ?? row.updated_at) as string)
-    batch.execute(ITEM_UPDATE, [...itemColumns(front), folderUid, body, newUpdated, contentUpdated, front.id])
+    batch.execute(ITEM_UPDATE, [...itemColumns(front), folderUid, bodyValue, newUpdated, contentUpdated, front.id])
     batch.known.setItem(front.id, { ...row, ...content, updated_at: newUpdated, content_updated_at: contentUpdated })
     importLinks(batch, front, false)
   } else {
@@ -120,7 +123,7 @@ export function applyItemFile(file: VaultFile, batch: ImportBatch): boolean {
     if (folder === null) return false
     // A file written by hand may carry no times; its modification time stands in for them.
     const updatedAt = updated ?? created ?? msToDbTime(file.mtime_ms)
-    batch.execute(ITEM_INSERT, [...itemColumns(front), front.id, folder, body, created ?? updatedAt, updatedAt, updatedAt])
+    batch.execute(ITEM_INSERT, [...itemColumns(front), front.id, folder, bodyValue, created ?? updatedAt, updatedAt, updatedAt])
     batch.known.setItem(front.id, { uid: front.id, ...content, updated_at: updatedAt, content_updated_at: updatedAt })
     importLinks(batch, front, true)
   }

@@ -1,13 +1,13 @@
 /// One batch of an import: the files' changes planned against what the import knows, then sent to
 /// the database as one script, which the shell runs as one transaction that lands whole or not at all.
-import type { SqlValue } from '../../host/sql'
+import type { PackedValue } from '../../host/packedRuns'
 import { getDb } from '../db'
 import type { KnownRows } from './knownRows'
 import { loadPendingLinks, pendingLinksSave, rememberPendingLinks, type PendingLink } from './pendingLinks'
 
 interface PlannedStatement {
   sql: string
-  values: SqlValue[]
+  values: PackedValue[]
 }
 
 type VaultWork = () => Promise<void>
@@ -41,7 +41,7 @@ export class ImportBatch {
   }
 
   /// Plans one statement (never several in one text) with its values.
-  execute(sql: string, values: SqlValue[] = []): void {
+  execute(sql: string, values: PackedValue[] = []): void {
     this.statements.push({ sql, values })
   }
 
