@@ -51,6 +51,18 @@ Result<Json const*> find_member(CommandCall const& call, std::string_view key)
     return argument_error(call, key, "command " + command + " missing required key " + std::string(key));
 }
 
+// The member, or nothing when the payload leaves it out or sets it to null.
+Json const* optional_member(CommandCall const& call, std::string_view key)
+{
+    auto const* payload = call.request.json();
+    if (!payload || !payload->is_object())
+        return nullptr;
+    auto member = payload->find(key);
+    if (member == payload->end() || member->is_null())
+        return nullptr;
+    return &*member;
+}
+
 }
 
 Result<std::string> take(CommandCall const& call, PageText source)
@@ -63,13 +75,20 @@ Result<std::string> take(CommandCall const& call, PageText source)
     return (*member)->get<std::string>();
 }
 
+Result<std::optional<std::string>> take(CommandCall const& call, OptionalPageText source)
+{
+    auto const* member = optional_member(call, source.key);
+    if (!member)
+        return std::optional<std::string> {};
+    if (!member->is_string())
+        return argument_error(call, source.key, type_mismatch(*member, "a string"));
+    return std::optional<std::string> { member->get<std::string>() };
+}
+
 Result<std::optional<Json>> take(CommandCall const& call, OptionalPageObject source)
 {
-    auto const* payload = call.request.json();
-    if (!payload || !payload->is_object())
-        return std::optional<Json> {};
-    auto member = payload->find(source.key);
-    if (member == payload->end() || member->is_null())
+    auto const* member = optional_member(call, source.key);
+    if (!member)
         return std::optional<Json> {};
     if (!member->is_object())
         return argument_error(call, source.key, type_mismatch(*member, "a map"));

@@ -29,6 +29,10 @@ struct PageText {
 struct PageTextList {
     std::string_view key;
 };
+// A member that may be left out; when present it must be a string.
+struct OptionalPageText {
+    std::string_view key;
+};
 // A member that may be left out; when present it must be an object.
 struct OptionalPageObject {
     std::string_view key;
@@ -40,6 +44,7 @@ struct WholeRequest { };
 // Failures read "invalid args `rel` for command `vault_read`: <reason>".
 Result<std::string> take(CommandCall const& call, PageText source);
 Result<std::vector<std::string>> take(CommandCall const& call, PageTextList source);
+Result<std::optional<std::string>> take(CommandCall const& call, OptionalPageText source);
 Result<std::optional<Json>> take(CommandCall const& call, OptionalPageObject source);
 inline Result<std::reference_wrapper<App>> take(CommandCall const& call, AppHandle) { return std::ref(call.app); }
 inline Result<std::reference_wrapper<stt::RtState>> take(CommandCall const& call, ManagedState) { return std::ref(call.state); }

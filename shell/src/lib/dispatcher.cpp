@@ -40,7 +40,7 @@ constexpr PageTextList texts(std::string_view key) { return { key }; }
 constexpr OwnCommand OWN_COMMANDS[] = {
     { "vault_root", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_root, APP); } },
     { "vault_read", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_read, APP, text("rel")); } },
-    { "vault_scan", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_scan, APP); } },
+    { "vault_scan", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_scan, APP, OptionalPageText { "against" }); } },
     { "vault_write", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_write, APP, text("rel"), text("content"), OptionalPageObject { "index" }); } },
     { "vault_rename", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_rename, APP, text("from"), text("to")); } },
     { "vault_delete", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_delete, APP, text("rel")); } },

@@ -7,6 +7,7 @@
 #include "vault/entries_answer.h"
 #include "vault/file_read.h"
 #include "vault/folder_removal.h"
+#include "vault/index_comparison.h"
 #include "vault/indexed_write.h"
 #include "vault/system_text.h"
 #include "vault/vault_commands.h"
@@ -86,14 +87,23 @@ Result<Json> vault_read(App& app, std::string const& rel)
     return Json(std::move((*read)->text));
 }
 
-Result<Json> vault_scan(App& app)
+Result<Json> vault_scan(App& app, std::optional<std::string> const& against)
 {
+    if (against && *against != "vault_index")
+        return make_error("invalid args `against` for command `vault_scan`: expected \"vault_index\"");
     auto root = prepared_root(app);
     if (!root)
         return root.error();
     auto files = walk_vault_files(*root);
     if (!files)
         return files.error();
+    if (against) {
+        auto indexed = read_vault_index(app.app_database());
+        if (!indexed)
+            return indexed.error();
+        auto changes = compare_with_index(*files, *indexed);
+        return Json { { "changed", std::move(changes.changed) }, { "missing", std::move(changes.missing) } };
+    }
     Json list = Json::array();
     for (auto const& entry : *files)
         list.push_back(to_json(entry));

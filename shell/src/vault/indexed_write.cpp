@@ -14,13 +14,13 @@ constexpr char const* INDEX_UPSERT =
 
 Error invalid_index(char const* problem) { return make_error(std::string("invalid args `index` for command `vault_write`: ") + problem); }
 
-Result<void> require_database(AppDatabase const& database)
+}
+
+Result<void> require_index_database(AppDatabase const& database)
 {
     if (!database.databases)
         return make_error("vault index unavailable: the database is not open");
     return {};
-}
-
 }
 
 Result<IndexRecord> index_record_of(Json const& index)
@@ -49,7 +49,7 @@ Result<IndexRecord> index_record_of(Json const& index)
 Result<VaultEntry> write_indexed_vault_file(std::filesystem::path const& root, std::string const& rel, std::string_view content,
     IndexRecord const& record, AppDatabase const& database)
 {
-    if (auto ready = require_database(database); !ready)
+    if (auto ready = require_index_database(database); !ready)
         return ready.error();
     std::optional<VaultEntry> written;
     auto recorded = database.databases->in_savepoint(database.url, [&](sql::Connection& connection) -> Result<void> {
@@ -78,7 +78,7 @@ Result<VaultEntry> write_indexed_vault_file(std::filesystem::path const& root, s
 
 Result<void> forget_indexed_file(AppDatabase const& database, std::string const& rel)
 {
-    if (auto ready = require_database(database); !ready)
+    if (auto ready = require_index_database(database); !ready)
         return ready.error();
     auto removed = database.databases->run(database.url, "DELETE FROM vault_index WHERE rel_path = ?", Json::array({ rel }), sql::KeepRows::No);
     if (!removed)

@@ -24,6 +24,9 @@ struct IndexRecord {
 // The record of vault_write's `index` member: texts `uid` and `entity_type`, optionally `replaces`.
 Result<IndexRecord> index_record_of(Json const& index);
 
+// Fails with "vault index unavailable: ..." until the SQL plugin has opened the database.
+Result<void> require_index_database(AppDatabase const& database);
+
 // Writes the file as write_vault_file does and records it in vault_index, with the SHA-256 of the
 // content, in one savepoint around the rename: the file and its row land together or neither does.
 Result<VaultEntry> write_indexed_vault_file(std::filesystem::path const& root, std::string const& rel, std::string_view content,

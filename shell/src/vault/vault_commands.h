@@ -14,7 +14,10 @@ namespace orvane::vault {
 
 Result<Json> vault_root(App& app);
 Result<Json> vault_read(App& app, std::string const& rel);
-Result<Json> vault_scan(App& app);
+// Every file with its time and size. With `against` "vault_index" only what differs from that
+// table: `changed`, the files without a row or with another time or size, and `missing`, the
+// indexed paths without a file; so the whole listing and the whole index never reach the page.
+Result<Json> vault_scan(App& app, std::optional<std::string> const& against = std::nullopt);
 // With `index` (see IndexRecord) the file's vault_index row lands with it, and a file it replaces
 // goes with its row.
 Result<Json> vault_write(App& app, std::string const& rel, std::string const& content, std::optional<Json> const& index = std::nullopt);

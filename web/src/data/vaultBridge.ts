@@ -135,6 +135,20 @@ export function vaultScan(): Promise<VaultEntry[]> {
   return invoke<VaultEntry[]>('vault_scan')
 }
 
+/// The vault's files against the vault index, compared in the shell.
+export interface VaultIndexChanges {
+  /// Files without a row, or whose row has another time or size, in scan order.
+  changed: string[]
+  /// Indexed paths that have no file any more.
+  missing: string[]
+}
+
+/// Scans the vault and answers only what differs from the vault index, so that the whole listing
+/// and the whole index never cross the bridge. The database must be loaded.
+export function vaultScanChanges(): Promise<VaultIndexChanges> {
+  return invoke<VaultIndexChanges>('vault_scan', { against: 'vault_index' })
+}
+
 /// The files in the order of `rels`, null for one that does not exist. Rejects when any of them
 /// cannot be read as UTF-8 text.
 export async function vaultReadEntries(rels: string[]): Promise<(VaultFile | null)[]> {

@@ -2,7 +2,7 @@
 /// rows that have no file.
 import type { Database } from '../../host/sql'
 import { getDb } from '../db'
-import { vaultPruneEmptyDirs, vaultScan, type VaultEntry } from '../vaultBridge'
+import { vaultPruneEmptyDirs, vaultScanChanges } from '../vaultBridge'
 import { writeFolderMeta } from '../vaultFolderWriter'
 import { isConflictArtifact } from '../vaultNames'
 import { writeItemFile } from '../vaultWriter'
@@ -11,29 +11,14 @@ import { healFolderParents, loadHealRows } from './healFolderParents'
 import { loadPendingLinks } from './pendingLinks'
 import { notifyUi, processRels } from './processRels'
 
-interface IndexedFile {
-  rel_path: string
-  mtime_ms: number
-  size: number
-}
-
 interface Unexported {
   kind: 'folder' | 'item'
   id: number
 }
 
-/// The vault files to import (new, or another time or size than indexed) and the indexed paths that
-/// have no file any more, in one pass over the scan.
-function compareWithIndex(scanned: VaultEntry[], indexRows: IndexedFile[]): { changed: string[]; missing: string[] } {
-  const unmatched = new Map(indexRows.map((row) => [row.rel_path, row]))
-  const changed: string[] = []
-  for (const entry of scanned) {
-    const row = unmatched.get(entry.rel)
-    if (row) unmatched.delete(entry.rel)
-    if (row && row.mtime_ms === entry.mtime_ms && row.size === entry.size) continue
-    if (classifyRel(entry.rel) !== 'other' && !isConflictArtifact(entry.rel)) changed.push(entry.rel)
-  }
-  return { changed, missing: [...unmatched.keys()] }
+/// Of the files that differ from the index, those the reconciliation imports.
+function importable(changed: string[]): string[] {
+  return changed.filter((rel) => classifyRel(rel) !== 'other' && !isConflictArtifact(rel))
 }
 
 /// Folders first, then cards; writing a folder's file changes no card's index rows, so one query
@@ -53,13 +38,11 @@ function selectUnexported(db: Database): Promise<Unexported[]> {
 export async function reconcileVault(imported: () => void = () => undefined): Promise<void> {
   // The page's timeline (and the benchmark) shows the reconciliation as the measure "vault-reconcile".
   const started = performance.now()
+  // The shell compares the scan with the vault index of the database loaded here.
   const db = await getDb()
-  // Neither waits for the other.
-  const [scanned, indexRows] = await Promise.all([
-    vaultScan(),
-    db.select<IndexedFile>('SELECT rel_path, mtime_ms, size FROM vault_index'),
-  ])
-  const { changed, missing } = compareWithIndex(scanned, indexRows)
+  const scan = await vaultScanChanges()
+  const changed = importable(scan.changed)
+  const missing = scan.missing
   const nothingToImport = changed.length + missing.length === 0
   if (nothingToImport) imported()
   // With nothing to import, the folders and the rows without files are read beside the pending

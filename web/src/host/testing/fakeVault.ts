@@ -100,6 +100,25 @@ function listFiles(root: string, folder: string, out: string[], chain: string[] 
   }
 }
 
+interface IndexedFile {
+  rel_path: string
+  mtime_ms: unknown
+  size: unknown
+}
+
+/// As the shell compares a scan with the vault index: the files without a row or with another time
+/// or size, and the indexed paths without a file.
+function indexChanges(entries: { rel: string; mtime_ms: number; size: number }[], rows: IndexedFile[]) {
+  const unmatched = new Map(rows.map((row) => [row.rel_path, row]))
+  const changed: string[] = []
+  for (const entry of entries) {
+    const row = unmatched.get(entry.rel)
+    unmatched.delete(entry.rel)
+    if (!row || row.mtime_ms !== entry.mtime_ms || row.size !== entry.size) changed.push(entry.rel)
+  }
+  return { changed, missing: [...unmatched.keys()] }
+}
+
 // The C library's texts for the failures a delete meets, as the shell's error texts carry them.
 const SYSTEM_TEXTS: Record<string, string> = {
   EISDIR: 'Is a directory',
@@ -209,11 +228,19 @@ export function createFakeVault(database?: () => BetterSqlite3.Database): FakeVa
       const rel = text(payload, 'rel', 'vault_read')
       return readUtf8(resolveVaultRel(root, rel), rel)
     },
-    vault_scan: () => {
+    vault_scan: (payload) => {
+      const against = args(payload).against ?? null
+      if (against !== null && typeof against !== 'string')
+        throw 'invalid args `against` for command `vault_scan`: invalid type: expected a string'
+      if (against !== null && against !== 'vault_index')
+        throw 'invalid args `against` for command `vault_scan`: expected "vault_index"'
       ensureRoot()
       const files: string[] = []
       listFiles(root, root, files)
-      return files.sort().map((file) => entryOf(root, file))
+      const entries = files.sort().map((file) => entryOf(root, file))
+      if (against !== 'vault_index') return entries
+      if (!database) throw 'vault index unavailable: the database is not open'
+      return indexChanges(entries, database().prepare('SELECT rel_path, mtime_ms, size FROM vault_index').all() as IndexedFile[])
     },
     vault_write: (payload, headers) => {
       const rel = text(payload, 'rel', 'vault_write')

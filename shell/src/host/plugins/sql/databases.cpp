@@ -105,6 +105,15 @@ Result<void> Databases::in_savepoint(std::string const& url, std::function<Resul
     return sql::in_savepoint(it->second, "shell_record", [&] { return work(it->second); });
 }
 
+Result<void> Databases::with_connection(std::string const& url, std::function<Result<void>(Connection&)> const& work)
+{
+    std::lock_guard lock(m_mutex);
+    auto it = m_open.find(url);
+    if (it == m_open.end())
+        return make_error("database " + url + " is not loaded");
+    return work(it->second);
+}
+
 bool Databases::close(std::string const& url)
 {
     std::lock_guard lock(m_mutex);

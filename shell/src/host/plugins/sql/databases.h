@@ -39,6 +39,8 @@ public:
     // Runs work on the open database's connection inside a savepoint of its own: what work changed
     // stays when it succeeds and is undone when it fails. A transaction the page opened stays open.
     Result<void> in_savepoint(std::string const& url, std::function<Result<void>(Connection&)> const& work);
+    // Runs work on the open database's connection as it stands, for reads that need no savepoint.
+    Result<void> with_connection(std::string const& url, std::function<Result<void>(Connection&)> const& work);
     // Whether it was open.
     bool close(std::string const& url);
 

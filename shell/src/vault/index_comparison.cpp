@@ -1,0 +1,75 @@
+#include "vault/index_comparison.h"
+
+#include <string_view>
+#include <unordered_map>
+
+#include "host/plugins/sql/databases.h"
+#include "vault/indexed_write.h"
+
+namespace orvane::vault {
+
+namespace {
+
+std::optional<int64_t> integer_column(sqlite3_stmt* statement, int column)
+{
+    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_column_int64(statement, column);
+}
+
+}
+
+Result<std::vector<IndexedFile>> read_vault_index(AppDatabase const& database)
+{
+    if (auto ready = require_index_database(database); !ready)
+        return ready.error();
+    std::vector<IndexedFile> rows;
+    auto read = database.databases->with_connection(database.url, [&](sql::Connection& connection) -> Result<void> {
+        std::string_view query = "SELECT rel_path, mtime_ms, size FROM vault_index";
+        auto statement = connection.prepare_next(query);
+        if (!statement)
+            return statement.error();
+        for (;;) {
+            auto step = (*statement)->step();
+            if (!step)
+                return step.error();
+            if (*step == sql::StepResult::Done)
+                return {};
+            auto* handle = (*statement)->handle();
+            auto const* rel = reinterpret_cast<char const*>(sqlite3_column_text(handle, 0));
+            if (!rel)
+                continue;
+            rows.push_back({ std::string(rel, static_cast<size_t>(sqlite3_column_bytes(handle, 0))), integer_column(handle, 1), integer_column(handle, 2) });
+        }
+    });
+    if (!read)
+        return read.error();
+    return rows;
+}
+
+IndexChanges compare_with_index(std::vector<VaultEntry> const& scanned, std::vector<IndexedFile> const& indexed)
+{
+    std::unordered_map<std::string_view, IndexedFile const*> unmatched;
+    unmatched.reserve(indexed.size());
+    for (auto const& row : indexed)
+        unmatched.emplace(row.rel, &row);
+    IndexChanges changes;
+    for (auto const& entry : scanned) {
+        auto found = unmatched.find(entry.rel);
+        if (found == unmatched.end()) {
+            changes.changed.push_back(entry.rel);
+            continue;
+        }
+        auto const& row = *found->second;
+        unmatched.erase(found);
+        if (row.mtime_ms != entry.mtime_ms || row.size != static_cast<int64_t>(entry.size))
+            changes.changed.push_back(entry.rel);
+    }
+    for (auto const& row : indexed) {
+        if (unmatched.contains(row.rel))
+            changes.missing.push_back(row.rel);
+    }
+    return changes;
+}
+
+}
