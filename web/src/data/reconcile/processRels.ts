@@ -22,6 +22,8 @@ interface FileImport {
   apply: (file: VaultFile, batch: ImportBatch) => boolean | Promise<boolean>
   /// The card uids whose rows planning the file needs.
   cardUids: (file: VaultFile) => string[]
+  /// Parses the file ahead of its batch and keeps the result for `cardUids` and `apply`.
+  parseAhead?: (file: VaultFile) => void
   /// Planning reads nothing but the batch's loaded rows, and the statements change no card row but
   /// the batch's own and no index row but those of its files' uids: such a batch may be planned
   /// while the one before still runs, and the next one while it runs.
@@ -34,7 +36,7 @@ type ImportKind = Exclude<FileClass, 'other'>
 
 const IMPORTS: Record<ImportKind, FileImport> = {
   folder: { apply: applyFolderFile, cardUids: noCards, plansOnTop: true },
-  item: { apply: applyItemFile, cardUids: itemFileCardUids, plansOnTop: true },
+  item: { apply: applyItemFile, cardUids: itemFileCardUids, parseAhead: itemFileCardUids, plansOnTop: true },
   cards: { apply: applyCardsFile, cardUids: cardsFileCardUids, plansOnTop: false },
   'attachment-meta': { apply: applyAttachmentMeta, cardUids: noCards, plansOnTop: false },
   tombstone: { apply: applyTombstone, cardUids: tombstoneCardUids, plansOnTop: false },
@@ -77,14 +79,31 @@ interface PlannedBatch {
   indexedUids: string[]
 }
 
-/// Loads the rows the files need and plans them into the batch; a file whose planning fails is
-/// reported and left out. `loaded` is called once the rows are in, so that the shell reads the next
-/// files while the page plans these.
-async function planFiles(kind: ImportKind, files: VaultFile[], batch: ImportBatch, loaded: () => void): Promise<PlannedBatch> {
-  const { apply, cardUids } = IMPORTS[kind]
+/// A batch whose rows are on their way.
+interface LoadingBatch {
+  batch: ImportBatch
+  /// The files' index rows by path, once the card rows they need are in the batch's knowledge.
+  indexed: Promise<Map<string, IndexedFile>>
+  /// The batches below that had not landed when the rows were asked for.
+  under: PlannedBatch[]
+}
+
+/// Asks for the card rows the files need and their index rows.
+function loadRows(kind: ImportKind, files: VaultFile[], batch: ImportBatch, under: PlannedBatch[] = []): LoadingBatch {
   // Neither waits for the other.
-  const [, indexed] = await Promise.all([batch.known.loadItems(files.flatMap(cardUids)), indexedFiles(files)])
-  loaded()
+  const indexed = Promise.all([batch.known.loadItems(files.flatMap(IMPORTS[kind].cardUids)), indexedFiles(files)]).then(
+    ([, rows]) => rows,
+  )
+  // Met by whoever plans the batch; until then it must not count as unhandled.
+  indexed.catch(() => undefined)
+  return { batch, indexed, under }
+}
+
+/// Plans the files into the batch once its rows are in; a file whose planning fails is reported and
+/// left out.
+async function planFiles(kind: ImportKind, files: VaultFile[], { batch, indexed: loading }: LoadingBatch): Promise<PlannedBatch> {
+  const { apply } = IMPORTS[kind]
+  const indexed = await loading
   let changed = false
   for (const file of files) {
     if (indexed.get(file.rel)?.hash === file.hash) {
@@ -104,24 +123,30 @@ async function planFiles(kind: ImportKind, files: VaultFile[], batch: ImportBatc
   return { kind, files, batch, changed, indexedUids: [...indexed.values()].map(({ uid }) => uid) }
 }
 
-/// True when `planned`, made while `below` still ran, rests on nothing `below` changes: `below`'s
-/// statements may have landed after the rows were read, but touch no row of a uid it does not hold.
-function restsOn(planned: PlannedBatch, below: PlannedBatch): boolean {
-  return !planned.indexedUids.some((uid) => below.batch.known.holds(uid))
+/// True when `planned`, whose rows were read while the batches `under` it had not landed, rests on
+/// nothing they change: their statements touch no row of a uid they do not hold.
+function restsOn(planned: PlannedBatch, under: PlannedBatch[]): boolean {
+  return !planned.indexedUids.some((uid) => under.some((below) => below.batch.known.holds(uid)))
+}
+
+/// True when a batch of `kind` may be planned while `below` still runs.
+function goesOnTop(below: PlannedBatch, kind: ImportKind): boolean {
+  // Vault work of the batch below may touch these files' rows, so it goes first.
+  return IMPORTS[below.kind].plansOnTop && IMPORTS[kind].plansOnTop && !below.batch.hasVaultWork
 }
 
 /// Plans the files into one batch and commits it. Rejects when the batch's statements fail, with
 /// nothing of it applied.
-async function importFiles(kind: ImportKind, files: VaultFile[], known: KnownRows, loaded: () => void): Promise<boolean> {
-  const planned = await planFiles(kind, files, await ImportBatch.open(known), loaded)
+async function importFiles(kind: ImportKind, files: VaultFile[], known: KnownRows): Promise<boolean> {
+  const planned = await planFiles(kind, files, loadRows(kind, files, await ImportBatch.open(known)))
   await planned.batch.commit()
   return planned.changed
 }
 
 /// Imports the files as one batch; when it fails, each half on its own.
-async function importChunk(kind: ImportKind, files: VaultFile[], known: KnownRows, loaded: () => void = () => undefined): Promise<boolean> {
+async function importChunk(kind: ImportKind, files: VaultFile[], known: KnownRows): Promise<boolean> {
   try {
-    return await importFiles(kind, files, known, loaded)
+    return await importFiles(kind, files, known)
   } catch (error) {
     return importHalves(kind, files, known, error)
   }
@@ -183,39 +208,64 @@ export async function processRels(changed: string[], missing: string[]): Promise
   // Nothing to import and no link waiting: no rows to load either.
   if (changed.length + missing.length === 0 && (await loadPendingLinks()).length === 0) return false
   const slices = importSlices(changed)
-  let reading = slices.length > 0 ? readSlice(slices[0]) : null
-  const [known] = await Promise.all([KnownRows.load(), reading])
+  const reads = new Map<number, Promise<VaultFile[]>>()
+  const readsIn = new Set<number>()
+  const readAt = (index: number): Promise<VaultFile[]> => {
+    let read = reads.get(index)
+    if (!read) {
+      read = index < slices.length ? readSlice(slices[index]) : Promise.resolve([])
+      void read.then(() => readsIn.add(index))
+      reads.set(index, read)
+    }
+    return read
+  }
+  const [known] = await Promise.all([KnownRows.load(), slices.length > 0 ? readAt(0) : null])
   let dbChanged = false
   // Each batch is planned while the one before runs in the shell, and sent once that one has
-  // landed: the statements reach the shell in order whatever the transport.
+  // landed, so that the statements reach the shell in order whatever the transport. The next
+  // batch's rows and the files after it are asked for before, so that the shell answers them
+  // while the page waits.
   let running: Committing | null = null
+  let loading: LoadingBatch | null = null
   for (let at = 0; at < slices.length; at++) {
     const { kind } = slices[at]
-    const next: Slice | undefined = slices[at + 1]
-    const files = (await reading) ?? []
-    reading = null
-    const readNext = () => {
-      if (next && !reading) reading = readSlice(next)
-    }
-    // Vault work of the batch before may touch these files' rows, so it goes first.
-    if (running && !(IMPORTS[running.planned.kind].plansOnTop && IMPORTS[kind].plansOnTop && !running.planned.batch.hasVaultWork)) {
+    const files = await readAt(at)
+    reads.delete(at)
+    if (running && !goesOnTop(running.planned, kind)) {
       if ((await running.outcome).changed) dbChanged = true
       running = null
     }
     const below: Committing | null = running
-    const batch = below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known)
+    const under = below ? [below.planned] : []
+    const rows = loading ?? loadRows(kind, files, below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known), under)
+    loading = null
     // A failed load is met again by the import of the batch on its own.
-    let planned: PlannedBatch | null = await planFiles(kind, files, batch, readNext).catch(() => null)
+    let planned: PlannedBatch | null = await planFiles(kind, files, rows).catch(() => null)
+    // The shell reads the next files while the page plans these.
+    void readAt(at + 1)
+    const next: Slice | undefined = slices[at + 1]
+    if (planned && next && goesOnTop(planned, next.kind)) {
+      // The next files, when they are in, are parsed and their rows asked for while the batch below runs.
+      if (readsIn.has(at + 1)) {
+        const nextFiles = await readAt(at + 1)
+        const parseAhead = IMPORTS[next.kind].parseAhead
+        if (parseAhead) for (const file of nextFiles) parseAhead(file)
+        loading = loadRows(next.kind, nextFiles, ImportBatch.onTopOf(planned.batch), [...under, planned])
+      }
+      // No vault work of these batches can change the files after them.
+      void readAt(at + 2)
+    }
     if (below) {
       const { whole, changed: belowChanged } = await below.outcome
       if (belowChanged) dbChanged = true
-      if (!whole || (planned && !restsOn(planned, below.planned))) planned = null
+      if (!whole || (planned && !restsOn(planned, rows.under))) {
+        planned = null
+        loading = null
+      }
     }
     running = null
     if (planned) running = commitPlanned(planned, known)
-    else if (await importChunk(kind, files, known, readNext)) dbChanged = true
-    // A batch that failed before its reads were in has not started the next read.
-    readNext()
+    else if (await importChunk(kind, files, known)) dbChanged = true
   }
   if (running && (await running.outcome).changed) dbChanged = true
   for (const rel of missing) {
