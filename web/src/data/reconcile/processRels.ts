@@ -214,7 +214,7 @@ export async function processRels(changed: string[], missing: string[]): Promise
     let read = reads.get(index)
     if (!read) {
       read = index < slices.length ? readSlice(slices[index]) : Promise.resolve([])
-      void read.then(() => readsIn.add(index))
+      read.then(() => readsIn.add(index), () => undefined)
       reads.set(index, read)
     }
     return read
