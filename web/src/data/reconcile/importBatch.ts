@@ -40,6 +40,12 @@ export class ImportBatch {
     return new ImportBatch(known.fork(), await loadPendingLinks())
   }
 
+  /// A batch planning on what `previous` will have made, while its commit may still be on its way.
+  /// It must not be committed before `previous` has landed, and goes when `previous` fails.
+  static onTopOf(previous: ImportBatch): ImportBatch {
+    return new ImportBatch(previous.known.fork(), previous.pending)
+  }
+
   /// Plans one statement (never several in one text) with its values.
   execute(sql: string, values: PackedValue[] = []): void {
     this.statements.push({ sql, values })
@@ -55,6 +61,11 @@ export class ImportBatch {
   /// reported with the file's path and costs only that file.
   after(rel: string, work: VaultWork): void {
     this.afterCommit.push({ rel, work })
+  }
+
+  /// True when committing touches vault files beside the statements.
+  get hasVaultWork(): boolean {
+    return this.beforeCommit.length + this.afterCommit.length > 0
   }
 
   get pendingLinks(): readonly PendingLink[] {
@@ -78,9 +89,8 @@ export class ImportBatch {
 
   /// Runs the vault work before, the statements in one transaction, then the work after. A failure
   /// of the statements rejects with the database's text and leaves the database and the import's
-  /// knowledge as before. `whileRunning` is called once the statements are on their way (at once
-  /// when there are none), for work that need not wait for them.
-  async commit(whileRunning: () => void = () => undefined): Promise<void> {
+  /// knowledge as before.
+  async commit(): Promise<void> {
     for (const work of this.beforeCommit) await work()
     const statements = this.pendingChanged ? [...this.statements, pendingLinksSave(this.pending)] : this.statements
     if (statements.length > 0) {
@@ -96,11 +106,7 @@ export class ImportBatch {
         return index
       })
       const values = statements.flatMap((statement) => statement.values)
-      const running = db.executeRuns([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, values)
-      whileRunning()
-      await running
-    } else {
-      whileRunning()
+      await db.executeRuns([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, values)
     }
     this.known.merge()
     if (this.pendingChanged) rememberPendingLinks(this.pending)

@@ -24,12 +24,14 @@ export const FOLDER_TABLES = 'projects p LEFT JOIN projects pp ON pp.id = p.pare
 export type KnownItem = Row
 
 /// Rows by uid; null marks a uid known to have no row. A fork shadows its parent until merged, so a
-/// batch that fails leaves the parent's knowledge as it was.
+/// batch that fails leaves the parent's knowledge as it was. A fork of a fork plans the next batch
+/// while the one before still runs; once that one has merged, its fork reads and merges past it.
 export class KnownRows {
   private readonly folders = new Map<string, KnownFolder | null>()
   private readonly items = new Map<string, KnownItem | null>()
+  private merged = false
 
-  private constructor(private readonly parent: KnownRows | null) {}
+  private constructor(private parent: KnownRows | null) {}
 
   /// Every folder of the database; cards are loaded per batch with `loadItems`.
   static async load(): Promise<KnownRows> {
@@ -45,11 +47,16 @@ export class KnownRows {
   }
 
   folder(uid: string): KnownFolder | null {
-    return this.folders.has(uid) ? (this.folders.get(uid) ?? null) : (this.parent?.folder(uid) ?? null)
+    return this.folders.has(uid) ? (this.folders.get(uid) ?? null) : (this.base()?.folder(uid) ?? null)
   }
 
   item(uid: string): KnownItem | null {
-    return this.items.has(uid) ? (this.items.get(uid) ?? null) : (this.parent?.item(uid) ?? null)
+    return this.items.has(uid) ? (this.items.get(uid) ?? null) : (this.base()?.item(uid) ?? null)
+  }
+
+  /// True when this fork itself holds the uid, as a folder or a card: read or planned by its batch.
+  holds(uid: string): boolean {
+    return this.items.has(uid) || this.folders.has(uid)
   }
 
   setFolder(uid: string, folder: KnownFolder | null): void {
@@ -78,13 +85,21 @@ export class KnownRows {
 
   /// Hands what this fork learnt to its parent.
   merge(): void {
-    if (!this.parent) return
-    for (const [uid, folder] of this.folders) this.parent.folders.set(uid, folder)
-    for (const [uid, item] of this.items) this.parent.items.set(uid, item)
+    const into = this.base()
+    if (!into) return
+    for (const [uid, folder] of this.folders) into.folders.set(uid, folder)
+    for (const [uid, item] of this.items) into.items.set(uid, item)
+    this.merged = true
+  }
+
+  /// The parent, past forks that have merged into theirs: what they held is there now.
+  private base(): KnownRows | null {
+    while (this.parent?.merged) this.parent = this.parent.parent
+    return this.parent
   }
 
   private knowsItem(uid: string): boolean {
-    return this.items.has(uid) || (this.parent?.knowsItem(uid) ?? false)
+    return this.items.has(uid) || (this.base()?.knowsItem(uid) ?? false)
   }
 }
 

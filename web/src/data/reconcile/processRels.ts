@@ -24,6 +24,10 @@ interface FileImport {
   cardUids: (file: VaultFile) => string[]
   /// Parses the file ahead of its batch and keeps the result for `cardUids` and `apply`.
   parseAhead?: (file: VaultFile) => void
+  /// Planning reads nothing but the batch's loaded rows, and the statements change no card row but
+  /// the batch's own and no index row but those of its files' uids: such a batch may be planned
+  /// while the one before still runs, and the next one while it runs.
+  plansOnTop: boolean
 }
 
 const noCards = () => []
@@ -31,11 +35,11 @@ const noCards = () => []
 type ImportKind = Exclude<FileClass, 'other'>
 
 const IMPORTS: Record<ImportKind, FileImport> = {
-  folder: { apply: applyFolderFile, cardUids: noCards },
-  item: { apply: applyItemFile, cardUids: itemFileCardUids, parseAhead: itemFileCardUids },
-  cards: { apply: applyCardsFile, cardUids: cardsFileCardUids },
-  'attachment-meta': { apply: applyAttachmentMeta, cardUids: noCards },
-  tombstone: { apply: applyTombstone, cardUids: tombstoneCardUids },
+  folder: { apply: applyFolderFile, cardUids: noCards, plansOnTop: true },
+  item: { apply: applyItemFile, cardUids: itemFileCardUids, parseAhead: itemFileCardUids, plansOnTop: true },
+  cards: { apply: applyCardsFile, cardUids: cardsFileCardUids, plansOnTop: false },
+  'attachment-meta': { apply: applyAttachmentMeta, cardUids: noCards, plansOnTop: false },
+  tombstone: { apply: applyTombstone, cardUids: tombstoneCardUids, plansOnTop: false },
 }
 
 /// Path segments, counted without splitting the path.
@@ -50,36 +54,59 @@ export async function notifyUi(): Promise<void> {
   await emit('data-changed', 'vault')
 }
 
-async function indexedHashes(files: VaultFile[]): Promise<Map<string, string | null>> {
+interface IndexedFile {
+  hash: string | null
+  uid: string
+}
+
+async function indexedFiles(files: VaultFile[]): Promise<Map<string, IndexedFile>> {
   const db = await getDb()
-  const rows = await db.select<{ rel_path: string; last_hash: string | null }>(
-    'SELECT rel_path, last_hash FROM vault_index WHERE rel_path IN (SELECT value FROM json_each(?))',
+  const rows = await db.select<{ rel_path: string; last_hash: string | null; uid: string }>(
+    'SELECT rel_path, last_hash, uid FROM vault_index WHERE rel_path IN (SELECT value FROM json_each(?))',
     [JSON.stringify(files.map((file) => file.rel))],
   )
-  return new Map(rows.map((row) => [row.rel_path, row.last_hash]))
+  return new Map(rows.map((row) => [row.rel_path, { hash: row.last_hash, uid: row.uid }]))
 }
 
-/// Work on the next batch fitted into this batch's waits, so that shell and page work side by side.
-interface Lookahead {
-  /// Called once the batch's rows are in: the shell reads the next files while the page plans.
-  read(): void
-  /// Called once the batch's statements are on their way: the page parses the next files meanwhile.
-  parse(): void
+/// A batch planned and not sent yet.
+interface PlannedBatch {
+  kind: ImportKind
+  files: VaultFile[]
+  batch: ImportBatch
+  /// True when a file changes the database.
+  changed: boolean
+  /// The uids of the index rows planning relied on.
+  indexedUids: string[]
 }
 
-const NO_LOOKAHEAD: Lookahead = { read: () => undefined, parse: () => undefined }
+/// A batch whose rows are on their way.
+interface LoadingBatch {
+  batch: ImportBatch
+  /// The files' index rows by path, once the card rows they need are in the batch's knowledge.
+  indexed: Promise<Map<string, IndexedFile>>
+  /// The batches below that had not landed when the rows were asked for.
+  under: PlannedBatch[]
+}
 
-/// Plans the files into one batch and commits it; a file whose planning fails is reported and left
-/// out. Rejects when the batch's statements fail, with nothing of it applied.
-async function importFiles(kind: ImportKind, files: VaultFile[], known: KnownRows, ahead: Lookahead): Promise<boolean> {
-  const { apply, cardUids } = IMPORTS[kind]
-  const batch = await ImportBatch.open(known)
+/// Asks for the card rows the files need and their index rows.
+function loadRows(kind: ImportKind, files: VaultFile[], batch: ImportBatch, under: PlannedBatch[] = []): LoadingBatch {
   // Neither waits for the other.
-  const [, indexed] = await Promise.all([batch.known.loadItems(files.flatMap(cardUids)), indexedHashes(files)])
-  ahead.read()
+  const indexed = Promise.all([batch.known.loadItems(files.flatMap(IMPORTS[kind].cardUids)), indexedFiles(files)]).then(
+    ([, rows]) => rows,
+  )
+  // Met by whoever plans the batch; until then it must not count as unhandled.
+  indexed.catch(() => undefined)
+  return { batch, indexed, under }
+}
+
+/// Plans the files into the batch once its rows are in; a file whose planning fails is reported and
+/// left out.
+async function planFiles(kind: ImportKind, files: VaultFile[], { batch, indexed: loading }: LoadingBatch): Promise<PlannedBatch> {
+  const { apply } = IMPORTS[kind]
+  const indexed = await loading
   let changed = false
   for (const file of files) {
-    if (indexed.get(file.rel) === file.hash) {
+    if (indexed.get(file.rel)?.hash === file.hash) {
       // Already imported, or written by the page itself.
       batch.execute('UPDATE vault_index SET mtime_ms = ?, size = ? WHERE rel_path = ?', [file.mtime_ms, file.size, file.rel])
       continue
@@ -93,25 +120,65 @@ async function importFiles(kind: ImportKind, files: VaultFile[], known: KnownRow
       console.warn(`[vault] 파일 반영 실패(건너뜀): ${file.rel}`, error)
     }
   }
-  await batch.commit(ahead.parse)
-  return changed
+  return { kind, files, batch, changed, indexedUids: [...indexed.values()].map(({ uid }) => uid) }
 }
 
-/// Imports the files as one batch; when it fails, each half on its own, down to single files, so
-/// that a faulty file costs only itself and a few batches, and is reported.
-async function importChunk(kind: ImportKind, files: VaultFile[], known: KnownRows, ahead: Lookahead = NO_LOOKAHEAD): Promise<boolean> {
+/// True when `planned`, whose rows were read while the batches `under` it had not landed, rests on
+/// nothing they change: their statements touch no row of a uid they do not hold.
+function restsOn(planned: PlannedBatch, under: PlannedBatch[]): boolean {
+  return !planned.indexedUids.some((uid) => under.some((below) => below.batch.known.holds(uid)))
+}
+
+/// True when a batch of `kind` may be planned while `below` still runs.
+function goesOnTop(below: PlannedBatch, kind: ImportKind): boolean {
+  // Vault work of the batch below may touch these files' rows, so it goes first.
+  return IMPORTS[below.kind].plansOnTop && IMPORTS[kind].plansOnTop && !below.batch.hasVaultWork
+}
+
+/// Plans the files into one batch and commits it. Rejects when the batch's statements fail, with
+/// nothing of it applied.
+async function importFiles(kind: ImportKind, files: VaultFile[], known: KnownRows): Promise<boolean> {
+  const planned = await planFiles(kind, files, loadRows(kind, files, await ImportBatch.open(known)))
+  await planned.batch.commit()
+  return planned.changed
+}
+
+/// Imports the files as one batch; when it fails, each half on its own.
+async function importChunk(kind: ImportKind, files: VaultFile[], known: KnownRows): Promise<boolean> {
   try {
-    return await importFiles(kind, files, known, ahead)
+    return await importFiles(kind, files, known)
   } catch (error) {
-    if (files.length === 1) {
-      console.warn(`[vault] 파일 반영 실패(건너뜀): ${files[0].rel}`, error)
-      return false
-    }
+    return importHalves(kind, files, known, error)
+  }
+}
+
+/// Imports each half of a failed batch on its own, down to single files, so that a faulty file
+/// costs only itself and a few batches, and is reported.
+async function importHalves(kind: ImportKind, files: VaultFile[], known: KnownRows, error: unknown): Promise<boolean> {
+  if (files.length === 1) {
+    console.warn(`[vault] 파일 반영 실패(건너뜀): ${files[0].rel}`, error)
+    return false
   }
   const half = Math.ceil(files.length / 2)
   const first = await importChunk(kind, files.slice(0, half), known)
   const second = await importChunk(kind, files.slice(half), known)
   return first || second
+}
+
+/// A planned batch whose commit is on its way.
+interface Committing {
+  planned: PlannedBatch
+  /// Whether the batch landed whole, and whether the database changed; a batch that failed has had
+  /// its halves imported by then.
+  outcome: Promise<{ whole: boolean; changed: boolean }>
+}
+
+function commitPlanned(planned: PlannedBatch, known: KnownRows): Committing {
+  const outcome = planned.batch.commit().then(
+    () => ({ whole: true, changed: planned.changed }),
+    async (error: unknown) => ({ whole: false, changed: await importHalves(planned.kind, planned.files, known, error) }),
+  )
+  return { planned, outcome }
 }
 
 interface Slice {
@@ -141,39 +208,66 @@ export async function processRels(changed: string[], missing: string[]): Promise
   // Nothing to import and no link waiting: no rows to load either.
   if (changed.length + missing.length === 0 && (await loadPendingLinks()).length === 0) return false
   const slices = importSlices(changed)
-  let reading = slices.length > 0 ? readSlice(slices[0]) : null
-  const [known] = await Promise.all([KnownRows.load(), reading])
-  let dbChanged = false
-  for (let at = 0; at < slices.length; at++) {
-    const files = (await reading) ?? []
-    const next: Slice | undefined = slices[at + 1]
-    const parseAhead = next && IMPORTS[next.kind].parseAhead
-    // The next files are parsed once they are in and this batch's statements are on their way,
-    // whichever comes last: a read usually lands while the shell still runs the statements.
-    let nextFiles: VaultFile[] | null = null
-    let statementsSent = false
-    const parseNext = () => {
-      if (parseAhead && nextFiles && statementsSent) for (const file of nextFiles) parseAhead(file)
+  const reads = new Map<number, Promise<VaultFile[]>>()
+  const readsIn = new Set<number>()
+  const readAt = (index: number): Promise<VaultFile[]> => {
+    let read = reads.get(index)
+    if (!read) {
+      read = index < slices.length ? readSlice(slices[index]) : Promise.resolve([])
+      read.then(() => readsIn.add(index), () => undefined)
+      reads.set(index, read)
     }
-    reading = null
-    const ahead: Lookahead = {
-      read() {
-        if (!next || reading) return
-        reading = readSlice(next).then((read) => {
-          nextFiles = read
-          parseNext()
-          return read
-        })
-      },
-      parse() {
-        statementsSent = true
-        parseNext()
-      },
-    }
-    if (await importChunk(slices[at].kind, files, known, ahead)) dbChanged = true
-    // A batch that failed before its reads were in has not started the next read.
-    ahead.read()
+    return read
   }
+  const [known] = await Promise.all([KnownRows.load(), slices.length > 0 ? readAt(0) : null])
+  let dbChanged = false
+  // Each batch is planned while the one before runs in the shell, and sent once that one has
+  // landed, so that the statements reach the shell in order whatever the transport. The next
+  // batch's rows and the files after it are asked for before, so that the shell answers them
+  // while the page waits.
+  let running: Committing | null = null
+  let loading: LoadingBatch | null = null
+  for (let at = 0; at < slices.length; at++) {
+    const { kind } = slices[at]
+    const files = await readAt(at)
+    reads.delete(at)
+    if (running && !goesOnTop(running.planned, kind)) {
+      if ((await running.outcome).changed) dbChanged = true
+      running = null
+    }
+    const below: Committing | null = running
+    const under = below ? [below.planned] : []
+    const rows = loading ?? loadRows(kind, files, below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known), under)
+    loading = null
+    // A failed load is met again by the import of the batch on its own.
+    let planned: PlannedBatch | null = await planFiles(kind, files, rows).catch(() => null)
+    // The shell reads the next files while the page plans these.
+    void readAt(at + 1)
+    const next: Slice | undefined = slices[at + 1]
+    if (planned && next && goesOnTop(planned, next.kind)) {
+      // The next files, when they are in, are parsed and their rows asked for while the batch below runs.
+      if (readsIn.has(at + 1)) {
+        const nextFiles = await readAt(at + 1)
+        const parseAhead = IMPORTS[next.kind].parseAhead
+        if (parseAhead) for (const file of nextFiles) parseAhead(file)
+        loading = loadRows(next.kind, nextFiles, ImportBatch.onTopOf(planned.batch), [...under, planned])
+      }
+      // No vault work of these batches can change the files after them.
+      void readAt(at + 2)
+    }
+    if (below) {
+      const { whole, changed: belowChanged } = await below.outcome
+      if (belowChanged) dbChanged = true
+      if (!whole || (planned && !restsOn(planned, rows.under))) {
+        planned = null
+        loading = null
+      }
+    }
+    running = null
+    if (planned) running = commitPlanned(planned, known)
+    else if (await importChunk(kind, files, known)) dbChanged = true
+  }
+  if (running && (await running.outcome).changed) dbChanged = true
   for (const rel of missing) {
     try {
       const batch = await ImportBatch.open(known)

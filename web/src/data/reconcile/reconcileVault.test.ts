@@ -297,6 +297,66 @@ describe('reconcileVault', () => {
     expect(rows('SELECT title FROM project_items ORDER BY title').map((stored) => stored.title)).toEqual(['bad', 'note', 'other'])
   })
 
+  it('cards planned while the batch before them failed are planned again on what landed', async () => {
+    const warn = vi.spyOn(console, 'warn').mockImplementation(() => undefined)
+    const badUid = 'bbbbbbbbbbbbbbb3'
+    put(`${folderDir}/_folder.md`, folderText())
+    // More cards than one batch holds: the bad one fails the first batch, and the cards of the second
+    // name it as their source, so the second must not be planned as if the first had landed.
+    put(cardRel(badUid, 'bad'), cardText({ uid: badUid, title: 'bad' }))
+    const cards = 2001
+    for (let n = 0; n < cards; n++) {
+      const uid = 'd' + n.toString(16).padStart(15, '0')
+      put(cardRel(uid, `card-${String(n).padStart(4, '0')}`), cardText({ uid, title: `card-${n}`, deps: [badUid] }))
+    }
+    kit.sql.database().exec(`CREATE TRIGGER disk BEFORE INSERT ON project_items WHEN NEW.title = 'bad'
+      BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END`)
+    await reconcileVault()
+    expect(row('SELECT COUNT(*) AS n FROM project_items')?.n).toBe(cards)
+    expect(warn.mock.calls.some((call) => String(call[0]).includes(cardRel(badUid, 'bad')))).toBe(true)
+
+    // Once the source arrives, every card gets its link from it.
+    kit.sql.database().exec('DROP TRIGGER disk')
+    await reconcileVault()
+    expect(row('SELECT COUNT(*) AS n FROM project_item_deps')?.n).toBe(cards)
+  })
+
+  it('a stray copy in a later batch goes when the batch before moved its card\'s record', async () => {
+    const strayRel = cardRel(CARD_UID, 'zz-stray')
+    put(`${folderDir}/_folder.md`, folderText())
+    put(strayRel, cardText())
+    await reconcileVault()
+    // A newer copy lands in the first batch and takes the card's record; the stray, touched but the
+    // same text, comes in the second one after it.
+    put(cardRel(CARD_UID, 'a-copy'), cardText({ title: 'moved', updated: '2026-03-02T10:00:00.000+09:00' }))
+    for (let n = 0; n < 2000; n++) {
+      const uid = 'd' + n.toString(16).padStart(15, '0')
+      put(cardRel(uid, `card-${String(n).padStart(4, '0')}`), cardText({ uid, title: `card-${n}` }))
+    }
+    const later = new Date(Date.now() + 60_000)
+    fs.utimesSync(path.join(kit.vault.root, ...strayRel.split('/')), later, later)
+    // The first batch's statements reach the database only after the second batch's reads, as two
+    // requests may reach the shell out of order.
+    let release: () => void = () => undefined
+    const held = new Promise<void>((resolve) => (release = resolve))
+    let holding = true
+    kit.bridge.handle('plugin:sql|execute', async (payload) => {
+      if (holding) {
+        holding = false
+        await held
+      }
+      return kit.sql.invoke('plugin:sql|execute', payload as Record<string, unknown>)
+    })
+    kit.bridge.handle('plugin:sql|select', (payload) => {
+      const answer = kit.sql.invoke('plugin:sql|select', payload as Record<string, unknown>)
+      if (JSON.stringify(payload).includes(strayRel)) release()
+      return answer
+    })
+    await reconcileVault()
+    expect(vaultFileList(kit).filter((rel) => rel.endsWith(`.${CARD_UID}.md`))).toEqual([cardRel(CARD_UID, 'a-copy')])
+    expect(row('SELECT title FROM project_items WHERE uid = ?', CARD_UID)?.title).toBe('moved')
+  })
+
   it('imports a vault of many cards in a few database calls', async () => {
     put(`${folderDir}/_folder.md`, folderText())
     for (let n = 0; n < 60; n++) {
