@@ -1,10 +1,14 @@
 /// The workspace's larger parts, each in a chunk of its own: the board with its card editor (and the
-/// whole editing engine), the settings page and the company integration page.
+/// whole editing engine), the settings page, the company integration page, and the pages and dialog
+/// that open only on request (the manual, the shared notes, the request dialog).
 import type { TaskBoardViewProps } from './board/TaskBoardView'
 import type { QorIntegrationPageProps } from './company/QorIntegrationPage'
+import type { FeedbackModalProps } from './feedback/FeedbackModal'
 import { afterNextPaint } from './kit/afterPaint'
+import type { ManualPageProps } from './manual/ManualPage'
 import { preloadablePart } from './preloadablePart'
 import type { SettingsPageProps } from './settings/SettingsPage'
+import type { SharedNotesPageProps } from './share/SharedNotesPage'
 
 const LOADING = <div className="task-view-empty">불러오는 중...</div>
 
@@ -23,10 +27,20 @@ export const integrationPart = preloadablePart<QorIntegrationPageProps>(
   LOADING,
 )
 
+export const manualPart = preloadablePart<ManualPageProps>(() => import('./manual/ManualPage').then((module) => module.ManualPage), LOADING)
+
+export const sharedNotesPart = preloadablePart<SharedNotesPageProps>(
+  () => import('./share/SharedNotesPage').then((module) => module.SharedNotesPage),
+  LOADING,
+)
+
+// A dialog: nothing in its place until it arrives.
+export const feedbackPart = preloadablePart<FeedbackModalProps>(() => import('./feedback/FeedbackModal').then((module) => module.FeedbackModal), null)
+
 /// Loads every part in the background, so that the first opening of each shows it at once. Called
 /// once the first screen is on display; failures are left to the part's own render to meet.
 export function preloadWorkspaceParts(): void {
-  for (const part of [boardPart, settingsPart, integrationPart]) part.preload().catch(() => undefined)
+  for (const part of [boardPart, settingsPart, integrationPart, manualPart, sharedNotesPart, feedbackPart]) part.preload().catch(() => undefined)
 }
 
 /// Preloads the parts once the frame being prepared now has been painted and the page is idle: parsing

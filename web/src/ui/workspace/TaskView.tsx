@@ -10,16 +10,13 @@ import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { hasBuiltinAi } from '../../integrations/company/builtinAi'
 import { TaskChatWidget } from '../chat/TaskChatWidget'
-import { FeedbackModal } from '../feedback/FeedbackModal'
 import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
 import { LoginModal } from '../company/LoginModal'
 import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activeEditor'
 import { assignFolderColors } from '../folderColors'
 import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
-import { ManualPage } from '../manual/ManualPage'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
-import { SharedNotesPage } from '../share/SharedNotesPage'
 import { useSentShareRefresh } from '../share/useSentShareRefresh'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { NotionSidePanel } from '../notion/NotionSidePanel'
@@ -29,7 +26,7 @@ import type { SearchPanelActions } from '../search/SearchResultPanel'
 import { SearchOverlay } from '../search/SearchOverlay'
 import { useWorkspaceSearch } from '../search/useWorkspaceSearch'
 import { applyMdColors, applyTheme } from '../theme'
-import { boardPart, integrationPart, preloadWorkspacePartsAfterPaint, settingsPart } from '../workspaceParts'
+import { boardPart, feedbackPart, integrationPart, manualPart, preloadWorkspacePartsAfterPaint, settingsPart, sharedNotesPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
 import { createBoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
@@ -348,7 +345,7 @@ export function TaskView() {
       </div>
     )
     if (data.loading) return homeShown ? home : <div className="task-view-empty">불러오는 중...</div>
-    if (pages.manual) return <ManualPage onClose={() => setPages((now) => ({ ...now, manual: false }))} />
+    if (pages.manual) return <manualPart.Part onClose={() => setPages((now) => ({ ...now, manual: false }))} />
     if (IS_SHELL && pages.settings) {
       return (
         <settingsPart.Part
@@ -374,7 +371,7 @@ export function TaskView() {
     }
     if (pages.shared) {
       return (
-        <SharedNotesPage
+        <sharedNotesPart.Part
           userId={sharingUser}
           onClose={() => setPages((now) => ({ ...now, shared: false }))}
           onOpenLogin={company.openLogin}
@@ -477,7 +474,7 @@ export function TaskView() {
       />
       <NotionSidePanel open={panels.notion} ignoreCloseRef={notionButton} onClose={closeNotionPanel} onImported={folderChanged} />
       {linkModal()}
-      {feedbackOpen && <FeedbackModal onClose={() => setFeedbackOpen(false)} />}
+      {feedbackOpen && <feedbackPart.Part onClose={() => setFeedbackOpen(false)} />}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}
       <ConfirmDialogs stack={confirmStack} />
