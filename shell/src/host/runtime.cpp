@@ -14,9 +14,7 @@ constexpr size_t BLOCKING_THREAD_LIMIT = 64;
 }
 
 Runtime::Runtime()
-    : m_serial_guard(boost::asio::make_work_guard(m_serial))
-    , m_serial_thread([this] { m_serial.run(); })
-    , m_async(ASYNC_THREADS)
+    : m_async(ASYNC_THREADS)
     , m_blocking(BLOCKING_THREAD_LIMIT)
 {
 }
@@ -25,7 +23,12 @@ Runtime::~Runtime() { shutdown(); }
 
 void Runtime::run_serial(std::function<void()> work)
 {
-    boost::asio::post(m_serial, std::move(work));
+    m_serial.post(std::move(work));
+}
+
+void Runtime::run_database(std::function<void()> work)
+{
+    m_database.post(std::move(work));
 }
 
 void Runtime::run_async(std::function<void()> work)
@@ -43,6 +46,8 @@ void Runtime::run(Runs where, std::function<void()> work)
     switch (where) {
     case Runs::Serial:
         return run_serial(std::move(work));
+    case Runs::Database:
+        return run_database(std::move(work));
     case Runs::Async:
         return run_async(std::move(work));
     case Runs::Blocking:
@@ -78,10 +83,8 @@ void Runtime::stop_requested()
 void Runtime::shutdown()
 {
     std::call_once(m_shutdown, [this] {
-        // Without its guard the serial loop runs what is queued and then returns.
-        m_serial_guard.reset();
-        if (m_serial_thread.joinable())
-            m_serial_thread.join();
+        m_serial.drain();
+        m_database.drain();
         m_blocking.join();
         std::vector<std::function<void()>> endings;
         {
