@@ -5,7 +5,7 @@ import { useTestKit } from '../testing/testKit'
 import { vaultReadEntries, type VaultFile } from '../vaultBridge'
 import { parseItemFile, serializeItemFile } from '../vaultFiles'
 import { readEntriesDecoded, resetBatchDecoderForTests, WORKER_MIN_FILES } from './batchDecoder'
-import { answerDecodeRequest, DECODER_READY, type DecodeRequest, type DecoderMessage } from './decodedBatch'
+import { answerDecodeRequest, type DecodeAnswer, type DecodeRequest } from './decodedBatch'
 import { parsedItemFile } from './parsedItemFiles'
 
 const kit = useTestKit()
@@ -16,36 +16,23 @@ afterEach(() => {
 
 type WorkerBehaviour = 'answers' | 'fails to load' | 'cannot decode'
 
-interface StubbedWorker {
-  started: () => number
-  requests: () => number
-  /// Resolves once the worker has said it loaded, or failed to.
-  settled: Promise<void>
-}
-
 /// The page's Worker as the tests see it: the worker's own handler behind a structured-clone wire,
 /// or a worker that fails in one of the ways a page may meet.
-function stubWorker(behaviour: WorkerBehaviour): StubbedWorker {
+function stubWorker(behaviour: WorkerBehaviour): { started: () => number; requests: () => number } {
   let started = 0
   let requests = 0
-  let settle = () => undefined as void
-  const settled = new Promise<void>((resolve) => (settle = resolve))
   class WireWorker {
-    onmessage: ((event: { data: DecoderMessage }) => void) | null = null
+    onmessage: ((event: { data: DecodeAnswer }) => void) | null = null
     onerror: (() => void) | null = null
     onmessageerror: (() => void) | null = null
     constructor() {
       started++
-      setTimeout(() => {
-        if (behaviour === 'fails to load') this.onerror?.()
-        else this.onmessage?.({ data: DECODER_READY })
-        settle()
-      }, 0)
     }
     postMessage(message: DecodeRequest): void {
       requests++
       const request = structuredClone(message)
       setTimeout(() => {
+        if (behaviour === 'fails to load') this.onerror?.()
         const answer = behaviour === 'answers' ? answerDecodeRequest(request) : { id: request.id, decoded: null }
         this.onmessage?.({ data: structuredClone(answer) })
       }, 0)
@@ -53,7 +40,7 @@ function stubWorker(behaviour: WorkerBehaviour): StubbedWorker {
     terminate(): void {}
   }
   vi.stubGlobal('Worker', WireWorker)
-  return { started: () => started, requests: () => requests, settled }
+  return { started: () => started, requests: () => requests }
 }
 
 const FOLDER = 'notes/Work.aaaaaaaaaaaaaaa1'
@@ -102,28 +89,23 @@ function parseOrError(text: string): unknown {
 }
 
 describe('batch reads decoded off the main thread', () => {
-  it.each<[WorkerBehaviour, number]>([
-    ['answers', 1],
-    ['fails to load', 0],
-    ['cannot decode', 1],
-  ])('a worker that %s gives the files and parsed cards of the main thread, and no second worker starts', async (behaviour, asked) => {
-    const worker = stubWorker(behaviour)
-    const rels = writeBatch()
-    const expected = seen(await vaultReadEntries(rels))
-    const readAndCompare = async () => {
-      const files = await readEntriesDecoded(rels)
-      expect(seen(files)).toEqual(expected)
-      for (const file of files) {
-        if (file?.rel.endsWith('.md')) expect(parsedOrError(file)).toEqual(parseOrError(file.text))
+  it.each<WorkerBehaviour>(['answers', 'fails to load', 'cannot decode'])(
+    'a worker that %s gives the files and parsed cards of the main thread, and no second worker starts',
+    async (behaviour) => {
+      const worker = stubWorker(behaviour)
+      const rels = writeBatch()
+      const expected = seen(await vaultReadEntries(rels))
+      for (let round = 0; round < 2; round++) {
+        const files = await readEntriesDecoded(rels)
+        expect(seen(files)).toEqual(expected)
+        for (const file of files) {
+          if (file?.rel.endsWith('.md')) expect(parsedOrError(file)).toEqual(parseOrError(file.text))
+        }
       }
-    }
-    await readAndCompare()
-    await worker.settled
-    const before = worker.requests()
-    await readAndCompare()
-    expect(worker.requests() - before).toBe(asked)
-    expect(worker.started()).toBe(1)
-  })
+      expect(worker.started()).toBe(1)
+      expect(worker.requests()).toBe(behaviour === 'fails to load' ? 1 : 2)
+    },
+  )
 
   it('leaves a small batch to the main thread', async () => {
     const worker = stubWorker('answers')

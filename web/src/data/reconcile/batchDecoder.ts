@@ -4,24 +4,19 @@
 /// `vaultReadEntries` does.
 import { cutReadAnswer, decodeReadAnswer } from '../readEntriesAnswer'
 import { vaultReadEntriesAnswer, type VaultFile } from '../vaultBridge'
-import { DECODER_READY, decodedBatchFiles, type DecodedBatch, type DecoderMessage } from './decodedBatch'
+import { decodedBatchFiles, type DecodeAnswer, type DecodedBatch } from './decodedBatch'
 
 /// Below this many files a batch decodes sooner on the main thread than it travels to a worker.
 export const WORKER_MIN_FILES = 64
 
 // Undefined until first needed; null when the page has none or it failed.
 let worker: Worker | null | undefined
-// Until the worker has loaded, batches decode on the main thread rather than wait for it.
-let workerReady = false
 let nextId = 0
 const waiting = new Map<number, (decoded: DecodedBatch | null) => void>()
 
 function giveUpWorker(failed: Worker): void {
   failed.terminate()
-  if (worker === failed) {
-    worker = null
-    workerReady = false
-  }
+  if (worker === failed) worker = null
   for (const done of waiting.values()) done(null)
   waiting.clear()
 }
@@ -32,11 +27,7 @@ function decodeWorker(): Worker | null {
   if (typeof Worker === 'undefined') return null
   try {
     const started = new Worker(new URL('./decodeBatch.worker.ts', import.meta.url))
-    started.onmessage = ({ data }: MessageEvent<DecoderMessage>) => {
-      if (data === DECODER_READY) {
-        workerReady = worker === started
-        return
-      }
+    started.onmessage = ({ data }: MessageEvent<DecodeAnswer>) => {
       waiting.get(data.id)?.(data.decoded)
       waiting.delete(data.id)
     }
@@ -50,9 +41,9 @@ function decodeWorker(): Worker | null {
   return worker
 }
 
-/// The batch decoded by `to`, or null when it could not be or has not loaded yet.
+/// The batch decoded by `to`, or null when it could not be.
 function decodeOffThread(to: Worker, rels: string[], answer: Uint8Array): Promise<DecodedBatch | null> {
-  if (worker !== to || !workerReady) return Promise.resolve(null)
+  if (worker !== to) return Promise.resolve(null)
   const id = nextId++
   return new Promise((resolve) => {
     waiting.set(id, resolve)

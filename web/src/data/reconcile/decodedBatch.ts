@@ -55,11 +55,6 @@ export interface DecodeAnswer {
   decoded: DecodedBatch | null
 }
 
-/// What the worker says once it has loaded, before any answer.
-export const DECODER_READY = 'ready'
-
-export type DecoderMessage = DecodeAnswer | typeof DECODER_READY
-
 export function answerDecodeRequest({ id, rels, answer }: DecodeRequest): DecodeAnswer {
   try {
     return { id, decoded: decodeBatch(rels, answer) }
