@@ -2,7 +2,6 @@
 /// that let the page recognise the watcher's echo of its own writes.
 import { emit } from '../host/events'
 import { invoke, NOT_FOUND, shellErrorCode } from '../host/invoke'
-import { cutReadAnswer, decodeReadAnswer } from './readEntriesAnswer'
 import { IS_MOBILE } from './runtime'
 
 export const SELF_WRITE_TTL_MS = 3000
@@ -21,6 +20,13 @@ export interface VaultFile extends VaultEntry {
   /// database instead of encoding the text again.
   bytes?: Uint8Array
 }
+
+/// A file in the batch read's index: null when it does not exist, else its time, size, hash and the
+/// length of its text in UTF-16 units and in UTF-8 bytes.
+type ReadIndexEntry = [mtime_ms: number, size: number, hash: string, length: number, byteLength: number] | null
+
+// A byte-order mark opening the first text is text like any other, so it is kept.
+const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
 
 export interface VaultInspection {
   path: string
@@ -147,13 +153,25 @@ export function vaultScanChanges(): Promise<VaultIndexChanges> {
 /// cannot be read as UTF-8 text.
 export async function vaultReadEntries(rels: string[]): Promise<(VaultFile | null)[]> {
   if (rels.length === 0) return []
-  const answer = await vaultReadEntriesAnswer(rels)
-  return cutReadAnswer(rels, answer, decodeReadAnswer(answer))
+  return readEntriesAnswer(rels, new Uint8Array(await invoke<ArrayBuffer>('vault_read_entries', { rels })))
 }
 
-/// The batch read's raw answer for `rels` (not empty), for `decodeReadAnswer` and `cutReadAnswer`.
-export async function vaultReadEntriesAnswer(rels: string[]): Promise<Uint8Array> {
-  return new Uint8Array(await invoke<ArrayBuffer>('vault_read_entries', { rels }))
+/// The batch read answers raw: a 32-bit little-endian length and that many bytes of the JSON index,
+/// then the texts' UTF-8 bytes back to back, which are decoded once and cut by the index's lengths.
+/// Each file keeps a view of its bytes.
+function readEntriesAnswer(rels: string[], answer: Uint8Array): (VaultFile | null)[] {
+  const indexEnd = 4 + new DataView(answer.buffer, answer.byteOffset, answer.byteLength).getUint32(0, true)
+  const index = JSON.parse(utf8.decode(answer.subarray(4, indexEnd))) as ReadIndexEntry[]
+  const bytes = answer.subarray(indexEnd)
+  const texts = utf8.decode(bytes)
+  let at = 0
+  let byteAt = 0
+  return index.map((entry, position) => {
+    if (!entry) return null
+    const [mtime_ms, size, hash, length, byteLength] = entry
+    const text = texts.slice(at, (at += length))
+    return { rel: rels[position], mtime_ms, size, hash, text, bytes: bytes.subarray(byteAt, (byteAt += byteLength)) }
+  })
 }
 
 export async function vaultDelete(rel: string): Promise<void> {

@@ -5,7 +5,7 @@ import { getDb } from '../db'
 import { itemContentChanged } from '../itemContent'
 import { placeholders } from '../rows/queries'
 import { vaultDelete, type VaultFile } from '../vaultBridge'
-import type { ItemFrontmatter } from '../vaultFiles'
+import { parseItemFile, type ItemFrontmatter } from '../vaultFiles'
 import { uidFromFolderDirName } from '../vaultNames'
 import { msToDbTime, rfc3339ToDbTime } from '../vaultTime'
 import { writeItemFile } from '../vaultWriter'
@@ -14,7 +14,6 @@ import { ensureAncestorChain } from './folderChain'
 import type { ImportBatch } from './importBatch'
 import { recordOnly } from './indexRecord'
 import { idOfUid } from './knownRows'
-import { parsedItemFile } from './parsedItemFiles'
 import { insertLinkByUids, LINK_TABLES, updatePendingLinks, type LinkKind } from './pendingLinks'
 
 const ITEM_COLUMNS = ['kind', 'title', 'completed', 'completed_at', 'hidden', 'favorite', 'summary', 'start_date', 'due_date',
@@ -34,6 +33,18 @@ function itemColumns(front: ItemFrontmatter): SqlValue[] {
     front.hidden ? 1 : 0, front.favorite ? 1 : 0, front.summary ?? null, front.start ?? null, front.due ?? null,
     front.calendar ? 1 : 0, layout.sort ?? 0, layout.x ?? null, layout.y ?? null, layout.ux ?? null, layout.uy ?? null,
     layout.w ?? null, layout.h ?? null, layout.ew ?? null, layout.eh ?? null]
+}
+
+// Parsed once per read file: the batch asks for the uids a file names before it plans the file.
+const parsedFiles = new WeakMap<VaultFile, ReturnType<typeof parseItemFile>>()
+
+function parsedItemFile(file: VaultFile): ReturnType<typeof parseItemFile> {
+  let parsed = parsedFiles.get(file)
+  if (!parsed) {
+    parsed = parseItemFile(file.text)
+    parsedFiles.set(file, parsed)
+  }
+  return parsed
 }
 
 /// The card uids whose rows deciding the file needs: its own and its links' sources.

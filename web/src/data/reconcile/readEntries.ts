@@ -1,13 +1,12 @@
 /// Reads vault files in one call. When the batch fails, each half is read on its own, down to single
 /// files, so that one unreadable file (not UTF-8, no permission) costs only itself and a few calls.
-import type { VaultFile } from '../vaultBridge'
-import { readEntriesDecoded } from './batchDecoder'
+import { vaultReadEntries, type VaultFile } from '../vaultBridge'
 
 /// The entries in path order: a file, null when it is gone, or undefined when it could not be read
 /// (logged and skipped; it is read again when it changes or at the next start).
 export async function readEntriesSkippingBad(rels: string[]): Promise<(VaultFile | null | undefined)[]> {
   try {
-    return await readEntriesDecoded(rels)
+    return await vaultReadEntries(rels)
   } catch (error) {
     if (rels.length <= 1) return reportUnreadable(rels, error)
   }
