@@ -2,7 +2,7 @@
 /// JSON, a batch's as packed bytes (booleans arrive in SQLite as 1 and 0); they never become part of
 /// the SQL text.
 
-import { invoke } from './invoke'
+import { invoke, type InvokeArgs } from './invoke'
 import { packRuns, plainValue, type PackedValue } from './packedRuns'
 
 /// A value bound to a "?" parameter. Arrays and objects are stored as their JSON text.
@@ -21,6 +21,12 @@ let writesSettled = 0
 /// none is still on its way. Two marks with the same `sent` mean no write was sent in between.
 export function sqlWriteMark(): { sent: number; quiet: boolean } {
   return { sent: writesSent, quiet: writesSent === writesSettled }
+}
+
+/// Statements with their values, packed for the SQL plugin by `Database.packBatch`.
+export interface StatementBatch {
+  script: string
+  payload: InvokeArgs
 }
 
 /// Hears a statement's text once its answer or failure has arrived.
@@ -45,15 +51,19 @@ export class Database {
     return this.sent(query, invoke<QueryResult>('plugin:sql|execute', { db: this.url, query, values })).finally(() => writesSettled++)
   }
 
-  /// Runs the statements of `script` in the order `runs` names them by index (0 for the first),
-  /// each run binding the next values; a statement repeated many times travels and is parsed once.
-  /// All runs land in one transaction or, failing, none does, with SQLite's error text.
-  executeRuns(script: string, runs: readonly number[], values: readonly PackedValue[]): Promise<QueryResult> {
-    writesSent++
+  /// Packs the statements of `script` to run in the order `runs` names them by index (0 for the
+  /// first), each run binding the next values; a statement repeated many times travels and is parsed
+  /// once. Nothing is sent until `executeBatch`.
+  packBatch(script: string, runs: readonly number[], values: readonly PackedValue[]): StatementBatch {
     const header = { db: this.url, query: script, runs }
-    return this.sent(script, invoke<QueryResult>('plugin:sql|execute', packRuns(header, values) ?? { ...header, values: values.map(plainValue) })).finally(
-      () => writesSettled++,
-    )
+    return { script, payload: packRuns(header, values) ?? { ...header, values: values.map(plainValue) } }
+  }
+
+  /// Runs a batch of `packBatch`: all runs land in one transaction or, failing, none does, with
+  /// SQLite's error text.
+  executeBatch({ script, payload }: StatementBatch): Promise<QueryResult> {
+    writesSent++
+    return this.sent(script, invoke<QueryResult>('plugin:sql|execute', payload)).finally(() => writesSettled++)
   }
 
   /// Runs a query and gives its rows as objects keyed by column name, with SQLite's own types

@@ -1,6 +1,7 @@
 /// One batch of an import: the files' changes planned against what the import knows, then sent to
 /// the database as one script, which the shell runs as one transaction that lands whole or not at all.
 import type { PackedValue } from '../../host/packedRuns'
+import type { StatementBatch } from '../../host/sql'
 import { getDb } from '../db'
 import type { KnownRows } from './knownRows'
 import { loadPendingLinks, pendingLinksSave, rememberPendingLinks, type PendingLink } from './pendingLinks'
@@ -29,6 +30,7 @@ export class ImportBatch {
   private readonly beforeCommit: VaultWork[] = []
   private readonly afterCommit: FileWork[] = []
   private pendingChanged = false
+  private packed: Promise<StatementBatch | null> | null = null
 
   private constructor(
     readonly known: KnownRows,
@@ -87,27 +89,43 @@ export class ImportBatch {
     this.afterCommit.length = mark.after
   }
 
+  /// Packs the statements now, so that `commit` only sends them: for a batch planned while the one
+  /// below still runs. Planning must be over.
+  pack(): void {
+    // A failure is met by `commit`.
+    this.packing().catch(() => undefined)
+  }
+
+  private packing(): Promise<StatementBatch | null> {
+    this.packed ??= this.packStatements()
+    return this.packed
+  }
+
+  private async packStatements(): Promise<StatementBatch | null> {
+    const statements = this.pendingChanged ? [...this.statements, pendingLinksSave(this.pending)] : this.statements
+    if (statements.length === 0) return null
+    const db = await getDb()
+    // Each distinct text travels once, and the runs name it by index.
+    const indexes = new Map<string, number>()
+    const runs = statements.map(({ sql }) => {
+      let index = indexes.get(sql)
+      if (index === undefined) {
+        index = indexes.size
+        indexes.set(sql, index)
+      }
+      return index
+    })
+    const values = statements.flatMap((statement) => statement.values)
+    return db.packBatch([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, values)
+  }
+
   /// Runs the vault work before, the statements in one transaction, then the work after. A failure
   /// of the statements rejects with the database's text and leaves the database and the import's
   /// knowledge as before.
   async commit(): Promise<void> {
     for (const work of this.beforeCommit) await work()
-    const statements = this.pendingChanged ? [...this.statements, pendingLinksSave(this.pending)] : this.statements
-    if (statements.length > 0) {
-      const db = await getDb()
-      // Each distinct text travels once, and the runs name it by index.
-      const indexes = new Map<string, number>()
-      const runs = statements.map(({ sql }) => {
-        let index = indexes.get(sql)
-        if (index === undefined) {
-          index = indexes.size
-          indexes.set(sql, index)
-        }
-        return index
-      })
-      const values = statements.flatMap((statement) => statement.values)
-      await db.executeRuns([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, values)
-    }
+    const packed = await this.packing()
+    if (packed) await (await getDb()).executeBatch(packed)
     this.known.merge()
     if (this.pendingChanged) rememberPendingLinks(this.pending)
     for (const { rel, work } of this.afterCommit) {

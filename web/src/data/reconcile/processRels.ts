@@ -209,12 +209,10 @@ export async function processRels(changed: string[], missing: string[]): Promise
   if (changed.length + missing.length === 0 && (await loadPendingLinks()).length === 0) return false
   const slices = importSlices(changed)
   const reads = new Map<number, Promise<VaultFile[]>>()
-  const readsIn = new Set<number>()
   const readAt = (index: number): Promise<VaultFile[]> => {
     let read = reads.get(index)
     if (!read) {
       read = index < slices.length ? readSlice(slices[index]) : Promise.resolve([])
-      read.then(() => readsIn.add(index), () => undefined)
       reads.set(index, read)
     }
     return read
@@ -226,7 +224,7 @@ export async function processRels(changed: string[], missing: string[]): Promise
   // batch's rows and the files after it are asked for before, so that the shell answers them
   // while the page waits.
   let running: Committing | null = null
-  let loading: LoadingBatch | null = null
+  let loading: Promise<LoadingBatch> | null = null
   for (let at = 0; at < slices.length; at++) {
     const { kind } = slices[at]
     const files = await readAt(at)
@@ -237,7 +235,7 @@ export async function processRels(changed: string[], missing: string[]): Promise
     }
     const below: Committing | null = running
     const under = below ? [below.planned] : []
-    const rows = loading ?? loadRows(kind, files, below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known), under)
+    const rows = (await loading) ?? loadRows(kind, files, below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known), under)
     loading = null
     // A failed load is met again by the import of the batch on its own.
     let planned: PlannedBatch | null = await planFiles(kind, files, rows).catch(() => null)
@@ -245,16 +243,22 @@ export async function processRels(changed: string[], missing: string[]): Promise
     void readAt(at + 1)
     const next: Slice | undefined = slices[at + 1]
     if (planned && next && goesOnTop(planned, next.kind)) {
-      // The next files, when they are in, are parsed and their rows asked for while the batch below runs.
-      if (readsIn.has(at + 1)) {
-        const nextFiles = await readAt(at + 1)
-        const parseAhead = IMPORTS[next.kind].parseAhead
+      // The next files are parsed and their rows asked for as soon as they are in, while the batch
+      // below or this one runs.
+      const onTop = ImportBatch.onTopOf(planned.batch)
+      const underNext = [...under, planned]
+      const { parseAhead } = IMPORTS[next.kind]
+      loading = readAt(at + 1).then((nextFiles) => {
         if (parseAhead) for (const file of nextFiles) parseAhead(file)
-        loading = loadRows(next.kind, nextFiles, ImportBatch.onTopOf(planned.batch), [...under, planned])
-      }
+        return loadRows(next.kind, nextFiles, onTop, underNext)
+      })
+      // A failed read is met by the next turn, which reads the same files.
+      loading.catch(() => undefined)
       // No vault work of these batches can change the files after them.
       void readAt(at + 2)
     }
+    // Packed while the batch below runs, so that it goes out as soon as that one has landed.
+    if (planned && below) planned.batch.pack()
     if (below) {
       const { whole, changed: belowChanged } = await below.outcome
       if (belowChanged) dbChanged = true
