@@ -235,7 +235,7 @@ export async function processRels(changed: string[], missing: string[]): Promise
     }
     const below: Committing | null = running
     const under = below ? [below.planned] : []
-    const rows = (await loading) ?? loadRows(kind, files, below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known), under)
+    const rows: LoadingBatch = (await loading) ?? loadRows(kind, files, below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known), under)
     loading = null
     // A failed load is met again by the import of the batch on its own.
     let planned: PlannedBatch | null = await planFiles(kind, files, rows).catch(() => null)
@@ -246,7 +246,7 @@ export async function processRels(changed: string[], missing: string[]): Promise
       // The next files are parsed and their rows asked for as soon as they are in, while the batch
       // below or this one runs.
       const onTop = ImportBatch.onTopOf(planned.batch)
-      const underNext = [...under, planned]
+      const underNext: PlannedBatch[] = [...under, planned]
       const { parseAhead } = IMPORTS[next.kind]
       loading = readAt(at + 1).then((nextFiles) => {
         if (parseAhead) for (const file of nextFiles) parseAhead(file)
