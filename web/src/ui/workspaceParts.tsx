@@ -70,7 +70,7 @@ export const chatPart = preloadablePart<TaskChatWidgetProps>(
 /// Loads every part in the background, so that the first opening of each shows it at once. Called
 /// once the first screen is on display; failures are left to the part's own render to meet.
 export function preloadWorkspaceParts(): void {
-  for (const part of [boardPart, chatPart, settingsPart, integrationPart, notionPart, manualPart, sharedNotesPart, feedbackPart]) part.preload().catch(() => undefined)
+  for (const part of [boardPart, settingsPart, integrationPart, manualPart, sharedNotesPart, feedbackPart, notionPart, chatPart]) part.preload().catch(() => undefined)
 }
 
 /// Preloads the parts once the frame being prepared now has been painted and the page is idle: parsing
