@@ -5,10 +5,6 @@ import { connectEmbeddings } from '../ai/embeddings/connectEmbeddings'
 import { connectFolderSummaries } from '../ai/folderSummary/connectFolderSummaries'
 import { connectNoteGeneration } from '../ai/noteGeneration/connectNoteGeneration'
 import { connectImageDescriptions } from '../ai/imageDescription/connectImageDescriptions'
-import { registerAppTools } from '../ai/chat/appTools'
-import { registerGoogleNotionTools } from '../ai/chat/googleNotionTools'
-import { registerSearchTools } from '../ai/chat/searchTools'
-import { registerWorkTools } from '../ai/chat/workTools'
 import { connectMeetingSearch } from '../ai/meetingSearch/connectMeetingSearch'
 import { connectSearchAssistant } from '../ai/search/connectSearchAssistant'
 import { connectSyncHooks } from '../data/sync/syncEngine'
@@ -17,7 +13,6 @@ import { installLinkClicks } from '../host/linkClicks'
 import { provideCompanySession } from '../integrations/company/provideCompanySession'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
 import { connectDailyReport } from '../integrations/report/connectDailyReport'
-import { provideChatAppServices } from '../ui/chat/provideChatAppServices'
 import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import type { FirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
@@ -58,11 +53,6 @@ export async function boot(firstScreen: FirstScreenReads | null): Promise<void> 
   connectImageDescriptions()
   connectNoteGeneration()
   connectMeetingSearch()
-  registerSearchTools()
-  registerAppTools()
-  registerGoogleNotionTools()
-  registerWorkTools()
-  provideChatAppServices()
   provideGoogleCalendar()
   provideCompanySession()
   connectDailyReport()

@@ -1,11 +1,18 @@
 /// The workspace's larger parts, each in a chunk of its own: the board with its card editor (and the
-/// whole editing engine), the settings page, the company integration page, and the pages and dialog
-/// that open only on request (the manual, the shared notes, the request dialog).
+/// whole editing engine), the settings page, the company integration page, the chat with its tools,
+/// and the pages, panel and dialog that open only on request (the manual, the shared notes, the Notion
+/// panel, the request dialog).
+import { MessageCircle } from 'lucide-react'
 import type { TaskBoardViewProps } from './board/TaskBoardView'
+import { requestChatOpen } from './chat/chatOpenRequest'
+import { IconButton } from './chat/IconButton'
+import type { TaskChatWidgetProps } from './chat/TaskChatWidget'
+import { withChatTools } from './chat/withChatTools'
 import type { QorIntegrationPageProps } from './company/QorIntegrationPage'
 import type { FeedbackModalProps } from './feedback/FeedbackModal'
 import { afterNextPaint } from './kit/afterPaint'
 import type { ManualPageProps } from './manual/ManualPage'
+import type { NotionSidePanelProps } from './notion/NotionSidePanel'
 import { preloadablePart } from './preloadablePart'
 import type { SettingsPageProps } from './settings/SettingsPage'
 import type { SharedNotesPageProps } from './share/SharedNotesPage'
@@ -37,10 +44,33 @@ export const sharedNotesPart = preloadablePart<SharedNotesPageProps>(
 // A dialog: nothing in its place until it arrives.
 export const feedbackPart = preloadablePart<FeedbackModalProps>(() => import('./feedback/FeedbackModal').then((module) => module.FeedbackModal), null)
 
+// A closed side panel shows nothing, so nothing stands in its place.
+export const notionPart = preloadablePart<NotionSidePanelProps>(() => import('./notion/NotionSidePanel').then((module) => module.NotionSidePanel), null)
+
+/// The chat's launcher as the chat draws it while closed; a click opens the chat once it arrives.
+function ChatLauncherStandIn() {
+  const open = () => {
+    requestChatOpen()
+    chatPart.preload().catch(() => undefined)
+  }
+  return (
+    <div className="task-chat-widget">
+      <IconButton label="AI 채팅" className="task-chat-fab" onClick={open}>
+        <MessageCircle size={20} />
+      </IconButton>
+    </div>
+  )
+}
+
+export const chatPart = preloadablePart<TaskChatWidgetProps>(
+  () => withChatTools(() => import('./chat/TaskChatWidget')).then((module) => module.TaskChatWidget),
+  <ChatLauncherStandIn />,
+)
+
 /// Loads every part in the background, so that the first opening of each shows it at once. Called
 /// once the first screen is on display; failures are left to the part's own render to meet.
 export function preloadWorkspaceParts(): void {
-  for (const part of [boardPart, settingsPart, integrationPart, manualPart, sharedNotesPart, feedbackPart]) part.preload().catch(() => undefined)
+  for (const part of [boardPart, settingsPart, integrationPart, manualPart, sharedNotesPart, feedbackPart, notionPart, chatPart]) part.preload().catch(() => undefined)
 }
 
 /// Preloads the parts once the frame being prepared now has been painted and the page is idle: parsing

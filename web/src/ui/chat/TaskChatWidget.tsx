@@ -7,6 +7,7 @@ import { genId } from '../../ai/chat/conversationStore'
 import { timelineAnswer } from '../../ai/chat/timeline'
 import { api } from '../../data/api'
 import { ChatContextPicker } from './ChatContextPicker'
+import { chatOpenRequested, clearChatOpenRequest } from './chatOpenRequest'
 import { ChatConversationList } from './ChatConversationList'
 import { IconButton } from './IconButton'
 import { ChatMessageView } from './ChatMessageView'
@@ -29,7 +30,7 @@ export interface TaskChatWidgetProps {
 }
 
 export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullscreen = false, historyOpen = false, onCloseHistory }: TaskChatWidgetProps) {
-  const [launcherOpen, setPanelOpen] = useState(false)
+  const [launcherOpen, setPanelOpen] = useState(chatOpenRequested)
   const panelOpen = fullscreen || launcherOpen
   const [input, setInput] = useState('')
   const [copiedIndex, setCopiedIndex] = useState<number | null>(null)
@@ -43,6 +44,8 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullsc
   const turn = useChatTurn(chat, { onDataChanged, focusInput: () => !fullscreen && inputRef.current?.focus() })
   errorRef.current = turn.setError
   const { messages, conversations, activeId, compact } = chat
+
+  useEffect(clearChatOpenRequest, [])
 
   useEffect(() => {
     messagesEnd.current?.scrollIntoView?.({ block: 'end' })

@@ -9,7 +9,6 @@ import { api, type DepObject, type ExternalItem, type ItemObject } from '../../d
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
 import { hasBuiltinAi } from '../../integrations/company/builtinAi'
-import { TaskChatWidget } from '../chat/TaskChatWidget'
 import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
 import { LoginModal } from '../company/LoginModal'
 import { openFindInActiveEditor, selectAllInActiveEditor } from '../editor/activeEditor'
@@ -19,14 +18,13 @@ import { HomeDashboard } from '../home/HomeDashboard'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { useSentShareRefresh } from '../share/useSentShareRefresh'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
-import { NotionSidePanel } from '../notion/NotionSidePanel'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
 import { HeaderSearch } from '../search/HeaderSearch'
 import type { SearchPanelActions } from '../search/SearchResultPanel'
 import { SearchOverlay } from '../search/SearchOverlay'
 import { useWorkspaceSearch } from '../search/useWorkspaceSearch'
 import { applyMdColors, applyTheme } from '../theme'
-import { boardPart, feedbackPart, integrationPart, manualPart, preloadWorkspacePartsAfterPaint, settingsPart, sharedNotesPart } from '../workspaceParts'
+import { boardPart, chatPart, feedbackPart, integrationPart, manualPart, notionPart, preloadWorkspacePartsAfterPaint, settingsPart, sharedNotesPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
 import { createBoardRequests } from './boardRequests'
 import { ConfirmDialogs } from './ConfirmDialogs'
@@ -464,7 +462,7 @@ export function TaskView() {
         onClose={closeTodoPanel}
         onItemsChanged={folderChanged}
       />
-      <TaskChatWidget
+      <chatPart.Part
         onOpenFolder={openFolder}
         onOpenItem={(item) => latest.current.moves.openCard(item.project_id, item.id)}
         onDataChanged={() => {
@@ -472,7 +470,7 @@ export function TaskView() {
           void reloadBoard()
         }}
       />
-      <NotionSidePanel open={panels.notion} ignoreCloseRef={notionButton} onClose={closeNotionPanel} onImported={folderChanged} />
+      <notionPart.Part open={panels.notion} ignoreCloseRef={notionButton} onClose={closeNotionPanel} onImported={folderChanged} />
       {linkModal()}
       {feedbackOpen && <feedbackPart.Part onClose={() => setFeedbackOpen(false)} />}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
