@@ -1,5 +1,5 @@
 /// A card off screen while the board's first frame is painted: its frame only, in its place, until
-/// the board fills it in right after.
+/// the board fills it in right after. Being off screen, it goes without the card's stacking and tint.
 import { memo } from 'react'
 import type { ItemObject } from '../../data/api'
 import type { Rect } from './boardGeometry'
@@ -8,19 +8,10 @@ import { cardStyle } from './cardStyle'
 export interface BoardCardOutlineProps {
   item: ItemObject
   rect: Rect
-  z: number | undefined
-  accent: string
 }
 
-function BoardCardOutlineView({ item, rect, z, accent }: BoardCardOutlineProps) {
-  return (
-    <div
-      className={`board-card ${item.kind}`}
-      data-in-port={item.id}
-      data-item-id={item.id}
-      style={cardStyle(rect, z, accent)}
-    />
-  )
+function BoardCardOutlineView({ item, rect }: BoardCardOutlineProps) {
+  return <div className={`board-card ${item.kind}`} data-in-port={item.id} data-item-id={item.id} style={cardStyle(rect)} />
 }
 
 export const BoardCardOutline = memo(BoardCardOutlineView)

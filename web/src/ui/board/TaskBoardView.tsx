@@ -554,10 +554,13 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                 })}
               </>
             )}
-            {drawnCards.map(({ item, rect }) => ({ item, rect, drawing: drawingOf(item.id, rect) })).map(({ item, rect, drawing }) =>
-              drawing === null ? null : drawing === 'outline' ? (
-                <BoardCardOutline key={item.id} item={item} rect={rect} z={zOf.get(item.id)} accent={accentOf(item.id)} />
-              ) : (
+            {drawnCards.map(({ item, rect }) => {
+              const drawing = drawingOf(item.id, rect)
+              if (drawing === null) return null
+              if (drawing === 'outline') return <BoardCardOutline key={item.id} item={item} rect={rect} />
+              const carried = pointer.dragView.ids.has(item.id)
+              const badge = links.badges.get(item.id)
+              return (
                 <BoardCard
                   key={item.id}
                   item={item}
@@ -567,19 +570,19 @@ export function TaskBoardView(props: TaskBoardViewProps) {
                   h={rect.h}
                   z={zOf.get(item.id)}
                   accent={accentOf(item.id)}
-                  dragging={pointer.dragView.ids.has(item.id) && pointer.dragView.ghost === null}
+                  dragging={carried && pointer.dragView.ghost === null}
                   selected={selection.has(item.id)}
-                  dropMove={pointer.dragView.ids.has(item.id) && pointer.dragView.ghost !== null}
+                  dropMove={carried && pointer.dragView.ghost !== null}
                   snapTarget={linkDrag.drag?.snap === item.id}
                   menuOpen={menuId === item.id}
                   grip={drawn.painted}
-                  xref={links.badges.get(item.id) ?? null}
-                  xrefAccent={badgeAccent(links.badges.get(item.id))}
+                  xref={badge ?? null}
+                  xrefAccent={badgeAccent(badge)}
                   share={item.uid ? sharedNote(item.uid) : undefined}
                   handlers={handlers}
                 />
-              ),
-            )}
+              )
+            })}
             {fsLayout && (
               <BoardListLayer
                 layout={fsLayout}

@@ -4,11 +4,13 @@ import type { CSSProperties } from 'react'
 import { CARD_H, CARD_W } from './boardConstants'
 import type { Rect } from './boardGeometry'
 
-export const cardStyle = (rect: Rect, z: number | undefined, accent: string): CSSProperties => ({
-  left: rect.x,
-  top: rect.y,
-  width: rect.w === CARD_W ? undefined : rect.w,
-  height: rect.h === CARD_H ? undefined : rect.h,
-  zIndex: z,
-  ['--board-accent' as string]: accent,
-})
+/// Without `z` and `accent` the card keeps the stylesheet's stacking and tint.
+export function cardStyle(rect: Rect, z?: number, accent?: string): CSSProperties {
+  // Only the properties a card has are named: a mount clears every property it is given.
+  const style: Record<string, string | number> = { left: rect.x, top: rect.y }
+  if (rect.w !== CARD_W) style.width = rect.w
+  if (rect.h !== CARD_H) style.height = rect.h
+  if (z !== undefined) style.zIndex = z
+  if (accent !== undefined) style['--board-accent'] = accent
+  return style
+}

@@ -45,7 +45,7 @@ export function useCardPlacement(items: ItemObject[]) {
     const place = (item: ItemObject, index: number): CardLayout => {
       const size = sizes.get(item.id) ?? storedCardSize(item)
       const corner = positions.get(item.id) ?? storedCardPosition(item, index)
-      return { item, rect: { ...corner, ...size } }
+      return { item, rect: { x: corner.x, y: corner.y, w: size.w, h: size.h } }
     }
     const before = last.current
     let map: Map<number, CardLayout>
