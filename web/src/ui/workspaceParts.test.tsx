@@ -18,7 +18,7 @@ describe('the chat in a chunk of its own', () => {
   it('a click on the launcher before the chunk arrived opens the chat once it has, with every tool family registered and the manual handed to them', async () => {
     render(<chatPart.Part onOpenFolder={noop} onOpenItem={noop} />)
     // The stand-in is there at once, under the chat's own name.
-    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'AI 채팅', exact: true })))
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'AI 채팅' })))
 
     await screen.findByText('무엇이든 물어보세요.', undefined, { timeout: 80_000 })
     expect(screen.getByRole('button', { name: '채팅 닫기' })).not.toBeNull()
@@ -31,7 +31,7 @@ describe('the chat in a chunk of its own', () => {
     await chatPart.preload()
     render(<chatPart.Part onOpenFolder={noop} onOpenItem={noop} />)
     expect(screen.queryByText('무엇이든 물어보세요.')).toBeNull()
-    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'AI 채팅', exact: true })))
+    await act(async () => fireEvent.click(screen.getByRole('button', { name: 'AI 채팅' })))
     expect(screen.queryByText('무엇이든 물어보세요.')).not.toBeNull()
   })
 })
