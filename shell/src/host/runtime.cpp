@@ -14,7 +14,9 @@ constexpr size_t BLOCKING_THREAD_LIMIT = 64;
 }
 
 Runtime::Runtime()
-    : m_async(ASYNC_THREADS)
+    : m_serial_guard(boost::asio::make_work_guard(m_serial))
+    , m_serial_thread([this] { m_serial.run(); })
+    , m_async(ASYNC_THREADS)
     , m_blocking(BLOCKING_THREAD_LIMIT)
 {
 }
@@ -23,12 +25,7 @@ Runtime::~Runtime() { shutdown(); }
 
 void Runtime::run_serial(std::function<void()> work)
 {
-    m_serial.post(std::move(work));
-}
-
-void Runtime::run_database(std::function<void()> work)
-{
-    m_database.post(std::move(work));
+    boost::asio::post(m_serial, std::move(work));
 }
 
 void Runtime::run_async(std::function<void()> work)
@@ -46,8 +43,6 @@ void Runtime::run(Runs where, std::function<void()> work)
     switch (where) {
     case Runs::Serial:
         return run_serial(std::move(work));
-    case Runs::Database:
-        return run_database(std::move(work));
     case Runs::Async:
         return run_async(std::move(work));
     case Runs::Blocking:
@@ -83,8 +78,10 @@ void Runtime::stop_requested()
 void Runtime::shutdown()
 {
     std::call_once(m_shutdown, [this] {
-        m_serial.drain();
-        m_database.drain();
+        // Without its guard the serial loop runs what is queued and then returns.
+        m_serial_guard.reset();
+        if (m_serial_thread.joinable())
+            m_serial_thread.join();
         m_blocking.join();
         std::vector<std::function<void()>> endings;
         {

@@ -2,26 +2,25 @@
 
 #include <functional>
 #include <mutex>
+#include <thread>
 #include <vector>
 
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/thread_pool.hpp>
 
 #include "host/blocking_pool.h"
-#include "host/serial_executor.h"
 
 namespace orvane {
 
-// Where a command runs: one at a time with the synchronous commands, one at a time with the
-// database statements, among the asynchronous tasks (which never block), on the pool for blocking
-// work, or, for an answer fixed at start that needs no work at all, at once on the caller's thread,
-// which spares the call two thread hops.
-enum class Runs { Serial, Database, Async, Blocking, Immediate };
+// Where a command runs: one at a time with the synchronous commands, among the asynchronous tasks
+// (which never block), on the pool for blocking work, or, for an answer fixed at start that needs no
+// work at all, at once on the caller's thread, which spares the call two thread hops.
+enum class Runs { Serial, Async, Blocking, Immediate };
 
 // Where work runs: one serial executor for the synchronous commands, so they never overlap and
-// run in arrival order; a database executor of its own for the page's statements, in arrival order
-// among themselves, so that a long batch of statements and a batch read of vault files overlap
-// instead of waiting for each other; a small pool for asynchronous work on non-blocking I/O; and a
-// blocking pool, so that waits on child processes, downloads and devices never hold up the others.
+// run in arrival order; a small pool for asynchronous work on non-blocking I/O; and a blocking
+// pool, so that waits on child processes, downloads and devices never hold up the other two.
 class Runtime {
 public:
     Runtime();
@@ -30,7 +29,6 @@ public:
     Runtime& operator=(Runtime const&) = delete;
 
     void run_serial(std::function<void()> work);
-    void run_database(std::function<void()> work);
     void run_async(std::function<void()> work);
     void run_blocking(std::function<void()> work);
     void run(Runs where, std::function<void()> work);
@@ -46,13 +44,14 @@ public:
     void when_stop_requested(std::function<void()> ending);
     void stop_requested();
 
-    // Carries out everything already handed over (serial and database queues first, then blocking
-    // work), then stops the asynchronous pool. Later work runs nowhere. Called again, it does nothing.
+    // Carries out everything already handed over (serial queue first, then blocking work), then
+    // stops the asynchronous pool. Later work runs nowhere. Called again, it does nothing.
     void shutdown();
 
 private:
-    SerialExecutor m_serial;
-    SerialExecutor m_database;
+    boost::asio::io_context m_serial;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_serial_guard;
+    std::thread m_serial_thread;
     boost::asio::thread_pool m_async;
     BlockingPool m_blocking;
     std::mutex m_endings_mutex;

@@ -149,21 +149,21 @@ Result<std::shared_ptr<Databases>> register_sql_plugin(PluginRegistry& plugins, 
         if (auto loaded = databases->load(*db); !loaded)
             return responder.error(loaded.error().message);
         responder.json(*db);
-    }, Runs::Database);
+    }, Runs::Serial);
     plugins.add("plugin:sql|execute", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
         if (request.has_bytes())
             return run_packed(*databases, request, responder);
         run(*databases, request, responder, KeepRows::No);
-    }, Runs::Database);
+    }, Runs::Serial);
     plugins.add("plugin:sql|select", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
         run(*databases, request, responder, KeepRows::Yes);
-    }, Runs::Database);
+    }, Runs::Serial);
     plugins.add("plugin:sql|close", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
         auto db = string_argument(request, "db");
         if (!db)
             return responder.error(db.error().message);
         responder.json(databases->close(*db));
-    }, Runs::Database);
+    }, Runs::Serial);
     return databases;
 }
 

@@ -10,9 +10,7 @@
 
 namespace orvane {
 
-// The page's load, execute, select and close over the databases in the configuration folder. They run
-// on the database executor, one at a time in arrival order, beside the synchronous commands: the
-// commands of the vault that record rows meet them only through the databases' own lock.
+// The page's load, execute, select and close over the databases in the configuration folder.
 // Opens and migrates every database of the "sql" entry's preload list before it returns, so the
 // page never meets an unmigrated database; a failure there fails the start. `on_rebuilt` hears of a
 // damaged database that was set aside and made anew. Answers the open databases.

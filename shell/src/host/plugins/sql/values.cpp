@@ -8,14 +8,7 @@ namespace orvane::sql {
 
 namespace {
 
-// Text that outlives the run is bound in place: a run clears its bindings before it returns (see
-// Statement::rewind), so SQLite never keeps the pointer past it. A batch's texts are not copied again.
-int bind_text_in_place(sqlite3_stmt* statement, int index, std::string_view text)
-{
-    return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-}
-
-int bind_text_copy(sqlite3_stmt* statement, int index, std::string_view text)
+int bind_text(sqlite3_stmt* statement, int index, std::string_view text)
 {
     return sqlite3_bind_text64(statement, index, text.data(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
@@ -72,7 +65,7 @@ int bind_packed(sqlite3_stmt* handle, int index, PackedValue const& value)
     case PackedValue::Kind::Real:
         return sqlite3_bind_double(handle, index, value.real);
     case PackedValue::Kind::Text:
-        return bind_text_in_place(handle, index, value.text);
+        return bind_text(handle, index, value.text);
     case PackedValue::Kind::Null:
         break;
     }
@@ -100,9 +93,9 @@ Result<void> bind_value(Statement& statement, int index, Json const& value)
     else if (value.is_number())
         code = bind_number(handle, index, value);
     else if (value.is_string())
-        code = bind_text_in_place(handle, index, value.get_ref<std::string const&>());
+        code = bind_text(handle, index, value.get_ref<std::string const&>());
     else
-        code = bind_text_copy(handle, index, json_text(value));
+        code = bind_text(handle, index, json_text(value));
     return bound(handle, code);
 }
 

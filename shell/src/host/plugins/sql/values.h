@@ -40,8 +40,7 @@ public:
     {
         return std::visit([&](auto const& values) { return PageValues(values.subspan(at, count)); }, m_values);
     }
-    // Binds the value at `at` to the parameter `index` (1-based), as bind_value does. Text stays
-    // where it is, so the values must outlive the statement's run, which ends with Statement::rewind.
+    // Binds the value at `at` to the parameter `index` (1-based), as bind_value does.
     Result<void> bind(Statement& statement, int index, size_t at) const;
 
 private:
@@ -50,7 +49,6 @@ private:
 
 // Binds one page value to a parameter (1-based): null, booleans as 1 and 0, integers as integers,
 // other numbers as reals, text as text; arrays and objects as their JSON text.
-// A text is bound in place and must outlive the statement's run, which ends with Statement::rewind.
 Result<void> bind_value(Statement& statement, int index, Json const& value);
 
 // The current row as an object keyed by column name, each value in SQLite's own type; blobs
