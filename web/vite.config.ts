@@ -1,10 +1,29 @@
+import type { Plugin } from 'vite'
 import { defineConfig } from 'vitest/config'
 import { buildDefines } from './buildDefines.mjs'
+
+/// The entry module imports the chunk holding the boot as soon as it runs; a modulepreload link in
+/// the page lets that chunk's fetch and parse start beside the entry module's instead of after it.
+function preloadBootChunk(): Plugin {
+  return {
+    name: 'preload-boot-chunk',
+    apply: 'build',
+    transformIndexHtml: {
+      order: 'post',
+      handler(_html, { bundle }) {
+        const boot = Object.values(bundle ?? {}).find((output) => output.type === 'chunk' && output.moduleIds.some((id) => id.endsWith('/src/app/boot.tsx')))
+        if (!boot) throw new Error('the build has no boot chunk to preload')
+        return [{ tag: 'link', attrs: { rel: 'modulepreload', crossorigin: true, href: `/${boot.fileName}` }, injectTo: 'head' }]
+      },
+    },
+  }
+}
 
 // One entry module with its lazily loaded chunks, one stylesheet: the shell embeds every file of the
 // output and hashes the entry module.
 export default defineConfig({
   define: buildDefines(),
+  plugins: [preloadBootChunk()],
   esbuild: { jsx: 'automatic' },
   build: {
     outDir: 'dist',
