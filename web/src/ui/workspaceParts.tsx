@@ -2,10 +2,9 @@
 /// whole editing engine), the settings page, the company integration page, the chat with its tools,
 /// and the pages, panel and dialog that open only on request (the manual, the shared notes, the Notion
 /// panel, the request dialog).
-import { MessageCircle } from 'lucide-react'
 import type { TaskBoardViewProps } from './board/TaskBoardView'
 import { requestChatOpen } from './chat/chatOpenRequest'
-import { IconButton } from './chat/IconButton'
+import { ChatLauncher } from './chat/ChatLauncher'
 import type { TaskChatWidgetProps } from './chat/TaskChatWidget'
 import { withChatTools } from './chat/withChatTools'
 import type { QorIntegrationPageProps } from './company/QorIntegrationPage'
@@ -55,9 +54,7 @@ function ChatLauncherStandIn() {
   }
   return (
     <div className="task-chat-widget">
-      <IconButton label="AI 채팅" className="task-chat-fab" onClick={open}>
-        <MessageCircle size={20} />
-      </IconButton>
+      <ChatLauncher open={false} onClick={open} />
     </div>
   )
 }

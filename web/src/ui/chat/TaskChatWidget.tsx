@@ -7,6 +7,7 @@ import { genId } from '../../ai/chat/conversationStore'
 import { timelineAnswer } from '../../ai/chat/timeline'
 import { api } from '../../data/api'
 import { ChatContextPicker } from './ChatContextPicker'
+import { ChatLauncher } from './ChatLauncher'
 import { chatOpenRequested, clearChatOpenRequest } from './chatOpenRequest'
 import { ChatConversationList } from './ChatConversationList'
 import { IconButton } from './IconButton'
@@ -286,9 +287,7 @@ export function TaskChatWidget({ onOpenFolder, onOpenItem, onDataChanged, fullsc
         />
       )}
       {!fullscreen && (
-        <IconButton label={panelOpen ? '채팅 닫기' : 'AI 채팅'} className="task-chat-fab" onClick={() => (panelOpen ? closePanel() : setPanelOpen(true))}>
-          {panelOpen ? <X size={20} /> : <MessageCircle size={20} />}
-        </IconButton>
+        <ChatLauncher open={panelOpen} onClick={() => (panelOpen ? closePanel() : setPanelOpen(true))} />
       )}
     </div>
   )
