@@ -95,7 +95,6 @@ function BoardCardView(props: BoardCardProps) {
     <>
       <div
         className={classes.join(' ')}
-        data-in-port={item.id}
         data-item-id={item.id}
         style={cardStyle({ x, y, w, h }, z, accent)}
         onPointerDown={(event) => handlers.cardPointerDown(event, item)}
@@ -103,7 +102,6 @@ function BoardCardView(props: BoardCardProps) {
         onPointerUp={(event) => handlers.cardPointerUp(event, item)}
         onPointerCancel={(event) => handlers.cardPointerCancel(event, item)}
       >
-        {/* A link released on the port finds the card's data-in-port. */}
         <div
           className={props.snapTarget ? 'board-port in snap-target' : 'board-port in'}
           title={isTodo ? '메모 연결' : undefined}

@@ -11,7 +11,7 @@ export interface BoardCardOutlineProps {
 }
 
 function BoardCardOutlineView({ item, rect }: BoardCardOutlineProps) {
-  return <div className={`board-card ${item.kind}`} data-in-port={item.id} data-item-id={item.id} style={cardStyle(rect)} />
+  return <div className={`board-card ${item.kind}`} data-item-id={item.id} style={cardStyle(rect)} />
 }
 
 export const BoardCardOutline = memo(BoardCardOutlineView)

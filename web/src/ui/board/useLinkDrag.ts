@@ -38,10 +38,14 @@ export interface LinkMenuState {
 
 const NO_SELECT = 'ln-drag-no-select'
 
-/// The element carrying `attribute` under a screen point, as a number.
-function idUnder(point: ScreenPoint, attribute: 'data-in-port' | 'data-ext-port'): number | null {
-  const hit = document.elementFromPoint?.(point.x, point.y)?.closest(`[${attribute}]`)
-  const value = hit?.getAttribute(attribute)
+// A link released on a card of the board finds its id; on a card of another folder, its port's.
+const CARD_ID = { selector: '.board-card[data-item-id]', attribute: 'data-item-id' }
+const EXTERNAL_ID = { selector: '[data-ext-port]', attribute: 'data-ext-port' }
+
+/// The id that the element matching `target` under a screen point carries, as a number.
+function idUnder(point: ScreenPoint, target: { selector: string; attribute: string }): number | null {
+  const hit = document.elementFromPoint?.(point.x, point.y)?.closest(target.selector)
+  const value = hit?.getAttribute(target.attribute)
   return value ? Number(value) : null
 }
 
@@ -90,14 +94,14 @@ export function useLinkDrag(latest: () => LinkDragBoard) {
     const { source } = drag
     const screen = eventPoint(event)
     const pointer = board.toCanvas(screen)
-    const target = snapFor(board, source, pointer) ?? idUnder(screen, 'data-in-port')
+    const target = snapFor(board, source, pointer) ?? idUnder(screen, CARD_ID)
     // Released on the card itself: nothing, not even the menu.
     if (target === source) return
     if (target !== null) {
       if (!board.pointsTo(source).has(target)) board.onAddDep(source, target)
       return
     }
-    const external = idUnder(screen, 'data-ext-port')
+    const external = idUnder(screen, EXTERNAL_ID)
     if (external !== null && !board.crossLinked(source, external)) {
       board.onAddCrossLink(source, external)
       return
