@@ -186,6 +186,19 @@ describe('reconcileVault', () => {
     expect(info).not.toHaveBeenCalled()
   })
 
+  it('a touched file with the text as imported only brings its index row up to date', async () => {
+    await importedCard()
+    const before = rows('SELECT * FROM project_items')
+    const emittedBefore = dataChanged().length
+    const later = new Date(Date.now() + 60_000)
+    fs.utimesSync(path.join(kit.vault.root, ...cardRel().split('/')), later, later)
+    vi.spyOn(console, 'info').mockImplementation(() => undefined)
+    await reconcileVault()
+    expect(rows('SELECT * FROM project_items')).toEqual(before)
+    expect(dataChanged()).toHaveLength(emittedBefore)
+    expect(row('SELECT mtime_ms FROM vault_index WHERE rel_path = ?', cardRel())?.mtime_ms).toBe(later.getTime())
+  })
+
   it.each([
     { name: 'a tie goes to the path', delta: 0, parent: FOLDER_UID, subRel: `${folderDir}/Sub.${SUB_UID}/_folder.md` },
     { name: 'a newer row moves the folder file', delta: 1000, parent: null, subRel: `notes/Sub.${SUB_UID}/_folder.md` },
