@@ -190,7 +190,8 @@ describe('reconcileVault', () => {
     await importedCard()
     const before = rows('SELECT * FROM project_items')
     const emittedBefore = dataChanged().length
-    const later = new Date(Date.now() + 60_000)
+    // Whole seconds, which the file system keeps exactly.
+    const later = new Date(Math.ceil(Date.now() / 1000) * 1000 + 60_000)
     fs.utimesSync(path.join(kit.vault.root, ...cardRel().split('/')), later, later)
     vi.spyOn(console, 'info').mockImplementation(() => undefined)
     await reconcileVault()
