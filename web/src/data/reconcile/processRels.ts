@@ -15,6 +15,8 @@ import { readEntriesSkippingBad } from './readEntries'
 
 /// Files per batch: few round trips for a whole vault, and a failing batch found by a few halvings.
 const BATCH_FILES = 2000
+/// The smallest of the batches that end a long run of one kind.
+const LAST_BATCH_FILES = 250
 
 interface FileImport {
   /// Plans the file into the batch; true when it changes the database. Most kinds plan without a
@@ -198,6 +200,19 @@ interface Slice {
   rels: string[]
 }
 
+/// The sizes of the batches of `count` files of one kind. Each batch runs while the page plans the
+/// next, so the last one runs alone: a run of more than two full batches ends in batches halving
+/// down to a small one, which leaves little to wait for once everything is planned.
+function batchSizes(count: number): number[] {
+  const tapers = count > 2 * BATCH_FILES
+  const sizes: number[] = []
+  for (let rest = count; rest > 0; rest -= sizes[sizes.length - 1]) {
+    const size = !tapers || rest > 2 * BATCH_FILES ? BATCH_FILES : Math.max(LAST_BATCH_FILES, Math.ceil(rest / 2))
+    sizes.push(Math.min(size, rest))
+  }
+  return sizes
+}
+
 /// The paths in import order (by kind, shallower before deeper) in batches of one kind.
 function importSlices(rels: string[]): Slice[] {
   // Each path classified and measured once, not once per kind and at every comparison of the sort.
@@ -206,7 +221,8 @@ function importSlices(rels: string[]): Slice[] {
   const slices: Slice[] = []
   for (const kind of KIND_ORDER) {
     const ofKind = (byKind.get(kind) ?? []).sort((a, b) => a.depth - b.depth).map(({ rel }) => rel)
-    for (let start = 0; start < ofKind.length; start += BATCH_FILES) slices.push({ kind, rels: ofKind.slice(start, start + BATCH_FILES) })
+    let start = 0
+    for (const size of batchSizes(ofKind.length)) slices.push({ kind, rels: ofKind.slice(start, (start += size)) })
   }
   return slices
 }

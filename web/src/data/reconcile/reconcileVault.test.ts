@@ -371,6 +371,20 @@ describe('reconcileVault', () => {
     expect(row('SELECT title FROM project_items WHERE uid = ?', CARD_UID)?.title).toBe('moved')
   })
 
+  it('imports every card of a run of batches that ends in smaller ones, with links across them', async () => {
+    put(`${folderDir}/_folder.md`, folderText())
+    const cards = 4321
+    const uidOf = (n: number) => 'd' + n.toString(16).padStart(15, '0')
+    // Each card names the one after it, whose file comes in the same or a later batch.
+    for (let n = 0; n < cards; n++) {
+      put(cardRel(uidOf(n), `card-${String(n).padStart(4, '0')}`), cardText({ uid: uidOf(n), title: `card-${n}`, deps: n + 1 < cards ? [uidOf(n + 1)] : [] }))
+    }
+    await reconcileVault()
+    expect(row('SELECT COUNT(*) AS n FROM project_items')?.n).toBe(cards)
+    expect(row('SELECT COUNT(*) AS n FROM project_item_deps')?.n).toBe(cards - 1)
+    expect(row('SELECT COUNT(*) AS n FROM vault_index')?.n).toBe(cards + 1)
+  })
+
   it('imports a vault of many cards in a few database calls', async () => {
     put(`${folderDir}/_folder.md`, folderText())
     for (let n = 0; n < 60; n++) {
