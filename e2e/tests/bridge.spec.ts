@@ -74,6 +74,27 @@ test.describe('command bridge in browser mode', () => {
     )
   })
 
+  test('large and small answers arrive whole, as raw bytes and as JSON text', async ({ page }) => {
+    const mismatches = await page.evaluate(async () => {
+      const bridge = (window as unknown as { __ORVANE__: PageBridge }).__ORVANE__
+      const found: string[] = []
+      for (const size of [100, 600 * 1024]) {
+        // Every byte value, and text whose three-byte characters straddle any chunk boundary.
+        const bytes = Uint8Array.from({ length: size }, (_, at) => (at * 7) % 256)
+        const text = Array.from({ length: size / 4 }, (_, at) => (at % 3 === 0 ? '할' : String.fromCharCode(97 + (at % 26)))).join('')
+        const base64 = btoa(Array.from(bytes, (byte) => String.fromCharCode(byte)).join(''))
+        const root = (await bridge.invoke('vault_root')) as string
+        await bridge.invoke('save_binary_file', { path: `${root}/notes/bytes-${size}.bin`, dataBase64: base64 })
+        await bridge.invoke('vault_write', { rel: `notes/text-${size}.md`, content: text })
+        const readBytes = new Uint8Array((await bridge.invoke('vault_read_bytes', { rel: `notes/bytes-${size}.bin` })) as ArrayBuffer)
+        if (readBytes.length !== size || readBytes.some((byte, at) => byte !== bytes[at])) found.push(`bytes of ${size}`)
+        if ((await bridge.invoke('vault_read', { rel: `notes/text-${size}.md` })) !== text) found.push(`text of ${size}`)
+      }
+      return found
+    })
+    expect(mismatches).toEqual([])
+  })
+
   test('an event the page emits reaches its own listener', async ({ page }) => {
     const listener = await listenInPage(page, 'data-changed')
     expect(await invokeInPage(page, 'plugin:event|emit', { event: 'data-changed', payload: 'vault' })).toEqual({ value: null })

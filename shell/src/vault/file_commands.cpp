@@ -102,7 +102,7 @@ Result<Json> vault_scan(App& app, std::optional<std::string> const& against)
         if (!indexed)
             return indexed.error();
         auto changes = compare_with_index(*files, *indexed);
-        return Json { { "changed", std::move(changes.changed) }, { "missing", std::move(changes.missing) } };
+        return Json { { "changed", std::move(changes.changed) }, { "indexed", std::move(changes.indexed) }, { "missing", std::move(changes.missing) } };
     }
     Json list = Json::array();
     for (auto const& entry : *files)

@@ -62,8 +62,10 @@ IndexChanges compare_with_index(std::vector<VaultEntry> const& scanned, std::vec
         }
         auto const& row = *found->second;
         unmatched.erase(found);
-        if (row.mtime_ms != entry.mtime_ms || row.size != static_cast<int64_t>(entry.size))
+        if (row.mtime_ms != entry.mtime_ms || row.size != static_cast<int64_t>(entry.size)) {
             changes.changed.push_back(entry.rel);
+            changes.indexed.push_back(entry.rel);
+        }
     }
     for (auto const& row : indexed) {
         if (unmatched.contains(row.rel))

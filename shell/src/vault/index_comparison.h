@@ -22,6 +22,8 @@ struct IndexedFile {
 struct IndexChanges {
     // Files without a row, or whose row has another time or size, in scan order.
     std::vector<std::string> changed;
+    // Of those, the ones that have a row, in scan order: the others need no row looked up.
+    std::vector<std::string> indexed;
     // Indexed paths that no scanned file has, in the index's order.
     std::vector<std::string> missing;
 };

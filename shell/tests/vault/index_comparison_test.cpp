@@ -91,6 +91,9 @@ TEST_F(VaultScanAgainstIndex, AnswersOnlyTheFilesThatDifferAndTheRowsWithoutFile
     std::sort(changed.begin(), changed.end());
     EXPECT_EQ(changed, (std::vector<std::string> { "notes/F/fraction.md", "notes/F/grown.md", "notes/F/new.md", "notes/F/touched.md",
                            "notes/G/깊은/바뀐 곳.md" }));
+    auto indexed = answer->at("indexed").get<std::vector<std::string>>();
+    std::sort(indexed.begin(), indexed.end());
+    EXPECT_EQ(indexed, (std::vector<std::string> { "notes/F/fraction.md", "notes/F/grown.md", "notes/F/touched.md", "notes/G/깊은/바뀐 곳.md" }));
     EXPECT_EQ(answer->at("missing"), Json::array({ "notes/F/gone.md" }));
 }
 
@@ -114,6 +117,7 @@ TEST(CompareWithIndex, KeepsScanOrderForChangedAndIndexOrderForMissing)
     };
     auto changes = compare_with_index(scanned, indexed);
     EXPECT_EQ(changes.changed, (std::vector<std::string> { "c.md", "a.md", "d.md" }));
+    EXPECT_EQ(changes.indexed, (std::vector<std::string> { "a.md", "d.md" }));
     EXPECT_EQ(changes.missing, (std::vector<std::string> { "z.md", "y.md" }));
 }
 

@@ -139,6 +139,8 @@ export function vaultScan(): Promise<VaultEntry[]> {
 export interface VaultIndexChanges {
   /// Files without a row, or whose row has another time or size, in scan order.
   changed: string[]
+  /// Of `changed`, those that have a row, in scan order: the others had none when scanned.
+  indexed: string[]
   /// Indexed paths that have no file any more.
   missing: string[]
 }

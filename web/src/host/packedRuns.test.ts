@@ -13,7 +13,7 @@ describe('packed statement batches', () => {
       const whole = head + '본문 🙂 "q"'
       return encodedTail(whole, new TextEncoder().encode(whole), whole.slice(head.length))
     })
-    const values: PackedValue[] = [null, true, false, 42, -0, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\',
+    const values: PackedValue[] = [null, true, false, 42, -0, -7, 2 ** 31 - 1, -(2 ** 31), 2 ** 31, -(2 ** 31) - 1, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\',
       'é ✓ 🙂', 'x'.repeat(200) + '\u07ff\u0800\uffff\u{10ffff}', ...tails]
     const sql = createFakeSql()
     sql.database().exec('CREATE TABLE stored (n INTEGER, value); CREATE TABLE expected (n INTEGER, value)')

@@ -88,7 +88,8 @@ function writeText(text: string, bytes: Uint8Array, at: number): number {
 export function packRuns(header: PackedRunsHeader, values: readonly PackedValue[]): Uint8Array | null {
   const head = encoder.encode(JSON.stringify(header))
   let capacity = 4 + head.length
-  for (const value of values) {
+  for (let index = 0; index < values.length; index++) {
+    const value = values[index]
     if (typeof value === 'string') {
       capacity += 5 + value.length * 3
     } else if (value instanceof EncodedText) {
@@ -104,13 +105,23 @@ export function packRuns(header: PackedRunsHeader, values: readonly PackedValue[
   view.setUint32(0, head.length, true)
   bytes.set(head, 4)
   let at = 4 + head.length
-  for (const value of values) {
-    if (typeof value === 'string') {
+  // The commonest kinds first: a batch of rows is mostly nulls, text and small integers.
+  for (let index = 0; index < values.length; index++) {
+    const value = values[index]
+    if (value === null) {
+      bytes[at++] = PACKED_TAG.null
+    } else if (typeof value === 'string') {
       bytes[at] = PACKED_TAG.text
       const written = writeText(value, bytes, at + 5)
       if (written < 0) return null
       view.setUint32(at + 1, written, true)
       at += 5 + written
+    } else if (typeof value === 'number' && (value | 0) === value) {
+      // A 32-bit integer's high word is its sign.
+      bytes[at] = PACKED_TAG.integer
+      view.setInt32(at + 1, value, true)
+      view.setInt32(at + 5, value < 0 ? -1 : 0, true)
+      at += 9
     } else if (value instanceof EncodedText) {
       bytes[at] = PACKED_TAG.text
       view.setUint32(at + 1, value.utf8.length, true)
@@ -133,8 +144,7 @@ export function packRuns(header: PackedRunsHeader, values: readonly PackedValue[
       view.setFloat64(at + 1, value, true)
       at += 9
     } else {
-      bytes[at] = PACKED_TAG.null
-      at += 1
+      bytes[at++] = PACKED_TAG.null
     }
   }
   // A copy of its own: a script message carries the whole buffer of a view.

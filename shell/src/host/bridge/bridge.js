@@ -75,6 +75,15 @@
     return ok && (type || '').indexOf('application/octet-stream') === 0;
   }
 
+  // Chromium's page takes a large answer in on its main thread several times slower than it stores
+  // the same bytes in a Blob and reads them back from there, so a large answer goes through a Blob.
+  var BLOB_ANSWER_FROM = 128 * 1024;
+
+  function answerBody(response, bytes) {
+    if (Number(response.headers.get('Content-Length')) < BLOB_ANSWER_FROM) return bytes ? response.arrayBuffer() : response.text();
+    return response.blob().then(function (blob) { return bytes ? blob.arrayBuffer() : blob.text(); });
+  }
+
   // A JSON answer; an error answer rejects with its value.
   function answerValue(ok, text) {
     var value;
@@ -119,8 +128,8 @@
     var body = bytes ? new Blob([payload]) : jsonBody(payload);
     return fetch('/__ipc/' + encodeURIComponent(cmd), { method: 'POST', headers: headers, body: body })
       .then(function (response) {
-        if (isRawAnswer(response.ok, response.headers.get('Content-Type'))) return response.arrayBuffer();
-        return response.text().then(function (text) { return answerValue(response.ok, text); });
+        if (isRawAnswer(response.ok, response.headers.get('Content-Type'))) return answerBody(response, true);
+        return answerBody(response, false).then(function (text) { return answerValue(response.ok, text); });
       });
   }
 

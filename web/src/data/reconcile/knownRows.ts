@@ -31,17 +31,27 @@ export class KnownRows {
   private readonly items = new Map<string, KnownItem | null>()
   private merged = false
 
-  private constructor(private parent: KnownRows | null) {}
+  /// `noCardRows`: the database had no card row when loaded, so a card the import has not planned
+  /// has none, and loading one asks nothing.
+  private constructor(
+    private parent: KnownRows | null,
+    private readonly noCardRows = false,
+  ) {}
 
   /// Every folder of the database; cards are loaded per batch with `loadItems`.
   static async load(): Promise<KnownRows> {
     const db = await getDb()
-    return KnownRows.ofFolders(await db.select<FolderRow>(`SELECT ${FOLDER_COLUMNS} FROM ${FOLDER_TABLES}`))
+    const [folders, [cards]] = await Promise.all([
+      db.select<FolderRow>(`SELECT ${FOLDER_COLUMNS} FROM ${FOLDER_TABLES}`),
+      db.select<{ present: number }>('SELECT EXISTS (SELECT 1 FROM project_items) AS present'),
+    ])
+    return KnownRows.ofFolders(folders, cards.present === 0)
   }
 
-  /// Knowledge of the folders in the rows, which must be every folder of the database.
-  static ofFolders(rows: readonly FolderRow[]): KnownRows {
-    const known = new KnownRows(null)
+  /// Knowledge of the folders in the rows, which must be every folder of the database; with
+  /// `noCardRows`, of the cards too, as the database has none.
+  static ofFolders(rows: readonly FolderRow[], noCardRows = false): KnownRows {
+    const known = new KnownRows(null, noCardRows)
     for (const row of rows) known.folders.set(row.uid, { parentUid: row.parent_uid, updatedAt: row.updated_at })
     return known
   }
@@ -99,7 +109,7 @@ export class KnownRows {
   }
 
   private knowsItem(uid: string): boolean {
-    return this.items.has(uid) || (this.base()?.knowsItem(uid) ?? false)
+    return this.items.has(uid) || (this.base()?.knowsItem(uid) ?? this.noCardRows)
   }
 }
 

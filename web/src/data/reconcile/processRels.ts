@@ -15,6 +15,8 @@ import { readEntriesSkippingBad } from './readEntries'
 
 /// Files per batch: few round trips for a whole vault, and a failing batch found by a few halvings.
 const BATCH_FILES = 2000
+/// The smallest of the batches that end a long run of one kind.
+const LAST_BATCH_FILES = 250
 
 interface FileImport {
   /// Plans the file into the batch; true when it changes the database. Most kinds plan without a
@@ -59,11 +61,21 @@ interface IndexedFile {
   uid: string
 }
 
-async function indexedFiles(files: VaultFile[]): Promise<Map<string, IndexedFile>> {
+/// What the batches of one import share.
+interface ImportRun {
+  known: KnownRows
+  /// The paths that may have an index row: those the scan found indexed, or any path (null) without
+  /// a scan or once the import writes vault files, which adds rows.
+  indexedPaths: ReadonlySet<string> | null
+}
+
+async function indexedFiles(files: VaultFile[], indexedPaths: ReadonlySet<string> | null): Promise<Map<string, IndexedFile>> {
+  const asked = indexedPaths ? files.filter((file) => indexedPaths.has(file.rel)) : files
+  if (asked.length === 0) return new Map()
   const db = await getDb()
   const rows = await db.select<{ rel_path: string; last_hash: string | null; uid: string }>(
     'SELECT rel_path, last_hash, uid FROM vault_index WHERE rel_path IN (SELECT value FROM json_each(?))',
-    [JSON.stringify(files.map((file) => file.rel))],
+    [JSON.stringify(asked.map((file) => file.rel))],
   )
   return new Map(rows.map((row) => [row.rel_path, { hash: row.last_hash, uid: row.uid }]))
 }
@@ -89,9 +101,9 @@ interface LoadingBatch {
 }
 
 /// Asks for the card rows the files need and their index rows.
-function loadRows(kind: ImportKind, files: VaultFile[], batch: ImportBatch, under: PlannedBatch[] = []): LoadingBatch {
+function loadRows(kind: ImportKind, files: VaultFile[], batch: ImportBatch, run: ImportRun, under: PlannedBatch[] = []): LoadingBatch {
   // Neither waits for the other.
-  const indexed = Promise.all([batch.known.loadItems(files.flatMap(IMPORTS[kind].cardUids)), indexedFiles(files)]).then(
+  const indexed = Promise.all([batch.known.loadItems(files.flatMap(IMPORTS[kind].cardUids)), indexedFiles(files, run.indexedPaths)]).then(
     ([, rows]) => rows,
   )
   // Met by whoever plans the batch; until then it must not count as unhandled.
@@ -101,7 +113,7 @@ function loadRows(kind: ImportKind, files: VaultFile[], batch: ImportBatch, unde
 
 /// Plans the files into the batch once its rows are in; a file whose planning fails is reported and
 /// left out.
-async function planFiles(kind: ImportKind, files: VaultFile[], { batch, indexed: loading }: LoadingBatch): Promise<PlannedBatch> {
+async function planFiles(kind: ImportKind, files: VaultFile[], { batch, indexed: loading }: LoadingBatch, run: ImportRun): Promise<PlannedBatch> {
   const { apply } = IMPORTS[kind]
   const indexed = await loading
   let changed = false
@@ -120,6 +132,7 @@ async function planFiles(kind: ImportKind, files: VaultFile[], { batch, indexed:
       console.warn(`[vault] 파일 반영 실패(건너뜀): ${file.rel}`, error)
     }
   }
+  if (batch.hasVaultWork) run.indexedPaths = null
   return { kind, files, batch, changed, indexedUids: [...indexed.values()].map(({ uid }) => uid) }
 }
 
@@ -137,31 +150,32 @@ function goesOnTop(below: PlannedBatch, kind: ImportKind): boolean {
 
 /// Plans the files into one batch and commits it. Rejects when the batch's statements fail, with
 /// nothing of it applied.
-async function importFiles(kind: ImportKind, files: VaultFile[], known: KnownRows): Promise<boolean> {
-  const planned = await planFiles(kind, files, loadRows(kind, files, await ImportBatch.open(known)))
+async function importFiles(kind: ImportKind, files: VaultFile[], run: ImportRun): Promise<boolean> {
+  const batch = await ImportBatch.open(run.known)
+  const planned = await planFiles(kind, files, loadRows(kind, files, batch, run), run)
   await planned.batch.commit()
   return planned.changed
 }
 
 /// Imports the files as one batch; when it fails, each half on its own.
-async function importChunk(kind: ImportKind, files: VaultFile[], known: KnownRows): Promise<boolean> {
+async function importChunk(kind: ImportKind, files: VaultFile[], run: ImportRun): Promise<boolean> {
   try {
-    return await importFiles(kind, files, known)
+    return await importFiles(kind, files, run)
   } catch (error) {
-    return importHalves(kind, files, known, error)
+    return importHalves(kind, files, run, error)
   }
 }
 
 /// Imports each half of a failed batch on its own, down to single files, so that a faulty file
 /// costs only itself and a few batches, and is reported.
-async function importHalves(kind: ImportKind, files: VaultFile[], known: KnownRows, error: unknown): Promise<boolean> {
+async function importHalves(kind: ImportKind, files: VaultFile[], run: ImportRun, error: unknown): Promise<boolean> {
   if (files.length === 1) {
     console.warn(`[vault] 파일 반영 실패(건너뜀): ${files[0].rel}`, error)
     return false
   }
   const half = Math.ceil(files.length / 2)
-  const first = await importChunk(kind, files.slice(0, half), known)
-  const second = await importChunk(kind, files.slice(half), known)
+  const first = await importChunk(kind, files.slice(0, half), run)
+  const second = await importChunk(kind, files.slice(half), run)
   return first || second
 }
 
@@ -173,10 +187,10 @@ interface Committing {
   outcome: Promise<{ whole: boolean; changed: boolean }>
 }
 
-function commitPlanned(planned: PlannedBatch, known: KnownRows): Committing {
+function commitPlanned(planned: PlannedBatch, run: ImportRun): Committing {
   const outcome = planned.batch.commit().then(
     () => ({ whole: true, changed: planned.changed }),
-    async (error: unknown) => ({ whole: false, changed: await importHalves(planned.kind, planned.files, known, error) }),
+    async (error: unknown) => ({ whole: false, changed: await importHalves(planned.kind, planned.files, run, error) }),
   )
   return { planned, outcome }
 }
@@ -184,6 +198,19 @@ function commitPlanned(planned: PlannedBatch, known: KnownRows): Committing {
 interface Slice {
   kind: ImportKind
   rels: string[]
+}
+
+/// The sizes of the batches of `count` files of one kind. Each batch runs while the page plans the
+/// next, so the last one runs alone: a run of more than two full batches ends in batches halving
+/// down to a small one, which leaves little to wait for once everything is planned.
+function batchSizes(count: number): number[] {
+  const tapers = count > 2 * BATCH_FILES
+  const sizes: number[] = []
+  for (let rest = count; rest > 0; rest -= sizes[sizes.length - 1]) {
+    const size = !tapers || rest > 2 * BATCH_FILES ? BATCH_FILES : Math.max(LAST_BATCH_FILES, Math.ceil(rest / 2))
+    sizes.push(Math.min(size, rest))
+  }
+  return sizes
 }
 
 /// The paths in import order (by kind, shallower before deeper) in batches of one kind.
@@ -194,7 +221,8 @@ function importSlices(rels: string[]): Slice[] {
   const slices: Slice[] = []
   for (const kind of KIND_ORDER) {
     const ofKind = (byKind.get(kind) ?? []).sort((a, b) => a.depth - b.depth).map(({ rel }) => rel)
-    for (let start = 0; start < ofKind.length; start += BATCH_FILES) slices.push({ kind, rels: ofKind.slice(start, start + BATCH_FILES) })
+    let start = 0
+    for (const size of batchSizes(ofKind.length)) slices.push({ kind, rels: ofKind.slice(start, (start += size)) })
   }
   return slices
 }
@@ -203,8 +231,9 @@ async function readSlice(slice: Slice): Promise<VaultFile[]> {
   return (await readEntriesSkippingBad(slice.rels)).filter((file): file is VaultFile => Boolean(file))
 }
 
-/// True when the database changed.
-export async function processRels(changed: string[], missing: string[]): Promise<boolean> {
+/// True when the database changed. `indexed`, when given, names the changed paths that had an index
+/// row at the scan: the others are planned without asking for one.
+export async function processRels(changed: string[], missing: string[], indexed?: readonly string[]): Promise<boolean> {
   // Nothing to import and no link waiting: no rows to load either.
   if (changed.length + missing.length === 0 && (await loadPendingLinks()).length === 0) return false
   const slices = importSlices(changed)
@@ -218,6 +247,7 @@ export async function processRels(changed: string[], missing: string[]): Promise
     return read
   }
   const [known] = await Promise.all([KnownRows.load(), slices.length > 0 ? readAt(0) : null])
+  const run: ImportRun = { known, indexedPaths: indexed ? new Set(indexed) : null }
   let dbChanged = false
   // Each batch is planned while the one before runs in the shell, and sent once that one has
   // landed, so that the statements reach the shell in order whatever the transport. The next
@@ -235,10 +265,10 @@ export async function processRels(changed: string[], missing: string[]): Promise
     }
     const below: Committing | null = running
     const under = below ? [below.planned] : []
-    const rows: LoadingBatch = (await loading) ?? loadRows(kind, files, below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known), under)
+    const rows: LoadingBatch = (await loading) ?? loadRows(kind, files, below ? ImportBatch.onTopOf(below.planned.batch) : await ImportBatch.open(known), run, under)
     loading = null
     // A failed load is met again by the import of the batch on its own.
-    let planned: PlannedBatch | null = await planFiles(kind, files, rows).catch(() => null)
+    let planned: PlannedBatch | null = await planFiles(kind, files, rows, run).catch(() => null)
     // The shell reads the next files while the page plans these.
     void readAt(at + 1)
     const next: Slice | undefined = slices[at + 1]
@@ -250,7 +280,7 @@ export async function processRels(changed: string[], missing: string[]): Promise
       const { parseAhead } = IMPORTS[next.kind]
       loading = readAt(at + 1).then((nextFiles) => {
         if (parseAhead) for (const file of nextFiles) parseAhead(file)
-        return loadRows(next.kind, nextFiles, onTop, underNext)
+        return loadRows(next.kind, nextFiles, onTop, run, underNext)
       })
       // A failed read is met by the next turn, which reads the same files.
       loading.catch(() => undefined)
@@ -268,8 +298,8 @@ export async function processRels(changed: string[], missing: string[]): Promise
       }
     }
     running = null
-    if (planned) running = commitPlanned(planned, known)
-    else if (await importChunk(kind, files, known)) dbChanged = true
+    if (planned) running = commitPlanned(planned, run)
+    else if (await importChunk(kind, files, run)) dbChanged = true
   }
   if (running && (await running.outcome).changed) dbChanged = true
   for (const rel of missing) {

@@ -186,6 +186,20 @@ describe('reconcileVault', () => {
     expect(info).not.toHaveBeenCalled()
   })
 
+  it('a touched file with the text as imported only brings its index row up to date', async () => {
+    await importedCard()
+    const before = rows('SELECT * FROM project_items')
+    const emittedBefore = dataChanged().length
+    // Whole seconds, which the file system keeps exactly.
+    const later = new Date(Math.ceil(Date.now() / 1000) * 1000 + 60_000)
+    fs.utimesSync(path.join(kit.vault.root, ...cardRel().split('/')), later, later)
+    vi.spyOn(console, 'info').mockImplementation(() => undefined)
+    await reconcileVault()
+    expect(rows('SELECT * FROM project_items')).toEqual(before)
+    expect(dataChanged()).toHaveLength(emittedBefore)
+    expect(row('SELECT mtime_ms FROM vault_index WHERE rel_path = ?', cardRel())?.mtime_ms).toBe(later.getTime())
+  })
+
   it.each([
     { name: 'a tie goes to the path', delta: 0, parent: FOLDER_UID, subRel: `${folderDir}/Sub.${SUB_UID}/_folder.md` },
     { name: 'a newer row moves the folder file', delta: 1000, parent: null, subRel: `notes/Sub.${SUB_UID}/_folder.md` },
@@ -355,6 +369,20 @@ describe('reconcileVault', () => {
     await reconcileVault()
     expect(vaultFileList(kit).filter((rel) => rel.endsWith(`.${CARD_UID}.md`))).toEqual([cardRel(CARD_UID, 'a-copy')])
     expect(row('SELECT title FROM project_items WHERE uid = ?', CARD_UID)?.title).toBe('moved')
+  })
+
+  it('imports every card of a run of batches that ends in smaller ones, with links across them', async () => {
+    put(`${folderDir}/_folder.md`, folderText())
+    const cards = 4321
+    const uidOf = (n: number) => 'd' + n.toString(16).padStart(15, '0')
+    // Each card names the one after it, whose file comes in the same or a later batch.
+    for (let n = 0; n < cards; n++) {
+      put(cardRel(uidOf(n), `card-${String(n).padStart(4, '0')}`), cardText({ uid: uidOf(n), title: `card-${n}`, deps: n + 1 < cards ? [uidOf(n + 1)] : [] }))
+    }
+    await reconcileVault()
+    expect(row('SELECT COUNT(*) AS n FROM project_items')?.n).toBe(cards)
+    expect(row('SELECT COUNT(*) AS n FROM project_item_deps')?.n).toBe(cards - 1)
+    expect(row('SELECT COUNT(*) AS n FROM vault_index')?.n).toBe(cards + 1)
   })
 
   it('imports a vault of many cards in a few database calls', async () => {

@@ -50,7 +50,7 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   const [pending, healRowsAhead, unexportedAhead] = nothingToImport
     ? await Promise.all([loadPendingLinks(), loadHealRows(), selectUnexported(db)])
     : [null, null, null]
-  const importChanged = await processRels(changed, missing)
+  const importChanged = await processRels(changed, missing, scan.indexed)
   const untouched = pending !== null && pending.length === 0
 
   // Healing adds only placeholder folders, which are never exported, and changes no index row's

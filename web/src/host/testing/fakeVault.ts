@@ -111,12 +111,15 @@ interface IndexedFile {
 function indexChanges(entries: { rel: string; mtime_ms: number; size: number }[], rows: IndexedFile[]) {
   const unmatched = new Map(rows.map((row) => [row.rel_path, row]))
   const changed: string[] = []
+  const indexed: string[] = []
   for (const entry of entries) {
     const row = unmatched.get(entry.rel)
     unmatched.delete(entry.rel)
-    if (!row || row.mtime_ms !== entry.mtime_ms || row.size !== entry.size) changed.push(entry.rel)
+    if (row && row.mtime_ms === entry.mtime_ms && row.size === entry.size) continue
+    changed.push(entry.rel)
+    if (row) indexed.push(entry.rel)
   }
-  return { changed, missing: [...unmatched.keys()] }
+  return { changed, indexed, missing: [...unmatched.keys()] }
 }
 
 // The C library's texts for the failures a delete meets, as the shell's error texts carry them.
