@@ -13,7 +13,6 @@ import { installLinkClicks } from '../host/linkClicks'
 import { provideCompanySession } from '../integrations/company/provideCompanySession'
 import { provideGoogleCalendar } from '../integrations/google/googleCalendarService'
 import { connectDailyReport } from '../integrations/report/connectDailyReport'
-import { initAttachmentRendering } from '../ui/markdown/attachmentUrls'
 import type { FirstScreenReads } from '../ui/workspace/firstScreenReads'
 import { App } from './App'
 import { applyAndroidEdge } from './androidEdge'
@@ -25,17 +24,18 @@ import { setStartupStatus } from '../ui/kit/startupStatus'
 
 /// Puts the root view on the screen, then starts the start-up chain without waiting for the first
 /// render. The theme was already applied by the page's inline script, before the first paint.
-export async function boot(firstScreen: FirstScreenReads | null): Promise<void> {
+/// `attachments` settles once the vault root for attachment addresses is known.
+export async function boot(firstScreen: FirstScreenReads | null, attachments: Promise<void>): Promise<void> {
   applyAndroidEdge()
   installLinkClicks()
-  const attachments = initAttachmentRendering()
   let steps = STARTUP_STEPS
-  // Phones show the root at once; the desktop waits for the vault root so links render mapped.
+  // Phones show the root at once; the desktop waits for the vault root so links render mapped, and
+  // for the first screen's answers so that it renders once, with them.
   if (firstScreen) {
     // The shell runs commands one at a time and the vault check's answers take the page a while to
     // sift: the check starts once the first screen shows.
     steps = { ...STARTUP_STEPS, reconcileVault: (release) => firstScreen.shown.then(() => STARTUP_STEPS.reconcileVault(release)) }
-    await Promise.all([attachments, firstScreen.sent])
+    await Promise.all([attachments, firstScreen.answered])
     // On phones the mobile splash screen removes it as soon as it mounts.
     document.getElementById('boot-splash')?.remove()
   } else {

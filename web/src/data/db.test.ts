@@ -1,4 +1,4 @@
-import { expect, it } from 'vitest'
+import { describe, expect, it } from 'vitest'
 import { getDb } from './db'
 import { useTestKit } from './testing/testKit'
 
@@ -14,4 +14,23 @@ it('the shared handle switches foreign keys on, so that deleting a folder takes 
   await db.execute("INSERT INTO project_items (uid, project_id, title) VALUES ('00000000000000bb', 1, 'card')")
   await db.execute('DELETE FROM projects WHERE id = 1')
   expect(await db.select('SELECT id FROM project_items')).toEqual([])
+})
+
+describe('shared handle failures', () => {
+  it.each([
+    ['the open, though the settings sent beside it failed too', 'open failed', 'open failed'],
+    ['a setting, once the open succeeded', null, 'setting failed'],
+  ])('fails with the failure of %s, and keeps it', async (_, openFailure, expected) => {
+    const sql = kit.sql.invoke.bind(kit.sql)
+    kit.bridge.handle('plugin:sql|load', (payload) => {
+      if (openFailure) throw openFailure
+      return sql('plugin:sql|load', payload as Record<string, unknown>)
+    })
+    kit.bridge.handle('plugin:sql|execute', () => {
+      throw 'setting failed'
+    })
+    await expect(getDb()).rejects.toBe(expected)
+    await expect(getDb()).rejects.toBe(expected)
+    expect(kit.bridge.calls.filter((call) => call.cmd === 'plugin:sql|load')).toHaveLength(1)
+  })
 })

@@ -1,11 +1,12 @@
 /// Reads of the first screen sent ahead of the view that shows them, beside the start-up chain, so
 /// that the workspace shows at once when the chain lets it go.
-import { sqlWriteMark } from '../host'
+import { sqlWriteMark, type Database } from '../host'
 
 export interface EarlyRead<T> {
-  /// Sends the read now, unless a database write of this page is on its way. Resolves once the read
-  /// sent is answered, at once when none was sent; never rejects.
-  start(): Promise<void>
+  /// Sends the read now, through `db` when given (see `openingDb`), unless a database write of this
+  /// page is on its way. Resolves once the read sent is answered, at once when none was sent; never
+  /// rejects.
+  start(db?: Database): Promise<void>
   /// The answer of the read sent by `start`, while this page has sent no database write since;
   /// otherwise, and from the second call on, a fresh read.
   take(): Promise<T>
@@ -21,13 +22,14 @@ interface SentRead<T> {
   arrived?: { value: T }
 }
 
-export function earlyRead<T>(read: () => Promise<T>): EarlyRead<T> {
+/// `read` goes through the handle it is given, or through `getDb` when given none.
+export function earlyRead<T>(read: (db?: Database) => Promise<T>): EarlyRead<T> {
   let sent: SentRead<T> | null = null
   return {
-    start() {
+    start(db) {
       const mark = sqlWriteMark()
       if (!mark.quiet) return Promise.resolve()
-      const answer = read()
+      const answer = read(db)
       const entry: SentRead<T> = { mark: mark.sent, answer }
       sent = entry
       // Left untaken, a failure is nobody's to report.

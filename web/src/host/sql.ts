@@ -38,10 +38,12 @@ export class Database {
 
   private constructor(readonly url: string) {}
 
-  /// Opens the database (the shell has already migrated the application's own). Rejects with the
-  /// shell's error text when the URL names no plain file of the configuration folder.
-  static async load(url: string): Promise<Database> {
-    return new Database(await invoke<string>('plugin:sql|load', { db: url }))
+  /// Sends the database's open (the shell has already migrated the application's own) and gives the
+  /// handle at once, so that statements can go out beside the open instead of a round trip later.
+  /// `opened` rejects with the shell's error text when the URL names no plain file of the
+  /// configuration folder.
+  static open(url: string): { db: Database; opened: Promise<void> } {
+    return { db: new Database(url), opened: invoke<string>('plugin:sql|load', { db: url }).then(() => undefined) }
   }
 
   /// Runs a statement that changes data. A failing statement rejects with SQLite's error text and
@@ -49,6 +51,12 @@ export class Database {
   execute(query: string, values: readonly SqlValue[] = []): Promise<QueryResult> {
     writesSent++
     return this.sent(query, invoke<QueryResult>('plugin:sql|execute', { db: this.url, query, values })).finally(() => writesSettled++)
+  }
+
+  /// Runs a statement that sets how the connection works (a PRAGMA) and changes no data, so unlike
+  /// `execute` it counts as no write: reads may go out beside it.
+  configure(statement: string): Promise<void> {
+    return this.sent(statement, invoke<QueryResult>('plugin:sql|execute', { db: this.url, query: statement, values: [] })).then(() => undefined)
   }
 
   /// Packs the statements of `script` to run in the order `runs` names them by index (0 for the

@@ -1,4 +1,6 @@
-/// Read-only card lists of the home dashboard, the todo panel and the chat.
+/// Read-only card lists of the home dashboard, the todo panel and the chat. A read given a handle
+/// goes through it, else through the shared one.
+import type { Database } from '../../host'
 import { firstChecklistLine, parseChecklist } from '../checklist'
 import { getDb } from '../db'
 import { buildProjectPath, type FolderNode } from '../folderGraph'
@@ -54,9 +56,9 @@ const DUE_FIRST = "ORDER BY (i.due_date IS NULL OR i.due_date = ''), i.due_date 
 
 const firstLine = (text: string): string => text.split('\n')[0]
 
-export async function getFavoriteItems(): Promise<FavoriteItem[]> {
-  const db = await getDb()
-  const rows = await db.select<Row>(`${WITH_FOLDER} WHERE i.favorite = 1 AND i.hidden = 0 ${NEWEST_FIRST}`)
+export async function getFavoriteItems(db?: Database): Promise<FavoriteItem[]> {
+  const handle = await (db ?? getDb())
+  const rows = await handle.select<Row>(`${WITH_FOLDER} WHERE i.favorite = 1 AND i.hidden = 0 ${NEWEST_FIRST}`)
   return rows.map((row) => {
     const kind = cardKind(row.kind)
     const content = String(row.content ?? '')
@@ -72,9 +74,9 @@ export async function getFavoriteItems(): Promise<FavoriteItem[]> {
   })
 }
 
-export async function getRecentMemos(limit = 5): Promise<RecentMemo[]> {
-  const db = await getDb()
-  const rows = await db.select<Row>(`${WITH_FOLDER} WHERE i.kind = 'memo' AND i.hidden = 0 ${NEWEST_FIRST} LIMIT ?`, [limit])
+export async function getRecentMemos(limit = 5, db?: Database): Promise<RecentMemo[]> {
+  const handle = await (db ?? getDb())
+  const rows = await handle.select<Row>(`${WITH_FOLDER} WHERE i.kind = 'memo' AND i.hidden = 0 ${NEWEST_FIRST} LIMIT ?`, [limit])
   return rows.map((row) => ({
     id: Number(row.id),
     project_id: Number(row.project_id),
@@ -84,21 +86,21 @@ export async function getRecentMemos(limit = 5): Promise<RecentMemo[]> {
   }))
 }
 
-async function folderMap(): Promise<Map<number, FolderNode & { uid: string | null; system: number }>> {
-  const db = await getDb()
-  const rows = await db.select<{ id: number; name: string | null; parent_id: number | null; uid: string | null; system: number }>(
+async function folderMap(db?: Database): Promise<Map<number, FolderNode & { uid: string | null; system: number }>> {
+  const handle = await (db ?? getDb())
+  const rows = await handle.select<{ id: number; name: string | null; parent_id: number | null; uid: string | null; system: number }>(
     'SELECT id, name, parent_id, uid, system FROM projects',
   )
   return new Map(rows.map((row) => [row.id, { name: row.name ?? '', parent_id: row.parent_id, uid: row.uid, system: row.system }]))
 }
 
 /// Open todo cards: earliest due first, cards without a due date last.
-export async function getRemainingTodos(limit = 10): Promise<RemainingTodo[]> {
-  const db = await getDb()
+export async function getRemainingTodos(limit = 10, db?: Database): Promise<RemainingTodo[]> {
+  const handle = await (db ?? getDb())
   // The order picks ids first: sorting the whole rows of every open todo, bodies and folder names
   // included, took several times longer over a large vault.
   const open = `SELECT i.id FROM project_items i WHERE i.kind = 'todo' AND i.completed = 0 AND i.hidden = 0 ${DUE_FIRST} LIMIT ?`
-  const [rows, folders] = await Promise.all([db.select<Row>(`${WITH_FOLDER} WHERE i.id IN (${open}) ${DUE_FIRST}`, [limit]), folderMap()])
+  const [rows, folders] = await Promise.all([handle.select<Row>(`${WITH_FOLDER} WHERE i.id IN (${open}) ${DUE_FIRST}`, [limit]), folderMap(handle)])
   return rows.map((row) => {
     const projectId = Number(row.project_id)
     const folder = folders.get(projectId)

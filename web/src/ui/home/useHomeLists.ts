@@ -19,9 +19,9 @@ export const REMAINING_TODO_COUNT = 100
 
 /// The lists' first reads, which the boot may send beside the start-up chain.
 export const HOME_LIST_READS = {
-  favorites: earlyRead(() => getFavoriteItems()),
-  memos: earlyRead(() => getRecentMemos(RECENT_MEMO_COUNT)),
-  todos: earlyRead(() => getRemainingTodos(REMAINING_TODO_COUNT)),
+  favorites: earlyRead((db) => getFavoriteItems(db)),
+  memos: earlyRead((db) => getRecentMemos(RECENT_MEMO_COUNT, db)),
+  todos: earlyRead((db) => getRemainingTodos(REMAINING_TODO_COUNT, db)),
 }
 
 export interface HomeLists {

@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import { useTestKit } from '../../data/testing/testKit'
-import { startFirstScreenReads } from './firstScreenReads'
+import { HOME_LIST_READS } from '../home/useHomeLists'
+import { FOLDER_LIST_READ, startFirstScreenReads } from './firstScreenReads'
 
 const kit = useTestKit()
 
@@ -34,5 +35,32 @@ describe('first screen reads', () => {
     expect(settled).toBeGreaterThanOrEqual(4)
     await new Promise((resolve) => setTimeout(resolve, 50))
     expect(answered.length).toBe(settled)
+  })
+})
+
+describe('first screen reads beside the open', () => {
+  it("go out before the database's open is answered, and the views take their answers without reading again", async () => {
+    stubFrames(true)
+    let answerOpen = () => undefined as void
+    const openHeld = new Promise<void>((resolve) => (answerOpen = resolve))
+    const load = kit.sql.invoke.bind(kit.sql)
+    kit.bridge.handle('plugin:sql|load', async (payload) => {
+      await openHeld
+      return load('plugin:sql|load', payload as Record<string, unknown>)
+    })
+    const sent = () => kit.bridge.calls.map((call) => (call.cmd === 'plugin:sql|execute' ? String((call.payload as { query: string }).query) : call.cmd))
+    const firstScreen = startFirstScreenReads()
+    await new Promise((resolve) => setTimeout(resolve, 0))
+    expect(sent()).toEqual([
+      'plugin:sql|load',
+      'PRAGMA foreign_keys = ON',
+      'PRAGMA journal_mode = WAL',
+      ...Array(5).fill('plugin:sql|select'),
+    ])
+    answerOpen()
+    await firstScreen.answered
+    const selects = sent().length
+    await Promise.all([FOLDER_LIST_READ.take(), HOME_LIST_READS.favorites.take(), HOME_LIST_READS.memos.take(), HOME_LIST_READS.todos.take()])
+    expect(sent().length).toBe(selects)
   })
 })

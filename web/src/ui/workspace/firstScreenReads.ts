@@ -1,5 +1,5 @@
 /// The desktop workspace's first screen: the folder list and the home screen's lists.
-import { getDb } from '../../data/db'
+import { openingDb } from '../../data/db'
 import { earlyRead } from '../../data/earlyRead'
 import { getProjects } from '../../data/facade/projectList'
 import { afterNextPaint } from '../kit/afterPaint'
@@ -11,36 +11,32 @@ export const FOLDER_LIST_READ = earlyRead(getProjects)
 /// A hidden window paints no frames; past this wait the first screen counts as shown.
 const PAINT_WAIT_LIMIT_MS = 1000
 
-/// Where the first screen's reads are. Neither promise rejects.
+/// Where the first screen's reads are. No promise rejects.
 export interface FirstScreenReads {
-  /// Resolves once the reads are on their way, or the database failed to open.
+  /// Resolves once the reads are on their way.
   sent: Promise<void>
+  /// Resolves once every read is answered (or failed), so that the first render can draw them.
+  answered: Promise<void>
   /// Resolves once every read is answered and a frame has been painted since (or the wait for the
   /// frame ran out).
   shown: Promise<void>
 }
 
-/// Sends the first screen's reads beside the start-up chain; the views take the answers when they
-/// mount, unless the page has written to the database meanwhile. Opening the database writes its
-/// settings, so the reads wait for it.
+/// Sends the first screen's reads beside the database's open and the start-up chain; the views take
+/// the answers when they mount, unless the page has written to the database meanwhile.
 export function startFirstScreenReads(): FirstScreenReads {
-  const answered = getDb().then(
-    () => {
-      const reads = [FOLDER_LIST_READ, HOME_LIST_READS.favorites, HOME_LIST_READS.memos, HOME_LIST_READS.todos]
-      return { answers: Promise.all(reads.map((read) => read.start())) }
-    },
-    () => ({ answers: Promise.resolve([]) }),
-  )
+  const db = openingDb()
+  const reads = [FOLDER_LIST_READ, HOME_LIST_READS.favorites, HOME_LIST_READS.memos, HOME_LIST_READS.todos]
+  const answered = Promise.all(reads.map((read) => read.start(db))).then(() => undefined)
   return {
-    sent: answered.then(() => undefined),
-    shown: answered
-      .then(({ answers }) => answers)
-      .then(
-        () =>
-          new Promise<void>((resolve) => {
-            afterNextPaint(resolve)
-            setTimeout(resolve, PAINT_WAIT_LIMIT_MS)
-          }),
-      ),
+    sent: Promise.resolve(),
+    answered,
+    shown: answered.then(
+      () =>
+        new Promise<void>((resolve) => {
+          afterNextPaint(resolve)
+          setTimeout(resolve, PAINT_WAIT_LIMIT_MS)
+        }),
+    ),
   }
 }
