@@ -28,7 +28,6 @@ describe('first screen reads', () => {
       return answer
     })
     const firstScreen = startFirstScreenReads()
-    await firstScreen.sent
     await firstScreen.shown
     // The folder list and the three home lists at least; none still to come.
     const settled = answered.length

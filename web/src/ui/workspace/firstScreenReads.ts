@@ -13,8 +13,6 @@ const PAINT_WAIT_LIMIT_MS = 1000
 
 /// Where the first screen's reads are. No promise rejects.
 export interface FirstScreenReads {
-  /// Resolves once the reads are on their way.
-  sent: Promise<void>
   /// Resolves once every read is answered (or failed), so that the first render can draw them.
   answered: Promise<void>
   /// Resolves once every read is answered and a frame has been painted since (or the wait for the
@@ -29,7 +27,6 @@ export function startFirstScreenReads(): FirstScreenReads {
   const reads = [FOLDER_LIST_READ, HOME_LIST_READS.favorites, HOME_LIST_READS.memos, HOME_LIST_READS.todos]
   const answered = Promise.all(reads.map((read) => read.start(db))).then(() => undefined)
   return {
-    sent: Promise.resolve(),
     answered,
     shown: answered.then(
       () =>
