@@ -164,7 +164,7 @@ function BoardCardView(props: BoardCardProps) {
               </div>
             ))
           ) : (
-            <Markdown text={shownText} taskLinks />
+            <Markdown text={shownText} taskLinks compact />
           )}
         </div>
         <div

@@ -92,7 +92,7 @@ function ExternalCardView({ item, x, y, accent, handlers }: ExternalCardProps) {
         {item.kind === 'todo' ? <CheckSquare size={12} /> : <StickyNote size={12} />} {item.title.trim() === '' ? '(제목 없음)' : item.title}
       </div>
       <div className="board-card-content">
-        <Markdown text={preserveBlankLines(cardShownText(item.content, { w: CARD_W, h: CARD_H }))} />
+        <Markdown text={preserveBlankLines(cardShownText(item.content, { w: CARD_W, h: CARD_H }))} compact />
       </div>
     </div>
   )

@@ -20,3 +20,15 @@ it.each([
   expect(body.querySelector('strong')?.textContent).toBe('hi')
   expect(body.querySelector('a')?.getAttribute('data-task-id') ?? null).toBe(id)
 })
+
+it.each([
+  [false, ['H2', '#text', 'P', '#text', 'PRE', '#text']],
+  [true, ['H2', 'P', 'PRE']],
+])('compact %j leaves out only the line breaks between blocks', (compact, nodes) => {
+  const text = '## head\n\nline one\nline two\n\n```\ncode\n\n  kept\n```'
+  act(() => root.render(<Markdown text={text} compact={compact} />))
+  const body = host.firstElementChild as HTMLElement
+  expect([...body.childNodes].map((node) => node.nodeName)).toEqual(nodes)
+  expect(body.querySelector('p')?.innerHTML).toBe('line one<br>line two')
+  expect(body.querySelector('pre')?.textContent).toBe('code\n\n  kept\n')
+})

@@ -6,6 +6,8 @@ import { attachmentRoot, resolveAttachmentUrl } from './attachmentUrls'
 export interface MarkdownOptions {
   /// Turn "note://<card id>" links into card links (the chat's citations).
   taskLinks?: boolean
+  /// Leave out the line breaks between blocks, which a holder that collapses white space never shows.
+  compact?: boolean
 }
 
 // No setext headings: a "---" line under text stays a rule, as in the editor.
@@ -58,10 +60,15 @@ if (typeof window !== 'undefined') installSanitizerHooks()
 // Long texts are left out to bound memory.
 const CACHE_ENTRIES = 2000
 const CACHE_MAX_TEXT = 16_000
-const rendered = new Map<string, { html: string; parsed?: HTMLTemplateElement }>()
+interface KeptResult {
+  html: string
+  parsed?: HTMLTemplateElement
+  compact?: HTMLTemplateElement
+}
+const rendered = new Map<string, KeptResult>()
 
 // The kept result of the text, taken to the front of the cache; undefined for a long text.
-function keptResult(source: string, taskLinks: boolean): { html: string; parsed?: HTMLTemplateElement } | undefined {
+function keptResult(source: string, taskLinks: boolean): KeptResult | undefined {
   if (source.length > CACHE_MAX_TEXT) return undefined
   // The attachment root is part of the result, so it is part of the key.
   const key = `${attachmentRoot() ?? ''}\0${taskLinks ? 1 : 0}\0${source}`
@@ -85,9 +92,14 @@ export function markdownToHtml(text: string, options?: MarkdownOptions): string 
   return keptResult(source, taskLinks)?.html ?? render(source, taskLinks)
 }
 
-const parsedHtml = (html: string): HTMLTemplateElement => {
+const parsedHtml = (html: string, compact: boolean): HTMLTemplateElement => {
   const template = document.createElement('template')
   template.innerHTML = html
+  if (compact) {
+    for (const node of [...template.content.childNodes]) {
+      if (node.nodeType === Node.TEXT_NODE && node.textContent?.trim() === '') node.remove()
+    }
+  }
   return template
 }
 
@@ -96,10 +108,11 @@ const parsedHtml = (html: string): HTMLTemplateElement => {
 export function markdownNodes(text: string, options?: MarkdownOptions): DocumentFragment {
   const source = text || ''
   const taskLinks = options?.taskLinks === true
+  const compact = options?.compact === true
   const kept = keptResult(source, taskLinks)
-  if (!kept) return parsedHtml(render(source, taskLinks)).content
-  kept.parsed ??= parsedHtml(kept.html)
-  return document.importNode(kept.parsed.content, true)
+  if (!kept) return parsedHtml(render(source, taskLinks), compact).content
+  const parsed = compact ? (kept.compact ??= parsedHtml(kept.html, true)) : (kept.parsed ??= parsedHtml(kept.html, false))
+  return document.importNode(parsed.content, true)
 }
 
 function render(source: string, taskLinks: boolean): string {
