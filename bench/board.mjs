@@ -12,6 +12,8 @@ import { ms, timeMounts } from './support/pageModules.mjs'
 const CARDS = 1_000
 const GROUP = 50
 const DRAG_FRAMES = 30
+// Board and reference mounts taken in pairs: enough that a slow moment of the machine moves the median little.
+const OPEN_PAIRS = 15
 const VIEW = { width: 1400, height: 800 }
 
 const { react, server } = await startBoardPage(VIEW)
@@ -70,7 +72,7 @@ try {
     const Bare = () => items.map((item) => createElement('div', { key: item.id, style: { position: 'absolute', left: item.pos_x, top: item.pos_y } }, item.title))
     const opens = []
     const bares = []
-    for (let run = 0; run < 7; run++) {
+    for (let run = 0; run < OPEN_PAIRS; run++) {
       opens.push(...timeMounts(react, Harness, 1, '.board-card', drawnItems.length))
       bares.push(...timeMounts(react, Bare, 1, 'div', items.length))
     }
