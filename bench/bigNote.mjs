@@ -1,12 +1,14 @@
-// Big notes in Chromium. A folder's cards opening with one memo of 3 MB among them (reference: the
-// same folder with a short memo in its place), and one typed character in the note editor holding
-// that memo (reference: a plain editor without extensions on the same text); both to the layout.
+// Big notes, in Chromium and in the window's engine (WebKitGTK). A folder's cards opening with one
+// memo of 3 MB among them (reference: the same folder with a short memo in its place), and one typed
+// character in the note editor holding that memo (reference: a plain editor without extensions on the
+// same text); both to the layout.
 import { openBundlePage } from './support/pageBundle.mjs'
+import { evaluateInWebKit } from './support/webkitPage.mjs'
 
 const MEGABYTES = 3
 const CARDS = 30
 
-const { browser, page } = await openBundlePage(`
+const ENTRY = `
   export { BoardCard } from './src/ui/board/BoardCard'
   export { editorExtensions } from './src/ui/editor/editorExtensions'
   export { Compartment, EditorSelection } from '@codemirror/state'
@@ -15,17 +17,24 @@ const { browser, page } = await openBundlePage(`
   export { createElement } from 'react'
   export { createRoot } from 'react-dom/client'
   export { flushSync } from 'react-dom'
-`, 'big', `<!doctype html><html><body>
+`
+const HTML = `<!doctype html><html><body>
   <div id="board" style="position:relative;width:1400px;height:800px;overflow:hidden"></div>
   <div id="editor" style="width:448px;height:504px;overflow:auto"></div>
-</body></html>`)
+</body></html>`
 
-const figures = await page.evaluate(async ({ MEGABYTES, CARDS }) => {
+// Runs in the page, in either browser.
+async function measure({ MEGABYTES, CARDS }) {
   const big = window.big
   const block = (i) => `## 절 ${i}\n\n본문 **굵게** 와 *기울임*, [링크](https://example.com/${i}) 그리고 \`코드\`.\n\n- 항목\n- [ ] 할 일 ${i}\n\n| a | b |\n| --- | --- |\n| ${i} | ${i * 2} |\n`
   let memo = ''
   for (let i = 0; memo.length < MEGABYTES * 1024 * 1024; i++) memo += block(i)
-  const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)]
+  // The mean of the middle eight tenths: WebKit coarsens its clock to whole milliseconds, which a
+  // median would round with it, while a mean of many times stays true to them.
+  const typical = (values) => {
+    const middle = [...values].sort((a, b) => a - b).slice(Math.floor(values.length / 10), Math.ceil(values.length * 9 / 10))
+    return middle.reduce((sum, value) => sum + value, 0) / middle.length
+  }
   const pause = () => new Promise((resolve) => setTimeout(resolve, 0))
 
   const item = (id, content) => ({
@@ -37,24 +46,35 @@ const figures = await page.evaluate(async ({ MEGABYTES, CARDS }) => {
   const handlers = new Proxy({}, { get: () => () => undefined })
   const folder = (first) => Array.from({ length: CARDS }, (_, i) => item(i, i === 0 ? first : block(i)))
   const host = document.getElementById('board')
+  // One opening of the folder's cards, to the layout.
   async function openFolder(items) {
-    const times = []
-    for (let run = 0; run < 5; run++) {
-      const root = big.createRoot(host)
-      const started = performance.now()
-      big.flushSync(() => root.render(items.map((card) => big.createElement(big.BoardCard, {
-        key: card.id, item: card, x: card.pos_x, y: card.pos_y, w: 260, h: 90, z: undefined, accent: 'red',
-        dragging: false, selected: false, dropMove: false, snapTarget: false, menuOpen: false, handlers,
-      }))))
-      void host.offsetHeight
-      times.push(performance.now() - started)
-      root.unmount()
-      await pause()
-    }
-    return median(times)
+    const root = big.createRoot(host)
+    const started = performance.now()
+    big.flushSync(() => root.render(items.map((card) => big.createElement(big.BoardCard, {
+      key: card.id, item: card, x: card.pos_x, y: card.pos_y, w: 260, h: 90, z: undefined, accent: 'red',
+      dragging: false, selected: false, dropMove: false, snapTarget: false, menuOpen: false, handlers,
+    }))))
+    void host.offsetHeight
+    const ms = performance.now() - started
+    root.unmount()
+    await pause()
+    return ms
   }
-  const withBig = await openFolder(folder(memo))
-  const withoutBig = await openFolder(folder(block(0)))
+  // The measure and its reference in turns, after a round of each that warms up, so that neither
+  // pays the first compilation nor takes the machine's quiet moments alone.
+  async function inTurns(rounds, measured, reference) {
+    await measured()
+    await reference()
+    const times = { measured: [], reference: [] }
+    for (let round = 0; round < rounds; round++) {
+      times.measured.push(...[await measured()].flat())
+      times.reference.push(...[await reference()].flat())
+    }
+    return { measured: typical(times.measured), reference: typical(times.reference) }
+  }
+  const withMemo = folder(memo)
+  const withShortMemo = folder(block(0))
+  const folders = await inTurns(15, () => openFolder(withMemo), () => openFolder(withShortMemo))
 
   async function keystroke(extensions) {
     const view = new big.EditorView({ parent: document.getElementById('editor'), doc: memo, extensions })
@@ -67,7 +87,7 @@ const figures = await page.evaluate(async ({ MEGABYTES, CARDS }) => {
     if (!parsed) throw new Error('the parser did not reach the view within 60 s')
     view.dispatch({})
     const times = []
-    for (let typed = 0; typed < 60; typed++) {
+    for (let typed = 0; typed < 30; typed++) {
       const started = performance.now()
       view.dispatch({ changes: { from: middle + typed, insert: 'x' }, selection: big.EditorSelection.cursor(middle + typed + 1), userEvent: 'input.type' })
       void document.body.offsetHeight
@@ -75,21 +95,32 @@ const figures = await page.evaluate(async ({ MEGABYTES, CARDS }) => {
       await pause()
     }
     view.destroy()
-    return median(times.slice(10))
+    return times.slice(5)
   }
   const callbacks = () => ({ onChange() {}, onImageFiles() {}, onUpdate() {} })
-  const note = await keystroke(big.editorExtensions({
+  const noteExtensions = () => big.editorExtensions({
     callbacks,
     slots: { livePreview: new big.Compartment(), savedTerms: new big.Compartment() },
     livePreview: true,
     terms: [],
     findPanel: document.createElement('div'),
-  }))
-  const plain = await keystroke([])
-  return { withBig, withoutBig, note, plain, bytes: memo.length }
-}, { MEGABYTES, CARDS })
-await browser.close()
+  })
+  const keystrokes = await inTurns(3, () => keystroke(noteExtensions()), () => keystroke([]))
+  return { withBig: folders.measured, withoutBig: folders.reference, note: keystrokes.measured, plain: keystrokes.reference }
+}
 
 const ratio = (a, b) => `${(a / b).toFixed(2)}x`
-console.log(`folder_open_with_${MEGABYTES}mb_memo: ${figures.withBig.toFixed(1)} ms (reference folder_open_short_memo: ${figures.withoutBig.toFixed(1)} ms, ratio ${ratio(figures.withBig, figures.withoutBig)})`)
-console.log(`note_editor_keystroke_${MEGABYTES}mb: ${figures.note.toFixed(2)} ms (reference plain_editor_keystroke: ${figures.plain.toFixed(2)} ms, ratio ${ratio(figures.note, figures.plain)})`)
+function print(prefix, figures) {
+  console.log(`${prefix}folder_open_with_${MEGABYTES}mb_memo: ${figures.withBig.toFixed(1)} ms (reference ${prefix}folder_open_short_memo: ` +
+    `${figures.withoutBig.toFixed(1)} ms, ratio ${ratio(figures.withBig, figures.withoutBig)})`)
+  console.log(`${prefix}note_editor_keystroke_${MEGABYTES}mb: ${figures.note.toFixed(2)} ms (reference ${prefix}plain_editor_keystroke: ` +
+    `${figures.plain.toFixed(2)} ms, ratio ${ratio(figures.note, figures.plain)})`)
+}
+
+const { browser, page } = await openBundlePage(ENTRY, 'big', HTML)
+try {
+  print('', await page.evaluate(measure, { MEGABYTES, CARDS }))
+} finally {
+  await browser.close()
+}
+print('window_', await evaluateInWebKit(ENTRY, 'big', HTML, measure, { MEGABYTES, CARDS }))

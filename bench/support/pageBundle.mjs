@@ -7,9 +7,9 @@ import { REPO, launchChromium } from './browserShell.mjs'
 
 const WEB = path.join(REPO, 'web')
 
-/// Opens a blank Chromium page holding `html` and the bundle of `entry` (module source relative to
-/// web/) under the global `globalName`; answers the browser and the page.
-export async function openBundlePage(entry, globalName, html = '<!doctype html><html><body></body></html>') {
+/// The script text that bundles `entry` (module source relative to web/) under the global
+/// `globalName`.
+export async function bundleModules(entry, globalName) {
   const esbuild = createRequire(path.join(WEB, 'package.json'))('esbuild')
   const bundle = await esbuild.build({
     stdin: { contents: entry, resolveDir: WEB, loader: 'tsx' },
@@ -23,9 +23,16 @@ export async function openBundlePage(entry, globalName, html = '<!doctype html><
     loader: { '.css': 'empty' },
     logLevel: 'error',
   })
+  return bundle.outputFiles[0].text
+}
+
+/// Opens a blank Chromium page holding `html` and the bundle of `entry` under the global
+/// `globalName`; answers the browser and the page.
+export async function openBundlePage(entry, globalName, html = '<!doctype html><html><body></body></html>') {
+  const bundle = await bundleModules(entry, globalName)
   const browser = await launchChromium()
   const page = await browser.newPage()
   await page.setContent(html)
-  await page.addScriptTag({ content: bundle.outputFiles[0].text })
+  await page.addScriptTag({ content: bundle })
   return { browser, page }
 }
