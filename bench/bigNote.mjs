@@ -87,7 +87,7 @@ async function measure({ MEGABYTES, CARDS }) {
     if (!parsed) throw new Error('the parser did not reach the view within 60 s')
     view.dispatch({})
     const times = []
-    for (let typed = 0; typed < 30; typed++) {
+    for (let typed = 0; typed < 45; typed++) {
       const started = performance.now()
       view.dispatch({ changes: { from: middle + typed, insert: 'x' }, selection: big.EditorSelection.cursor(middle + typed + 1), userEvent: 'input.type' })
       void document.body.offsetHeight
@@ -105,7 +105,7 @@ async function measure({ MEGABYTES, CARDS }) {
     terms: [],
     findPanel: document.createElement('div'),
   })
-  const keystrokes = await inTurns(3, () => keystroke(noteExtensions()), () => keystroke([]))
+  const keystrokes = await inTurns(5, () => keystroke(noteExtensions()), () => keystroke([]))
   return { withBig: folders.measured, withoutBig: folders.reference, note: keystrokes.measured, plain: keystrokes.reference }
 }
 
