@@ -66,9 +66,10 @@ async function measure({ MEGABYTES, CARDS }) {
     await measured()
     await reference()
     const times = { measured: [], reference: [] }
+    // A measure answers one time or a list of them.
     for (let round = 0; round < rounds; round++) {
-      times.measured.push(...[await measured()].flat())
-      times.reference.push(...[await reference()].flat())
+      times.measured = times.measured.concat(await measured())
+      times.reference = times.reference.concat(await reference())
     }
     return { measured: typical(times.measured), reference: typical(times.reference) }
   }
