@@ -28,6 +28,7 @@
 #include "support/child_process.h"
 #include "support/median.h"
 #include "support/process_figures.h"
+#include "support/virtual_display.h"
 
 namespace fs = std::filesystem;
 using orvane::bench::median;
@@ -468,11 +469,8 @@ int main(int argc, char** argv)
         alarm(1800);
         return run_app_child(IMPORTED, Measure::Import);
     }
-    char const* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        // No display: run again inside a virtual one.
-        auto self = fs::read_symlink("/proc/self/exe");
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", self.c_str(), "under-xvfb", nullptr);
+    if (!orvane::bench::has_display()) {
+        orvane::bench::exec_under_virtual_display({ "under-xvfb" });
         std::cerr << "window_startup: xvfb-run not found" << std::endl;
         return 1;
     }

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -16,6 +15,8 @@
 #include <gtk/gtk.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
+
+#include "virtual_display.h"
 
 namespace {
 
@@ -81,10 +82,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: webkit_page <page.html> <script.js>" << std::endl;
         return 2;
     }
-    char const* display = std::getenv("DISPLAY");
-    if (!display || !*display) {
-        auto self = std::filesystem::read_symlink("/proc/self/exe");
-        execlp("xvfb-run", "xvfb-run", "-a", "-s", "-screen 0 1600x1000x24", self.c_str(), argv[1], argv[2], nullptr);
+    if (!orvane::bench::has_display()) {
+        orvane::bench::exec_under_virtual_display({ argv[1], argv[2] });
         std::cerr << "webkit_page: xvfb-run not found" << std::endl;
         return 1;
     }

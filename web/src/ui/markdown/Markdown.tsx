@@ -10,7 +10,7 @@ export interface MarkdownProps {
 }
 
 /// Rendered markdown in a "md-body" div, drawn before the frame is painted. Its nodes are replaced
-/// only when the text or the card-link flag changes, since cards and lists re-render often.
+/// only when the text or a flag changes, since cards and lists re-render often.
 export function Markdown({ text, className, taskLinks, compact }: MarkdownProps) {
   const body = useRef<HTMLDivElement>(null)
   useLayoutEffect(() => {
