@@ -36,7 +36,8 @@ constexpr PageTextList texts(std::string_view key) { return { key }; }
 
 // One row per command: its name, where it runs, and its arguments in declared order. The
 // asynchronous commands are written as blocking calls (child processes, downloads, the
-// microphone), so each runs on the blocking pool.
+// microphone), so each runs on the blocking pool. So does the batch read, which touches no shared
+// state: an import's next files are read while its last batch of rows is written.
 constexpr OwnCommand OWN_COMMANDS[] = {
     { "vault_root", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_root, APP); } },
     { "vault_read", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_read, APP, text("rel")); } },
@@ -45,7 +46,7 @@ constexpr OwnCommand OWN_COMMANDS[] = {
     { "vault_rename", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_rename, APP, text("from"), text("to")); } },
     { "vault_delete", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_delete, APP, text("rel")); } },
     { "vault_delete_dir", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_delete_dir, APP, text("rel")); } },
-    { "vault_read_entries", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_read_entries, APP, texts("rels")); } },
+    { "vault_read_entries", Runs::Blocking, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_read_entries, APP, texts("rels")); } },
     { "vault_read_bytes", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_read_bytes, APP, text("rel")); } },
     { "vault_inspect_path", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_inspect_path, APP, text("path")); } },
     { "vault_location_info", Runs::Serial, Answers::Always, [](CommandCall const& c) { return call_command(c, vault::vault_location_info, APP); } },

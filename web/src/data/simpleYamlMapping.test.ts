@@ -35,6 +35,17 @@ describe('parseSimpleMapping', () => {
     ['keys up to the library\'s limit', `${'k'.repeat(1024)}: 1\n`, true],
     ['keys beyond it', `${'k'.repeat(1025)}: 1\nlayout:\n  ${'k'.repeat(1030)}: 1\n`, false],
     ['control characters', 'a: x\u0001y\nb: x\ty\nc: x\\ny\r\n', false],
+    ['a number before a carriage return', 'a: 1\r\n', false],
+    ['DEL', 'a: x\u007f\n', false],
+    ['a byte order mark', 'a: \ufeffx\n', false],
+    ['a key at the end of the text', 'a: 1\nb:', true],
+    ['an empty line at the end', 'a: 1\n\n', false],
+    ['no space after the colon', 'a:1\n', false],
+    ['a reserved key first', '__proto__: x\n', false],
+    ['an empty nested value', 'layout:\n  x:\n', false],
+    ['numbers at the digit limits and near words', 'a: 123456789012345\nb: -1.123456789012345\nc: nULL\nd: tRUE\ne: +\n', true],
+    ['a number past the limit', 'a: 1234567890123456\n', false],
+    ['a time ending in a colon', 'a: 2026-03-01T10:\n', false],
   ])('%s', (_name, text, readsFast) => {
     const fast = parseSimpleMapping(text)
     expect(fast !== undefined).toBe(readsFast)

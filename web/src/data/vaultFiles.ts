@@ -122,7 +122,11 @@ export function splitFrontmatter(text: string): { data: Record<string, unknown>;
   const close = /^---[ \t]*(?:\r?\n|$)/m.exec(rest)
   if (!close) throw new VaultFormatError('frontmatter가 없습니다')
   const yamlText = rest.slice(0, close.index)
-  const body = rest.slice(close.index + close[0].length).replace(/^\r?\n/, '')
+  // One line break after the fence is the separator; cut past it rather than copy the body.
+  let bodyStart = close.index + close[0].length
+  if (rest.startsWith('\n', bodyStart)) bodyStart += 1
+  else if (rest.startsWith('\r\n', bodyStart)) bodyStart += 2
+  const body = rest.slice(bodyStart)
   let data: unknown
   try {
     // Explicit !!timestamp tags resolve as known tags; untagged times stay texts, as YAML 1.2 says.

@@ -24,7 +24,11 @@ describe('names', () => {
     expect(uids.every((uid) => UID_RE.test(uid))).toBe(true)
     expect(new Set(uids).size).toBe(uids.length)
     expect(uidFromFolderDirName('Work.0123456789abcdef')).toBe('0123456789abcdef')
-    expect(uidFromFolderDirName('Work.0123456789ABCDEF')).toBeNull()
+    expect(uidFromFolderDirName('a.b.0123456789abcdef')).toBe('0123456789abcdef')
+    expect(uidFromFolderDirName('.0123456789abcdef')).toBe('0123456789abcdef')
+    for (const name of ['Work.0123456789ABCDEF', 'Work-0123456789abcdef', '0123456789abcdef', 'Work.0123456789abcde', 'Work.0123456789abcdef.']) {
+      expect(uidFromFolderDirName(name)).toBeNull()
+    }
     expect(toHex(new Uint8Array([0, 15, 255]))).toBe('000fff')
   })
 

@@ -45,8 +45,11 @@ export function folderDirName(name: string, uid: string): string {
 
 /// The uid at the end of a folder directory's name, or null.
 export function uidFromFolderDirName(name: string): string | null {
-  const match = /\.([0-9a-f]{16})$/.exec(name)
-  return match ? match[1] : null
+  // Read for every file of an import: the last 17 characters are looked at, not searched for.
+  const dot = name.length - 17
+  if (dot < 0 || name.charCodeAt(dot) !== 0x2e) return null
+  const uid = name.slice(dot + 1)
+  return UID_RE.test(uid) ? uid : null
 }
 
 export function tombstoneRel(uid: string): string {

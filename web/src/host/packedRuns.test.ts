@@ -17,12 +17,13 @@ describe('packed statement batches', () => {
       'é ✓ 🙂', 'x'.repeat(200) + '\u07ff\u0800\uffff\u{10ffff}', ...tails]
     const sql = createFakeSql()
     sql.database().exec('CREATE TABLE stored (n INTEGER, value); CREATE TABLE expected (n INTEGER, value)')
-    const pairs = values.flatMap((value, n) => [n, value])
+    const pairs = values.map((value, n) => [n, value])
     const runs = values.map(() => 0)
     const packed = packRuns({ db: DB, query: INSERT, runs }, pairs)
     expect(packed).not.toBeNull()
-    await sql.invoke('plugin:sql|execute', packed!.buffer as unknown as Record<string, unknown>)
-    await sql.invoke('plugin:sql|execute', { db: DB, query: INSERT.replace('stored', 'expected'), runs, values: JSON.parse(JSON.stringify(pairs)) })
+    // The bridge sends a view's own bytes.
+    await sql.invoke('plugin:sql|execute', packed!.slice().buffer as unknown as Record<string, unknown>)
+    await sql.invoke('plugin:sql|execute', { db: DB, query: INSERT.replace('stored', 'expected'), runs, values: JSON.parse(JSON.stringify(pairs.flat())) })
     const read = (table: string) => sql.database().prepare(`SELECT n, value, typeof(value) AS type FROM ${table} ORDER BY n`).all()
     expect(read('stored')).toEqual(read('expected'))
     expect(read('stored')).toHaveLength(values.length)
@@ -36,6 +37,6 @@ describe('packed statement batches', () => {
     ['text ending in a high surrogate', 'a\ud800'],
     ['text with a lone low surrogate', 'a\udc00b'],
   ])('leave a batch with %s to JSON', (_, value) => {
-    expect(packRuns({ db: DB, query: 'SELECT ?', runs: [0] }, [value as SqlValue])).toBeNull()
+    expect(packRuns({ db: DB, query: 'SELECT ?', runs: [0] }, [[value as SqlValue]])).toBeNull()
   })
 })

@@ -80,24 +80,27 @@ function writeText(text: string, bytes: Uint8Array, at: number): number {
   return at - start
 }
 
-/// A 32-bit little-endian length and the header's JSON text, then each value: a tag byte and, for an
-/// integer or real, its 8 little-endian bytes, for text a 32-bit length and its UTF-8 bytes. Values
-/// bind as their JSON form would: booleans as 1 and 0, integral numbers as integers, a number JSON
-/// has no text for as null. Null when a value has no packed form (an array or object, text with a
-/// lone surrogate): the batch then goes as JSON.
-export function packRuns(header: PackedRunsHeader, values: readonly PackedValue[]): Uint8Array | null {
+/// A 32-bit little-endian length and the header's JSON text, then each value, run by run: a tag byte
+/// and, for an integer or real, its 8 little-endian bytes, for text a 32-bit length and its UTF-8
+/// bytes. `values` holds each run's own values, so that a batch of thousands of runs is never copied
+/// into one flat list. Values bind as their JSON form would: booleans as 1 and 0, integral numbers as
+/// integers, a number JSON has no text for as null. Null when a value has no packed form (an array
+/// or object, text with a lone surrogate): the batch then goes as JSON.
+export function packRuns(header: PackedRunsHeader, values: readonly (readonly PackedValue[])[]): Uint8Array | null {
   const head = encoder.encode(JSON.stringify(header))
   let capacity = 4 + head.length
-  for (let index = 0; index < values.length; index++) {
-    const value = values[index]
-    if (typeof value === 'string') {
-      capacity += 5 + value.length * 3
-    } else if (value instanceof EncodedText) {
-      capacity += 5 + value.utf8.length
-    } else if (value !== null && typeof value === 'object') {
-      return null
-    } else {
-      capacity += 9
+  for (const run of values) {
+    for (let index = 0; index < run.length; index++) {
+      const value = run[index]
+      if (typeof value === 'string') {
+        capacity += 5 + value.length * 3
+      } else if (value instanceof EncodedText) {
+        capacity += 5 + value.utf8.length
+      } else if (value !== null && typeof value === 'object') {
+        return null
+      } else {
+        capacity += 9
+      }
     }
   }
   const bytes = new Uint8Array(capacity)
@@ -105,48 +108,50 @@ export function packRuns(header: PackedRunsHeader, values: readonly PackedValue[
   view.setUint32(0, head.length, true)
   bytes.set(head, 4)
   let at = 4 + head.length
-  // The commonest kinds first: a batch of rows is mostly nulls, text and small integers.
-  for (let index = 0; index < values.length; index++) {
-    const value = values[index]
-    if (value === null) {
-      bytes[at++] = PACKED_TAG.null
-    } else if (typeof value === 'string') {
-      bytes[at] = PACKED_TAG.text
-      const written = writeText(value, bytes, at + 5)
-      if (written < 0) return null
-      view.setUint32(at + 1, written, true)
-      at += 5 + written
-    } else if (typeof value === 'number' && (value | 0) === value) {
-      // A 32-bit integer's high word is its sign.
-      bytes[at] = PACKED_TAG.integer
-      view.setInt32(at + 1, value, true)
-      view.setInt32(at + 5, value < 0 ? -1 : 0, true)
-      at += 9
-    } else if (value instanceof EncodedText) {
-      bytes[at] = PACKED_TAG.text
-      view.setUint32(at + 1, value.utf8.length, true)
-      bytes.set(value.utf8, at + 5)
-      at += 5 + value.utf8.length
-    } else if (typeof value === 'boolean' || (typeof value === 'number' && Number.isSafeInteger(value))) {
-      // Two 32-bit halves: a BigInt for every integer would cost more than the rest of the value.
-      const number = Number(value)
-      const high = Math.floor(number / WORD)
-      bytes[at] = PACKED_TAG.integer
-      view.setUint32(at + 1, number - high * WORD, true)
-      view.setInt32(at + 5, high, true)
-      at += 9
-    } else if (typeof value === 'number' && Number.isInteger(value) && value >= -INT64_LIMIT && value < INT64_LIMIT) {
-      bytes[at] = PACKED_TAG.integer
-      view.setBigInt64(at + 1, BigInt(value), true)
-      at += 9
-    } else if (typeof value === 'number' && Number.isFinite(value)) {
-      bytes[at] = PACKED_TAG.real
-      view.setFloat64(at + 1, value, true)
-      at += 9
-    } else {
-      bytes[at++] = PACKED_TAG.null
+  for (const run of values) {
+    // The commonest kinds first: a batch of rows is mostly nulls, text and small integers.
+    for (let index = 0; index < run.length; index++) {
+      const value = run[index]
+      if (value === null) {
+        bytes[at++] = PACKED_TAG.null
+      } else if (typeof value === 'string') {
+        bytes[at] = PACKED_TAG.text
+        const written = writeText(value, bytes, at + 5)
+        if (written < 0) return null
+        view.setUint32(at + 1, written, true)
+        at += 5 + written
+      } else if (typeof value === 'number' && (value | 0) === value) {
+        // A 32-bit integer's high word is its sign.
+        bytes[at] = PACKED_TAG.integer
+        view.setInt32(at + 1, value, true)
+        view.setInt32(at + 5, value < 0 ? -1 : 0, true)
+        at += 9
+      } else if (value instanceof EncodedText) {
+        bytes[at] = PACKED_TAG.text
+        view.setUint32(at + 1, value.utf8.length, true)
+        bytes.set(value.utf8, at + 5)
+        at += 5 + value.utf8.length
+      } else if (typeof value === 'boolean' || (typeof value === 'number' && Number.isSafeInteger(value))) {
+        // Two 32-bit halves: a BigInt for every integer would cost more than the rest of the value.
+        const number = Number(value)
+        const high = Math.floor(number / WORD)
+        bytes[at] = PACKED_TAG.integer
+        view.setUint32(at + 1, number - high * WORD, true)
+        view.setInt32(at + 5, high, true)
+        at += 9
+      } else if (typeof value === 'number' && Number.isInteger(value) && value >= -INT64_LIMIT && value < INT64_LIMIT) {
+        bytes[at] = PACKED_TAG.integer
+        view.setBigInt64(at + 1, BigInt(value), true)
+        at += 9
+      } else if (typeof value === 'number' && Number.isFinite(value)) {
+        bytes[at] = PACKED_TAG.real
+        view.setFloat64(at + 1, value, true)
+        at += 9
+      } else {
+        bytes[at++] = PACKED_TAG.null
+      }
     }
   }
-  // A copy of its own: a script message carries the whole buffer of a view.
-  return bytes.slice(0, at)
+  // The transports send a view's own bytes, so the unused capacity stays behind.
+  return bytes.subarray(0, at)
 }

@@ -60,11 +60,11 @@ export class Database {
   }
 
   /// Packs the statements of `script` to run in the order `runs` names them by index (0 for the
-  /// first), each run binding the next values; a statement repeated many times travels and is parsed
-  /// once. Nothing is sent until `executeBatch`.
-  packBatch(script: string, runs: readonly number[], values: readonly PackedValue[]): StatementBatch {
+  /// first), each run binding its own entry of `values`; a statement repeated many times travels and
+  /// is parsed once. Nothing is sent until `executeBatch`.
+  packBatch(script: string, runs: readonly number[], values: readonly (readonly PackedValue[])[]): StatementBatch {
     const header = { db: this.url, query: script, runs }
-    return { script, payload: packRuns(header, values) ?? { ...header, values: values.map(plainValue) } }
+    return { script, payload: packRuns(header, values) ?? { ...header, values: values.flat().map(plainValue) } }
   }
 
   /// Runs a batch of `packBatch`: all runs land in one transaction or, failing, none does, with

@@ -1,6 +1,5 @@
 /// Imports a card file, or puts the row back when the row is newer.
 import { encodedTail, type PackedValue } from '../../host/packedRuns'
-import type { SqlValue } from '../../host/sql'
 import { getDb } from '../db'
 import { itemContentChanged } from '../itemContent'
 import { placeholders } from '../rows/queries'
@@ -27,7 +26,8 @@ const ITEM_UPDATE = `UPDATE project_items SET ${ITEM_COLUMNS.map((column) => `${
 const ITEM_INSERT = `INSERT INTO project_items (${ITEM_COLUMNS.join(', ')}, uid, project_id, content, created_at, updated_at, content_updated_at)
   VALUES (${placeholders(ITEM_COLUMNS.length + 1)}, (SELECT id FROM projects WHERE uid = ?), ?, ?, ?, ?)`
 
-function itemColumns(front: ItemFrontmatter): SqlValue[] {
+/// The columns of `ITEM_COLUMNS`, in a list the caller adds the statement's other values to.
+function itemColumns(front: ItemFrontmatter): PackedValue[] {
   const layout = front.layout ?? {}
   return [front.kind, front.title, front.completed ? 1 : 0, front.completed ? rfc3339ToDbTime(front.completed_at) : null,
     front.hidden ? 1 : 0, front.favorite ? 1 : 0, front.summary ?? null, front.start ?? null, front.due ?? null,
@@ -96,8 +96,11 @@ async function putRowBack(uid: string, rel: string): Promise<void> {
 
 export function applyItemFile(file: VaultFile, batch: ImportBatch): boolean {
   const { front, body } = parsedItemFile(file)
-  const segments = file.rel.split('/')
-  const folderUid = segments.length >= 3 ? uidFromFolderDirName(segments[segments.length - 2]) : null
+  // The directories between "notes" and the file, cut out without splitting the whole path.
+  const first = file.rel.indexOf('/')
+  const last = file.rel.lastIndexOf('/')
+  const dirs = first < last ? file.rel.slice(first + 1, last) : null
+  const folderUid = dirs === null ? null : uidFromFolderDirName(dirs.slice(dirs.lastIndexOf('/') + 1))
   if (folderUid === null) {
     console.warn('[vault] 폴더 uid 없는 아이템 파일 무시: ' + file.rel)
     return false
@@ -115,16 +118,21 @@ export function applyItemFile(file: VaultFile, batch: ImportBatch): boolean {
   if (row) {
     const newUpdated = updated ?? (row.updated_at as string)
     const contentUpdated = itemContentChanged(content, row) ? newUpdated : ((row.content_updated_at ?? row.updated_at) as string)
-    batch.execute(ITEM_UPDATE, [...itemColumns(front), folderUid, bodyValue, newUpdated, contentUpdated, front.id])
+    const values = itemColumns(front)
+    values.push(folderUid, bodyValue, newUpdated, contentUpdated, front.id)
+    batch.execute(ITEM_UPDATE, values)
     batch.known.setItem(front.id, { ...row, ...content, updated_at: newUpdated, content_updated_at: contentUpdated })
     importLinks(batch, front, false)
   } else {
-    const folder = ensureAncestorChain(batch, segments.slice(1, -1))
+    const folder = ensureAncestorChain(batch, (dirs as string).split('/'))
     if (folder === null) return false
     // A file written by hand may carry no times; its modification time stands in for them.
     const updatedAt = updated ?? created ?? msToDbTime(file.mtime_ms)
-    batch.execute(ITEM_INSERT, [...itemColumns(front), front.id, folder, bodyValue, created ?? updatedAt, updatedAt, updatedAt])
-    batch.known.setItem(front.id, { uid: front.id, ...content, updated_at: updatedAt, content_updated_at: updatedAt })
+    const values = itemColumns(front)
+    values.push(front.id, folder, bodyValue, created ?? updatedAt, updatedAt, updatedAt)
+    batch.execute(ITEM_INSERT, values)
+    batch.known.setItem(front.id, { uid: front.id, kind: content.kind, title: content.title, content: body, completed: content.completed,
+      updated_at: updatedAt, content_updated_at: updatedAt })
     importLinks(batch, front, true)
   }
   recordOnly(batch, file, front.id, 'item')

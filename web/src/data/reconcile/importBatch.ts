@@ -6,11 +6,6 @@ import { getDb } from '../db'
 import type { KnownRows } from './knownRows'
 import { loadPendingLinks, pendingLinksSave, rememberPendingLinks, type PendingLink } from './pendingLinks'
 
-interface PlannedStatement {
-  sql: string
-  values: PackedValue[]
-}
-
 type VaultWork = () => Promise<void>
 
 interface FileWork {
@@ -26,7 +21,9 @@ export interface BatchMark {
 }
 
 export class ImportBatch {
-  private readonly statements: PlannedStatement[] = []
+  // Each planned statement's text and its values, side by side: packing takes the values as they are.
+  private readonly texts: string[] = []
+  private readonly values: PackedValue[][] = []
   private readonly beforeCommit: VaultWork[] = []
   private readonly afterCommit: FileWork[] = []
   private pendingChanged = false
@@ -50,7 +47,8 @@ export class ImportBatch {
 
   /// Plans one statement (never several in one text) with its values.
   execute(sql: string, values: PackedValue[] = []): void {
-    this.statements.push({ sql, values })
+    this.texts.push(sql)
+    this.values.push(values)
   }
 
   /// Vault work that must happen before the rows change: deleting the files of a row about to go,
@@ -80,11 +78,12 @@ export class ImportBatch {
   }
 
   mark(): BatchMark {
-    return { statements: this.statements.length, before: this.beforeCommit.length, after: this.afterCommit.length }
+    return { statements: this.texts.length, before: this.beforeCommit.length, after: this.afterCommit.length }
   }
 
   rewind(mark: BatchMark): void {
-    this.statements.length = mark.statements
+    this.texts.length = mark.statements
+    this.values.length = mark.statements
     this.beforeCommit.length = mark.before
     this.afterCommit.length = mark.after
   }
@@ -102,12 +101,15 @@ export class ImportBatch {
   }
 
   private async packStatements(): Promise<StatementBatch | null> {
-    const statements = this.pendingChanged ? [...this.statements, pendingLinksSave(this.pending)] : this.statements
-    if (statements.length === 0) return null
+    if (this.pendingChanged) {
+      const { sql, values } = pendingLinksSave(this.pending)
+      this.execute(sql, values)
+    }
+    if (this.texts.length === 0) return null
     const db = await getDb()
     // Each distinct text travels once, and the runs name it by index.
     const indexes = new Map<string, number>()
-    const runs = statements.map(({ sql }) => {
+    const runs = this.texts.map((sql) => {
       let index = indexes.get(sql)
       if (index === undefined) {
         index = indexes.size
@@ -115,8 +117,7 @@ export class ImportBatch {
       }
       return index
     })
-    const values = statements.flatMap((statement) => statement.values)
-    return db.packBatch([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, values)
+    return db.packBatch([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, this.values)
   }
 
   /// Runs the vault work before, the statements in one transaction, then the work after. A failure

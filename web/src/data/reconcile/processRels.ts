@@ -231,9 +231,17 @@ async function readSlice(slice: Slice): Promise<VaultFile[]> {
   return (await readEntriesSkippingBad(slice.rels)).filter((file): file is VaultFile => Boolean(file))
 }
 
-/// True when the database changed. `indexed`, when given, names the changed paths that had an index
-/// row at the scan: the others are planned without asking for one.
-export async function processRels(changed: string[], missing: string[], indexed?: readonly string[]): Promise<boolean> {
+/// What a caller that scanned the vault already knows.
+export interface ScanFacts {
+  /// The changed paths that had an index row at the scan: the others are planned without asking
+  /// for one.
+  indexed?: readonly string[]
+  /// The import's knowledge, asked for beside the scan.
+  known?: Promise<KnownRows>
+}
+
+/// True when the database changed.
+export async function processRels(changed: string[], missing: string[], { indexed, known: knownAhead }: ScanFacts = {}): Promise<boolean> {
   // Nothing to import and no link waiting: no rows to load either.
   if (changed.length + missing.length === 0 && (await loadPendingLinks()).length === 0) return false
   const slices = importSlices(changed)
@@ -246,7 +254,9 @@ export async function processRels(changed: string[], missing: string[], indexed?
     }
     return read
   }
-  const [known] = await Promise.all([KnownRows.load(), slices.length > 0 ? readAt(0) : null])
+  // The second slice is read beside the first, as every later one is read while the one before is
+  // planned: nothing of a batch touches a file before its commit.
+  const [known] = await Promise.all([knownAhead ?? KnownRows.load(), slices.length > 0 ? readAt(0) : null, void readAt(1)])
   const run: ImportRun = { known, indexedPaths: indexed ? new Set(indexed) : null }
   let dbChanged = false
   // Each batch is planned while the one before runs in the shell, and sent once that one has

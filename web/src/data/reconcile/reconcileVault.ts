@@ -8,6 +8,7 @@ import { isConflictArtifact } from '../vaultNames'
 import { writeItemFile } from '../vaultWriter'
 import { classifyRel, EPOCH_DB_TIME } from './fileClass'
 import { healFolderParents, loadHealRows } from './healFolderParents'
+import { KnownRows } from './knownRows'
 import { loadPendingLinks } from './pendingLinks'
 import { notifyUi, processRels } from './processRels'
 
@@ -40,7 +41,11 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   const started = performance.now()
   // The shell compares the scan with the vault index of the database loaded here.
   const db = await getDb()
-  const scan = await vaultScanChanges()
+  const scanning = vaultScanChanges()
+  // Asked for beside the scan, as an import needs it first; with nothing to import it goes unused.
+  const known = KnownRows.load()
+  known.catch(() => undefined)
+  const scan = await scanning
   const changed = importable(scan.changed)
   const missing = scan.missing
   const nothingToImport = changed.length + missing.length === 0
@@ -50,7 +55,7 @@ export async function reconcileVault(imported: () => void = () => undefined): Pr
   const [pending, healRowsAhead, unexportedAhead] = nothingToImport
     ? await Promise.all([loadPendingLinks(), loadHealRows(), selectUnexported(db)])
     : [null, null, null]
-  const importChanged = await processRels(changed, missing, scan.indexed)
+  const importChanged = await processRels(changed, missing, { indexed: scan.indexed, known })
   const untouched = pending !== null && pending.length === 0
 
   // Healing adds only placeholder folders, which are never exported, and changes no index row's
