@@ -341,6 +341,35 @@ TEST_F(SqlPlugin, PackedBatchRunsLikeItsJsonFormWholeOrNotAtAll)
     }
 }
 
+TEST_F(SqlPlugin, ANamedBatchRunsOnlyRightBehindTheLandingOfTheBatchItFollows)
+{
+    execute("CREATE TABLE ordered (key TEXT PRIMARY KEY)");
+    auto batch = [](Json name, Json after, char const* key) {
+        return Json { { "db", DB }, { "query", "INSERT INTO ordered (key) VALUES (?);" }, { "runs", { 0 } }, { "values", { key } },
+            { "batch", std::move(name) }, { "after", std::move(after) } };
+    };
+    auto packed = [](Json name, Json after, char const* key) {
+        return Packer({ { "db", DB }, { "query", "INSERT INTO ordered (key) VALUES (?);" }, { "runs", { 0 } }, { "batch", std::move(name) },
+            { "after", std::move(after) } }).text(key).bytes();
+    };
+    auto keys = [&] { return select("SELECT group_concat(key, ',') AS keys FROM (SELECT key FROM ordered ORDER BY key)")[0]["keys"]; };
+
+    ok("plugin:sql|execute", batch("a", nullptr, "1"));
+    ok("plugin:sql|execute", batch("b", "a", "2"));
+    // Arrived out of order, or behind a batch other than its own: refused, and nothing of it lands.
+    EXPECT_EQ(failure("plugin:sql|execute", batch("c", "a", "3")), "statement batch a has not landed");
+    EXPECT_EQ(call_with("plugin:sql|execute", packed("c", "x", "3")).body, "statement batch x has not landed");
+    ASSERT_EQ(call_with("plugin:sql|execute", packed("c", "b", "3")).kind, CommandAnswer::Kind::Json);
+    // A batch that fails is no one's predecessor, nor is the one before it any more.
+    EXPECT_EQ(failure("plugin:sql|execute", batch("d", "c", "1")), "UNIQUE constraint failed: ordered.key");
+    EXPECT_EQ(failure("plugin:sql|execute", batch("e", "d", "5")), "statement batch d has not landed");
+    EXPECT_EQ(failure("plugin:sql|execute", batch("e", "c", "5")), "statement batch c has not landed");
+    // Statements without names run as ever; a name that is not a text is refused.
+    execute("INSERT INTO ordered (key) VALUES ('4')");
+    EXPECT_EQ(failure("plugin:sql|execute", batch(7, nullptr, "6")), "invalid args `batch` for command `plugin:sql|execute`: expected a string");
+    EXPECT_EQ(keys(), "1,2,3,4");
+}
+
 TEST_F(SqlPlugin, TransactionHoldsAcrossSeparateCalls)
 {
     execute("BEGIN");

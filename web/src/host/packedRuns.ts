@@ -7,6 +7,8 @@ export interface PackedRunsHeader {
   db: string
   query: string
   runs: readonly number[]
+  batch?: string
+  after?: string
 }
 
 /// The tag byte before each value.

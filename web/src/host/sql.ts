@@ -29,6 +29,12 @@ export interface StatementBatch {
   payload: InvokeArgs
 }
 
+/// The names a statement batch may carry: its own, and that of the batch it must follow.
+export interface BatchOrder {
+  batch?: string
+  after?: string
+}
+
 /// Hears a statement's text once its answer or failure has arrived.
 export type StatementListener = (query: string) => void
 
@@ -61,9 +67,11 @@ export class Database {
 
   /// Packs the statements of `script` to run in the order `runs` names them by index (0 for the
   /// first), each run binding its own entry of `values`; a statement repeated many times travels and
-  /// is parsed once. Nothing is sent until `executeBatch`.
-  packBatch(script: string, runs: readonly number[], values: readonly (readonly PackedValue[])[]): StatementBatch {
-    const header = { db: this.url, query: script, runs }
+  /// is parsed once. Nothing is sent until `executeBatch`. A batch may name itself and the batch it
+  /// was planned on: the shell then runs it only right behind that one's landing and otherwise
+  /// refuses it, so it may be sent while that one still runs.
+  packBatch(script: string, runs: readonly number[], values: readonly (readonly PackedValue[])[], order: BatchOrder = {}): StatementBatch {
+    const header = { db: this.url, query: script, runs, ...order }
     return { script, payload: packRuns(header, values) ?? { ...header, values: values.flat().map(plainValue) } }
   }
 

@@ -3,6 +3,7 @@
 import type { PackedValue } from '../../host/packedRuns'
 import type { StatementBatch } from '../../host/sql'
 import { getDb } from '../db'
+import { newUid } from '../vaultNames'
 import type { KnownRows } from './knownRows'
 import { loadPendingLinks, pendingLinksSave, rememberPendingLinks, type PendingLink } from './pendingLinks'
 
@@ -20,7 +21,13 @@ export interface BatchMark {
   after: number
 }
 
+// Names of this page's batches, unlike those of an earlier page of the same shell.
+const BATCH_NAME_PREFIX = newUid()
+let batchesNamed = 0
+
 export class ImportBatch {
+  /// The shell's name of the batch's statements.
+  private readonly name = `${BATCH_NAME_PREFIX}-${++batchesNamed}`
   // Each planned statement's text and its values, side by side: packing takes the values as they are.
   private readonly texts: string[] = []
   private readonly values: PackedValue[][] = []
@@ -28,10 +35,14 @@ export class ImportBatch {
   private readonly afterCommit: FileWork[] = []
   private pendingChanged = false
   private packed: Promise<StatementBatch | null> | null = null
+  // Whether the statements sent ahead of the commit landed.
+  private early: Promise<boolean> | null = null
 
   private constructor(
     readonly known: KnownRows,
     private pending: PendingLink[],
+    // The name of the batch whose statements must have landed before this one's run.
+    private readonly follows: string | undefined = undefined,
   ) {}
 
   /// A batch planning on a fork of the import's knowledge.
@@ -41,8 +52,9 @@ export class ImportBatch {
 
   /// A batch planning on what `previous` will have made, while its commit may still be on its way.
   /// It must not be committed before `previous` has landed, and goes when `previous` fails.
+  /// `previous` must be planned.
   static onTopOf(previous: ImportBatch): ImportBatch {
-    return new ImportBatch(previous.known.fork(), previous.pending)
+    return new ImportBatch(previous.known.fork(), previous.pending, previous.lastName)
   }
 
   /// Plans one statement (never several in one text) with its values.
@@ -75,6 +87,12 @@ export class ImportBatch {
   set pendingLinks(list: PendingLink[]) {
     this.pending = list
     this.pendingChanged = true
+  }
+
+  /// The name of the last batch whose statements land no later than this one's: its own, or, when it
+  /// has none, the one it was planned on.
+  private get lastName(): string | undefined {
+    return this.texts.length > 0 || this.pendingChanged ? this.name : this.follows
   }
 
   mark(): BatchMark {
@@ -117,7 +135,24 @@ export class ImportBatch {
       }
       return index
     })
-    return db.packBatch([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, this.values)
+    const order = this.follows ? { batch: this.name, after: this.follows } : { batch: this.name }
+    return db.packBatch([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, this.values, order)
+  }
+
+  /// Sends the statements now, while the batch this one was planned on may still run: the shell runs
+  /// them right behind that one's landing, or refuses them, and `commit` then sends them again.
+  /// Planning must be over, and the batch must have no vault work to do first.
+  sendEarly(): void {
+    if (this.beforeCommit.length > 0) return
+    this.early ??= this.sendStatements().then(
+      () => true,
+      () => false,
+    )
+  }
+
+  private async sendStatements(): Promise<void> {
+    const packed = await this.packing()
+    if (packed) await (await getDb()).executeBatch(packed)
   }
 
   /// Runs the vault work before, the statements in one transaction, then the work after. A failure
@@ -125,8 +160,7 @@ export class ImportBatch {
   /// knowledge as before.
   async commit(): Promise<void> {
     for (const work of this.beforeCommit) await work()
-    const packed = await this.packing()
-    if (packed) await (await getDb()).executeBatch(packed)
+    if (!(await this.early)) await this.sendStatements()
     this.known.merge()
     if (this.pendingChanged) rememberPendingLinks(this.pending)
     for (const { rel, work } of this.afterCommit) {

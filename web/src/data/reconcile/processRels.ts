@@ -10,6 +10,7 @@ import { applyTombstone, handleMissing, tombstoneCardUids } from './deletions'
 import { classifyRel, KIND_ORDER, type FileClass } from './fileClass'
 import { ImportBatch } from './importBatch'
 import { KnownRows } from './knownRows'
+import { nextTask } from './nextTask'
 import { loadPendingLinks, resolvePendingLinks } from './pendingLinks'
 import { readEntriesSkippingBad } from './readEntries'
 
@@ -17,6 +18,8 @@ import { readEntriesSkippingBad } from './readEntries'
 const BATCH_FILES = 2000
 /// The smallest of the batches that end a long run of one kind.
 const LAST_BATCH_FILES = 250
+/// Files parsed ahead in one go.
+const PARSE_SLICE = 500
 
 interface FileImport {
   /// Plans the file into the batch; true when it changes the database. Most kinds plan without a
@@ -288,8 +291,15 @@ export async function processRels(changed: string[], missing: string[], { indexe
       const onTop = ImportBatch.onTopOf(planned.batch)
       const underNext: PlannedBatch[] = [...under, planned]
       const { parseAhead } = IMPORTS[next.kind]
-      loading = readAt(at + 1).then((nextFiles) => {
-        if (parseAhead) for (const file of nextFiles) parseAhead(file)
+      loading = readAt(at + 1).then(async (nextFiles) => {
+        if (parseAhead) {
+          // In slices, each in a task of its own, so that this batch goes out first and the landing
+          // of the one below is heard at once.
+          for (let from = 0; from < nextFiles.length; from += PARSE_SLICE) {
+            await nextTask()
+            for (let index = from; index < Math.min(from + PARSE_SLICE, nextFiles.length); index++) parseAhead(nextFiles[index])
+          }
+        }
         return loadRows(next.kind, nextFiles, onTop, run, underNext)
       })
       // A failed read is met by the next turn, which reads the same files.
@@ -297,8 +307,12 @@ export async function processRels(changed: string[], missing: string[], { indexe
       // No vault work of these batches can change the files after them.
       void readAt(at + 2)
     }
-    // Packed while the batch below runs, so that it goes out as soon as that one has landed.
-    if (planned && below) planned.batch.pack()
+    // Packed, and sent when nothing below can make it wrong, while the batch below runs: the shell
+    // takes it up as soon as that one has landed.
+    if (planned && below) {
+      planned.batch.pack()
+      if (restsOn(planned, rows.under)) planned.batch.sendEarly()
+    }
     if (below) {
       const { whole, changed: belowChanged } = await below.outcome
       if (belowChanged) dbChanged = true

@@ -248,6 +248,8 @@ export function createFakeSql(): FakeSql {
   const databases = new Map<string, BetterSqlite3.Database>()
   // The shell opens the application database at start.
   const loaded = new Set<string>([APP_DATABASE_URL])
+  // The last named statement batch that landed, per database.
+  const landedBatches = new Map<string, string>()
 
   function database(url: string = APP_DATABASE_URL): BetterSqlite3.Database {
     let db = databases.get(url)
@@ -286,7 +288,24 @@ export function createFakeSql(): FakeSql {
       loaded.add(url)
       return url
     },
-    'plugin:sql|execute': (cmd, args) => runQuery(loadedDatabase(args), ...queryArgs(cmd, args), false),
+    'plugin:sql|execute': (cmd, args) => {
+      const db = loadedDatabase(args)
+      const url = String(args.db)
+      for (const key of ['batch', 'after']) {
+        if (args[key] != null && typeof args[key] !== 'string') throw `invalid args \`${key}\` for command \`${cmd}\`: expected a string`
+      }
+      // A named batch runs only right behind the landing of the batch it names as "after".
+      if (args.after != null && landedBatches.get(url) !== args.after) throw `statement batch ${String(args.after)} has not landed`
+      const query = queryArgs(cmd, args)
+      try {
+        const outcome = runQuery(db, ...query, false)
+        if (typeof args.batch === 'string') landedBatches.set(url, args.batch)
+        return outcome
+      } catch (error) {
+        if (args.batch != null) landedBatches.delete(url)
+        throw error
+      }
+    },
     'plugin:sql|select': (cmd, args) => runQuery(loadedDatabase(args), ...queryArgs(cmd, args), true),
     'plugin:sql|close': (_cmd, args) => {
       const url = databaseName(args.db)

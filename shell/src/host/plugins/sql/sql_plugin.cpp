@@ -1,5 +1,6 @@
 #include "host/plugins/sql/sql_plugin.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,6 +79,40 @@ void answer_outcome(Responder const& responder, Result<sql::QueryOutcome> const&
     answer_json(responder, { { "rowsAffected", outcome->rows_affected }, { "lastInsertId", outcome->last_insert_id } });
 }
 
+// The last named statement batch that landed, per database. A batch may name itself ("batch") and
+// the batch it was planned on ("after"): it then runs only right behind that one's landing, so the
+// page can send it while that one still runs, whatever order the transport delivers them in.
+using LandedBatches = std::map<std::string, std::string>;
+
+// The failure of a batch whose predecessor has not landed, or none; names that are not texts fail.
+Result<void> check_order(Json const& header, std::string const& db, LandedBatches const& landed)
+{
+    for (char const* key : { "batch", "after" }) {
+        auto it = header.find(key);
+        if (it != header.end() && !it->is_null() && !it->is_string())
+            return make_error(std::string("invalid args `") + key + "` for command `plugin:sql|execute`: expected a string");
+    }
+    auto after = header.find("after");
+    if (after == header.end() || after->is_null())
+        return {};
+    auto last = landed.find(db);
+    if (last == landed.end() || last->second != after->get<std::string>())
+        return make_error("statement batch " + after->get<std::string>() + " has not landed");
+    return {};
+}
+
+// Records the batch's landing, or that the database's last named batch is no longer a predecessor.
+void note_outcome(Json const& header, std::string const& db, bool landed_whole, LandedBatches& landed)
+{
+    auto name = header.find("batch");
+    if (name == header.end() || name->is_null())
+        return;
+    if (landed_whole)
+        landed[db] = name->get<std::string>();
+    else
+        landed.erase(db);
+}
+
 struct QueryTarget {
     std::string db;
     std::string query;
@@ -95,7 +130,8 @@ Result<QueryTarget> target_argument(CommandRequest const& request)
     return QueryTarget { std::move(*db), std::move(*query) };
 }
 
-void run(Databases& databases, CommandRequest const& request, Responder const& responder, KeepRows keep)
+// `landed` is given for writes, which may be named batches.
+void run(Databases& databases, CommandRequest const& request, Responder const& responder, KeepRows keep, LandedBatches* landed = nullptr)
 {
     auto target = target_argument(request);
     if (!target)
@@ -106,11 +142,18 @@ void run(Databases& databases, CommandRequest const& request, Responder const& r
     auto runs = runs_argument(request);
     if (!runs)
         return responder.error(runs.error().message);
-    answer_outcome(responder, databases.run(target->db, target->query, *values, keep, *runs), keep);
+    if (landed) {
+        if (auto ordered = check_order(*request.json(), target->db, *landed); !ordered)
+            return responder.error(ordered.error().message);
+    }
+    auto outcome = databases.run(target->db, target->query, *values, keep, *runs);
+    if (landed)
+        note_outcome(*request.json(), target->db, outcome.has_value(), *landed);
+    answer_outcome(responder, outcome, keep);
 }
 
 // A packed batch's header names db, query and runs as the JSON form does; its values come unpacked.
-void run_packed(Databases& databases, CommandRequest const& request, Responder const& responder)
+void run_packed(Databases& databases, CommandRequest const& request, Responder const& responder, LandedBatches& landed)
 {
     auto batch = sql::unpack_runs(std::get<Bytes>(request.payload).data);
     if (!batch)
@@ -124,7 +167,11 @@ void run_packed(Databases& databases, CommandRequest const& request, Responder c
         runs = make_error(invalid_argument(header, "runs", "expected an array of statement indexes"));
     if (!runs)
         return responder.error(runs.error().message);
-    answer_outcome(responder, databases.run(target->db, target->query, **runs, sql::PageValues(batch->values), KeepRows::No), KeepRows::No);
+    if (auto ordered = check_order(*header.json(), target->db, landed); !ordered)
+        return responder.error(ordered.error().message);
+    auto outcome = databases.run(target->db, target->query, **runs, sql::PageValues(batch->values), KeepRows::No);
+    note_outcome(*header.json(), target->db, outcome.has_value(), landed);
+    answer_outcome(responder, outcome, KeepRows::No);
 }
 
 }
@@ -150,10 +197,12 @@ Result<std::shared_ptr<Databases>> register_sql_plugin(PluginRegistry& plugins, 
             return responder.error(loaded.error().message);
         responder.json(*db);
     }, Runs::Serial);
-    plugins.add("plugin:sql|execute", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
+    // Only the serial executor touches it.
+    auto landed = std::make_shared<LandedBatches>();
+    plugins.add("plugin:sql|execute", [databases, landed](CommandRequest const& request, Responder responder, CommandScope const&) {
         if (request.has_bytes())
-            return run_packed(*databases, request, responder);
-        run(*databases, request, responder, KeepRows::No);
+            return run_packed(*databases, request, responder, *landed);
+        run(*databases, request, responder, KeepRows::No, landed.get());
     }, Runs::Serial);
     plugins.add("plugin:sql|select", [databases](CommandRequest const& request, Responder responder, CommandScope const&) {
         run(*databases, request, responder, KeepRows::Yes);
