@@ -257,15 +257,18 @@ export async function processRels(changed: string[], missing: string[], { indexe
     }
     return read
   }
+  const firstRead = slices.length > 0 ? readAt(0) : null
   // The second slice is read beside the first, as every later one is read while the one before is
   // planned: nothing of a batch touches a file before its commit.
-  const [known] = await Promise.all([knownAhead ?? KnownRows.load(), slices.length > 0 ? readAt(0) : null, void readAt(1)])
+  void readAt(1)
+  const [known] = await Promise.all([knownAhead ?? KnownRows.load(), firstRead])
   const run: ImportRun = { known, indexedPaths: indexed ? new Set(indexed) : null }
   let dbChanged = false
-  // Each batch is planned while the one before runs in the shell, and sent once that one has
-  // landed, so that the statements reach the shell in order whatever the transport. The next
-  // batch's rows and the files after it are asked for before, so that the shell answers them
-  // while the page waits.
+  // Each batch is planned while the one before runs in the shell. It is sent at once, named as
+  // following that one, so that the shell runs it only behind that one's landing whatever order the
+  // transport delivers them in; when the shell refuses it, it is sent again once that one has
+  // landed. The next batch's rows and the files after it are asked for before, so that the shell
+  // answers them while the page waits.
   let running: Committing | null = null
   let loading: Promise<LoadingBatch> | null = null
   for (let at = 0; at < slices.length; at++) {

@@ -113,6 +113,17 @@ void note_outcome(Json const& header, std::string const& db, bool landed_whole, 
         landed.erase(db);
 }
 
+// Runs a write whose `header` may name it and its predecessor, in that order, and answers it.
+template<typename Run>
+void run_in_order(Json const& header, std::string const& db, LandedBatches& landed, Responder const& responder, Run run)
+{
+    if (auto ordered = check_order(header, db, landed); !ordered)
+        return responder.error(ordered.error().message);
+    auto outcome = run();
+    note_outcome(header, db, outcome.has_value(), landed);
+    answer_outcome(responder, outcome, KeepRows::No);
+}
+
 struct QueryTarget {
     std::string db;
     std::string query;
@@ -142,14 +153,10 @@ void run(Databases& databases, CommandRequest const& request, Responder const& r
     auto runs = runs_argument(request);
     if (!runs)
         return responder.error(runs.error().message);
-    if (landed) {
-        if (auto ordered = check_order(*request.json(), target->db, *landed); !ordered)
-            return responder.error(ordered.error().message);
-    }
-    auto outcome = databases.run(target->db, target->query, *values, keep, *runs);
+    auto run = [&] { return databases.run(target->db, target->query, *values, keep, *runs); };
     if (landed)
-        note_outcome(*request.json(), target->db, outcome.has_value(), *landed);
-    answer_outcome(responder, outcome, keep);
+        return run_in_order(*request.json(), target->db, *landed, responder, run);
+    answer_outcome(responder, run(), keep);
 }
 
 // A packed batch's header names db, query and runs as the JSON form does; its values come unpacked.
@@ -167,11 +174,8 @@ void run_packed(Databases& databases, CommandRequest const& request, Responder c
         runs = make_error(invalid_argument(header, "runs", "expected an array of statement indexes"));
     if (!runs)
         return responder.error(runs.error().message);
-    if (auto ordered = check_order(*header.json(), target->db, landed); !ordered)
-        return responder.error(ordered.error().message);
-    auto outcome = databases.run(target->db, target->query, **runs, sql::PageValues(batch->values), KeepRows::No);
-    note_outcome(*header.json(), target->db, outcome.has_value(), landed);
-    answer_outcome(responder, outcome, KeepRows::No);
+    run_in_order(*header.json(), target->db, landed, responder,
+        [&] { return databases.run(target->db, target->query, **runs, sql::PageValues(batch->values), KeepRows::No); });
 }
 
 }
