@@ -135,8 +135,7 @@ export class ImportBatch {
       }
       return index
     })
-    const order = this.follows ? { batch: this.name, after: this.follows } : { batch: this.name }
-    return db.packBatch([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, this.values, order)
+    return db.packBatch([...indexes.keys()].map((sql) => sql + ';').join('\n'), runs, this.values, { batch: this.name, after: this.follows })
   }
 
   /// Sends the statements now, while the batch this one was planned on may still run: the shell runs

@@ -310,16 +310,18 @@ export async function processRels(changed: string[], missing: string[], { indexe
       // No vault work of these batches can change the files after them.
       void readAt(at + 2)
     }
-    // Packed, and sent when nothing below can make it wrong, while the batch below runs: the shell
-    // takes it up as soon as that one has landed.
-    if (planned && below) {
-      planned.batch.pack()
-      if (restsOn(planned, rows.under)) planned.batch.sendEarly()
-    }
     if (below) {
+      // What a planned batch rests on is settled by its planning. When nothing below can make it
+      // wrong, it is packed and sent while the batch below runs: the shell takes it up as soon as
+      // that one has landed. Otherwise it goes, and its files are imported on their own.
+      const rests = planned !== null && restsOn(planned, rows.under)
+      if (planned && rests) {
+        planned.batch.pack()
+        planned.batch.sendEarly()
+      }
       const { whole, changed: belowChanged } = await below.outcome
       if (belowChanged) dbChanged = true
-      if (!whole || (planned && !restsOn(planned, rows.under))) {
+      if (!whole || !rests) {
         planned = null
         loading = null
       }
