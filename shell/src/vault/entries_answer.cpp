@@ -25,7 +25,7 @@ void EntriesAnswer::add(std::optional<VaultFile> const& file)
         m_index.push_back(nullptr);
         return;
     }
-    m_index.push_back(Json::array({ file->entry.mtime_ms, file->entry.size, sha256_hex(file->text), utf16_length(file->text), file->text.size() }));
+    m_index.push_back(Json::array({ file->entry.mtime_ms, file->entry.size, sha256_hex(file->text), utf16_length(file->text) }));
     m_texts += file->text;
 }
 

@@ -265,33 +265,59 @@ TEST_F(SqlPlugin, RunsRepeatTheScriptsStatementsInTheirOrderWholeOrNotAtAll)
         Json::parse(R"([{"value": "y?"}, {"value": "x!"}])"));
 }
 
-// The packed form of a batch as the page writes it: header, then tagged values.
+// The packed form of a batch as the page writes it: header, the texts, then tagged values.
 class Packer {
 public:
-    explicit Packer(Json const& header) { counted(header.dump()); }
+    explicit Packer(Json const& header)
+        : m_header(header.dump())
+    {
+    }
 
-    Packer& tag(uint8_t tag) { return raw(tag); }
+    Packer& tag(uint8_t tag) { return value(tag); }
     Packer& null() { return tag(0); }
-    Packer& integer(int64_t value) { return tag(1).raw(value); }
-    Packer& real(double value) { return tag(2).raw(value); }
-    Packer& text(std::string const& value) { return tag(3).counted(value); }
-    // The bytes so far without their last `cut` bytes.
-    Bytes bytes(size_t cut = 0) const { return { m_bytes.substr(0, m_bytes.size() - cut) }; }
+    Packer& integer(int64_t number) { return tag(1).value(number); }
+    Packer& real(double number) { return tag(2).value(number); }
+    // A text value of the next `count` UTF-16 units of the texts.
+    Packer& units(uint32_t count) { return tag(3).value(count); }
+    // Counted in UTF-16 units: every byte but a continuation byte starts one, four-byte ones two.
+    Packer& text(std::string const& text)
+    {
+        uint32_t count = 0;
+        for (unsigned char byte : text)
+            count += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+        return units(count).texts(text);
+    }
+    // Bytes of the texts, whether or not a value takes them.
+    Packer& texts(std::string const& bytes)
+    {
+        m_texts += bytes;
+        return *this;
+    }
+    // The bytes without their last `cut` bytes.
+    Bytes bytes(size_t cut = 0) const
+    {
+        std::string all;
+        append(all, static_cast<uint32_t>(m_header.size())) += m_header;
+        append(all, static_cast<uint32_t>(m_texts.size())) += m_texts;
+        all += m_values;
+        return { all.substr(0, all.size() - cut) };
+    }
 
 private:
-    Packer& counted(std::string const& value)
+    template<typename T>
+    static std::string& append(std::string& bytes, T value)
     {
-        raw(static_cast<uint32_t>(value.size()));
-        m_bytes += value;
-        return *this;
+        return bytes.append(reinterpret_cast<char const*>(&value), sizeof value);
     }
     template<typename T>
-    Packer& raw(T value)
+    Packer& value(T value)
     {
-        m_bytes.append(reinterpret_cast<char const*>(&value), sizeof value);
+        append(m_values, value);
         return *this;
     }
-    std::string m_bytes;
+    std::string m_header;
+    std::string m_texts;
+    std::string m_values;
 };
 
 TEST_F(SqlPlugin, PackedBatchRunsLikeItsJsonFormWholeOrNotAtAll)
@@ -321,15 +347,23 @@ TEST_F(SqlPlugin, PackedBatchRunsLikeItsJsonFormWholeOrNotAtAll)
         // The second insert meets "real" again: the first, good one is undone with it.
         { "constraint", Packer(header).text("b").null().text("real").null().text("c").null().text("d").null().bytes(),
             "UNIQUE constraint failed: packed.key" },
-        { "short header", Packer(header).bytes(2), "malformed packed statement batch: the header is cut short" },
+        // The texts' length and two bytes of the header cut off.
+        { "short header", Packer(header).bytes(6), "malformed packed statement batch: the header is cut short" },
         { "header with values", Packer({ { "db", DB }, { "values", Json::array() } }).bytes(),
             "malformed packed statement batch: the header is not an object without values" },
         { "header without runs", Packer({ { "db", DB }, { "query", header["query"] } }).text("b").null().bytes(),
             "invalid args `runs` for command `plugin:sql|execute`: expected an array of statement indexes" },
         { "unknown tag", Packer(header).text("b").tag(7).bytes(), "malformed packed statement batch: unknown value tag 7" },
-        { "cut text", Packer(header).text("b").text("xyz").bytes(1), "malformed packed statement batch: a value is cut short" },
         { "cut number", Packer(header).integer(1).bytes(3), "malformed packed statement batch: a value is cut short" },
-        { "not UTF-8", Packer(header).text("b").text("\xff\xfe").bytes(), "malformed packed statement batch: a text value is not UTF-8" },
+        { "cut texts", Packer(Json { { "db", DB } }).bytes(2), "malformed packed statement batch: the texts are cut short" },
+        { "not UTF-8", Packer(header).text("b").text("\xff\xfe").bytes(), "malformed packed statement batch: the texts are not UTF-8" },
+        { "text past the texts", Packer(header).text("b").units(1).bytes(),
+            "malformed packed statement batch: a text value runs past the texts or splits a character" },
+        // One unit of a four-byte character.
+        { "split character", Packer(header).text("b").texts("\xf0\x9f\x99\x82").units(1).bytes(),
+            "malformed packed statement batch: a text value runs past the texts or splits a character" },
+        { "texts left over", Packer(header).text("b").null().texts("z").bytes(),
+            "malformed packed statement batch: texts are left over after the last value" },
         { "too few values", Packer(header).text("b").null().bytes(), "the query has more parameters than the 2 values given" },
     };
     for (auto const& c : cases) {

@@ -36,8 +36,7 @@ protected:
     }
 
     // A batch read's raw answer cut as the page cuts it: per file null, or its fields and the text
-    // its byte length takes from the joined texts, which must all be taken; the UTF-16 length given
-    // must be the text's.
+    // its UTF-16 length takes from the joined texts, which must all be taken.
     Result<Json> read_entries(std::vector<std::string> const& rels)
     {
         auto answer = vault_read_entries(app(), rels);
@@ -53,11 +52,15 @@ protected:
                 entries.push_back(nullptr);
                 continue;
             }
-            auto bytes = std::min(entry.at(4).get<size_t>(), texts.size());
-            size_t units = 0;
-            for (unsigned char byte : texts.substr(0, bytes))
-                units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
-            EXPECT_EQ(units, entry.at(3).get<size_t>()) << "UTF-16 length of " << texts.substr(0, bytes);
+            // Every byte but a continuation byte starts a character; four-byte ones take two units.
+            size_t bytes = 0;
+            for (size_t units = entry.at(3).get<size_t>(); units > 0 && bytes < texts.size(); bytes++) {
+                auto byte = static_cast<unsigned char>(texts[bytes]);
+                if ((byte & 0xC0) != 0x80)
+                    units -= std::min<size_t>(units, 1 + (byte >= 0xF0));
+            }
+            while (bytes < texts.size() && (static_cast<unsigned char>(texts[bytes]) & 0xC0) == 0x80)
+                bytes++;
             entries.push_back({ { "mtime_ms", entry.at(0) }, { "size", entry.at(1) }, { "hash", entry.at(2) }, { "text", texts.substr(0, bytes) } });
             texts.remove_prefix(bytes);
         }

@@ -49,13 +49,11 @@ describe('vault wrappers', () => {
     ])
   })
 
-  it('read entries keep a leading byte-order mark and end each text, and its bytes, where its file ends', async () => {
+  it('read entries keep a leading byte-order mark and end each text where its file ends', async () => {
     const texts = ['\ufeff---\nid: a\n---', '🙂🙂 할 일', '', 'plain']
     for (const [at, text] of texts.entries()) await vaultWrite(`notes/${at}.md`, text)
     const entries = await vaultReadEntries(texts.map((_, at) => `notes/${at}.md`))
     expect(entries.map((entry) => entry?.text)).toEqual(texts)
-    const decoder = new TextDecoder('utf-8', { ignoreBOM: true })
-    expect(entries.map((entry) => decoder.decode(entry?.bytes))).toEqual(texts)
   })
 
   it('caches the root', async () => {

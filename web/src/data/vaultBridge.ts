@@ -16,14 +16,11 @@ export interface VaultFile extends VaultEntry {
   /// Lowercase hexadecimal SHA-256 of the text's UTF-8 bytes, as `sha256Hex` gives it.
   hash: string
   text: string
-  /// The text's UTF-8 bytes as read, when the read had them at hand: a batch hands them on to the
-  /// database instead of encoding the text again.
-  bytes?: Uint8Array
 }
 
 /// A file in the batch read's index: null when it does not exist, else its time, size, hash and the
-/// length of its text in UTF-16 units and in UTF-8 bytes.
-type ReadIndexEntry = [mtime_ms: number, size: number, hash: string, length: number, byteLength: number] | null
+/// length of its text in UTF-16 units.
+type ReadIndexEntry = [mtime_ms: number, size: number, hash: string, length: number] | null
 
 // A byte-order mark opening the first text is text like any other, so it is kept.
 const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
@@ -160,19 +157,15 @@ export async function vaultReadEntries(rels: string[]): Promise<(VaultFile | nul
 
 /// The batch read answers raw: a 32-bit little-endian length and that many bytes of the JSON index,
 /// then the texts' UTF-8 bytes back to back, which are decoded once and cut by the index's lengths.
-/// Each file keeps a view of its bytes.
 function readEntriesAnswer(rels: string[], answer: Uint8Array): (VaultFile | null)[] {
   const indexEnd = 4 + new DataView(answer.buffer, answer.byteOffset, answer.byteLength).getUint32(0, true)
   const index = JSON.parse(utf8.decode(answer.subarray(4, indexEnd))) as ReadIndexEntry[]
-  const bytes = answer.subarray(indexEnd)
-  const texts = utf8.decode(bytes)
+  const texts = utf8.decode(answer.subarray(indexEnd))
   let at = 0
-  let byteAt = 0
   return index.map((entry, position) => {
     if (!entry) return null
-    const [mtime_ms, size, hash, length, byteLength] = entry
-    const text = texts.slice(at, (at += length))
-    return { rel: rels[position], mtime_ms, size, hash, text, bytes: bytes.subarray(byteAt, (byteAt += byteLength)) }
+    const [mtime_ms, size, hash, length] = entry
+    return { rel: rels[position], mtime_ms, size, hash, text: texts.slice(at, (at += length)) }
   })
 }
 

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { encodedTail, packRuns, type PackedValue } from './packedRuns'
+import { packRuns } from './packedRuns'
 import type { SqlValue } from './sql'
 import { createFakeSql } from './testing/fakeSql'
 
@@ -8,13 +8,9 @@ const INSERT = 'INSERT INTO stored (n, value) VALUES (?, ?);'
 
 describe('packed statement batches', () => {
   it('bind every value as its JSON form does', async () => {
-    // Text handed on with its bytes, cut after heads of one- to four-byte characters.
-    const tails = ['---\nid: a\n---\n', '🙂 é ✓ 한\n', ''].map((head) => {
-      const whole = head + '본문 🙂 "q"'
-      return encodedTail(whole, new TextEncoder().encode(whole), whole.slice(head.length))
-    })
-    const values: PackedValue[] = [null, true, false, 42, -0, -7, 2 ** 31 - 1, -(2 ** 31), 2 ** 31, -(2 ** 31) - 1, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\',
-      'é ✓ 🙂', 'x'.repeat(200) + '\u07ff\u0800\uffff\u{10ffff}', ...tails]
+    const values: SqlValue[] = [null, true, false, 42, -0, -7, 2 ** 31 - 1, -(2 ** 31), 2 ** 31, -(2 ** 31) - 1, 3.5, 2 ** 53 + 2, -(2 ** 63), 2 ** 63, 1e21, Number.NaN, Infinity, '', '한글 "q"\n\\',
+      'é ✓ 🙂', 'x'.repeat(200) + '\u07ff\u0800\uffff\u{10ffff}',
+      '\ufeff byte-order mark', '🙂', '']
     const sql = createFakeSql()
     sql.database().exec('CREATE TABLE stored (n INTEGER, value); CREATE TABLE expected (n INTEGER, value)')
     const pairs = values.map((value, n) => [n, value])
@@ -31,12 +27,13 @@ describe('packed statement batches', () => {
   })
 
   it.each([
-    ['an array', [1, 2]],
-    ['an object', { a: 1 }],
-    ['text with a lone high surrogate', 'a\ud800b'],
-    ['text ending in a high surrogate', 'a\ud800'],
-    ['text with a lone low surrogate', 'a\udc00b'],
-  ])('leave a batch with %s to JSON', (_, value) => {
-    expect(packRuns({ db: DB, query: 'SELECT ?', runs: [0] }, [[value as SqlValue]])).toBeNull()
+    ['an array', [[1, 2]]],
+    ['an object', [{ a: 1 }]],
+    ['text with a lone high surrogate', ['a\ud800b']],
+    ['text ending in a high surrogate', ['a\ud800']],
+    ['text with a lone low surrogate', ['a\udc00b']],
+    ['halves of a pair in two texts', ['a\ud83d', '\ude42b']],
+  ])('leave a batch with %s to JSON', (_, run) => {
+    expect(packRuns({ db: DB, query: 'SELECT ?', runs: run.map(() => 0) }, [run as SqlValue[]])).toBeNull()
   })
 })

@@ -14,102 +14,52 @@ export interface PackedRunsHeader {
 /// The tag byte before each value.
 export const PACKED_TAG = { null: 0, integer: 1, real: 2, text: 3 } as const
 
-/// Text with its UTF-8 bytes at hand (a file's text as read): a packed batch copies the bytes instead
-/// of encoding the text again, and the JSON form carries the text.
-export class EncodedText {
-  constructor(
-    readonly text: string,
-    readonly utf8: Uint8Array,
-  ) {}
-
-  toJSON(): string {
-    return this.text
-  }
-}
-
-/// A value of a packed batch.
-export type PackedValue = SqlValue | EncodedText
-
-/// `tail`, the end of `whole`, with its bytes cut from `wholeBytes`, the UTF-8 bytes of `whole`.
-export function encodedTail(whole: string, wholeBytes: Uint8Array, tail: string): EncodedText {
-  const headLength = whole.length - tail.length
-  let headBytes = 0
-  for (let index = 0; index < headLength; index++) {
-    const code = whole.charCodeAt(index)
-    // A surrogate pair (four bytes) counts at its high half; decoded text has no lone surrogate.
-    headBytes += code < 0x80 ? 1 : code < 0x800 ? 2 : code >= 0xd800 && code < 0xdc00 ? 4 : code >= 0xdc00 && code < 0xe000 ? 0 : 3
-  }
-  return new EncodedText(tail, wholeBytes.subarray(headBytes))
-}
-
-/// The plain value of a packed one, for the JSON form.
-export function plainValue(value: PackedValue): SqlValue {
-  return value instanceof EncodedText ? value.text : value
-}
-
 const encoder = new TextEncoder()
 const INT64_LIMIT = 2 ** 63
 const WORD = 2 ** 32
 
-// Encoded by hand: in the browser a call of `encodeInto` costs more than the loop, even on long
-// text.
-/// Writes the text's UTF-8 bytes at `at`; answers their count, or -1 for text with a lone surrogate,
-/// which has no UTF-8 form.
-function writeText(text: string, bytes: Uint8Array, at: number): number {
-  const start = at
-  for (let index = 0; index < text.length; index++) {
-    let code = text.charCodeAt(index)
-    if (code < 0x80) {
-      bytes[at++] = code
-    } else if (code < 0x800) {
-      bytes[at++] = 0xc0 | (code >> 6)
-      bytes[at++] = 0x80 | (code & 0x3f)
-    } else if (code >= 0xd800 && code < 0xe000) {
-      const low = text.charCodeAt(index + 1)
-      if (code >= 0xdc00 || !(low >= 0xdc00 && low < 0xe000)) return -1
-      index++
-      code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00)
-      bytes[at++] = 0xf0 | (code >> 18)
-      bytes[at++] = 0x80 | ((code >> 12) & 0x3f)
-      bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
-      bytes[at++] = 0x80 | (code & 0x3f)
-    } else {
-      bytes[at++] = 0xe0 | (code >> 12)
-      bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
-      bytes[at++] = 0x80 | (code & 0x3f)
-    }
-  }
-  return at - start
-}
-
-/// A 32-bit little-endian length and the header's JSON text, then each value, run by run: a tag byte
-/// and, for an integer or real, its 8 little-endian bytes, for text a 32-bit length and its UTF-8
-/// bytes. `values` holds each run's own values, so that a batch of thousands of runs is never copied
-/// into one flat list. Values bind as their JSON form would: booleans as 1 and 0, integral numbers as
-/// integers, a number JSON has no text for as null. Null when a value has no packed form (an array
-/// or object, text with a lone surrogate): the batch then goes as JSON.
-export function packRuns(header: PackedRunsHeader, values: readonly (readonly PackedValue[])[]): Uint8Array | null {
+/// A 32-bit little-endian length and the header's JSON text; a 32-bit length and the UTF-8 bytes of
+/// every text value back to back; then each value, run by run: a tag byte and, for an integer or
+/// real, its 8 little-endian bytes, for text a 32-bit count of its UTF-16 code units, which it takes
+/// from the texts in turn. The texts are joined and encoded in one native call: encoding each on its
+/// own costs the page more than the rest of the batch. `values` holds each run's own values, so that
+/// a batch of thousands of runs is never copied into one flat list. Values bind as their JSON form
+/// would: booleans as 1 and 0, integral numbers as integers, a number JSON has no text for as null.
+/// Null when a value has no packed form (an array or object, text with a lone surrogate): the batch
+/// then goes as JSON.
+export function packRuns(header: PackedRunsHeader, values: readonly (readonly SqlValue[])[]): Uint8Array | null {
   const head = encoder.encode(JSON.stringify(header))
-  let capacity = 4 + head.length
+  const texts: string[] = []
+  let textUnits = 0
+  let valueBytes = 0
   for (const run of values) {
     for (let index = 0; index < run.length; index++) {
       const value = run[index]
       if (typeof value === 'string') {
-        capacity += 5 + value.length * 3
-      } else if (value instanceof EncodedText) {
-        capacity += 5 + value.utf8.length
+        // A high surrogate at the end would pair with a low one starting the next text.
+        const last = value.charCodeAt(value.length - 1)
+        if (last >= 0xd800 && last < 0xdc00) return null
+        texts.push(value)
+        textUnits += value.length
+        valueBytes += 5
       } else if (value !== null && typeof value === 'object') {
         return null
       } else {
-        capacity += 9
+        valueBytes += 9
       }
     }
   }
-  const bytes = new Uint8Array(capacity)
+  const joined = texts.join('')
+  if (!joined.isWellFormed()) return null
+  const textsAt = 8 + head.length
+  // A UTF-16 code unit takes at most 3 bytes, a pair of them 4.
+  const bytes = new Uint8Array(textsAt + textUnits * 3 + valueBytes)
   const view = new DataView(bytes.buffer)
   view.setUint32(0, head.length, true)
   bytes.set(head, 4)
-  let at = 4 + head.length
+  const { written } = encoder.encodeInto(joined, bytes.subarray(textsAt))
+  view.setUint32(4 + head.length, written, true)
+  let at = textsAt + written
   for (const run of values) {
     // The commonest kinds first: a batch of rows is mostly nulls, text and small integers.
     for (let index = 0; index < run.length; index++) {
@@ -118,21 +68,14 @@ export function packRuns(header: PackedRunsHeader, values: readonly (readonly Pa
         bytes[at++] = PACKED_TAG.null
       } else if (typeof value === 'string') {
         bytes[at] = PACKED_TAG.text
-        const written = writeText(value, bytes, at + 5)
-        if (written < 0) return null
-        view.setUint32(at + 1, written, true)
-        at += 5 + written
+        view.setUint32(at + 1, value.length, true)
+        at += 5
       } else if (typeof value === 'number' && (value | 0) === value) {
         // A 32-bit integer's high word is its sign.
         bytes[at] = PACKED_TAG.integer
         view.setInt32(at + 1, value, true)
         view.setInt32(at + 5, value < 0 ? -1 : 0, true)
         at += 9
-      } else if (value instanceof EncodedText) {
-        bytes[at] = PACKED_TAG.text
-        view.setUint32(at + 1, value.utf8.length, true)
-        bytes.set(value.utf8, at + 5)
-        at += 5 + value.utf8.length
       } else if (typeof value === 'boolean' || (typeof value === 'number' && Number.isSafeInteger(value))) {
         // Two 32-bit halves: a BigInt for every integer would cost more than the rest of the value.
         const number = Number(value)

@@ -3,7 +3,7 @@
 /// the SQL text.
 
 import { invoke, type InvokeArgs } from './invoke'
-import { packRuns, plainValue, type PackedValue } from './packedRuns'
+import { packRuns } from './packedRuns'
 
 /// A value bound to a "?" parameter. Arrays and objects are stored as their JSON text.
 export type SqlValue = null | boolean | number | string | readonly unknown[] | Record<string, unknown>
@@ -70,9 +70,9 @@ export class Database {
   /// is parsed once. Nothing is sent until `executeBatch`. A batch may name itself and the batch it
   /// was planned on: the shell then runs it only right behind that one's landing and otherwise
   /// refuses it, so it may be sent while that one still runs.
-  packBatch(script: string, runs: readonly number[], values: readonly (readonly PackedValue[])[], order: BatchOrder = {}): StatementBatch {
+  packBatch(script: string, runs: readonly number[], values: readonly (readonly SqlValue[])[], order: BatchOrder = {}): StatementBatch {
     const header = { db: this.url, query: script, runs, ...order }
-    return { script, payload: packRuns(header, values) ?? { ...header, values: values.flat().map(plainValue) } }
+    return { script, payload: packRuns(header, values) ?? { ...header, values: values.flat() } }
   }
 
   /// Runs a batch of `packBatch`: all runs land in one transaction or, failing, none does, with

@@ -1,5 +1,5 @@
 /// Imports a card file, or puts the row back when the row is newer.
-import { encodedTail, type PackedValue } from '../../host/packedRuns'
+import type { SqlValue } from '../../host/sql'
 import { getDb } from '../db'
 import { itemContentChanged } from '../itemContent'
 import { placeholders } from '../rows/queries'
@@ -27,7 +27,7 @@ const ITEM_INSERT = `INSERT INTO project_items (${ITEM_COLUMNS.join(', ')}, uid,
   VALUES (${placeholders(ITEM_COLUMNS.length + 1)}, (SELECT id FROM projects WHERE uid = ?), ?, ?, ?, ?)`
 
 /// The columns of `ITEM_COLUMNS`, in a list the caller adds the statement's other values to.
-function itemColumns(front: ItemFrontmatter): PackedValue[] {
+function itemColumns(front: ItemFrontmatter): SqlValue[] {
   const layout = front.layout ?? {}
   return [front.kind, front.title, front.completed ? 1 : 0, front.completed ? rfc3339ToDbTime(front.completed_at) : null,
     front.hidden ? 1 : 0, front.favorite ? 1 : 0, front.summary ?? null, front.start ?? null, front.due ?? null,
@@ -113,13 +113,11 @@ export function applyItemFile(file: VaultFile, batch: ImportBatch): boolean {
   const updated = rfc3339ToDbTime(front.updated)
   const created = rfc3339ToDbTime(front.created)
   const content = { kind: front.kind, title: front.title, content: body, completed: front.completed ? 1 : 0 }
-  // The body goes to the database as the bytes it was read as.
-  const bodyValue: PackedValue = file.bytes ? encodedTail(file.text, file.bytes, body) : body
   if (row) {
     const newUpdated = updated ?? (row.updated_at as string)
     const contentUpdated = itemContentChanged(content, row) ? newUpdated : ((row.content_updated_at ?? row.updated_at) as string)
     const values = itemColumns(front)
-    values.push(folderUid, bodyValue, newUpdated, contentUpdated, front.id)
+    values.push(folderUid, body, newUpdated, contentUpdated, front.id)
     batch.execute(ITEM_UPDATE, values)
     batch.known.setItem(front.id, { ...row, ...content, updated_at: newUpdated, content_updated_at: contentUpdated })
     importLinks(batch, front, false)
@@ -129,7 +127,7 @@ export function applyItemFile(file: VaultFile, batch: ImportBatch): boolean {
     // A file written by hand may carry no times; its modification time stands in for them.
     const updatedAt = updated ?? created ?? msToDbTime(file.mtime_ms)
     const values = itemColumns(front)
-    values.push(front.id, folder, bodyValue, created ?? updatedAt, updatedAt, updatedAt)
+    values.push(front.id, folder, body, created ?? updatedAt, updatedAt, updatedAt)
     batch.execute(ITEM_INSERT, values)
     batch.known.setItem(front.id, { uid: front.id, kind: content.kind, title: content.title, content: body, completed: content.completed,
       updated_at: updatedAt, content_updated_at: updatedAt })

@@ -1,7 +1,6 @@
 /// One batch of an import: the files' changes planned against what the import knows, then sent to
 /// the database as one script, which the shell runs as one transaction that lands whole or not at all.
-import type { PackedValue } from '../../host/packedRuns'
-import type { StatementBatch } from '../../host/sql'
+import type { SqlValue, StatementBatch } from '../../host/sql'
 import { getDb } from '../db'
 import { newUid } from '../vaultNames'
 import type { KnownRows } from './knownRows'
@@ -30,7 +29,7 @@ export class ImportBatch {
   private readonly name = `${BATCH_NAME_PREFIX}-${++batchesNamed}`
   // Each planned statement's text and its values, side by side: packing takes the values as they are.
   private readonly texts: string[] = []
-  private readonly values: PackedValue[][] = []
+  private readonly values: SqlValue[][] = []
   private readonly beforeCommit: VaultWork[] = []
   private readonly afterCommit: FileWork[] = []
   private pendingChanged = false
@@ -58,7 +57,7 @@ export class ImportBatch {
   }
 
   /// Plans one statement (never several in one text) with its values.
-  execute(sql: string, values: PackedValue[] = []): void {
+  execute(sql: string, values: SqlValue[] = []): void {
     this.texts.push(sql)
     this.values.push(values)
   }

@@ -201,7 +201,8 @@ function runQuery(db: BetterSqlite3.Database, query: string, values: unknown[], 
 }
 
 const malformed = (why: string) => `malformed packed statement batch: ${why}`
-const utf8 = new TextDecoder('utf-8', { fatal: true })
+// A byte-order mark opening the texts is text like any other.
+const utf8 = new TextDecoder('utf-8', { fatal: true, ignoreBOM: true })
 
 /// The JSON form of a packed batch, read as the shell reads it.
 function unpackRuns(packed: ArrayBuffer): Record<string, unknown> {
@@ -221,24 +222,34 @@ function unpackRuns(packed: ArrayBuffer): Record<string, unknown> {
   if (!Array.isArray((header as { runs?: unknown }).runs)) {
     throw 'invalid args `runs` for command `plugin:sql|execute`: expected an array of statement indexes'
   }
+  const textsEnd = headEnd + 4 > bytes.length ? Infinity : headEnd + 4 + view.getUint32(headEnd, true)
+  if (textsEnd > bytes.length) throw malformed('the texts are cut short')
+  let texts: string
+  try {
+    texts = utf8.decode(bytes.subarray(headEnd + 4, textsEnd))
+  } catch {
+    throw malformed('the texts are not UTF-8')
+  }
+  let textAt = 0
   const values: unknown[] = []
-  for (let at = headEnd; at < bytes.length; ) {
+  for (let at = textsEnd; at < bytes.length; ) {
     const tag = bytes[at++]
-    const size = tag === PACKED_TAG.text ? (at + 4 <= bytes.length ? 4 + view.getUint32(at, true) : Infinity) : tag === PACKED_TAG.null ? 0 : 8
+    const size = tag === PACKED_TAG.null ? 0 : tag === PACKED_TAG.text ? 4 : 8
     if (tag > PACKED_TAG.text) throw malformed(`unknown value tag ${tag}`)
     if (at + size > bytes.length) throw malformed('a value is cut short')
     if (tag === PACKED_TAG.null) values.push(null)
     else if (tag === PACKED_TAG.integer) values.push(Number(view.getBigInt64(at, true)))
     else if (tag === PACKED_TAG.real) values.push(view.getFloat64(at, true))
     else {
-      try {
-        values.push(utf8.decode(bytes.subarray(at + 4, at + size)))
-      } catch {
-        throw malformed('a text value is not UTF-8')
-      }
+      const end = textAt + view.getUint32(at, true)
+      const last = texts.charCodeAt(end - 1)
+      if (end > texts.length || (last >= 0xd800 && last < 0xdc00)) throw malformed('a text value runs past the texts or splits a character')
+      values.push(texts.slice(textAt, end))
+      textAt = end
     }
     at += size
   }
+  if (textAt < texts.length) throw malformed('texts are left over after the last value')
   return { ...header, values }
 }
 

@@ -53,9 +53,9 @@ function entryOf(root: string, file: string) {
 }
 
 /// The batch read's raw answer as the shell lays it out: the index's length, the JSON index with
-/// each text's UTF-16 length and byte length, then the texts' bytes back to back.
+/// each text's UTF-16 length, then the texts' bytes back to back.
 function entriesAnswer(files: ({ mtime_ms: number; size: number; text: string } | null)[]): ArrayBuffer {
-  const index = Buffer.from(JSON.stringify(files.map((file) => file && [file.mtime_ms, file.size, hash('sha256', file.text), file.text.length, Buffer.byteLength(file.text)])))
+  const index = Buffer.from(JSON.stringify(files.map((file) => file && [file.mtime_ms, file.size, hash('sha256', file.text), file.text.length])))
   const texts = Buffer.from(files.map((file) => file?.text ?? '').join(''))
   const answer = new Uint8Array(4 + index.length + texts.length)
   new DataView(answer.buffer).setUint32(0, index.length, true)

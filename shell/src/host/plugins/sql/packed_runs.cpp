@@ -42,6 +42,27 @@ public:
         return true;
     }
 
+    // The next `units` UTF-16 code units of text already known to be UTF-8; false when the text
+    // ends first or the last character would be cut in half.
+    bool read_units(uint32_t units, std::string_view& text)
+    {
+        size_t at = 0;
+        while (units > 0) {
+            if (at >= m_rest.size())
+                return false;
+            auto lead = static_cast<unsigned char>(m_rest[at]);
+            // Four-byte characters take two units.
+            uint32_t taken = lead >= 0xF0 ? 2 : 1;
+            if (taken > units)
+                return false;
+            at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+            units -= taken;
+        }
+        text = m_rest.substr(0, at);
+        m_rest.remove_prefix(at);
+        return true;
+    }
+
 private:
     std::string_view m_rest;
 };
@@ -51,7 +72,7 @@ Error malformed(std::string const& why)
     return make_error("malformed packed statement batch: " + why);
 }
 
-Result<PackedValue> read_value(Reader& reader)
+Result<PackedValue> read_value(Reader& reader, Reader& texts)
 {
     using Kind = PackedValue::Kind;
     uint8_t tag = 0;
@@ -72,11 +93,11 @@ Result<PackedValue> read_value(Reader& reader)
         return value;
     case Tag::Text: {
         value.kind = Kind::Text;
-        uint32_t length = 0;
-        if (!reader.read(length) || !reader.read(length, value.text))
+        uint32_t units = 0;
+        if (!reader.read(units))
             break;
-        if (!is_valid_utf8(value.text))
-            return malformed("a text value is not UTF-8");
+        if (!texts.read_units(units, value.text))
+            return malformed("a text value runs past the texts or splits a character");
         return value;
     }
     default:
@@ -97,13 +118,22 @@ Result<PackedRuns> unpack_runs(std::string_view packed)
     auto header = Json::parse(header_text.begin(), header_text.end(), nullptr, false);
     if (!header.is_object() || header.contains("values"))
         return malformed("the header is not an object without values");
+    std::string_view text_bytes;
+    if (!reader.read(length) || !reader.read(length, text_bytes))
+        return malformed("the texts are cut short");
+    // Checked once, so that cutting them needs only the lead bytes.
+    if (!is_valid_utf8(text_bytes))
+        return malformed("the texts are not UTF-8");
+    Reader texts(text_bytes);
     PackedRuns batch { std::move(header), {} };
     while (!reader.done()) {
-        auto value = read_value(reader);
+        auto value = read_value(reader, texts);
         if (!value)
             return value.error();
         batch.values.push_back(*value);
     }
+    if (!texts.done())
+        return malformed("texts are left over after the last value");
     return batch;
 }
 

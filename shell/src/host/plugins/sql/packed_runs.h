@@ -16,9 +16,11 @@ struct PackedRuns {
 };
 
 // The packed form of a statement batch, which spares a large batch the JSON parse of its values:
-// a 32-bit little-endian length, that many bytes of a JSON object (db, query, runs), then the
-// values one after another, each a tag byte and its bytes: 0 null, 1 a 64-bit integer, 2 a double
-// (both little-endian), 3 a 32-bit length and that many bytes of UTF-8 text.
+// a 32-bit little-endian length and that many bytes of a JSON object (db, query, runs); a 32-bit
+// length and that many bytes of UTF-8, the texts of all text values back to back; then the values
+// one after another, each a tag byte and its bytes: 0 null, 1 a 64-bit integer, 2 a double (both
+// little-endian), 3 a 32-bit count of UTF-16 code units, the text being the next that many of the
+// texts. The page counts in UTF-16 units because it encodes all texts in one go.
 Result<PackedRuns> unpack_runs(std::string_view packed);
 
 }
