@@ -2,12 +2,14 @@
 // empty database, and warm, at the next start with nothing changed. Each figure is the page's own
 // measure "vault-reconcile", from its vault scan to its last reconciliation step. Reference: the same
 // files read and hashed, and one row per file inserted in one transaction, straight into SQLite from
-// Node with the page's durability.
+// Node with the page's durability. Cold imports and references run in pairs, each into a new home,
+// and report their medians: one slow moment of the machine moves neither much.
 import { mkdirSync, mkdtempSync, readdirSync, rmSync, statSync, writeFileSync } from 'node:fs'
 import { createRequire } from 'node:module'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { launchChromium, REPO, startShell } from './support/browserShell.mjs'
+import { median } from './support/median.mjs'
 import { readHashInsertMs } from './support/readHashInsert.mjs'
 
 const Database = createRequire(path.join(REPO, 'web/package.json'))('better-sqlite3')
@@ -15,6 +17,7 @@ const Database = createRequire(path.join(REPO, 'web/package.json'))('better-sqli
 const FOLDERS = 200
 const NOTES_PER_FOLDER = 50
 const NOTES = FOLDERS * NOTES_PER_FOLDER
+const COLD_RUNS = 3
 const UPDATED = '2026-03-01T10:00:00.000+09:00'
 const DB = 'sqlite:lumora-note.db'
 
@@ -76,22 +79,30 @@ function warmFloor(vault, home) {
   return performance.now() - started
 }
 
-const home = mkdtempSync(path.join(tmpdir(), 'orvane-bench-reconcile-'))
+const homes = []
 const browser = await launchChromium()
 try {
-  const vault = path.join(home, 'data', 'com.lumora.orvanenote', 'vault')
-  const files = writeVault(vault)
-  const cold = await reconcileOnce(browser, home)
-  if (cold.cards !== NOTES) throw new Error(`cold reconciliation stored ${cold.cards} cards, expected ${NOTES}`)
+  const colds = []
+  const references = []
+  for (let run = 0; run < COLD_RUNS; run++) {
+    const home = mkdtempSync(path.join(tmpdir(), 'orvane-bench-reconcile-'))
+    homes.push(home)
+    const files = writeVault(path.join(home, 'data', 'com.lumora.orvanenote', 'vault'))
+    const cold = await reconcileOnce(browser, home)
+    if (cold.cards !== NOTES) throw new Error(`cold reconciliation stored ${cold.cards} cards, expected ${NOTES}`)
+    colds.push(cold.ms)
+    references.push(readHashInsertMs(files, path.join(home, 'reference.db')))
+  }
+  const home = homes[homes.length - 1]
   const warm = await reconcileOnce(browser, home)
   if (warm.cards !== NOTES) throw new Error(`warm reconciliation left ${warm.cards} cards, expected ${NOTES}`)
-  const referenceMs = readHashInsertMs(files, path.join(home, 'reference.db'))
-  console.log(`vault_reconcile_cold_10k: ${cold.ms.toFixed(0)} ms (reference read_hash_insert_10k: ${referenceMs.toFixed(0)} ms, ` +
-    `ratio ${(cold.ms / referenceMs).toFixed(2)})`)
-  const floorMs = warmFloor(vault, home)
+  const [coldMs, referenceMs] = [median(colds), median(references)]
+  console.log(`vault_reconcile_cold_10k_median: ${coldMs.toFixed(0)} ms (reference read_hash_insert_10k_median: ${referenceMs.toFixed(0)} ms, ` +
+    `ratio ${(coldMs / referenceMs).toFixed(2)})`)
+  const floorMs = warmFloor(path.join(home, 'data', 'com.lumora.orvanenote', 'vault'), home)
   console.log(`vault_reconcile_warm_10k: ${warm.ms.toFixed(0)} ms (reference stat_walk_index_read_10k: ${floorMs.toFixed(0)} ms, ` +
     `ratio ${(warm.ms / floorMs).toFixed(2)})`)
 } finally {
   await browser.close()
-  rmSync(home, { recursive: true, force: true })
+  for (const home of homes) rmSync(home, { recursive: true, force: true })
 }

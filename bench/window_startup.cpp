@@ -2,8 +2,8 @@
 // start to the home screen painted over a vault of 10,000 notes (reference: start to a bare page
 // painted), the whole tree's memory (PSS of the shell and its WebKit processes, reference: the bare
 // window's tree), a small bridge call (reference: a bare script message with reply answered at once,
-// in the same view) and the first start's import of that vault (reference: the same files read, hashed
-// and inserted into SQLite straight from Node).
+// in the same view) and the cold import of that vault, a start into a new database (reference: the
+// same files read, hashed and inserted into SQLite straight from Node).
 
 #include <algorithm>
 #include <cstdio>
@@ -37,6 +37,7 @@ using orvane::bench::monotonic_ms;
 namespace {
 
 constexpr int RUNS = 9;
+constexpr int IMPORT_RUNS = 3;
 constexpr int FOLDERS = 200;
 constexpr int NOTES_PER_FOLDER = 50;
 constexpr int BRIDGE_CALLS = 2000;
@@ -413,9 +414,19 @@ int run_parent()
     write_vault(home.path() / "data" / "com.lumora.orvanenote" / "vault");
 
     try {
-        // The first start imports the vault; the measured ones start over the imported database.
-        double import_ms = run_child("import").reconcile_ms;
-        double reference_import_ms = node_read_hash_insert_ms(home.path() / "data" / "com.lumora.orvanenote" / "vault", home.path());
+        // Cold imports, each start into a new database, paired with the reference: one slow moment of
+        // the machine moves neither median much. The measured starts then run over the last import.
+        fs::path const vault = home.path() / "data" / "com.lumora.orvanenote" / "vault";
+        fs::path const config = home.path() / "config" / "com.lumora.orvanenote";
+        std::vector<double> import_runs_ms, reference_runs_ms;
+        for (int run = 0; run < IMPORT_RUNS; run++) {
+            for (char const* suffix : { "", "-wal", "-shm" })
+                fs::remove(config / (std::string("lumora-note.db") + suffix));
+            import_runs_ms.push_back(run_child("import").reconcile_ms);
+            reference_runs_ms.push_back(node_read_hash_insert_ms(vault, home.path()));
+            fs::remove(home.path() / "reference.db");
+        }
+        double import_ms = median(import_runs_ms), reference_import_ms = median(reference_runs_ms);
         std::vector<double> bare_ms, app_ms, resolution;
         // Each run's figures of the calls, by kind and figure ("small" then "p99").
         std::map<std::pair<std::string, std::string>, std::vector<double>> calls;
@@ -444,7 +455,7 @@ int run_parent()
             std::printf("window_bridge_%s_call_p99: %.0f us (reference script_message_reply_p99: %.0f us, clock resolution %.3f us)\n",
                 kind, us(kind, "p99"), us("floor", "p99"), median(resolution) * 1000);
         }
-        std::printf("window_vault_import_cold_10k: %.0f ms (reference read_hash_insert_10k: %.0f ms, %.2fx)\n", import_ms,
+        std::printf("window_vault_import_cold_10k_median: %.0f ms (reference read_hash_insert_10k_median: %.0f ms, %.2fx)\n", import_ms,
             reference_import_ms, import_ms / reference_import_ms);
     } catch (std::exception const& error) {
         std::cerr << "window_startup: " << error.what() << std::endl;
