@@ -18,15 +18,45 @@ const encoder = new TextEncoder()
 const INT64_LIMIT = 2 ** 63
 const WORD = 2 ** 32
 
+/// Writes the text's UTF-8 bytes at `at`; answers their count, or -1 for text with a lone surrogate,
+/// which has no UTF-8 form. Encoded by hand: in the browser this loop over one flat text costs less
+/// than `encodeInto`, and far less than either over thousands of texts cut out of larger ones.
+function writeUtf8(text: string, bytes: Uint8Array, at: number): number {
+  const start = at
+  for (let index = 0; index < text.length; index++) {
+    let code = text.charCodeAt(index)
+    if (code < 0x80) {
+      bytes[at++] = code
+    } else if (code < 0x800) {
+      bytes[at++] = 0xc0 | (code >> 6)
+      bytes[at++] = 0x80 | (code & 0x3f)
+    } else if (code >= 0xd800 && code < 0xe000) {
+      const low = text.charCodeAt(index + 1)
+      if (code >= 0xdc00 || !(low >= 0xdc00 && low < 0xe000)) return -1
+      index++
+      code = 0x10000 + ((code - 0xd800) << 10) + (low - 0xdc00)
+      bytes[at++] = 0xf0 | (code >> 18)
+      bytes[at++] = 0x80 | ((code >> 12) & 0x3f)
+      bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
+      bytes[at++] = 0x80 | (code & 0x3f)
+    } else {
+      bytes[at++] = 0xe0 | (code >> 12)
+      bytes[at++] = 0x80 | ((code >> 6) & 0x3f)
+      bytes[at++] = 0x80 | (code & 0x3f)
+    }
+  }
+  return at - start
+}
+
 /// A 32-bit little-endian length and the header's JSON text; a 32-bit length and the UTF-8 bytes of
 /// every text value back to back; then each value, run by run: a tag byte and, for an integer or
 /// real, its 8 little-endian bytes, for text a 32-bit count of its UTF-16 code units, which it takes
-/// from the texts in turn. The texts are joined and encoded in one native call: encoding each on its
-/// own costs the page more than the rest of the batch. `values` holds each run's own values, so that
-/// a batch of thousands of runs is never copied into one flat list. Values bind as their JSON form
-/// would: booleans as 1 and 0, integral numbers as integers, a number JSON has no text for as null.
-/// Null when a value has no packed form (an array or object, text with a lone surrogate): the batch
-/// then goes as JSON.
+/// from the texts in turn. The texts are joined into one before they are encoded, as a text cut out
+/// of a larger one is slow to read character by character. `values` holds each run's own values, so
+/// that a batch of thousands of runs is never copied into one flat list. Values bind as their JSON
+/// form would: booleans as 1 and 0, integral numbers as integers, a number JSON has no text for as
+/// null. Null when a value has no packed form (an array or object, text with a lone surrogate): the
+/// batch then goes as JSON.
 export function packRuns(header: PackedRunsHeader, values: readonly (readonly SqlValue[])[]): Uint8Array | null {
   const head = encoder.encode(JSON.stringify(header))
   const texts: string[] = []
@@ -49,15 +79,14 @@ export function packRuns(header: PackedRunsHeader, values: readonly (readonly Sq
       }
     }
   }
-  const joined = texts.join('')
-  if (!joined.isWellFormed()) return null
   const textsAt = 8 + head.length
   // A UTF-16 code unit takes at most 3 bytes, a pair of them 4.
   const bytes = new Uint8Array(textsAt + textUnits * 3 + valueBytes)
+  const written = writeUtf8(texts.join(''), bytes, textsAt)
+  if (written < 0) return null
   const view = new DataView(bytes.buffer)
   view.setUint32(0, head.length, true)
   bytes.set(head, 4)
-  const { written } = encoder.encodeInto(joined, bytes.subarray(textsAt))
   view.setUint32(4 + head.length, written, true)
   let at = textsAt + written
   for (const run of values) {
