@@ -51,6 +51,31 @@ size_t utf8_sequence_length(std::string_view text)
 
 }
 
+size_t utf16_length(std::string_view utf8)
+{
+    // Every byte but a continuation byte starts a character.
+    size_t units = 0;
+    for (unsigned char byte : utf8)
+        units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
+    return units;
+}
+
+size_t utf16_prefix_bytes(std::string_view utf8, size_t units)
+{
+    size_t at = 0;
+    while (units > 0) {
+        if (at >= utf8.size())
+            return std::string_view::npos;
+        auto lead = static_cast<unsigned char>(utf8[at]);
+        size_t taken = lead >= 0xF0 ? 2 : 1;
+        if (taken > units)
+            return std::string_view::npos;
+        at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        units -= taken;
+    }
+    return at;
+}
+
 bool is_valid_utf8(std::string_view text)
 {
     while (!text.empty()) {

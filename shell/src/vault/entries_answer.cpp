@@ -3,21 +3,9 @@
 #include <cstdint>
 
 #include "host/sha256_hex.h"
+#include "host/url_codec.h"
 
 namespace orvane::vault {
-
-namespace {
-
-// Every byte but a continuation byte starts a character; four-byte ones take two UTF-16 units.
-size_t utf16_length(std::string_view text)
-{
-    size_t units = 0;
-    for (unsigned char byte : text)
-        units += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
-    return units;
-}
-
-}
 
 void EntriesAnswer::add(std::optional<VaultFile> const& file)
 {

@@ -4,6 +4,7 @@
 #include "host/assets/asset_lookup.h"
 #include "host/plugins/sql/sql_plugin.h"
 #include "host/router.h"
+#include "host/url_codec.h"
 #include "sql/sql_fixture.h"
 
 namespace orvane::sql::testing {
@@ -279,14 +280,7 @@ public:
     Packer& real(double number) { return tag(2).value(number); }
     // A text value of the next `count` UTF-16 units of the texts.
     Packer& units(uint32_t count) { return tag(3).value(count); }
-    // Counted in UTF-16 units: every byte but a continuation byte starts one, four-byte ones two.
-    Packer& text(std::string const& text)
-    {
-        uint32_t count = 0;
-        for (unsigned char byte : text)
-            count += ((byte & 0xC0) != 0x80) + (byte >= 0xF0);
-        return units(count).texts(text);
-    }
+    Packer& text(std::string const& text) { return units(static_cast<uint32_t>(utf16_length(text))).texts(text); }
     // Bytes of the texts, whether or not a value takes them.
     Packer& texts(std::string const& bytes)
     {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/url_codec.h"
 #include "support/scoped_environment.h"
 #include "support/temp_app.h"
 #include "vault/vault_commands.h"
@@ -52,15 +53,7 @@ protected:
                 entries.push_back(nullptr);
                 continue;
             }
-            // Every byte but a continuation byte starts a character; four-byte ones take two units.
-            size_t bytes = 0;
-            for (size_t units = entry.at(3).get<size_t>(); units > 0 && bytes < texts.size(); bytes++) {
-                auto byte = static_cast<unsigned char>(texts[bytes]);
-                if ((byte & 0xC0) != 0x80)
-                    units -= std::min<size_t>(units, 1 + (byte >= 0xF0));
-            }
-            while (bytes < texts.size() && (static_cast<unsigned char>(texts[bytes]) & 0xC0) == 0x80)
-                bytes++;
+            auto bytes = std::min(utf16_prefix_bytes(texts, entry.at(3).get<size_t>()), texts.size());
             entries.push_back({ { "mtime_ms", entry.at(0) }, { "size", entry.at(1) }, { "hash", entry.at(2) }, { "text", texts.substr(0, bytes) } });
             texts.remove_prefix(bytes);
         }

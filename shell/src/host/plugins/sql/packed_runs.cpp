@@ -46,21 +46,8 @@ public:
     // ends first or the last character would be cut in half.
     bool read_units(uint32_t units, std::string_view& text)
     {
-        size_t at = 0;
-        while (units > 0) {
-            if (at >= m_rest.size())
-                return false;
-            auto lead = static_cast<unsigned char>(m_rest[at]);
-            // Four-byte characters take two units.
-            uint32_t taken = lead >= 0xF0 ? 2 : 1;
-            if (taken > units)
-                return false;
-            at += lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-            units -= taken;
-        }
-        text = m_rest.substr(0, at);
-        m_rest.remove_prefix(at);
-        return true;
+        size_t bytes = utf16_prefix_bytes(m_rest, units);
+        return bytes != std::string_view::npos && read(bytes, text);
     }
 
 private:
