@@ -1,4 +1,6 @@
 #include <cerrno>
+#include <string_view>
+#include <unordered_set>
 
 #include <unistd.h>
 
@@ -94,16 +96,23 @@ Result<Json> vault_scan(App& app, std::optional<std::string> const& against)
     auto root = prepared_root(app);
     if (!root)
         return root.error();
-    auto files = walk_vault_files(*root);
-    if (!files)
-        return files.error();
     if (against) {
         auto indexed = read_vault_index(app.app_database());
         if (!indexed)
             return indexed.error();
+        // Only a file with a row has a time and size to compare.
+        std::unordered_set<std::string_view> indexed_rels;
+        for (auto const& row : *indexed)
+            indexed_rels.insert(row.rel);
+        auto files = walk_vault_files(*root, [&](std::string_view rel) { return indexed_rels.contains(rel); });
+        if (!files)
+            return files.error();
         auto changes = compare_with_index(*files, *indexed);
         return Json { { "changed", std::move(changes.changed) }, { "indexed", std::move(changes.indexed) }, { "missing", std::move(changes.missing) } };
     }
+    auto files = walk_vault_files(*root);
+    if (!files)
+        return files.error();
     Json list = Json::array();
     for (auto const& entry : *files)
         list.push_back(to_json(entry));

@@ -28,7 +28,7 @@ FolderId id_of(struct stat const& status) { return { status.st_dev, status.st_in
 // The folders from the root down to the one being listed: a link back to one of them would never end.
 using FolderChain = std::vector<FolderId>;
 
-Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& chain, std::vector<VaultEntry>& out)
+Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& chain, WantsMeta const& wants_meta, std::vector<VaultEntry>& out)
 {
     for (;;) {
         int error = 0;
@@ -43,6 +43,14 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
             continue;
         if (entry->kind != EntryKind::Directory && entry->kind != EntryKind::File && entry->kind != EntryKind::Link)
             continue;
+        if (entry->kind == EntryKind::File && wants_meta) {
+            std::string rel = prefix + entry->name;
+            if (!wants_meta(rel)) {
+                if (!is_part_file(entry->name))
+                    out.push_back({ std::move(rel) });
+                continue;
+            }
+        }
         bool const link = entry->kind == EntryKind::Link;
         struct stat status;
         if (::fstatat(folder.fd(), entry->name.c_str(), &status, link ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
@@ -62,7 +70,7 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
                 return make_error("폴더 읽기 실패: " + system_text(error));
             }
             chain.push_back(id_of(status));
-            auto walked = walk(*child, prefix + entry->name + "/", chain, out);
+            auto walked = walk(*child, prefix + entry->name + "/", chain, wants_meta, out);
             chain.pop_back();
             if (!walked)
                 return walked;
@@ -76,7 +84,7 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
 
 }
 
-Result<std::vector<VaultEntry>> walk_vault_files(std::filesystem::path const& root)
+Result<std::vector<VaultEntry>> walk_vault_files(std::filesystem::path const& root, WantsMeta const& wants_meta)
 {
     std::vector<VaultEntry> files;
     int error = 0;
@@ -90,7 +98,7 @@ Result<std::vector<VaultEntry>> walk_vault_files(std::filesystem::path const& ro
     if (::fstat(folder->fd(), &status) != 0)
         return make_error("폴더 읽기 실패: " + system_text(errno));
     FolderChain chain { id_of(status) };
-    if (auto walked = walk(*folder, "", chain, files); !walked)
+    if (auto walked = walk(*folder, "", chain, wants_meta, files); !walked)
         return walked.error();
     return files;
 }

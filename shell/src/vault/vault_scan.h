@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "host/result.h"
@@ -11,6 +13,9 @@ namespace orvane::vault {
 // Every regular file below the root, depth first in listing order. Links are followed as the file
 // system follows them, under the link's own name; a link back into a folder being walked and a link
 // that leads nowhere are passed over. ".part" files and names that are not UTF-8 are left out.
-Result<std::vector<VaultEntry>> walk_vault_files(std::filesystem::path const& root);
+// A plain file whose rel `wants_meta` refuses is listed without its time and size (both 0), which
+// spares a stat per file where nothing compares them.
+using WantsMeta = std::function<bool(std::string_view rel)>;
+Result<std::vector<VaultEntry>> walk_vault_files(std::filesystem::path const& root, WantsMeta const& wants_meta = {});
 
 }

@@ -71,6 +71,8 @@ TEST_F(VaultScanAgainstIndex, AnswersOnlyTheFilesThatDifferAndTheRowsWithoutFile
         { "notes/F/grown.md", true, 0, 3 },
         { "notes/G/깊은/바뀐 곳.md", true, 1000, -1 },
         { "attachments/2026-03/0123456789abcdef.png", true, 0, 0 },
+        // Left out, though it has no row to compare with.
+        { "notes/F/new.md.part", false, 0, 0 },
     };
     for (auto const& file : cases)
         put(file.rel, std::string("text of ") + file.rel);

@@ -16,8 +16,8 @@ import { readEntriesSkippingBad } from './readEntries'
 
 /// Files per batch: few round trips for a whole vault, and a failing batch found by a few halvings.
 const BATCH_FILES = 2000
-/// The smallest of the batches that end a long run of one kind.
-const LAST_BATCH_FILES = 250
+/// The smallest of the batches that start and end a long run of one kind.
+const SMALLEST_BATCH_FILES = 250
 /// Files parsed ahead in one go.
 const PARSE_SLICE = 500
 
@@ -204,14 +204,20 @@ interface Slice {
 }
 
 /// The sizes of the batches of `count` files of one kind. Each batch runs while the page plans the
-/// next, so the last one runs alone: a run of more than two full batches ends in batches halving
-/// down to a small one, which leaves little to wait for once everything is planned.
+/// next, so the database waits for the first one to be read and planned, and the page for the last
+/// one to land. A run of more than two full batches therefore starts with a small batch, doubling
+/// up to full ones, which sets the database to work early, and ends in batches halving down to a
+/// small one, which leaves little to wait for once everything is planned.
 function batchSizes(count: number): number[] {
   const tapers = count > 2 * BATCH_FILES
   const sizes: number[] = []
+  let rampedTo = tapers ? SMALLEST_BATCH_FILES : BATCH_FILES
   for (let rest = count; rest > 0; rest -= sizes[sizes.length - 1]) {
-    const size = !tapers || rest > 2 * BATCH_FILES ? BATCH_FILES : Math.max(LAST_BATCH_FILES, Math.ceil(rest / 2))
+    const full = Math.min(rampedTo, BATCH_FILES)
+    const halved = rest < 2 * SMALLEST_BATCH_FILES ? rest : Math.max(SMALLEST_BATCH_FILES, Math.ceil(rest / 2))
+    const size = !tapers || rest > 2 * BATCH_FILES ? full : Math.min(full, halved)
     sizes.push(Math.min(size, rest))
+    rampedTo *= 2
   }
   return sizes
 }
