@@ -37,6 +37,8 @@ describe('names', () => {
     ['notes/a (Conflicted Copy 2).md', true],
     ['notes/a conflicted copy).md', true],
     ['notes/conflicted copy.md', false],
+    ['notes/메모 (CONFLICTED COPY).md', true],
+    ['notes/a.SYNC-CONFLİCT-2025.md', false],
   ])('conflict copy %s', (rel, conflict) => {
     expect(isConflictArtifact(rel)).toBe(conflict)
   })

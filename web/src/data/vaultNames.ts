@@ -64,8 +64,13 @@ export function summaryRel(uid: string): string {
   return `.lumoranote/summaries/${uid}.json`
 }
 
+// Every marker holds it; only ASCII letters match it in any case, as under toLowerCase.
+const CONFLICT_WORD = /conflict/i
+
 /// True for a copy made by an outside file-synchronisation tool.
 export function isConflictArtifact(rel: string): boolean {
+  // Lower-casing every path of a large vault costs more than looking for the word first.
+  if (!CONFLICT_WORD.test(rel)) return false
   const lower = rel.toLowerCase()
   return lower.includes('.sync-conflict-') || lower.includes('(conflicted copy') || lower.includes(' conflicted copy)')
 }
