@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <string_view>
-#include <unordered_set>
 
 #include <unistd.h>
 
@@ -101,13 +100,11 @@ Result<Json> vault_scan(App& app, std::optional<std::string> const& against)
         if (!indexed)
             return indexed.error();
         // Only a file with a row has a time and size to compare.
-        std::unordered_set<std::string_view> indexed_rels;
-        for (auto const& row : *indexed)
-            indexed_rels.insert(row.rel);
-        auto files = walk_vault_files(*root, [&](std::string_view rel) { return indexed_rels.contains(rel); });
+        auto places = index_places(*indexed);
+        auto files = walk_vault_files(*root, [&](std::string_view rel) { return places.contains(rel); });
         if (!files)
             return files.error();
-        auto changes = compare_with_index(*files, *indexed);
+        auto changes = compare_with_index(*files, *indexed, places);
         return Json { { "changed", std::move(changes.changed) }, { "indexed", std::move(changes.indexed) }, { "missing", std::move(changes.missing) } };
     }
     auto files = walk_vault_files(*root);

@@ -1,7 +1,6 @@
 #include "vault/index_comparison.h"
 
 #include <string_view>
-#include <unordered_map>
 
 #include "host/plugins/sql/databases.h"
 #include "vault/indexed_write.h"
@@ -47,28 +46,36 @@ Result<std::vector<IndexedFile>> read_vault_index(AppDatabase const& database)
     return rows;
 }
 
-IndexChanges compare_with_index(std::vector<VaultEntry> const& scanned, std::vector<IndexedFile> const& indexed)
+IndexPlaces index_places(std::vector<IndexedFile> const& indexed)
 {
-    std::unordered_map<std::string_view, IndexedFile const*> unmatched;
-    unmatched.reserve(indexed.size());
-    for (auto const& row : indexed)
-        unmatched.emplace(row.rel, &row);
+    IndexPlaces places;
+    places.reserve(indexed.size());
+    for (size_t at = 0; at < indexed.size(); ++at)
+        places.emplace(indexed[at].rel, at);
+    return places;
+}
+
+IndexChanges compare_with_index(std::vector<VaultEntry> const& scanned, std::vector<IndexedFile> const& indexed, IndexPlaces const& places)
+{
+    // A row counts as matched once a scanned file has found it; a path scanned twice finds none.
+    std::vector<bool> matched(indexed.size(), false);
     IndexChanges changes;
     for (auto const& entry : scanned) {
-        auto found = unmatched.find(entry.rel);
-        if (found == unmatched.end()) {
+        auto found = places.find(entry.rel);
+        if (found == places.end() || matched[found->second]) {
             changes.changed.push_back(entry.rel);
             continue;
         }
-        auto const& row = *found->second;
-        unmatched.erase(found);
+        matched[found->second] = true;
+        auto const& row = indexed[found->second];
         if (row.mtime_ms != entry.mtime_ms || row.size != static_cast<int64_t>(entry.size)) {
             changes.changed.push_back(entry.rel);
             changes.indexed.push_back(entry.rel);
         }
     }
     for (auto const& row : indexed) {
-        if (unmatched.contains(row.rel))
+        auto found = places.find(row.rel);
+        if (!matched[found->second])
             changes.missing.push_back(row.rel);
     }
     return changes;

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/app.h"
@@ -31,6 +33,11 @@ struct IndexChanges {
 // Every vault_index row, in the table's own order.
 Result<std::vector<IndexedFile>> read_vault_index(AppDatabase const& database);
 
-IndexChanges compare_with_index(std::vector<VaultEntry> const& scanned, std::vector<IndexedFile> const& indexed);
+// Each row's place in `indexed` by its path, the first row of a path; it views the rows' paths.
+using IndexPlaces = std::unordered_map<std::string_view, size_t>;
+IndexPlaces index_places(std::vector<IndexedFile> const& indexed);
+
+// `places` is `index_places(indexed)`.
+IndexChanges compare_with_index(std::vector<VaultEntry> const& scanned, std::vector<IndexedFile> const& indexed, IndexPlaces const& places);
 
 }

@@ -43,13 +43,11 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
             continue;
         if (entry->kind != EntryKind::Directory && entry->kind != EntryKind::File && entry->kind != EntryKind::Link)
             continue;
-        if (entry->kind == EntryKind::File && wants_meta) {
-            std::string rel = prefix + entry->name;
-            if (!wants_meta(rel)) {
-                if (!is_part_file(entry->name))
-                    out.push_back({ std::move(rel) });
-                continue;
-            }
+        std::string rel = prefix + entry->name;
+        if (entry->kind == EntryKind::File && wants_meta && !wants_meta(rel)) {
+            if (!is_part_file(entry->name))
+                out.push_back({ std::move(rel) });
+            continue;
         }
         bool const link = entry->kind == EntryKind::Link;
         struct stat status;
@@ -70,7 +68,7 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
                 return make_error("폴더 읽기 실패: " + system_text(error));
             }
             chain.push_back(id_of(status));
-            auto walked = walk(*child, prefix + entry->name + "/", chain, wants_meta, out);
+            auto walked = walk(*child, rel + "/", chain, wants_meta, out);
             chain.pop_back();
             if (!walked)
                 return walked;
@@ -78,7 +76,7 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
         }
         if (!S_ISREG(status.st_mode) || is_part_file(entry->name))
             continue;
-        out.push_back(entry_of(prefix + entry->name, status));
+        out.push_back(entry_of(std::move(rel), status));
     }
 }
 

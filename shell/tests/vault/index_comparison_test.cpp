@@ -117,7 +117,7 @@ TEST(CompareWithIndex, KeepsScanOrderForChangedAndIndexOrderForMissing)
     std::vector<IndexedFile> const indexed = {
         { "z.md", 5, 1 }, { "b.md", 5, 1 }, { "d.md", 5, 2 }, { "y.md", std::nullopt, std::nullopt }, { "a.md", std::nullopt, 1 },
     };
-    auto changes = compare_with_index(scanned, indexed);
+    auto changes = compare_with_index(scanned, indexed, index_places(indexed));
     EXPECT_EQ(changes.changed, (std::vector<std::string> { "c.md", "a.md", "d.md" }));
     EXPECT_EQ(changes.indexed, (std::vector<std::string> { "a.md", "d.md" }));
     EXPECT_EQ(changes.missing, (std::vector<std::string> { "z.md", "y.md" }));
