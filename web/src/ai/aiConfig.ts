@@ -1,6 +1,6 @@
 /// The connection of an AI profile as the settings give it now; read afresh for every request.
 import { getAppSettings } from '../data/settings/settingsStore'
-import { hasBuiltinAi, overlayBuiltinAi } from '../integrations/company/builtinAi'
+import { hasBuiltinAi, overlayBuiltinAi } from './builtin/builtinAi'
 import { isProfileConfigured, ownProfileSettings, resolveProfileConfig, type AiConfig, type AiProfile } from './profiles'
 
 const NO_CONFIG: AiConfig = { endpoint: '', apiKey: '', model: '', reasoningEffort: '' }

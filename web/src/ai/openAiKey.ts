@@ -1,7 +1,7 @@
 /// The OpenAI key of embeddings and image generation: the user's own, else the built-in bundle's
 /// while built-in AI is active.
 import { getAppSettings } from '../data/settings/settingsStore'
-import { hasBuiltinAi, resolveEmbeddingApiKey } from '../integrations/company/builtinAi'
+import { hasBuiltinAi, resolveEmbeddingApiKey } from './builtin/builtinAi'
 
 /// The key, or "" when there is none.
 export async function resolveOpenAiKey(): Promise<string> {

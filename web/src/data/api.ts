@@ -1,6 +1,7 @@
 /// The data facade: the front end's one entry for reading and changing folders, cards, their links,
 /// search cards and settings. Each change lands in the database first and is then written through
 /// to the vault; a failed file write is logged and never undoes the change.
+import { createChatItem } from './facade/chatItems'
 import { addCrossLink, addProjectDep, removeCrossLink, removeProjectDep, upsertCrossLinkPosition } from './facade/linkOps'
 import { createProjectItem, deleteProjectItem, getProjectItem, getProjectItems, moveProjectItems, updateProjectItem,
   updateProjectItemPositions } from './facade/itemOps'
@@ -30,6 +31,7 @@ export const api = {
   searchProjectItems,
   getProjectItems,
   createProjectItem,
+  createChatItem,
   updateProjectItem,
   updateProjectItemPositions,
   moveProjectItems,

@@ -30,31 +30,34 @@ it('only host/ touches the bridge global, and host/ imports nothing from the oth
   expect(offenders).toEqual([])
 })
 
-// The page's layers, lowest first. Small shared pieces of the views (ui/kit) sit below the features,
-// which bring views of their own; the phone screens frame the workspace's views; a new top-level
-// folder must take its place here.
-type Layer = 'host' | 'data' | 'kit' | 'features' | 'ui' | 'mobile' | 'app' | 'entry'
+// The page's layers, lowest first: the clients of outside services sit on the data core, the AI on both,
+// the speech and update sessions on the AI; every screen is in ui/, whose shared pieces (ui/kit) sit below
+// its features; the phone screens frame the workspace's views. A new top-level folder must take its place here.
+const LAYERS = ['host', 'data', 'integrations', 'ai', ['voice', 'update'], 'kit', 'ui', 'mobile', 'app'] as const
 
-const ALLOWED_IMPORTS: Record<Layer, Layer[]> = {
-  host: [],
-  data: ['host'],
-  kit: ['host', 'data'],
-  features: ['host', 'data', 'kit'],
-  ui: ['host', 'data', 'kit', 'features'],
-  mobile: ['host', 'data', 'kit', 'features', 'ui'],
-  app: ['host', 'data', 'kit', 'features', 'ui', 'mobile'],
-  entry: ['app', 'ui'],
+type Layer = Exclude<(typeof LAYERS)[number], readonly string[]> | 'voice' | 'update' | 'entry'
+
+/// Each layer may import those of lower rank; layers of one rank (voice and update) not each other.
+const RANK = new Map<Layer, number>(LAYERS.flatMap((step, rank) => (typeof step === 'string' ? [step] : step).map((layer) => [layer, rank] as const)))
+
+function mayImport(from: Layer, to: Layer): boolean {
+  if (from === 'entry') return to === 'app' || to === 'ui'
+  const target = RANK.get(to)
+  return to === from || (target !== undefined && target < RANK.get(from)!)
 }
-
-const FEATURES = ['ai', 'integrations', 'update', 'voice']
 
 /// The layer of a file or folder under src/, or null for a folder with no place in the table.
 function layerOf(target: string): Layer | null {
   const parts = path.relative(SRC, target).split(path.sep)
   if (parts.length === 1 && !statSync(target, { throwIfNoEntry: false })?.isDirectory()) return 'entry'
   if (parts[0] === 'ui' && parts[1] === 'kit') return 'kit'
-  if (FEATURES.includes(parts[0])) return 'features'
-  return (['host', 'data', 'ui', 'mobile', 'app'] as const).find((layer) => layer === parts[0]) ?? null
+  return [...RANK.keys()].find((layer) => layer === parts[0]) ?? null
+}
+
+/// Test code: the tests and the helpers in testing/ folders, the only modules that may reach the fake
+/// servers outside src/.
+function isTestCode(file: string): boolean {
+  return /\.test\.tsx?$/.test(file) || path.relative(SRC, file).split(path.sep).includes('testing')
 }
 
 /// The relative imports of the file's text.
@@ -62,17 +65,17 @@ function importsOf(file: string): string[] {
   return [...readFileSync(file, 'utf8').matchAll(/(?:from|import)\s*\(?\s*'(\.[^']*)'/g)].map(([, specifier]) => specifier)
 }
 
-/// One line for each import of the file that goes up or sideways out of its layer; imports that leave
-/// src/ (the end-to-end fakes) are not the layers' business.
+/// One line for each import of the file that goes up or sideways out of its layer, or, from product
+/// code, out of src/.
 function layerOffences(file: string, specifiers: string[]): string[] {
   const name = path.relative(SRC, file)
   const from = layerOf(file)
   if (from === null) return [`${name} is in a folder with no layer`]
   return specifiers.flatMap((specifier) => {
     const target = path.resolve(path.dirname(file), specifier)
-    if (!target.startsWith(SRC + path.sep)) return []
+    if (!target.startsWith(SRC + path.sep)) return isTestCode(file) ? [] : [`${name} (${from}) imports ${specifier} (outside src)`]
     const to = layerOf(target)
-    return to === from || (to !== null && ALLOWED_IMPORTS[from].includes(to)) ? [] : [`${name} (${from}) imports ${specifier} (${to})`]
+    return to !== null && mayImport(from, to) ? [] : [`${name} (${from}) imports ${specifier} (${to})`]
   })
 }
 
@@ -86,11 +89,17 @@ describe('import layers', () => {
   it.each([
     ['ui/board/BoardView.tsx', '../../app/boot', 'ui/board/BoardView.tsx (ui) imports ../../app/boot (app)'],
     ['data/api.ts', '../ui/board/BoardView', 'data/api.ts (data) imports ../ui/board/BoardView (ui)'],
-    ['update/UpdateSettings.tsx', '../ui/settings/SettingsPage', 'update/UpdateSettings.tsx (features) imports ../ui/settings/SettingsPage (ui)'],
-    ['ui/kit/useSavedFlag.ts', '../../ai/llmClient', 'ui/kit/useSavedFlag.ts (kit) imports ../../ai/llmClient (features)'],
+    ['data/api.ts', '../integrations/google/googleAuth', 'data/api.ts (data) imports ../integrations/google/googleAuth (integrations)'],
+    ['integrations/notion/notionImport.ts', '../../ai/llmClient', 'integrations/notion/notionImport.ts (integrations) imports ../../ai/llmClient (ai)'],
+    ['ai/llmClient.ts', '../voice/sttConfig', 'ai/llmClient.ts (ai) imports ../voice/sttConfig (voice)'],
+    ['voice/sttConfig.ts', '../update/updateCommands', 'voice/sttConfig.ts (voice) imports ../update/updateCommands (update)'],
+    ['update/updateProgress.ts', '../ui/kit/useSavedFlag', 'update/updateProgress.ts (update) imports ../ui/kit/useSavedFlag (kit)'],
+    ['voice/useVoiceMemo.ts', '../ui/settings/SttSettings', 'voice/useVoiceMemo.ts (voice) imports ../ui/settings/SttSettings (ui)'],
+    ['ui/kit/useSavedFlag.ts', '../settings/SettingsPage', 'ui/kit/useSavedFlag.ts (kit) imports ../settings/SettingsPage (ui)'],
     ['host/http.ts', '../data/api', 'host/http.ts (host) imports ../data/api (data)'],
     ['ui/home/HomeDashboard.tsx', '../../mobile/MobileHeader', 'ui/home/HomeDashboard.tsx (ui) imports ../../mobile/MobileHeader (mobile)'],
-    ['ui/board/BoardView.tsx', '../../e2e/fakes', 'ui/board/BoardView.tsx (ui) imports ../../e2e/fakes (null)'],
+    ['ui/board/BoardView.tsx', '../../../../e2e/fakes/fakeCompany', 'ui/board/BoardView.tsx (ui) imports ../../../../e2e/fakes/fakeCompany (outside src)'],
+    ['ui/board/BoardView.tsx', '../../scratch/notes', 'ui/board/BoardView.tsx (ui) imports ../../scratch/notes (null)'],
   ])('%s importing %s is refused', (file, specifier, offence) => {
     expect(layerOffences(path.join(SRC, file), [specifier])).toEqual([offence])
   })
@@ -99,10 +108,15 @@ describe('import layers', () => {
     ['app/boot.tsx', '../ui/workspace/TaskView'],
     ['mobile/HomeScreen.tsx', '../ui/home/HomeDashboard'],
     ['app/App.tsx', '../mobile/MobileApp'],
-    ['update/UpdateSettings.tsx', '../ui/kit/useSavedFlag'],
-    ['ui/home/holidays.ts', '../../host/appFetch'],
+    ['ui/settings/UpdateSettings.tsx', '../kit/useSavedFlag'],
+    ['ai/chat/tools/listEmailsTool.ts', '../../../integrations/google/gmailApi'],
+    ['voice/sttConfig.ts', '../ai/builtin/builtinAi'],
+    ['integrations/vaz/vazPortal.ts', '../../data/htmlCharset'],
+    ['ui/kit/useSavedFlag.ts', '../../data/settings/settingsStore'],
     ['data/runtime.ts', '../host'],
     ['main.tsx', './app/boot'],
+    ['ui/board/BoardView.test.tsx', '../../../../e2e/fakes/fakeCompany'],
+    ['ui/testing/shareFixture.ts', '../../../../e2e/fakes/fakeShareServer'],
   ])('%s may import %s', (file, specifier) => {
     expect(layerOffences(path.join(SRC, file), [specifier])).toEqual([])
   })

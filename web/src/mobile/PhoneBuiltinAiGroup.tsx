@@ -2,7 +2,7 @@
 /// company login while signed out.
 import { useState } from 'react'
 import { api } from '../data/api'
-import { activateBuiltinAi, deactivateBuiltinAi } from '../integrations/company/builtinKeys'
+import { activateBuiltinAi, deactivateBuiltinAi } from '../ai/builtin/builtinKeys'
 import { useLoadOnMount } from '../ui/kit/useLoadOnMount'
 import { BuiltinAiGroup } from '../ui/settings/BuiltinAiGroup'
 

@@ -2,7 +2,7 @@
 import { FeedbackForm } from '../ui/feedback/FeedbackForm'
 import { SyncSettings } from '../ui/settings/SyncSettings'
 import { FormatSettings } from '../ui/theme'
-import { ServerSettings } from '../update/ServerSettings'
+import { ServerSettings } from '../ui/settings/ServerSettings'
 import { AiSettingsSection } from './AiSettingsSection'
 import { MobileHeader } from './MobileHeader'
 import type { SettingsSection } from './screens'

@@ -1,7 +1,7 @@
 /// Which key and transcription model a recording starts with, from the speech settings.
 import type { AppSettings } from '../data/settings/settingKeys'
 import { getAppSettings } from '../data/settings/settingsStore'
-import { resolveSttApiKey } from '../integrations/company/builtinAi'
+import { resolveSttApiKey } from '../ai/builtin/builtinAi'
 
 /// Live transcription: interim text while the user speaks.
 export const LIVE_RT_MODEL = 'gpt-live-transcribe'

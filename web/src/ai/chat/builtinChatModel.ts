@@ -2,7 +2,7 @@
 import { appFetch } from '../../host/appFetch'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import { getAppSettings, getServerBase, updateAppSettings } from '../../data/settings/settingsStore'
-import { isBuiltinActive, parseBuiltinCache } from '../../integrations/company/builtinAi'
+import { isBuiltinActive, parseBuiltinCache } from '../builtin/builtinAi'
 import { ensureQorToken } from '../../integrations/company/qorAccount'
 import { ownProfileSettings } from '../profiles'
 

@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { api } from '../../data/api'
 import { useTestKit } from '../../data/testing/testKit'
-import { createChatItem, findFolderByName, resolveOrCreateFolder } from './chatFolders'
+import { findFolderByName, resolveOrCreateFolder } from './chatFolders'
 
 useTestKit()
 
@@ -49,16 +49,5 @@ describe('resolveOrCreateFolder', () => {
     const created = await resolveOrCreateFolder(long)
     expect(created.name).toBe('ㄱ'.repeat(50))
     expect(await resolveOrCreateFolder(long)).toMatchObject({ id: created.id, created: false })
-  })
-})
-
-describe('createChatItem', () => {
-  it('cuts the title to 80 characters and the content to 20,000', async () => {
-    const folder = await resolveOrCreateFolder(null)
-    const item = await createChatItem(folder.id, 'memo', `  ${'t'.repeat(90)} `, 'c'.repeat(20_050))
-    const stored = await api.getProjectItem(item.id)
-    expect(stored.title).toBe('t'.repeat(80))
-    expect(stored.content).toHaveLength(20_000)
-    expect(stored.project_id).toBe(folder.id)
   })
 })

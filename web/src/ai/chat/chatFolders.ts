@@ -1,11 +1,9 @@
-/// The folders and cards the chat saves notes into.
-import { api, type ItemObject, type ProjectObject } from '../../data/api'
+/// The folders the chat saves notes into.
+import { api, type ProjectObject } from '../../data/api'
 
 /// Receives notes when the user names no folder.
 export const DEFAULT_CHAT_FOLDER = 'AI 메모'
 const FOLDER_NAME_CHARS = 50
-const ITEM_TITLE_CHARS = 80
-const ITEM_CONTENT_CHARS = 20_000
 
 const compared = (name: string) => name.trim().toLowerCase()
 
@@ -33,13 +31,4 @@ export async function resolveOrCreateFolder(name: string | null): Promise<{ id: 
   if (found) return { id: found.id, name: found.name, created: false }
   const folder = await createChatFolder(wanted)
   return { id: folder.id, name: folder.name, created: true }
-}
-
-/// A new card in the folder, title and content cut to their limits.
-export function createChatItem(folderId: number, kind: 'memo' | 'todo', title: string, content: string): Promise<ItemObject> {
-  return api.createProjectItem(folderId, {
-    kind,
-    title: title.trim().slice(0, ITEM_TITLE_CHARS),
-    content: content.slice(0, ITEM_CONTENT_CHARS),
-  })
 }

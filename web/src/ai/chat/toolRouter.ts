@@ -1,7 +1,7 @@
 /// The router: one short request before a turn's first step picks the tool groups the message may
 /// need, so the first step offers only those and the core tools. Any doubt offers every tool.
 import { getAppSettings } from '../../data/settings/settingsStore'
-import { overlayBuiltinAi } from '../../integrations/company/builtinAi'
+import { overlayBuiltinAi } from '../builtin/builtinAi'
 import { chatJsonDetailed, type JsonAnswer } from '../llmClient'
 import { resolveProfileConfig, type AiProfile } from '../profiles'
 import type { ChatTool } from './chatTool'

@@ -1,7 +1,7 @@
 /// Reading a web page as plain text: the request with its time limit, the content-type check, the
 /// character set, and the page parsed in an inert document with its non-content parts removed.
 import { appFetch } from '../../host/appFetch'
-import { decodeHtmlBytes } from './htmlCharset'
+import { decodeHtmlBytes } from '../../data/htmlCharset'
 
 export const PAGE_TEXT_MAX_CHARS = 12_000
 const ABORT_AFTER_MS = 10_000

@@ -3,7 +3,7 @@ import { startFakeBrave, type FakeBrave } from '../../../../e2e/fakes/fakeBrave'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
-import { hasBuiltinAi } from '../../integrations/company/builtinAi'
+import { hasBuiltinAi } from '../builtin/builtinAi'
 import { braveSearch, formatResultsForLlm, frameWebResults, resolveSearchConfig, webGroundingContext, webSearchContext } from './webSearch'
 
 const kit = useTestKit()

@@ -3,7 +3,7 @@
 import { cleanWebText } from '../../data/textHelpers'
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { appFetch } from '../../host/appFetch'
-import { hasBuiltinAi, resolveBraveApiKey } from '../../integrations/company/builtinAi'
+import { hasBuiltinAi, resolveBraveApiKey } from '../builtin/builtinAi'
 import { frameExternalText } from '../externalText'
 
 export const BRAVE_ENDPOINT = 'https://api.search.brave.com/res/v1/web/search'

@@ -1,5 +1,4 @@
 /// Importing a Notion page as a memo card into the top-level folder "Notion 메모".
-import { createChatItem } from '../../ai/chat/chatFolders'
 import { api, type ItemObject } from '../../data/api'
 import { markdownLink } from './markdownLink'
 
@@ -21,5 +20,5 @@ export function notionMemoContent(title: string, sourceUrl: string, body: string
 
 /// A new memo card in the import folder.
 export async function saveNotionMemo(title: string, content: string): Promise<ItemObject> {
-  return createChatItem(await resolveNotionImportFolder(), 'memo', title, content)
+  return api.createChatItem(await resolveNotionImportFolder(), 'memo', title, content)
 }

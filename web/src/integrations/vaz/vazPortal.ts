@@ -1,6 +1,6 @@
 /// The company intranet portal ("VAZ"): its addresses, and how its answers are read. The portal
 /// answers only from the office network; some of its pages still answer in EUC-KR.
-import { decoderFor } from '../../ai/web/htmlCharset'
+import { decoderFor } from '../../data/htmlCharset'
 import { appFetch } from '../../host/appFetch'
 import type { HttpRequestInit } from '../../host/http'
 

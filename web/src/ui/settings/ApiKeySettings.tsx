@@ -1,4 +1,4 @@
-import { SttSettings } from '../../voice/SttSettings'
+import { SttSettings } from './SttSettings'
 import { AiSettings } from './AiSettings'
 import { ApiKeyActions, ApiKeyRows, SensitivityRow } from './ApiKeyFields'
 import { BuiltinAiGroup } from './BuiltinAiGroup'

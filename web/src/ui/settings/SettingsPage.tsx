@@ -1,6 +1,6 @@
 import { useState } from 'react'
-import { ServerSettings } from '../../update/ServerSettings'
-import { UpdateSettings } from '../../update/UpdateSettings'
+import { ServerSettings } from './ServerSettings'
+import { UpdateSettings } from './UpdateSettings'
 import { FeatureSettings, FormatSettings } from '../theme'
 import { AiSubTabs } from './AiSubTabs'
 import { ApiKeySettings, type BuiltinAiState } from './ApiKeySettings'

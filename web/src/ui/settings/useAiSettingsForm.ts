@@ -5,7 +5,7 @@ import { ownProfileSettings, PROFILE_KEYS, profileResetKeys, type AiProfile, typ
 import { api } from '../../data/api'
 import { onSettingsChanged } from '../../data/settings/settingsEvents'
 import { errorText } from '../../data/errorText'
-import { builtinProfileConn } from '../../integrations/company/builtinAi'
+import { builtinProfileConn } from '../../ai/builtin/builtinAi'
 import { useSavedFlag } from '../kit/useSavedFlag'
 
 /// The connection the panel shows as the current one.

@@ -1,7 +1,7 @@
 /// The workspace's company account: the office-network result, the restored or new login, the login
 /// modal and the built-in AI switch. Failures of the switch go to the workspace's error toast.
 import { useCallback, useEffect, useRef, useState } from 'react'
-import { activateBuiltinAi, deactivateBuiltinAi } from '../../integrations/company/builtinKeys'
+import { activateBuiltinAi, deactivateBuiltinAi } from '../../ai/builtin/builtinKeys'
 import { refreshOfficeNetwork, subscribeOfficeNetwork } from '../../integrations/company/officeNetwork'
 import { logoutQor, persistQorLogin, restoreQorLogin } from '../../integrations/company/qorAccount'
 

@@ -1,7 +1,8 @@
 /// create_note: a memo or todo the model writes from the conversation, saved into the named folder
 /// or "AI 메모", the folder made when it is missing.
+import { api } from '../../../data/api'
 import type { ChatTool, CreatedItem, ToolResult } from '../chatTool'
-import { createChatItem, resolveOrCreateFolder } from '../chatFolders'
+import { resolveOrCreateFolder } from '../chatFolders'
 import { argString } from '../toolArgs'
 
 const TITLE_CHARS = 80
@@ -14,7 +15,7 @@ async function run(args: Record<string, unknown>, ctx: Parameters<ChatTool['run'
   const title = argString(args, 'title').slice(0, TITLE_CHARS) || content.slice(0, TITLE_FROM_CONTENT_CHARS).trim()
   ctx.onProgress('메모 저장 중')
   const folder = await resolveOrCreateFolder(argString(args, 'folder') || null)
-  const item = await createChatItem(folder.id, kind, title, content)
+  const item = await api.createChatItem(folder.id, kind, title, content)
   ctx.onDataChanged?.()
   const saved: CreatedItem = { id: item.id, project_id: item.project_id, kind: item.kind, title: item.title, project_name: folder.name }
   const noun = kind === 'todo' ? '할일' : '메모'

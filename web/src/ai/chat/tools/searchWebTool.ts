@@ -1,6 +1,6 @@
 /// search_web: a web search whose results reach the model as external text with their sources.
 import { getAppSettings } from '../../../data/settings/settingsStore'
-import { resolveBraveApiKey } from '../../../integrations/company/builtinAi'
+import { resolveBraveApiKey } from '../../builtin/builtinAi'
 import { webSearchContext } from '../../web/webSearch'
 import type { ChatTool } from '../chatTool'
 import { argString } from '../toolArgs'

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import { frameExternalText } from '../../ai/externalText'
-import type { ChatMessage, CompletionOptions } from '../../ai/llmClient'
+import { frameExternalText } from '../externalText'
+import type { ChatMessage, CompletionOptions } from '../llmClient'
 import { buildComposeUserPrompt, COMPOSE_SYSTEM, composeDailyReport, composeMaxTokens, type DailyReportSources } from './composeDailyReport'
 
 const DAY = new Date(2026, 2, 14, 18, 30)

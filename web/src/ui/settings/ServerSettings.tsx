@@ -1,11 +1,11 @@
 import { useRef, useState } from 'react'
-import { api } from '../data/api'
-import { errorText } from '../data/errorText'
-import { IS_MOBILE } from '../data/runtime'
-import { getServerBase, normalizeServerBase } from '../data/settings/settingsStore'
-import { useLoadOnMount } from '../ui/kit/useLoadOnMount'
-import { useSavedFlag } from '../ui/kit/useSavedFlag'
-import '../ui/kit/dataSettings.css'
+import { api } from '../../data/api'
+import { errorText } from '../../data/errorText'
+import { IS_MOBILE } from '../../data/runtime'
+import { getServerBase, normalizeServerBase } from '../../data/settings/settingsStore'
+import { useLoadOnMount } from '../kit/useLoadOnMount'
+import { useSavedFlag } from '../kit/useSavedFlag'
+import '../kit/dataSettings.css'
 
 /// The maker's server address (`server_url`), shared by sync, updates and feature requests.
 export function ServerSettings() {

@@ -1,17 +1,17 @@
 /// The daily work report written by the AI from every source of the day and the user's own notes.
 /// A source that cannot be read is listed beside the report and never stops it.
-import { frameExternalText } from '../../ai/externalText'
-import { chatCompletion, isAiConfigured, type ChatMessage, type CompletionOptions } from '../../ai/llmClient'
+import { frameExternalText } from '../externalText'
+import { chatCompletion, isAiConfigured, type ChatMessage, type CompletionOptions } from '../llmClient'
 import { formatDateIso } from '../../data/localTime'
 import type { DailyReport } from '../../data/ports/workIntegrations'
 import { IS_MOBILE } from '../../data/runtime'
-import type { QorHistoryEntry } from '../company/qorHistory'
-import { getTodayQorHistory } from '../company/qorHistoryCache'
-import { getTodayBoard, type BoardFetchResult } from '../company/qorsBoard'
-import { getTodayRequests, type BoardRequest } from '../company/reqBoard'
-import { getGoogleConnection } from '../google/googleAuth'
-import { fetchTodayCalendar, fetchTodayMail, type TodayCalendar, type TodayMail } from '../google/todaySources'
-import { fetchTodayGitReport, type GitReport } from './gitReport'
+import type { QorHistoryEntry } from '../../integrations/company/qorHistory'
+import { getTodayQorHistory } from '../../integrations/company/qorHistoryCache'
+import { getTodayBoard, type BoardFetchResult } from '../../integrations/company/qorsBoard'
+import { getTodayRequests, type BoardRequest } from '../../integrations/company/reqBoard'
+import { getGoogleConnection } from '../../integrations/google/googleAuth'
+import { fetchTodayCalendar, fetchTodayMail, type TodayCalendar, type TodayMail } from '../../integrations/google/todaySources'
+import { fetchTodayGitReport, type GitReport } from '../../integrations/report/gitReport'
 import {
   buildCalendarDigest,
   buildGitDigest,
@@ -22,8 +22,8 @@ import {
   buildTasksDigest,
   clampText,
   DIGEST_LIMITS,
-} from './reportDigests'
-import { fetchTodayReportTasks, type ReportTasks } from './reportTasks'
+} from '../../integrations/report/reportDigests'
+import { fetchTodayReportTasks, type ReportTasks } from '../../integrations/report/reportTasks'
 
 export type ReportFailure = DailyReport['failures'][number]
 

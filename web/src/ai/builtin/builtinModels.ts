@@ -1,7 +1,7 @@
 /// The default models of the built-in AI: picked from the built-in servers' lists where the user
 /// chose none.
-import { listServerModels } from '../../ai/models'
-import { ownProfileSettings, type AiProfile, type BuiltinConnection } from '../../ai/profiles'
+import { listServerModels } from '../models'
+import { ownProfileSettings, type AiProfile, type BuiltinConnection } from '../profiles'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { builtinProfileConn } from './builtinAi'

@@ -4,9 +4,9 @@ import { appFetch } from '../../host/appFetch'
 import { getServerBase, updateAppSettings } from '../../data/settings/settingsStore'
 import { parseBuiltinCache } from './builtinAi'
 import { autoSelectBuiltinModels } from './builtinModels'
-import { bearerHeader } from './jwt'
-import { ensureQorToken } from './qorAccount'
-import { reportQorUser } from './qorUserReport'
+import { bearerHeader } from '../../integrations/company/jwt'
+import { ensureQorToken } from '../../integrations/company/qorAccount'
+import { reportQorUser } from '../../integrations/company/qorUserReport'
 
 const KEYS_CONNECT_TIMEOUT_MS = 10_000
 

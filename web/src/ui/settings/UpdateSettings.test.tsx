@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { builtinServerUrl, updateAppSettings } from '../data/settings/settingsStore'
-import { useTestKit } from '../data/testing/testKit'
-import { DIAG_DEFAULT_BASE, SERVER_UNSET_MSG, type NetDiagReport } from './netDiagReport'
-import { DOWNLOAD_PROGRESS_EVENT, type UpdateInfo } from './updateCommands'
+import { builtinServerUrl, updateAppSettings } from '../../data/settings/settingsStore'
+import { useTestKit } from '../../data/testing/testKit'
+import { DIAG_DEFAULT_BASE, SERVER_UNSET_MSG, type NetDiagReport } from '../../update/netDiagReport'
+import { DOWNLOAD_PROGRESS_EVENT, type UpdateInfo } from '../../update/updateCommands'
 import { UpdateSettings } from './UpdateSettings'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.

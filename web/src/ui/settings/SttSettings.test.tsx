@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { api } from '../data/api'
-import { dispatchSettingsChanged } from '../data/settings/settingsEvents'
-import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
-import { useTestKit } from '../data/testing/testKit'
+import { api } from '../../data/api'
+import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
+import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
+import { useTestKit } from '../../data/testing/testKit'
 import { STT_RESET_QUESTION, SttSettings } from './SttSettings'
 
 vi.setConfig({ testTimeout: 30_000 })

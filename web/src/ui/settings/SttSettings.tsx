@@ -1,15 +1,14 @@
 /// The "음성" group of the AI settings: transcription mode, whether the search group's OpenAI key is
 /// used, and an own speech key. Every change is written at once.
 import { useEffect, useRef, useState } from 'react'
-import { api } from '../data/api'
-import { errorText } from '../data/errorText'
-import type { AppSettings } from '../data/settings/settingKeys'
-import { onSettingsChanged } from '../data/settings/settingsEvents'
-import { maskSettingValue } from '../data/settings/settingsStore'
-import { isBuiltinActive } from '../integrations/company/builtinAi'
-import { useSavedFlag } from '../ui/kit/useSavedFlag'
-import { LIVE_RT_MODEL, sttModeOf, TURN_RT_MODEL, type SttMode } from './sttConfig'
-import './voice.css'
+import { api } from '../../data/api'
+import { errorText } from '../../data/errorText'
+import type { AppSettings } from '../../data/settings/settingKeys'
+import { onSettingsChanged } from '../../data/settings/settingsEvents'
+import { maskSettingValue } from '../../data/settings/settingsStore'
+import { isBuiltinActive } from '../../ai/builtin/builtinAi'
+import { useSavedFlag } from '../kit/useSavedFlag'
+import { LIVE_RT_MODEL, sttModeOf, TURN_RT_MODEL, type SttMode } from '../../voice/sttConfig'
 
 export const STT_RESET_QUESTION =
   '음성 설정을 초기화할까요? 저장된 OpenAI API 키가 삭제되고 전사 모드가 기본값(Turn)으로 돌아갑니다.'

@@ -1,6 +1,6 @@
 /// The built-in AI key bundle that the company login activates, and what the AI reads of it: the
 /// overlay of the two profiles and the keys of web search, embeddings and speech.
-import { applyBuiltinOverlay, type AiProfile, type BuiltinConnection, type BuiltinProfiles } from '../../ai/profiles'
+import { applyBuiltinOverlay, type AiProfile, type BuiltinConnection, type BuiltinProfiles } from '../profiles'
 import { IS_MOBILE } from '../../data/runtime'
 import type { AppSettings } from '../../data/settings/settingKeys'
 import { builtinServerUrl } from '../../data/settings/settingsStore'

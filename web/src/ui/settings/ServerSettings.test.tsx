@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
-import { useTestKit } from '../data/testing/testKit'
+import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
+import { useTestKit } from '../../data/testing/testKit'
 import { ServerSettings } from './ServerSettings'
 
 // A machine busy with both time-zone runs is slow, not wrong: queries wait for the page, not the clock.

@@ -1,11 +1,11 @@
 import { useEffect, useRef, useState } from 'react'
-import { appVersion } from '../host/appInfo'
-import { copyPlainText } from '../ui/kit/copyText'
-import type { UnlistenFn } from '../host/events'
-import { errorText } from '../data/errorText'
-import { IS_MOBILE } from '../data/runtime'
-import { getServerBase } from '../data/settings/settingsStore'
-import { DIAG_DEFAULT_BASE, formatNetDiagReport, runNetDiagnose, SERVER_UNSET_MSG } from './netDiagReport'
+import { appVersion } from '../../host/appInfo'
+import { copyPlainText } from '../kit/copyText'
+import type { UnlistenFn } from '../../host/events'
+import { errorText } from '../../data/errorText'
+import { IS_MOBILE } from '../../data/runtime'
+import { getServerBase } from '../../data/settings/settingsStore'
+import { DIAG_DEFAULT_BASE, formatNetDiagReport, runNetDiagnose, SERVER_UNSET_MSG } from '../../update/netDiagReport'
 import {
   checkForUpdate,
   installUpdate,
@@ -13,10 +13,10 @@ import {
   restartForUpdate,
   type DownloadProgress,
   type UpdateInfo,
-} from './updateCommands'
-import { downloadPercent, formatMb } from './updateProgress'
-import { useLoadOnMount } from '../ui/kit/useLoadOnMount'
-import '../ui/kit/dataSettings.css'
+} from '../../update/updateCommands'
+import { downloadPercent, formatMb } from '../../update/updateProgress'
+import { useLoadOnMount } from '../kit/useLoadOnMount'
+import '../kit/dataSettings.css'
 import './update.css'
 
 type UpdateStatus = 'idle' | 'checking' | 'available' | 'upToDate' | 'downloading' | 'done' | 'error'
