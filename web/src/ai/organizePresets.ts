@@ -1,5 +1,6 @@
 /// The user's own instructions for the AI note organiser, kept as a JSON list in `organize_presets`.
-import { jsonListRecords, trimmedText } from '../data/settings/jsonSetting'
+import { jsonListRecords } from '../data/settings/jsonSetting'
+import { trimmedText } from '../data/jsonFields'
 
 export interface OrganizePreset {
   id: string

@@ -20,7 +20,8 @@ export type { CardSource, MeetingCard, MeetingDetail, MeetingProgress, MeetingSe
 export type { SearchRequest, SearchResult } from './facade/searchOps'
 export type { DepObject, ItemObject, ProjectObject, SearchCardObject } from './rows/rowMappers'
 
-/// Integrity errors are English ("Item 5 not found"); refusals meant for the user are Korean.
+/// Integrity errors are English ("Item 5 not found"), a missing row a `DataError` of code "not-found";
+/// refusals meant for the user are Korean.
 export const api = {
   getProjectItem,
   getProjects,

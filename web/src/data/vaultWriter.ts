@@ -10,6 +10,7 @@ import { buildLayout, parseTombstone, serializeAttachmentSidecar, serializeItemC
 import { deleteIndexed, indexRelByUid, writeIndexed } from './vaultIndex'
 import { cardsRel, folderDirName, itemFileName, tombstoneRel } from './vaultNames'
 import { dbTimeToRfc3339, msToRfc3339 } from './vaultTime'
+import { notFound } from './dataError'
 
 export const QUEUE_DELAY_MS = 300
 
@@ -52,14 +53,14 @@ let lastChain: { json: string; rel: string } | null = null
 function dirRelOfChain(projectId: number, chainJson: unknown): string {
   if (typeof chainJson === 'string' && lastChain?.json === chainJson) return lastChain.rel
   const chain = JSON.parse(typeof chainJson === 'string' ? chainJson : '[]') as FolderLink[]
-  if (chain.length === 0) throw new Error(`Project ${projectId} not found`)
+  if (chain.length === 0) throw notFound(`Project ${projectId}`)
   const seen = new Set<number>()
   for (const folder of chain) {
     if (seen.has(folder.id)) throw new Error(`Project ${folder.id} is its own ancestor`)
     seen.add(folder.id)
   }
   const top = chain[chain.length - 1]
-  if (top.parent_id !== null) throw new Error(`Project ${top.parent_id} not found`)
+  if (top.parent_id !== null) throw notFound(`Project ${top.parent_id}`)
   const rel = 'notes/' + chain.map((folder) => folderDirName(folder.name ?? '', folder.uid)).reverse().join('/')
   if (typeof chainJson === 'string') lastChain = { json: chainJson, rel }
   return rel

@@ -4,6 +4,7 @@ import { applyBuiltinOverlay, type AiProfile, type BuiltinConnection, type Built
 import { IS_MOBILE } from '../../data/runtime'
 import type { AppSettings } from '../../data/settings/settingKeys'
 import { builtinServerUrl } from '../../data/settings/settingsStore'
+import { trimmedText } from '../../data/jsonFields'
 
 export interface BuiltinAiBundle extends BuiltinProfiles {
   braveKey: string
@@ -11,18 +12,14 @@ export interface BuiltinAiBundle extends BuiltinProfiles {
   sttKey: string
 }
 
-function text(value: unknown): string {
-  return typeof value === 'string' ? value.trim() : ''
-}
-
 function connectionOf(value: unknown, withModel: boolean): BuiltinConnection | null {
   if (typeof value !== 'object' || value === null) return null
   const fields = value as Record<string, unknown>
-  const url = text(fields.url)
-  const key = text(fields.key)
+  const url = trimmedText(fields.url)
+  const key = trimmedText(fields.key)
   if (!url || !key) return null
-  const model = withModel ? text(fields.model) : ''
-  return model ? { url, key, model, reasoning: text(fields.reasoning) } : { url, key }
+  const model = withModel ? trimmedText(fields.model) : ''
+  return model ? { url, key, model, reasoning: trimmedText(fields.reasoning) } : { url, key }
 }
 
 // The many readers of the settings share the parse of the one stored text.
@@ -46,9 +43,9 @@ function parseBundle(cache: string): BuiltinAiBundle | null {
   const fields = parsed as Record<string, unknown>
   const util = connectionOf(fields.util, false)
   const chat = connectionOf(fields.chat, true)
-  const braveKey = text(fields.braveKey)
-  const openaiKey = text(fields.openaiKey)
-  const sttKey = text(fields.sttKey)
+  const braveKey = trimmedText(fields.braveKey)
+  const openaiKey = trimmedText(fields.openaiKey)
+  const sttKey = trimmedText(fields.sttKey)
   if (!util || !chat || !braveKey || !openaiKey || !sttKey) return null
   return { braveKey, openaiKey, sttKey, util, chat }
 }

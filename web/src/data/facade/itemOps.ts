@@ -12,6 +12,7 @@ import { newUid } from '../vaultNames'
 import { deleteItemFiles, insertItemForFile, queueItemWrite, readItemForFile, safeVault, writeItemFile, writeItemFileFrom } from '../vaultWriter'
 import { cancelReshare, queueSummary, tellShareQueue } from './backgroundWork'
 import { rewriteItemFiles } from './itemFiles'
+import { notFound } from '../dataError'
 
 /// Any of the card columns a view may set.
 export interface ItemInput {
@@ -122,7 +123,7 @@ export async function createProjectItem(projectId: number, input: ItemInput): Pr
   }
   // The insert checks the folder and answers what the card's file needs, in one round trip.
   const created = await insertItemForFile(row, projectId)
-  if (!created) throw new Error(`Project ${projectId} not found`)
+  if (!created) throw notFound(`Project ${projectId}`)
   await queueSummary(projectId)
   await safeVault(() => writeItemFileFrom(created, { freshUid: created.uid === uid }))
   return mapItemRow(created)
@@ -135,7 +136,7 @@ function effectiveDate(input: ItemInput | null | undefined, stored: Row, column:
 export async function updateProjectItem(id: number, input: ItemInput): Promise<ItemObject> {
   // Read once with what the card's file needs; the update hands the new columns on.
   const stored = await readItemForFile(id)
-  if (!stored) throw new Error(`Item ${id} not found`)
+  if (!stored) throw notFound(`Item ${id}`)
   checkDateOrder(effectiveDate(input, stored, 'start_date'), effectiveDate(input, stored, 'due_date'))
   const updates = pickUpdates(input, PROJECT_ITEMS)
   const contentChanged = itemContentChanged(updates, stored)
@@ -148,7 +149,7 @@ export async function updateProjectItem(id: number, input: ItemInput): Promise<I
     }
     if (contentChanged) values.content_updated_at = now
     const updated = await updateRow(PROJECT_ITEMS, id, values)
-    if (!updated) throw new Error(`Item ${id} not found`)
+    if (!updated) throw notFound(`Item ${id}`)
     const folderId = Number(stored.project_id)
     Object.assign(stored, updated)
     if (contentChanged) await queueSummary(folderId)
@@ -213,7 +214,7 @@ export async function deleteProjectItem(id: number): Promise<void> {
   await db.execute('DELETE FROM cross_project_links WHERE from_item_id = ? OR to_item_id = ?', [id, id])
   await db.execute('DELETE FROM cross_link_positions WHERE item_id = ?', [id])
   const result = await db.execute('DELETE FROM project_items WHERE id = ?', [id])
-  if (result.rowsAffected === 0 || !card) throw new Error(`Item ${id} not found`)
+  if (result.rowsAffected === 0 || !card) throw notFound(`Item ${id}`)
   await pruneOrphanCrossPositions()
   await queueSummary(Number(card.project_id))
   await rewriteItemFiles(linked.map((row) => row.to_item_id))

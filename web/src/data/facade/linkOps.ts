@@ -5,6 +5,7 @@ import { nowIso } from '../localTime'
 import { listProjectDeps, pruneOrphanCrossPositions } from '../rows/queries'
 import type { DepObject } from '../rows/rowMappers'
 import { safeVault, writeItemFile } from '../vaultWriter'
+import { notFound } from '../dataError'
 
 async function folderOf(itemId: number): Promise<number | null> {
   const db = await getDb()
@@ -35,7 +36,7 @@ async function deleteLink(table: 'project_item_deps' | 'cross_project_links', fr
 export async function addProjectDep(targetId: number, sourceId: number): Promise<DepObject> {
   if (targetId === sourceId) throw new Error('An item cannot depend on itself')
   const [targetFolder, sourceFolder] = [await folderOf(targetId), await folderOf(sourceId)]
-  if (targetFolder === null || sourceFolder === null) throw new Error('Item not found')
+  if (targetFolder === null || sourceFolder === null) throw notFound('Item')
   if (targetFolder !== sourceFolder) throw new Error('Items must belong to the same project')
   if (wouldCreateDepCycle(await listProjectDeps(targetFolder), sourceId, targetId)) throw new Error('Dependency would create a cycle')
   if (await linkExists('project_item_deps', sourceId, targetId)) throw new Error('Dependency already exists')
@@ -43,7 +44,7 @@ export async function addProjectDep(targetId: number, sourceId: number): Promise
 }
 
 export async function removeProjectDep(targetId: number, sourceId: number): Promise<void> {
-  if (!(await deleteLink('project_item_deps', sourceId, targetId))) throw new Error('Dependency not found')
+  if (!(await deleteLink('project_item_deps', sourceId, targetId))) throw notFound('Dependency')
   await safeVault(() => writeItemFile(targetId))
 }
 
@@ -51,7 +52,7 @@ export async function removeProjectDep(targetId: number, sourceId: number): Prom
 export async function addCrossLink(sourceId: number, targetId: number): Promise<DepObject> {
   if (sourceId === targetId) throw new Error('자기 자신과는 연결할 수 없습니다')
   const [sourceFolder, targetFolder] = [await folderOf(sourceId), await folderOf(targetId)]
-  if (sourceFolder === null || targetFolder === null) throw new Error('Item not found')
+  if (sourceFolder === null || targetFolder === null) throw notFound('Item')
   if (sourceFolder === targetFolder) throw new Error('같은 폴더의 카드는 일반 연결을 사용하세요')
   if (await linkExists('cross_project_links', sourceId, targetId)) throw new Error('이미 연결되어 있습니다')
   return insertLink('cross_project_links', sourceId, targetId)

@@ -11,6 +11,7 @@ import { INBOX_PROJECT_UID, newUid } from '../vaultNames'
 import { safeVault } from '../vaultWriter'
 import { queueSummary } from './backgroundWork'
 import { rewriteItemFiles } from './itemFiles'
+import { notFound } from '../dataError'
 
 /// Any of the folder columns a view may set.
 export interface ProjectInput {
@@ -57,7 +58,7 @@ export async function updateProject(id: number, input: ProjectInput): Promise<Pr
     await safeVault(() => writeFolderMeta(id))
   }
   const row = await getProjectWithCounts(id)
-  if (!row) throw new Error(`Project ${id} not found`)
+  if (!row) throw notFound(`Project ${id}`)
   return mapProjectRow(row)
 }
 
@@ -86,7 +87,7 @@ export async function deleteProject(id: number): Promise<void> {
   const linkedOutside = folder ? await linkTargetsOutside(id) : []
   const db = await getDb()
   const result = await db.execute('DELETE FROM projects WHERE id = ?', [id])
-  if (result.rowsAffected === 0) throw new Error(`Project ${id} not found`)
+  if (result.rowsAffected === 0) throw notFound(`Project ${id}`)
   await pruneOrphanCrossPositions()
   await queueSummary(folder?.parent_id === null || folder?.parent_id === undefined ? null : Number(folder.parent_id))
   if (captured) {

@@ -3,6 +3,7 @@ import { getDb } from '../db'
 import { getItemById } from '../rows/queries'
 import { mapCardRow, text, type Row, type SearchCardObject } from '../rows/rowMappers'
 import { safeVault, writeItemCards } from '../vaultWriter'
+import { notFound } from '../dataError'
 
 export interface SearchCardInput {
   keyword?: string
@@ -20,7 +21,7 @@ export async function getItemSearchCards(itemId: number): Promise<{ cards: Searc
 
 /// Appends the cards in order and rewrites the card's search-card file.
 export async function saveItemSearchCards(itemId: number, cards: SearchCardInput[]): Promise<{ cards: SearchCardObject[]; count: number }> {
-  if (!(await getItemById(itemId))) throw new Error(`Item ${itemId} not found`)
+  if (!(await getItemById(itemId))) throw notFound(`Item ${itemId}`)
   const db = await getDb()
   for (const card of cards) {
     await db.execute('INSERT INTO project_item_search_cards (item_id, keyword, title, summary, query, sources) VALUES (?, ?, ?, ?, ?, ?)', [
@@ -39,6 +40,6 @@ export async function saveItemSearchCards(itemId: number, cards: SearchCardInput
 export async function deleteItemSearchCard(itemId: number, cardId: number): Promise<void> {
   const db = await getDb()
   const result = await db.execute('DELETE FROM project_item_search_cards WHERE item_id = ? AND id = ?', [itemId, cardId])
-  if (result.rowsAffected === 0) throw new Error(`Search card ${cardId} not found`)
+  if (result.rowsAffected === 0) throw notFound(`Search card ${cardId}`)
   await safeVault(() => writeItemCards(itemId))
 }

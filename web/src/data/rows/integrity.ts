@@ -1,5 +1,6 @@
 /// The checks that keep the folder tree free of cycles and card dates in order.
 import { getProjectById } from './queries'
+import { notFound } from '../dataError'
 
 /// Fails when the proposed parent does not exist, or lies below (or is) the folder being moved.
 export async function checkParent(parentId: number, movingId?: number): Promise<void> {
@@ -11,7 +12,7 @@ export async function checkParent(parentId: number, movingId?: number): Promise<
     if (seen.has(id)) throw new Error('Folder cannot be nested under its own descendant')
     seen.add(id)
     const folder = await getProjectById(id)
-    if (!folder) throw new Error(`Parent folder ${id} not found`)
+    if (!folder) throw notFound(`Parent folder ${id}`)
     id = folder.parent_id === null || folder.parent_id === undefined ? null : Number(folder.parent_id)
   }
 }

@@ -1,6 +1,7 @@
 /// The fixed SELECT texts and the small reads and deletes the facade and the vault writer share.
 import { getDb } from '../db'
 import { mapDepRow, type DepObject, type Row } from './rowMappers'
+import { notFound } from '../dataError'
 
 /// Every folder column plus its card counts; callers add WHERE and GROUP BY p.id.
 export const PROJECT_COUNTS_SELECT =
@@ -35,14 +36,14 @@ export async function getProjectWithCounts(id: number): Promise<Row | null> {
 /// The folder row; fails with "Project <id> not found".
 export async function requireProject(id: number): Promise<Row> {
   const row = await getProjectById(id)
-  if (!row) throw new Error(`Project ${id} not found`)
+  if (!row) throw notFound(`Project ${id}`)
   return row
 }
 
 /// The card row with its search-card count; fails with "Item <id> not found".
 export async function requireItem(id: number): Promise<Row> {
   const row = await getItemById(id)
-  if (!row) throw new Error(`Item ${id} not found`)
+  if (!row) throw notFound(`Item ${id}`)
   return row
 }
 

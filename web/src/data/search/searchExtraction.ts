@@ -1,6 +1,7 @@
 /// A query split into keywords and a date filter, from the AI's JSON answer or the local parser.
 import { parseDateQuery } from './dateQuery'
 import { EMPTY_FILTER, hasDateFilter, type DateFilter } from './dateFilter'
+import { isJsonObject } from '../jsonFields'
 
 export interface SearchExtraction {
   /// At most 10.
@@ -13,13 +14,9 @@ export interface SearchExtraction {
 const MAX_KEYWORDS = 10
 const DAY_TEXT = /^\d{4}-\d{2}-\d{2}$/
 
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === 'object' && value !== null && !Array.isArray(value)
-}
-
 /// The AI's snake_case filter with every invalid field dropped; a half hour range drops both bounds.
 export function normalizeDateFilter(raw: unknown): DateFilter {
-  if (!isRecord(raw)) return { ...EMPTY_FILTER }
+  if (!isJsonObject(raw)) return { ...EMPTY_FILTER }
   const dayOf = (value: unknown) => (typeof value === 'string' && DAY_TEXT.test(value) ? value : null)
   let dateStart = dayOf(raw.date_start)
   let dateEnd = dayOf(raw.date_end)
@@ -57,7 +54,7 @@ function keywordList(raw: unknown, drop: (keyword: string) => boolean = () => fa
 
 /// The AI's answer object as an extraction, or null for anything but an object.
 export function normalizeSearchExtraction(raw: unknown, query: string): SearchExtraction | null {
-  if (!isRecord(raw)) return null
+  if (!isJsonObject(raw)) return null
   const cleaned = typeof raw.cleaned === 'string' && raw.cleaned.trim() ? raw.cleaned.trim() : query
   return { keywords: keywordList(raw.keywords), cleaned, filter: normalizeDateFilter(raw) }
 }

@@ -1,5 +1,6 @@
 /// Reading settings that keep JSON records, which the user's older builds or hand edits may have
 /// left in any shape.
+import { isJsonObject } from '../jsonFields'
 
 /// The stored object; blank or unreadable text, or JSON that is not a plain object, gives null.
 export function jsonRecord(text: string): Record<string, unknown> | null {
@@ -10,7 +11,7 @@ export function jsonRecord(text: string): Record<string, unknown> | null {
   } catch {
     return null
   }
-  return typeof parsed === 'object' && parsed !== null && !Array.isArray(parsed) ? (parsed as Record<string, unknown>) : null
+  return isJsonObject(parsed) ? parsed : null
 }
 
 /// The object elements of the stored list; blank or unreadable text, or JSON that is not a list,
@@ -24,9 +25,4 @@ export function jsonListRecords(text: string): Record<string, unknown>[] {
   }
   if (!Array.isArray(parsed)) return []
   return parsed.filter((element): element is Record<string, unknown> => typeof element === 'object' && element !== null)
-}
-
-/// A member's text, trimmed; anything but a text reads as "".
-export function trimmedText(value: unknown): string {
-  return typeof value === 'string' ? value.trim() : ''
 }

@@ -3,8 +3,8 @@
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { appFetch } from '../../host/appFetch'
 import type { HttpRequestInit } from '../../host/http'
-import { answerText } from '../vaz/vazPortal'
 import { REQ_API_BASE } from './reqBoard'
+import { fieldText } from '../../data/jsonFields'
 
 /// The request board's service also answers the in-house requests.
 export const INHOUSE_API = REQ_API_BASE
@@ -87,8 +87,8 @@ type Json = Record<string, unknown>
 
 const isObject = (value: unknown): value is Json => typeof value === 'object' && value !== null && !Array.isArray(value)
 const entriesOf = (value: unknown): Json[] => (Array.isArray(value) ? value.filter(isObject) : [])
-const trimmed = (value: unknown) => answerText(value).trim()
-const dateOnly = (value: unknown) => answerText(value).slice(0, 10)
+const trimmed = (value: unknown) => fieldText(value).trim()
+const dateOnly = (value: unknown) => fieldText(value).slice(0, 10)
 
 /// The envelope of an answer body; a body that is not a JSON object gives status 0 and empty fields.
 export function parseInhouseEnvelope(body: unknown): InhouseEnvelope {
@@ -96,8 +96,8 @@ export function parseInhouseEnvelope(body: unknown): InhouseEnvelope {
   const status = typeof body.status === 'number' ? body.status : typeof body.status === 'string' ? Number(body.status) : 0
   return {
     status: Number.isFinite(status) ? status : 0,
-    code: answerText(body.code),
-    message: answerText(body.message),
+    code: fieldText(body.code),
+    message: fieldText(body.message),
     result: isObject(body.result) ? body.result : null,
   }
 }
@@ -245,13 +245,13 @@ export function toRequest(entry: Json, replyCount: number): InhouseRequest | nul
   if (!seq) return null
   return {
     seq,
-    title: answerText(entry.qorReqTitle),
+    title: fieldText(entry.qorReqTitle),
     reqDate: dateOnly(entry.qorReqDate),
     hopeDate: dateOnly(entry.qorHDate),
     reqSabun: trimmed(entry.qorReqPerSabun),
     resSabun: trimmed(entry.qorResPerSabun),
-    reqFlag: answerText(entry.qorReqFlag),
-    process: answerText(entry.qorReqProcess),
+    reqFlag: fieldText(entry.qorReqFlag),
+    process: fieldText(entry.qorReqProcess),
     hasFile: entry.qorFileFlag === 'Y',
     emergency: entry.qorEmergencyFlag === 'Y',
     replyCount,
@@ -302,10 +302,10 @@ export function normalizeEmployees(result: Json | null): InhouseEmployee[] {
 
 /// The body without carriage returns, the named files and the replies not deleted, oldest first.
 export function normalizeDetail(result: Json | null): InhouseRequestDetail {
-  const content = answerText(entriesOf(result?.RbmConDTO)[0]?.qorCon).replace(/\r/g, '')
+  const content = fieldText(entriesOf(result?.RbmConDTO)[0]?.qorCon).replace(/\r/g, '')
   const files = entriesOf(result?.RbmConFileDTO).flatMap((entry) => {
     const name = trimmed(entry.dataRealNm)
-    const dataSeq = answerText(isObject(entry.id) ? entry.id.dataSeq : undefined)
+    const dataSeq = fieldText(isObject(entry.id) ? entry.id.dataSeq : undefined)
     if (!name || !dataSeq) return []
     const size = Number(entry.dataSize)
     return [{ dataSeq, name, size: Number.isFinite(size) ? size : 0 }]
@@ -314,8 +314,8 @@ export function normalizeDetail(result: Json | null): InhouseRequestDetail {
     .filter((entry) => entry.qorDelFlag !== 'Y')
     .map((entry) => ({
       sabun: trimmed(entry.qorReplyPerSabun),
-      content: answerText(entry.qorReplyCon),
-      regDate: answerText(entry.qorRegDate).slice(0, 16).replace('T', ' '),
+      content: fieldText(entry.qorReplyCon),
+      regDate: fieldText(entry.qorRegDate).slice(0, 16).replace('T', ' '),
     }))
     .sort((a, b) => (a.regDate < b.regDate ? -1 : a.regDate > b.regDate ? 1 : 0))
   return { content, files, replies }

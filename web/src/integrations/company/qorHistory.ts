@@ -4,6 +4,7 @@ import { appFetch } from '../../host/appFetch'
 import { toDateString, toTimeString } from './historyDates'
 import { bearerHeader } from './jwt'
 import { ensureQorToken } from './qorAccount'
+import { fieldText } from '../../data/jsonFields'
 
 export const QOR_HISTORY_URL = 'https://history.lumora.example/api/qor-history'
 export const MAX_BISECT_DEPTH = 6
@@ -59,9 +60,9 @@ export function secondsToTime(seconds: number): string {
   return `${pad(Math.floor(clamped / 3600))}:${pad(Math.floor((clamped % 3600) / 60))}:${pad(clamped % 60)}`
 }
 
-function fieldText(value: unknown): string {
-  if (value === undefined || value === null) return ''
-  const text = typeof value === 'string' ? value.trim() : String(value)
+// The service writes "-" for an empty field.
+function entryText(value: unknown): string {
+  const text = fieldText(value).trim()
   return text === '-' ? '' : text
 }
 
@@ -73,18 +74,18 @@ export function parseHistoryItems(answer: unknown): QorHistoryEntry[] {
   for (const item of items) {
     if (typeof item !== 'object' || item === null) continue
     const record = item as Record<string, unknown>
-    const date = fieldText(record.Date)
-    const time = fieldText(record.Time)
+    const date = entryText(record.Date)
+    const time = entryText(record.Time)
     if (!date || !time) continue
-    const menu = fieldText(record.Menu)
+    const menu = entryText(record.Menu)
     entries.push({
       date,
       time,
-      comCd: fieldText(record.ComCd),
-      clientCd: fieldText(record.ClientCd),
-      cmd: fieldText(record.CMD),
-      model: fieldText(record.Model),
-      cls: fieldText(record.Class),
+      comCd: entryText(record.ComCd),
+      clientCd: entryText(record.ClientCd),
+      cmd: entryText(record.CMD),
+      model: entryText(record.Model),
+      cls: entryText(record.Class),
       menu: menu || null,
     })
   }

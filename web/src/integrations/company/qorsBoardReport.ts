@@ -1,4 +1,5 @@
 /// One company server's board report as the page reads it, and the counts and badges of its posts.
+import { fieldNumber, fieldText, isJsonObject } from '../../data/jsonFields'
 
 export interface BoardSummary {
   newCnt: number
@@ -57,55 +58,42 @@ export const EMPTY_SUMMARY: BoardSummary = { newCnt: 0, completedCnt: 0, replyCn
 
 type Fields = Record<string, unknown>
 
-const isObject = (value: unknown): value is Fields => typeof value === 'object' && value !== null && !Array.isArray(value)
-
-function text(value: unknown): string {
-  if (value === undefined || value === null) return ''
-  return typeof value === 'string' ? value : String(value)
-}
-
-function num(value: unknown): number {
-  if (typeof value === 'number') return Number.isFinite(value) ? value : 0
-  const converted = Number(value)
-  return Number.isFinite(converted) ? converted : 0
-}
-
 const flag = (value: unknown): boolean => value === true
 
 function objects(value: unknown): Fields[] {
-  return Array.isArray(value) ? value.filter(isObject) : []
+  return Array.isArray(value) ? value.filter(isJsonObject) : []
 }
 
 function readSummary(value: unknown): BoardSummary {
-  if (!isObject(value)) return { ...EMPTY_SUMMARY }
-  return { newCnt: num(value.newCnt), completedCnt: num(value.completedCnt), replyCnt: num(value.replyCnt) }
+  if (!isJsonObject(value)) return { ...EMPTY_SUMMARY }
+  return { newCnt: fieldNumber(value.newCnt), completedCnt: fieldNumber(value.completedCnt), replyCnt: fieldNumber(value.replyCnt) }
 }
 
 function readReply(reply: Fields): BoardReply {
   return {
-    type: text(reply.type),
-    child: num(reply.child),
-    title: text(reply.title),
-    writeNm: text(reply.writeNm),
+    type: fieldText(reply.type),
+    child: fieldNumber(reply.child),
+    title: fieldText(reply.title),
+    writeNm: fieldText(reply.writeNm),
     isMine: flag(reply.isMine),
     isToday: flag(reply.isToday),
-    content: text(reply.content),
-    regDate: text(reply.regDate),
+    content: fieldText(reply.content),
+    regDate: fieldText(reply.regDate),
   }
 }
 
 function readPost(post: Fields): BoardPost {
   return {
-    boardSeq: num(post.boardSeq),
-    title: text(post.title),
-    content: text(post.content),
-    writeNm: text(post.writeNm),
+    boardSeq: fieldNumber(post.boardSeq),
+    title: fieldText(post.title),
+    content: fieldText(post.content),
+    writeNm: fieldText(post.writeNm),
     isMyPost: flag(post.isMyPost),
-    qorStatusNm: text(post.qorStatusNm),
-    processNm: text(post.processNm),
-    regDate: text(post.regDate),
-    endDate: text(post.endDate),
-    elapsedTime: text(post.elapsedTime),
+    qorStatusNm: fieldText(post.qorStatusNm),
+    processNm: fieldText(post.processNm),
+    regDate: fieldText(post.regDate),
+    endDate: fieldText(post.endDate),
+    elapsedTime: fieldText(post.elapsedTime),
     newToday: flag(post.newToday),
     completedToday: flag(post.completedToday),
     replies: objects(post.replies).map(readReply),
@@ -114,14 +102,14 @@ function readPost(post: Fields): BoardPost {
 
 /// The report of one server's answer; an answer wrapped in `resultData` reads like a bare one.
 export function normalizeBoardReport(answer: unknown): BoardReport {
-  if (!isObject(answer)) return { reportDate: '', summary: { ...EMPTY_SUMMARY }, clients: [] }
-  const source = !('clients' in answer) && isObject(answer.resultData) ? answer.resultData : answer
+  if (!isJsonObject(answer)) return { reportDate: '', summary: { ...EMPTY_SUMMARY }, clients: [] }
+  const source = !('clients' in answer) && isJsonObject(answer.resultData) ? answer.resultData : answer
   return {
-    reportDate: text(source.reportDate),
+    reportDate: fieldText(source.reportDate),
     summary: readSummary(source.summary),
     clients: objects(source.clients).map((client) => ({
-      clientCd: text(client.clientCd),
-      clientNm: text(client.clientNm),
+      clientCd: fieldText(client.clientCd),
+      clientNm: fieldText(client.clientNm),
       boards: objects(client.boards).map(readPost),
     })),
   }

@@ -3,6 +3,7 @@
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { appFetch } from '../../host/appFetch'
 import { parseVazAccount } from '../vaz/vazAccount'
+import { fieldText, isJsonObject } from '../../data/jsonFields'
 
 export const REQ_API_BASE = 'https://request.lumora.example'
 export const REQ_BOARD_URL = `${REQ_API_BASE}/request/today`
@@ -32,13 +33,6 @@ export class ReqBoardError extends Error {
   }
 }
 
-function textOf(value: unknown): string {
-  if (value === undefined || value === null) return ''
-  return typeof value === 'string' ? value : String(value)
-}
-
-const isObject = (value: unknown): value is Record<string, unknown> => typeof value === 'object' && value !== null && !Array.isArray(value)
-
 /// True when the text holds a tag: "<", a letter, and later a ">".
 export function looksLikeHtml(text: string): boolean {
   return /<[a-z][^]*>/i.test(text)
@@ -56,15 +50,15 @@ function requestTime(request: BoardRequest): number {
 
 /// The requests of an answer, latest registration first; undated ones last.
 export function normalizeRequests(answer: unknown): BoardRequest[] {
-  const list = isObject(answer) && isObject(answer.result) ? answer.result.todayDTO : undefined
+  const list = isJsonObject(answer) && isJsonObject(answer.result) ? answer.result.todayDTO : undefined
   if (!Array.isArray(list)) return []
-  const requests = list.filter(isObject).map((item) => ({
-    title: textOf(item.title),
-    reqdate: textOf(item.reqdate),
-    content: textOf(item.content),
+  const requests = list.filter(isJsonObject).map((item) => ({
+    title: fieldText(item.title),
+    reqdate: fieldText(item.reqdate),
+    content: fieldText(item.content),
     replyList: (Array.isArray(item.replyList) ? item.replyList : [])
-      .filter(isObject)
-      .map((reply) => ({ sabun: textOf(reply.sabun), content: textOf(reply.content), regDate: textOf(reply.regDate) })),
+      .filter(isJsonObject)
+      .map((reply) => ({ sabun: fieldText(reply.sabun), content: fieldText(reply.content), regDate: fieldText(reply.regDate) })),
   }))
   return requests.sort((a, b) => {
     const [ta, tb] = [requestTime(a), requestTime(b)]
@@ -100,7 +94,7 @@ export async function getTodayRequests(): Promise<BoardRequest[]> {
   } catch {
     body = {}
   }
-  const answer = isObject(body) ? body : {}
+  const answer = isJsonObject(body) ? body : {}
   // The refusal code decides before the status: the office check reads the same whatever status carries it.
   if (answer.code === FORBIDDEN_CODE) throw new ReqBoardError('사내망에서만 조회할 수 있습니다.')
   if (response.status < 200 || response.status > 299) {

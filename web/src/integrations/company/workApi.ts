@@ -14,7 +14,6 @@ import {
   normalizeRooms,
   normalizeSlots,
   normalizeWorkSummary,
-  readNumber,
   type AbsenceRecord,
   type DailyWorkRecord,
   type LeaveRecord,
@@ -23,6 +22,7 @@ import {
   type RoomSlot,
   type WorkSummary,
 } from './workApiRecords'
+import { fieldNumber } from '../../data/jsonFields'
 
 export * from './workApiFormat'
 export { leaveCategory, leaveTotalCount } from './workApiRecords'
@@ -73,7 +73,7 @@ export function parseWorkApiEnvelope(body: unknown): WorkApiEnvelope {
   if (typeof body !== 'object' || body === null || Array.isArray(body)) return { status: 0, message: '', data: null }
   const answer = body as Record<string, unknown>
   return {
-    status: readNumber(answer.status),
+    status: fieldNumber(answer.status),
     message: typeof answer.message === 'string' ? answer.message.trim() : '',
     data: 'data' in answer ? answer.data : null,
   }

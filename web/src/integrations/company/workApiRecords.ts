@@ -1,5 +1,6 @@
 /// The work API's answers as plain records. The service's lists may hold anything; these readers keep
 /// only entries that name what identifies them, and put them in a stable order.
+import { fieldNumber, fieldText, isJsonObject } from '../../data/jsonFields'
 
 export interface MeetingRoom {
   roomCode: string
@@ -69,48 +70,35 @@ export interface LeaveRecord {
 
 type Entry = Record<string, unknown>
 
-/// A member as text: strings unchanged, missing or null as "", anything else as its text.
-export function readText(value: unknown): string {
-  if (value === undefined || value === null) return ''
-  return typeof value === 'string' ? value : String(value)
-}
-
-/// A member as a number: finite numbers and texts of one; anything else 0.
-export function readNumber(value: unknown): number {
-  const number = typeof value === 'number' ? value : typeof value === 'string' && value.trim() !== '' ? Number(value) : NaN
-  return Number.isFinite(number) ? number : 0
-}
-
-const isEntry = (value: unknown): value is Entry => typeof value === 'object' && value !== null && !Array.isArray(value)
-const entriesOf = (data: unknown): Entry[] => (Array.isArray(data) ? data.filter(isEntry) : [])
-const hasText = (entry: Entry, member: string) => readText(entry[member]).trim() !== ''
+const entriesOf = (data: unknown): Entry[] => (Array.isArray(data) ? data.filter(isJsonObject) : [])
+const hasText = (entry: Entry, member: string) => fieldText(entry[member]).trim() !== ''
 const byText = <T>(key: (record: T) => string) => (a: T, b: T) => (key(a) < key(b) ? -1 : key(a) > key(b) ? 1 : 0)
 
 /// The rooms in use, in the service's order: a room whose `useFlag` is there and is not "Y" is not.
 export function normalizeRooms(data: unknown): MeetingRoom[] {
   return entriesOf(data)
-    .filter((entry) => hasText(entry, 'roomCode') && (!('useFlag' in entry) || readText(entry.useFlag) === 'Y'))
+    .filter((entry) => hasText(entry, 'roomCode') && (!('useFlag' in entry) || fieldText(entry.useFlag) === 'Y'))
     .map((entry) => ({
-      roomCode: readText(entry.roomCode),
-      roomName: readText(entry.roomName) || readText(entry.roomCode),
-      borderColor: readText(entry.borderColor),
-      backgroundColor: readText(entry.backgroundColor),
+      roomCode: fieldText(entry.roomCode),
+      roomName: fieldText(entry.roomName) || fieldText(entry.roomCode),
+      borderColor: fieldText(entry.borderColor),
+      backgroundColor: fieldText(entry.backgroundColor),
     }))
 }
 
 /// The bookings that stand, by start time.
 export function normalizeBookings(data: unknown): RoomBooking[] {
   return entriesOf(data)
-    .filter((entry) => hasText(entry, 'id') && readText(entry.cancelFlag) !== 'Y')
+    .filter((entry) => hasText(entry, 'id') && fieldText(entry.cancelFlag) !== 'Y')
     .map((entry) => ({
-      id: readText(entry.id),
-      roomCode: readText(entry.roomCode),
-      bookingDate: readText(entry.bookingDate),
-      startTime: readText(entry.startTime),
-      endTime: readText(entry.endTime),
-      employeeId: readText(entry.employeeId),
-      employeeName: readText(entry.employeeName),
-      reason: readText(entry.reason),
+      id: fieldText(entry.id),
+      roomCode: fieldText(entry.roomCode),
+      bookingDate: fieldText(entry.bookingDate),
+      startTime: fieldText(entry.startTime),
+      endTime: fieldText(entry.endTime),
+      employeeId: fieldText(entry.employeeId),
+      employeeName: fieldText(entry.employeeName),
+      reason: fieldText(entry.reason),
     }))
     .sort(byText((booking) => booking.startTime))
 }
@@ -118,18 +106,18 @@ export function normalizeBookings(data: unknown): RoomBooking[] {
 export function normalizeSlots(data: unknown): RoomSlot[] {
   return entriesOf(data)
     .filter((entry) => hasText(entry, 'startTime'))
-    .map((entry) => ({ startTime: readText(entry.startTime), endTime: readText(entry.endTime), booked: entry.booked === true }))
+    .map((entry) => ({ startTime: fieldText(entry.startTime), endTime: fieldText(entry.endTime), booked: entry.booked === true }))
     .sort(byText((slot) => slot.startTime))
 }
 
 export function normalizeWorkSummary(data: unknown): WorkSummary | null {
-  if (!isEntry(data)) return null
+  if (!isJsonObject(data)) return null
   return {
-    properWorkingHours: readNumber(data.properWorkingHours),
-    totalMinutes: readNumber(data.totalTime),
-    leaveMinutes: readNumber(data.leaveTotalTime),
-    workingHoursRatio: readNumber(data.workingHoursRatio),
-    status: readText(data.status),
+    properWorkingHours: fieldNumber(data.properWorkingHours),
+    totalMinutes: fieldNumber(data.totalTime),
+    leaveMinutes: fieldNumber(data.leaveTotalTime),
+    workingHoursRatio: fieldNumber(data.workingHoursRatio),
+    status: fieldText(data.status),
   }
 }
 
@@ -137,15 +125,15 @@ export function normalizeDailyRecords(data: unknown): DailyWorkRecord[] {
   return entriesOf(data)
     .filter((entry) => hasText(entry, 'yymmdd'))
     .map((entry) => ({
-      yymmdd: readText(entry.yymmdd),
-      goTime: readText(entry.goTime),
-      leaveTime: readText(entry.leaveTime),
-      basicGo: readText(entry.basicGo),
-      basicLeave: readText(entry.basicLeave),
-      workMinutes: readNumber(entry.diffInTime),
-      overtimeMinutes: readNumber(entry.overTime),
-      afkMinutes: isEntry(entry.capsDaily) ? readNumber(entry.capsDaily.sumtime) : 0,
-      absence: readText(entry.absenceFlag).trim() === 'O',
+      yymmdd: fieldText(entry.yymmdd),
+      goTime: fieldText(entry.goTime),
+      leaveTime: fieldText(entry.leaveTime),
+      basicGo: fieldText(entry.basicGo),
+      basicLeave: fieldText(entry.basicLeave),
+      workMinutes: fieldNumber(entry.diffInTime),
+      overtimeMinutes: fieldNumber(entry.overTime),
+      afkMinutes: isJsonObject(entry.capsDaily) ? fieldNumber(entry.capsDaily.sumtime) : 0,
+      absence: fieldText(entry.absenceFlag).trim() === 'O',
     }))
     .sort(byText((record) => record.yymmdd))
 }
@@ -154,15 +142,15 @@ export function normalizeDailyRecords(data: unknown): DailyWorkRecord[] {
 export function normalizeAbsences(data: unknown): Map<string, AbsenceRecord> {
   return new Map(
     entriesOf(data).map((entry) => [
-      readText(entry.curDate),
-      { date: readText(entry.curDate), bookFlag: readText(entry.bookFlag), note: readText(entry.note).trim() },
+      fieldText(entry.curDate),
+      { date: fieldText(entry.curDate), bookFlag: fieldText(entry.bookFlag), note: fieldText(entry.note).trim() },
     ]),
   )
 }
 
 /// The in-and-out text (`iodata`) of each day (`yymmdd`); a later entry of a day replaces an earlier one.
 export function normalizeAfkTexts(data: unknown): Map<string, string> {
-  return new Map(entriesOf(data).map((entry) => [readText(entry.yymmdd), readText(entry.iodata)]))
+  return new Map(entriesOf(data).map((entry) => [fieldText(entry.yymmdd), fieldText(entry.iodata)]))
 }
 
 /// "휴가 > 연차 > 반차" from a ">"-separated path and its leaf; the leaf is left out when it repeats
@@ -178,18 +166,18 @@ export function leaveCategory(path: string, leaf: string): string {
 }
 
 const dayOf = (stamp: unknown) => {
-  const head = readText(stamp).slice(0, 8)
+  const head = fieldText(stamp).slice(0, 8)
   return /^\d{8}$/.test(head) ? head : ''
 }
 
 export function normalizeLeaveRecords(data: unknown): LeaveRecord[] {
   return entriesOf(data)
     .map((entry) => ({
-      applyDate: readText(entry.yymmdd),
+      applyDate: fieldText(entry.yymmdd),
       startDate: dayOf(entry.gecD001),
       endDate: dayOf(entry.gecD002),
-      category: leaveCategory(readText(entry.gecV001), readText(entry.gecV002)),
-      count: readNumber(entry.gecV006),
+      category: leaveCategory(fieldText(entry.gecV001), fieldText(entry.gecV002)),
+      count: fieldNumber(entry.gecV006),
     }))
     .sort(byText((record) => record.applyDate))
 }

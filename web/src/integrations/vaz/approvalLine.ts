@@ -1,7 +1,8 @@
 /// The approval line of the daily report: who approves, agrees or is copied, top entry first and
 /// the last entry the final approver; and the portal's form of it.
-import { jsonListRecords, trimmedText } from '../../data/settings/jsonSetting'
+import { jsonListRecords } from '../../data/settings/jsonSetting'
 import { getAppSettings } from '../../data/settings/settingsStore'
+import { trimmedText } from '../../data/jsonFields'
 
 export type ApprovalKind = 'approve' | 'agree' | 'refer'
 

@@ -1,7 +1,8 @@
 /// The intranet's employee directory, from which the approval line's people are picked. The list is
 /// fetched once per page and kept; one request runs at a time and every caller joins it.
 import { EMPLOYEE_DIRECTORY_KEY } from '../../host/buildConfig'
-import { answerMessage, answerText, EMPLOYEE_LIST_URL, requestVaz } from './vazPortal'
+import { answerMessage, EMPLOYEE_LIST_URL, requestVaz } from './vazPortal'
+import { fieldText } from '../../data/jsonFields'
 
 const CONNECT_TIMEOUT_MS = 10_000
 export const DEFAULT_LIMIT = 20
@@ -29,10 +30,10 @@ function normalizeEmployees(data: unknown): Employee[] {
   return data
     .filter((element): element is Record<string, unknown> => typeof element === 'object' && element !== null && !Array.isArray(element))
     .map((record) => ({
-      sabun: answerText(record.sabun).trim(),
-      name: answerText(record.name).trim(),
-      dept: answerText(record.dept).trim(),
-      position: answerText(record.position).trim(),
+      sabun: fieldText(record.sabun).trim(),
+      name: fieldText(record.name).trim(),
+      dept: fieldText(record.dept).trim(),
+      position: fieldText(record.position).trim(),
     }))
     .filter((employee) => employee.name)
 }

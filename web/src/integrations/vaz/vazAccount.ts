@@ -1,6 +1,7 @@
 /// The user's intranet account: the login check that links it and the record kept of it.
 import { jsonRecord } from '../../data/settings/jsonSetting'
-import { answerMessage, answerText, postVazForm, VAZ_LOGIN_URL, VAZ_UNREACHABLE_MESSAGE } from './vazPortal'
+import { answerMessage, postVazForm, VAZ_LOGIN_URL, VAZ_UNREACHABLE_MESSAGE } from './vazPortal'
+import { fieldText } from '../../data/jsonFields'
 
 const CONNECT_TIMEOUT_MS = 10_000
 
@@ -32,7 +33,7 @@ export async function vazLogin(id: string, password: string): Promise<VazAccount
     () => new Error(VAZ_UNREACHABLE_MESSAGE),
   )
   if (answer?.success !== true) throw new Error(answerMessage(answer, `로그인에 실패했습니다 (HTTP ${status})`))
-  return { id, ...Object.fromEntries(PROFILE_FIELDS.map((field) => [field, answerText(answer[field])])) } as VazAccount
+  return { id, ...Object.fromEntries(PROFILE_FIELDS.map((field) => [field, fieldText(answer[field])])) } as VazAccount
 }
 
 export function serializeVazAccount(account: VazAccount): string {
@@ -43,5 +44,5 @@ export function serializeVazAccount(account: VazAccount): string {
 export function parseVazAccount(text: string): VazAccount | null {
   const record = jsonRecord(text)
   if (!record) return null
-  return Object.fromEntries(['id', ...PROFILE_FIELDS].map((field) => [field, answerText(record[field])])) as unknown as VazAccount
+  return Object.fromEntries(['id', ...PROFILE_FIELDS].map((field) => [field, fieldText(record[field])])) as unknown as VazAccount
 }

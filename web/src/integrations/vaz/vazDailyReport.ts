@@ -3,7 +3,8 @@
 import { formatDateIso } from '../../data/localTime'
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { loadApprovalLineForSubmit } from './approvalLine'
-import { answerMessage, answerText, postVazForm, VAZ_DAILY_REPORT_SAVE_URL, VAZ_UNREACHABLE_MESSAGE, VAZ_WEB_URL } from './vazPortal'
+import { answerMessage, postVazForm, VAZ_DAILY_REPORT_SAVE_URL, VAZ_UNREACHABLE_MESSAGE, VAZ_WEB_URL } from './vazPortal'
+import { fieldText } from '../../data/jsonFields'
 
 export const SAVE_TIMEOUT_MS = 30_000
 
@@ -53,9 +54,9 @@ export async function submitDailyReport({ content, reportDate, approvalLine }: D
     () => new VazDailyReportError('NETWORK', VAZ_UNREACHABLE_MESSAGE),
   )
   if (answer?.success !== true) {
-    throw new VazDailyReportError(answerText(answer?.code) || `HTTP_${status}`, answerMessage(answer, `등록에 실패했습니다 (HTTP ${status})`), reportDate)
+    throw new VazDailyReportError(fieldText(answer?.code) || `HTTP_${status}`, answerMessage(answer, `등록에 실패했습니다 (HTTP ${status})`), reportDate)
   }
-  return { docNo: answerText(answer.doc_no), docTitle: answerText(answer.doc_title) }
+  return { docNo: fieldText(answer.doc_no), docTitle: fieldText(answer.doc_title) }
 }
 
 /// `submitDailyReport` with the stored approval line; throws `ApprovalLineError` before any request

@@ -3,6 +3,7 @@
 import { decoderFor } from '../../data/htmlCharset'
 import { appFetch } from '../../host/appFetch'
 import type { HttpRequestInit } from '../../host/http'
+import { fieldText, isJsonObject } from '../../data/jsonFields'
 
 /// The interactive host: the portal's web address as the user knows it.
 export const VAZ_WEB_URL = 'https://vaz.lumora.example'
@@ -36,20 +37,12 @@ export function decodeVazBody(bytes: Uint8Array, contentType: string): string {
   return fallback ? fallback.decode(bytes) : ''
 }
 
-/// A member of an answer as text; absent and null read as "".
-export function answerText(value: unknown): string {
-  if (value === undefined || value === null) return ''
-  return typeof value === 'string' ? value : String(value)
-}
-
-const isObject = (value: unknown): value is VazAnswer => typeof value === 'object' && value !== null && !Array.isArray(value)
-
 /// The answer object of a response, or null when it does not decode or parse as one.
 export async function readVazAnswer(response: Response): Promise<VazAnswer | null> {
   try {
     const bytes = new Uint8Array(await response.arrayBuffer())
     const parsed: unknown = JSON.parse(decodeVazBody(bytes, response.headers.get('content-type') ?? ''))
-    return isObject(parsed) ? parsed : null
+    return isJsonObject(parsed) ? parsed : null
   } catch {
     return null
   }
@@ -73,7 +66,7 @@ export async function requestVaz(
 
 /// The answer's `message`, trimmed, or the fallback when that is empty.
 export function answerMessage(answer: VazAnswer | null, fallback: string): string {
-  return answerText(answer?.message).trim() || fallback
+  return fieldText(answer?.message).trim() || fallback
 }
 
 /// A form POST to the portal, its fields in the given order; as `requestVaz` otherwise.

@@ -4,7 +4,7 @@ import { Loader2, Mic, Sparkles, Star, X } from 'lucide-react'
 import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react'
 import { api, type ItemInput, type ItemObject, type SearchCardObject } from '../../data/api'
 import { allChecked, parseChecklist, serializeChecklist } from '../../data/checklist'
-import { errorText } from '../../data/errorText'
+import { isDataError } from '../../data/dataError'
 import { shareSync } from '../../data/ports/shareSync'
 import { joinTranscript } from '../../voice/joinTranscript'
 import { syncPush } from '../../data/ports/syncPush'
@@ -139,7 +139,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
       patch: (pair) => latest.current.onPatchItem(id, pair),
       loadStored: () =>
         api.getProjectItem(id).catch((failure: unknown) => {
-          if (errorText(failure) === `Item ${id} not found`) return null
+          if (isDataError(failure, 'not-found')) return null
           throw failure
         }),
       busy: () => uploads.running(),

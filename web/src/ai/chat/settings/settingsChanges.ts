@@ -6,6 +6,7 @@ import type { AppSettings } from '../../../data/settings/settingKeys'
 import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { chatAppServices } from '../appServices'
 import { displayValue, normalizeBool, SETTING_TOOL_DEFS, type SettingToolDef } from './settingToolDefs'
+import { fieldText } from '../../../data/jsonFields'
 
 export interface SettingChangeRequest {
   key: unknown
@@ -26,11 +27,6 @@ export interface RejectedSettingChange {
 }
 
 const COLOR = /^#[0-9a-fA-F]{6}$/
-
-function asText(value: unknown): string {
-  if (value === null || value === undefined) return ''
-  return typeof value === 'string' ? value : String(value)
-}
 
 // The value to store, or null when the kind does not take it.
 function newValue(def: SettingToolDef, value: string): string | null {
@@ -57,8 +53,8 @@ export function validateSettingsChanges(
   const valid: AcceptedSettingChange[] = []
   const rejected: RejectedSettingChange[] = []
   for (const change of changes) {
-    const key = asText(change.key).trim()
-    const value = asText(change.value)
+    const key = fieldText(change.key).trim()
+    const value = fieldText(change.value)
     const def = defs.find((candidate) => candidate.key === key)
     const reject = (reason: string) => rejected.push({ key: key || '(없음)', reason })
     if (!def) {
