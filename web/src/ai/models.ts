@@ -1,6 +1,7 @@
 /// The models a server offers, with their reasoning capabilities, and the choices built from them.
 import { appFetch } from '../host/appFetch'
 import { ANTHROPIC_HOST, hostOf, isOpenRouterHost, LLM_CONNECT_TIMEOUT_MS, normalizeModelsEndpoint, OPENROUTER_KEY_URL } from './endpoints'
+import { ServiceError } from '../data/serviceError'
 
 /// Reasoning a model supports: the efforts the server listed (null when it gave none), and whether
 /// reasoning cannot be switched off.
@@ -38,9 +39,9 @@ export const DEFAULT_EFFORTS: readonly string[] = ['xhigh', 'high', 'medium', 'l
 const BAD_KEY = 'API 키가 올바르지 않습니다'
 
 // A model list the server refused with a status other than 401.
-class ModelListStatusError extends Error {
+class ModelListStatusError extends ServiceError {
   constructor(status: number) {
-    super(`모델 목록 조회 실패 (HTTP ${status})`)
+    super(`모델 목록 조회 실패 (HTTP ${status})`, status)
   }
 }
 

@@ -2,6 +2,7 @@
 /// one-shot listener on 127.0.0.1 and the wait for its "oauth-loopback-callback" event.
 import { invoke, listen } from '../host'
 import { bytesToBase64Url } from './base64Url'
+import { ServiceError } from '../data/serviceError'
 
 export { bytesToBase64Url }
 
@@ -16,7 +17,7 @@ export interface OAuthCallbackPayload {
 }
 
 /// A sign-in that ended without a code; `code` is "timeout", "access_denied", the service's error or "unknown".
-export class OauthLoopbackError extends Error {
+export class OauthLoopbackError extends ServiceError {
   constructor(
     message: string,
     readonly code: string,

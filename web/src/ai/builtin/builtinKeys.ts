@@ -7,15 +7,13 @@ import { autoSelectBuiltinModels } from './builtinModels'
 import { bearerHeader } from '../../integrations/company/jwt'
 import { ensureQorToken } from '../../integrations/company/qorAccount'
 import { reportQorUser } from '../../integrations/company/qorUserReport'
+import { ServiceError } from '../../data/serviceError'
 
 const KEYS_CONNECT_TIMEOUT_MS = 10_000
 
 /// A failed fetch of the bundle; the message is shown to the user.
-export class BuiltinKeyFetchError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'BuiltinKeyFetchError'
-  }
+export class BuiltinKeyFetchError extends ServiceError {
+  override name = 'BuiltinKeyFetchError'
 }
 
 function statusMessage(status: number): string {

@@ -2,6 +2,7 @@
 import { appFetch } from '../../host/appFetch'
 import { LLM_CONNECT_TIMEOUT_MS, OPENAI_HOST } from '../endpoints'
 import { missingOpenAiKeyMessage, resolveOpenAiKey } from '../openAiKey'
+import { ServiceError } from '../../data/serviceError'
 
 export const EMBEDDING_MODEL = 'text-embedding-3-large'
 export const DIMENSIONS = 3072
@@ -10,11 +11,8 @@ export const BATCH_SIZE = 10
 const EMBEDDINGS_URL = `https://${OPENAI_HOST}/v1/embeddings`
 
 /// A failure to embed: no key, or an error answer of the service. The message is the user's to read.
-export class EmbeddingError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'EmbeddingError'
-  }
+export class EmbeddingError extends ServiceError {
+  override name = 'EmbeddingError'
 }
 
 async function embeddingKey(): Promise<string> {

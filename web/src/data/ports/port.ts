@@ -1,5 +1,6 @@
 /// Seams through which the data core calls services that higher layers (search, AI, sharing, work
 /// integrations) provide at start-up. Until one is provided, its fallback answers.
+import { ServiceError } from '../serviceError'
 
 /// One service the data core calls but does not own.
 export interface Port<T> {
@@ -26,7 +27,7 @@ export function createPort<T>(fallback: T): Port<T> {
 }
 
 /// The refusal of a feature whose service this build has not connected yet.
-export class ServiceUnavailableError extends Error {
+export class ServiceUnavailableError extends ServiceError {
   constructor(readonly feature: string) {
     super(`${feature} 기능이 아직 연결되지 않았습니다`)
     this.name = 'ServiceUnavailableError'

@@ -7,13 +7,14 @@ import { companySession } from '../ports/companySession'
 import { getAppSettings, getServerBase } from '../settings/settingsStore'
 import { vaultReadBytes } from '../vaultBridge'
 import { collectShareAttachments } from './shareAttachments'
+import { ServiceError } from '../serviceError'
 
 const CONNECT_TIMEOUT = 10_000
 const LOGIN_NEEDED = '루모라 로그인이 필요합니다.'
 const LOGIN_EXPIRED = '루모라 로그인이 만료되었습니다. 다시 로그인해 주세요.'
 
 /// No company login, or the server refused the token (401); the views show the login prompt.
-export class ShareAuthError extends Error {
+export class ShareAuthError extends ServiceError {
   constructor(message: string = LOGIN_NEEDED) {
     super(message)
     this.name = 'ShareAuthError'
@@ -21,12 +22,12 @@ export class ShareAuthError extends Error {
 }
 
 /// Any other answer outside 2xx: the server's `error` text, else "HTTP " and the status.
-export class ShareRequestError extends Error {
+export class ShareRequestError extends ServiceError {
   constructor(
     message: string,
-    readonly status: number,
+    status: number,
   ) {
-    super(message)
+    super(message, status)
     this.name = 'ShareRequestError'
   }
 }

@@ -3,6 +3,7 @@
 /// ever sees the account id, the bearer key, file ids, times and envelopes.
 import { httpFetch } from '../../host/http'
 import type { SyncKeys } from './syncKeys'
+import { ServiceError } from '../serviceError'
 
 export const SSE_READ_TIMEOUT_MS = 90000
 /// The longest a pass's request (the change feed, a file) may take, answer included: a server that
@@ -33,7 +34,7 @@ export interface ChangeRecord {
 export type PutResult = { ok: true; seq: number } | { ok: false; conflict: true; remoteUpdatedMs: number }
 
 /// The account exists but the bearer key does not match (status 401).
-export class SyncAuthError extends Error {
+export class SyncAuthError extends ServiceError {
   constructor() {
     super('아이디는 있으나 패스키가 일치하지 않습니다')
     this.name = 'SyncAuthError'
@@ -41,7 +42,7 @@ export class SyncAuthError extends Error {
 }
 
 /// The server refuses for a while after too many wrong attempts (status 429).
-export class SyncLockedError extends Error {
+export class SyncLockedError extends ServiceError {
   constructor(readonly retryAfterMs: number) {
     super('잘못된 시도가 많아 잠시 사용이 차단되었습니다')
     this.name = 'SyncLockedError'

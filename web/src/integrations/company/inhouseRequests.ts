@@ -5,6 +5,7 @@ import { appFetch } from '../../host/appFetch'
 import type { HttpRequestInit } from '../../host/http'
 import { REQ_API_BASE } from './reqBoard'
 import { fieldText } from '../../data/jsonFields'
+import { ServiceError } from '../../data/serviceError'
 
 /// The request board's service also answers the in-house requests.
 export const INHOUSE_API = REQ_API_BASE
@@ -21,11 +22,8 @@ const UNREACHABLE_MESSAGE = '사내요청 서버에 연결할 수 없습니다.'
 const NOT_LINKED_MESSAGE = 'VAZ 연동이 필요합니다. 통합기능 페이지의 VAZ연동 탭에서 계정을 연동하세요.'
 
 /// A failure of the in-house request service; the message is shown to the user.
-export class InhouseReqError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'InhouseReqError'
-  }
+export class InhouseReqError extends ServiceError {
+  override name = 'InhouseReqError'
 }
 
 export interface InhouseRequest {

@@ -5,6 +5,7 @@ import { toDateString, toTimeString } from './historyDates'
 import { bearerHeader } from './jwt'
 import { ensureQorToken } from './qorAccount'
 import { fieldText } from '../../data/jsonFields'
+import { ServiceError } from '../../data/serviceError'
 
 export const QOR_HISTORY_URL = 'https://history.lumora.example/api/qor-history'
 export const MAX_BISECT_DEPTH = 6
@@ -30,11 +31,8 @@ export interface QorHistoryEntry {
 }
 
 /// A failure of the history service; the message is shown to the user.
-export class QorHistoryError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'QorHistoryError'
-  }
+export class QorHistoryError extends ServiceError {
+  override name = 'QorHistoryError'
 }
 
 export const NO_TOKEN_MESSAGE = '루모라 로그인이 필요합니다. 좌측 하단에서 로그인해 주세요.'

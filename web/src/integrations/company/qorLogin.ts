@@ -1,15 +1,13 @@
 /// The company login request of the work system.
 import { appFetch } from '../../host/appFetch'
 import { QOR_LOGIN_URL } from './qorsServers'
+import { ServiceError } from '../../data/serviceError'
 
 const LOGIN_CONNECT_TIMEOUT_MS = 10_000
 
 /// A login the endpoint refused (its answer carried a result code); the message is the server's.
-export class QorLoginRejectedError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'QorLoginRejectedError'
-  }
+export class QorLoginRejectedError extends ServiceError {
+  override name = 'QorLoginRejectedError'
 }
 
 interface LoginAnswer {

@@ -6,6 +6,7 @@ import { getSavedQorCredentials } from './qorAccount'
 import { qorLogin } from './qorLogin'
 import { normalizeBoardReport, type AliasReport } from './qorsBoardReport'
 import { QORS_BOARD_ALIASES, qorsLoginUrl, qorsServerBase } from './qorsServers'
+import { ServiceError } from '../../data/serviceError'
 
 const CONNECT_TIMEOUT_MS = 10_000
 
@@ -20,11 +21,8 @@ export interface BoardFetchResult {
 }
 
 /// A fetch in which no server answered; the message is shown to the user.
-export class QorsBoardError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'QorsBoardError'
-  }
+export class QorsBoardError extends ServiceError {
+  override name = 'QorsBoardError'
 }
 
 export function boardListUrl(alias: string): string {

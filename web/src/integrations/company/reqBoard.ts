@@ -4,6 +4,7 @@ import { getAppSettings } from '../../data/settings/settingsStore'
 import { appFetch } from '../../host/appFetch'
 import { parseVazAccount } from '../vaz/vazAccount'
 import { fieldText, isJsonObject } from '../../data/jsonFields'
+import { ServiceError } from '../../data/serviceError'
 
 export const REQ_API_BASE = 'https://request.lumora.example'
 export const REQ_BOARD_URL = `${REQ_API_BASE}/request/today`
@@ -26,11 +27,8 @@ export interface BoardRequest {
 }
 
 /// A failure of the request board; the message is shown to the user.
-export class ReqBoardError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'ReqBoardError'
-  }
+export class ReqBoardError extends ServiceError {
+  override name = 'ReqBoardError'
 }
 
 /// True when the text holds a tag: "<", a letter, and later a ">".

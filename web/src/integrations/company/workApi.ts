@@ -23,6 +23,7 @@ import {
   type WorkSummary,
 } from './workApiRecords'
 import { fieldNumber } from '../../data/jsonFields'
+import { ServiceError } from '../../data/serviceError'
 
 export * from './workApiFormat'
 export { leaveCategory, leaveTotalCount } from './workApiRecords'
@@ -58,14 +59,8 @@ export interface WorkApiEnvelope {
 
 /// A failure of the work API; the message is shown to the user, `status` is the service's code
 /// (or the HTTP status, 0 when none applies).
-export class WorkApiError extends Error {
-  constructor(
-    message: string,
-    readonly status = 0,
-  ) {
-    super(message)
-    this.name = 'WorkApiError'
-  }
+export class WorkApiError extends ServiceError {
+  override name = 'WorkApiError'
 }
 
 /// The envelope of a parsed answer; anything but an object reads as status 0 with no data.

@@ -1,13 +1,11 @@
 /// Failures of the Google actions as Korean texts for a person or the assistant, and the name
 /// matching by which both pick a calendar or a task list.
 import { GoogleApiError } from './googleApi'
+import { ServiceError } from '../../data/serviceError'
 
 /// The message is the text to show; nothing else.
-export class GoogleActionError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'GoogleActionError'
-  }
+export class GoogleActionError extends ServiceError {
+  override name = 'GoogleActionError'
 }
 
 /// The action error for a failure of the action `label` ("일정 수정", "메일 보관", ...).

@@ -2,16 +2,17 @@
 /// refresh, and failures as `GoogleApiError` with a message for the user.
 import { appFetch } from '../../host/appFetch'
 import { getGoogleAccessToken } from './googleAuth'
+import { ServiceError } from '../../data/serviceError'
 
 const API_CONNECT_TIMEOUT_MS = 15_000
 
 /// A Google answer outside 200 to 299; `status` is the HTTP status.
-export class GoogleApiError extends Error {
+export class GoogleApiError extends ServiceError {
   constructor(
-    readonly status: number,
+    status: number,
     message: string,
   ) {
-    super(message)
+    super(message, status)
     this.name = 'GoogleApiError'
   }
 }

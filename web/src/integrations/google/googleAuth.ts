@@ -9,6 +9,7 @@ import { readTokenAnswer, type TokenAnswer } from '../tokenAnswer'
 import { OauthLoopbackError, pkceChallenge, randomBase64Url, startOauthLoopback, waitForOauthCallback } from '../oauthLoopback'
 import { invalidateCalendarCache } from './calendarCache'
 import { GOOGLE_AUTH_ENDPOINT, GOOGLE_REVOKE_ENDPOINT, GOOGLE_SCOPES, GOOGLE_TOKEN_ENDPOINT, googleClient } from './googleConfig'
+import { ServiceError } from '../../data/serviceError'
 
 export interface GoogleTokens {
   accessToken: string
@@ -20,11 +21,8 @@ export interface GoogleTokens {
 }
 
 /// The Google connection is missing, refused or expired; the message is for the user.
-export class GoogleAuthError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'GoogleAuthError'
-  }
+export class GoogleAuthError extends ServiceError {
+  override name = 'GoogleAuthError'
 }
 
 const TOKEN_CONNECT_TIMEOUT_MS = 15_000

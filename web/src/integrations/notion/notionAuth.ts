@@ -7,6 +7,7 @@ import { openUrl } from '../../host/opener'
 import { readJsonObject, readTokenAnswer, type TokenAnswer } from '../tokenAnswer'
 import { OauthLoopbackError, pkceChallenge, randomBase64Url, startOauthLoopback, waitForOauthCallback } from '../oauthLoopback'
 import { AUTH_URL, CLIENT_NAME, REGISTER_URL, REVOKE_URL, TOKEN_URL } from './notionConfig'
+import { ServiceError } from '../../data/serviceError'
 
 export interface NotionTokens {
   accessToken: string
@@ -19,11 +20,8 @@ export interface NotionTokens {
 }
 
 /// The Notion connection is missing, expired, replaced or could not be made; the message is for the user.
-export class NotionAuthError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'NotionAuthError'
-  }
+export class NotionAuthError extends ServiceError {
+  override name = 'NotionAuthError'
 }
 
 const DEFAULT_EXPIRES_SEC = 3600

@@ -1,15 +1,10 @@
 /// The MCP client's failures: the error class and the Korean texts for Notion's refusals.
+import { ServiceError } from '../../data/serviceError'
 
 /// A refusal or failure of Notion's MCP endpoint; `status` is the HTTP status behind it, or 0 for
 /// protocol and tool errors and time-outs.
-export class NotionMcpError extends Error {
-  constructor(
-    message: string,
-    readonly status = 0,
-  ) {
-    super(message)
-    this.name = 'NotionMcpError'
-  }
+export class NotionMcpError extends ServiceError {
+  override name = 'NotionMcpError'
 }
 
 const TOOL_ERROR_TEXTS: [RegExp, string, boolean][] = [

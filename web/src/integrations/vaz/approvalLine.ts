@@ -3,6 +3,7 @@
 import { jsonListRecords } from '../../data/settings/jsonSetting'
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { trimmedText } from '../../data/jsonFields'
+import { ServiceError } from '../../data/serviceError'
 
 export type ApprovalKind = 'approve' | 'agree' | 'refer'
 
@@ -26,11 +27,8 @@ export interface ApprovalEntry {
 }
 
 /// A line that cannot be submitted; the message is shown to the user.
-export class ApprovalLineError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'ApprovalLineError'
-  }
+export class ApprovalLineError extends ServiceError {
+  override name = 'ApprovalLineError'
 }
 
 export function approvalKindLabel(kind: string): string {

@@ -3,6 +3,7 @@
 import { EMPLOYEE_DIRECTORY_KEY } from '../../host/buildConfig'
 import { answerMessage, EMPLOYEE_LIST_URL, requestVaz } from './vazPortal'
 import { fieldText } from '../../data/jsonFields'
+import { ServiceError } from '../../data/serviceError'
 
 const CONNECT_TIMEOUT_MS = 10_000
 export const DEFAULT_LIMIT = 20
@@ -15,11 +16,8 @@ export interface Employee {
 }
 
 /// A failure to read the directory; the message is shown to the user.
-export class EmployeeDirectoryError extends Error {
-  constructor(message: string) {
-    super(message)
-    this.name = 'EmployeeDirectoryError'
-  }
+export class EmployeeDirectoryError extends ServiceError {
+  override name = 'EmployeeDirectoryError'
 }
 
 let kept: Employee[] | null = null

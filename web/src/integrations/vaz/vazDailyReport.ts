@@ -5,12 +5,13 @@ import { getAppSettings } from '../../data/settings/settingsStore'
 import { loadApprovalLineForSubmit } from './approvalLine'
 import { answerMessage, postVazForm, VAZ_DAILY_REPORT_SAVE_URL, VAZ_UNREACHABLE_MESSAGE, VAZ_WEB_URL } from './vazPortal'
 import { fieldText } from '../../data/jsonFields'
+import { ServiceError } from '../../data/serviceError'
 
 export const SAVE_TIMEOUT_MS = 30_000
 
 /// A submission that did not go through: the portal's code (or one of ours), its message and,
 /// once the portal was asked, the day the report was filed under.
-export class VazDailyReportError extends Error {
+export class VazDailyReportError extends ServiceError {
   constructor(
     readonly code: string,
     message: string,
