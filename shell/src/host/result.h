@@ -15,6 +15,8 @@ struct Error {
 
 // The thing asked for (a file, a row) does not exist.
 inline constexpr char const* NOT_FOUND = "not_found";
+// The name is taken and the command never replaces what is there.
+inline constexpr char const* ALREADY_EXISTS = "exists";
 
 inline Error make_error(std::string message) { return Error { std::move(message), {} }; }
 inline Error make_coded_error(char const* code, std::string message) { return Error { std::move(message), code }; }

@@ -75,14 +75,14 @@ Result<std::string> save_attachment_file(std::filesystem::path const& root, std:
     auto const exists_message = "동일한 이름의 첨부가 이미 존재합니다";
     struct stat status;
     if (::fstatat(place.folder.get(), place.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0)
-        return make_error(exists_message);
+        return make_coded_error(ALREADY_EXISTS, exists_message);
     // Keep: a file that appears at the name meanwhile is not replaced either.
     auto failure = write_file_atomically_at(place.folder.get(), place.name, bytes,
         AtomicWriteOptions { part_path_of(target), ExistingTarget::Keep, std::nullopt });
     if (!failure)
         return path;
     if (failure->stage == WriteStage::Rename && failure->code == EEXIST)
-        return make_error(exists_message);
+        return make_coded_error(ALREADY_EXISTS, exists_message);
     return describe_write_failure(*failure);
 }
 

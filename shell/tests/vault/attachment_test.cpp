@@ -76,6 +76,7 @@ TEST_F(SaveAttachment, StoresRawBytesOnceAndNeverOverwrites)
     auto again = save_attachment(app(), raw_request("other bytes", path));
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().message, "동일한 이름의 첨부가 이미 존재합니다");
+    EXPECT_EQ(again.error().code, ALREADY_EXISTS);
     EXPECT_EQ(read_file(attachments() / path), "0123456789");
     EXPECT_EQ(tree_of(attachments()), (std::set<std::string> { "2024-05", "2024-05/0123456789abcdef.png" }));
 }

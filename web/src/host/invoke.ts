@@ -38,6 +38,9 @@ export function shellBridge(): ShellBridge | undefined {
 /// The code of a failure whose thing (a file, a row) does not exist.
 export const NOT_FOUND = 'not_found'
 
+/// The code of a failure whose name is taken by a file the command does not replace.
+export const ALREADY_EXISTS = 'exists'
+
 /// A shell failure that names its kind beside its text, so the page tells failures apart by code and
 /// never by their (Korean) wording. Shown and logged like the plain failure strings.
 export class ShellError extends Error {

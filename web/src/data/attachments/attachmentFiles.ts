@@ -16,7 +16,7 @@ export function blobToDataUri(blob: Blob): Promise<string> {
 }
 
 /// Stores the blob under `name` (relative to the attachments folder); rejects with the shell's error,
-/// whose text contains "이미 존재" when the file is already there. The desktop sends the raw bytes;
+/// of code `ALREADY_EXISTS` when the file is already there. The desktop sends the raw bytes;
 /// mobile shells take base64 in JSON.
 export async function saveAttachmentBytes(name: string, blob: Blob): Promise<void> {
   if (IS_MOBILE) {

@@ -1,5 +1,6 @@
 /// Taking one remote version into this device: the conflict rule, and writing or deleting the file
 /// without a self-write mark, so that the vault watch imports it like any outside change.
+import { ALREADY_EXISTS, shellErrorCode } from '../../host/invoke'
 import { uploadBytes } from '../attachments/attachmentFiles'
 import { applyRemoteSettingsPayload, currentSyncedSettingsText } from '../settings/settingsStore'
 import { SETTINGS_SYNC_REL } from '../settings/settingsPayload'
@@ -56,7 +57,7 @@ export async function fetchAndApply(ctx: SyncPassContext, fileId: string): Promi
     try {
       await uploadBytes(rel.slice(ATTACHMENTS_PREFIX.length), new Blob([new Uint8Array(body)]))
     } catch (error) {
-      if (!String(error instanceof Error ? error.message : error).includes('이미 존재')) throw error
+      if (shellErrorCode(error) !== ALREADY_EXISTS) throw error
     }
     await record(binaryHash(body.length))
   } else {

@@ -168,6 +168,27 @@ describe('sync between two devices', () => {
     }
   })
 
+  it('takes an attachment this device already holds as applied, and stops at any other refusal of the upload', async () => {
+    const names = attachmentNames('2026-03', '00bb00bb00bb00bb', 'png')
+    const image = () => new Blob([new Uint8Array([137, 80, 78, 71, 4, 5, 6])])
+    await on(A, () => uploadBytes(names.display, image()))
+    await syncRound(A)
+    await on(B, () => uploadBytes(names.display, image()))
+    await on(B, () => pullOnce(contexts.get(B)!))
+    expect(await on(B, getSyncCursor)).toBe(fake.seq)
+
+    const other = attachmentNames('2026-03', '00cc00cc00cc00cc', 'png')
+    await on(A, () => uploadBytes(other.display, image()))
+    await syncRound(A)
+    env.use(B)
+    // The refusal names the file being there without the code of a taken name.
+    env.bridge.handle('save_attachment', () => {
+      throw '첨부 저장 실패: 동일한 이름의 첨부가 이미 존재합니다 (권한 없음)'
+    })
+    await pullOnce(contexts.get(B)!)
+    expect(await getSyncCursor()).toBeLessThan(fake.seq)
+  })
+
   it('carries synced settings, secrets clear only inside the envelope and encrypted at rest on arrival', async () => {
     await on(A, () => api.updateAppSettings({ organize_presets: '["짧게"]', brave_search_api_key: 'BSA-secret-123' }))
     await syncRound(A)

@@ -5,7 +5,7 @@ import fs from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import type BetterSqlite3 from 'better-sqlite3'
-import { NOT_FOUND } from '../invoke'
+import { ALREADY_EXISTS, NOT_FOUND } from '../invoke'
 
 export interface FakeVault {
   /// The vault root (a temporary folder).
@@ -351,7 +351,7 @@ export function createFakeVault(database?: () => BetterSqlite3.Database): FakeVa
       if (!ATTACHMENT_RE.test(rel)) throw `잘못된 첨부 경로입니다: ${rel}`
       if (bytes.length === 0) throw '빈 파일은 저장할 수 없습니다'
       const target = path.join(root, 'attachments', rel)
-      if (fs.existsSync(target)) throw '동일한 이름의 첨부가 이미 존재합니다'
+      if (fs.existsSync(target)) throw { message: '동일한 이름의 첨부가 이미 존재합니다', code: ALREADY_EXISTS }
       fs.mkdirSync(path.dirname(target), { recursive: true })
       fs.writeFileSync(target, bytes, { flag: 'wx' })
       return rel
