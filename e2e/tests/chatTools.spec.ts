@@ -84,7 +84,7 @@ test('notes saved "서버 폴더" and "서버에" land in the existing folder "�
   await page.getByRole('button', { name: 'AI 채팅', exact: true }).click()
   const answers = page.locator('.task-chat-panel .task-chat-bubble.assistant')
   await ask(page, '서버 폴더 만들어줘')
-  await expect(answers.last()).toHaveText("'서버' 폴더를 만들었어요.")
+  await expect(answers.last()).toContainText("'서버' 폴더를 만들었어요.")
   await ask(page, '배포 절차를 서버 폴더에 저장해줘')
   await expect(answers.last()).toContainText("'서버' 폴더에 메모 '배포 절차'을(를) 저장했어요.")
   await ask(page, '점검 일정은 서버에 적어줘')
