@@ -10,7 +10,7 @@
 
 #include <sqlite3.h>
 
-#include "host/handle_owners.h"
+#include "host/plugins/sql/sqlite_handles.h"
 #include "host/result.h"
 
 namespace orvane::sql {
