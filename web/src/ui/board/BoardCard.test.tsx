@@ -64,3 +64,17 @@ describe('memo card', () => {
     expect(shown.map((box) => box.checked)).toEqual(memoTaskMarks(content))
   })
 })
+
+describe('a card it cannot draw', () => {
+  it('shows the fault in its own box while the card beside it draws', () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const broken = drawCard({ id: 8, content: 42 as unknown as string })
+    const fine = drawCard({ id: 9, content: '멀쩡한 카드' })
+    const fault = broken.container.querySelector('[data-item-id="8"]')!
+    expect(fault.getAttribute('role')).toBe('alert')
+    expect(fault.textContent).toMatch(/^카드를 표시하지 못했습니다: /)
+    expect(fine.container.querySelector('[data-item-id="9"] .board-card-content')?.textContent).toContain('멀쩡한 카드')
+    expect(errors).toHaveBeenCalled()
+    errors.mockRestore()
+  })
+})
