@@ -223,6 +223,56 @@ describe('sync schedule', () => {
     expect(getSyncStatus()).toMatchObject({ enabled: true, channel: 'offline', error: 'sync changes HTTP 500' })
   })
 
+  // While the server does not answer, changed paths wait; the first sign that it answers again sends
+  // them, without the 30 s idle time or the 5-minute full scan.
+  it.each([
+    {
+      down: 'a push of waiting paths failed',
+      back: 'the event stream opens again',
+      async breakDown() {
+        push.mockRejectedValueOnce(new Error('sync put HTTP 503'))
+        await emitVault(['notes/a.md'])
+        await advance(PUSH_IDLE_MS)
+        expect(pushes()).toEqual(['["notes/a.md"]'])
+      },
+      async comeBack(stream: { opened: () => void }) {
+        stream.opened()
+        await advance(0)
+      },
+    },
+    {
+      down: 'a pull failed, and a path changed later',
+      back: 'the next poll pulls',
+      async breakDown() {
+        pull.mockRejectedValueOnce(new Error('sync changes HTTP 502'))
+        push.mockRejectedValueOnce(new Error('sync put HTTP 502'))
+        syncNow()
+        await advance(0)
+        expect(pushes()).toEqual(['full'])
+        await advance(POLL_INTERVAL_MS - PUSH_IDLE_MS / 2)
+        await emitVault(['notes/a.md'])
+      },
+      async comeBack() {
+        await advance(PUSH_IDLE_MS / 2)
+      },
+    },
+  ])('when $down, pushes the waiting paths as soon as $back', async ({ breakDown, comeBack }) => {
+    const stream = { opened: () => undefined as void }
+    events.mockImplementationOnce((_, __, ___, onOpen) => {
+      if (onOpen) stream.opened = onOpen
+      return new Promise<void>(() => undefined)
+    })
+    await startSync()
+    await advance(0)
+    pushes()
+    await breakDown()
+    expect(getSyncStatus().channel).toBe('offline')
+    await comeBack(stream)
+    expect(pushes()).toEqual(['["notes/a.md"]'])
+    await advance(PUSH_IDLE_MS)
+    expect(pushes()).toEqual([])
+  })
+
   it.each([
     ['keys that do not import', { sync_keys: '' }],
     ['sync switched off', { sync_enabled: '0' }],
