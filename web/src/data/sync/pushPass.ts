@@ -4,7 +4,7 @@ import { currentSyncedSettingsText } from '../settings/settingsStore'
 import { SETTINGS_SYNC_REL } from '../settings/settingsPayload'
 import { sha256Hex } from '../vaultNames'
 import { mapLimit } from './mapLimit'
-import { applyRemoteDeletion, fetchAndApply, localWins } from './syncApply'
+import { applyRemoteDeletion, fetchAndApply, keepRemoteVersion, localWins } from './syncApply'
 import { putFile, serverNow } from './syncClient'
 import type { SyncPassContext } from './syncContext'
 import { collectDirty, collectDirtyFor, readAttachmentBytes, type DirtyEntry } from './syncDetect'
@@ -47,7 +47,10 @@ async function bodyOf(entry: DirtyEntry): Promise<Uint8Array | null> {
 async function resolvePushConflict(ctx: SyncPassContext, conflict: Conflict): Promise<void> {
   const state = (await getSyncStateAll()).get(conflict.rel)
   // The newer local version stays unagreed, so a later pass sends it again.
-  if (await localWins(state, conflict.rel, conflict.remoteUpdatedMs)) return
+  if (await localWins(state, conflict.rel, conflict.remoteUpdatedMs)) {
+    await keepRemoteVersion(ctx, conflict.rel, conflict.fileId, state)
+    return
+  }
   if (await fetchAndApply(ctx, conflict.fileId)) return
   await applyRemoteDeletion(ctx, conflict.rel, conflict.fileId, conflict.remoteUpdatedMs)
 }
