@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { updateAppSettings } from '../settings/settingsStore'
+import { getAppSettings, updateAppSettings } from '../settings/settingsStore'
 import { useTestKit } from '../testing/testKit'
 import { pullOnce } from './pullPass'
 import { pushOnce } from './pushPass'
 import { openEvents, SyncAuthError } from './syncClient'
 import {
+  followServerAddress,
   FULL_SCAN_INTERVAL_MS,
   POLL_INTERVAL_MS,
   PUSH_IDLE_MS,
@@ -15,6 +16,7 @@ import {
   syncQueueIdle,
 } from './syncEngine'
 import { exportKeys } from './syncKeys'
+import { getSyncStateAll, upsertSyncState } from './syncState'
 import { getSyncStatus, resetSyncStatusForTests } from './syncStatus'
 
 // The passes and the stream are stood in for: these tests are about when the engine calls them.
@@ -284,6 +286,23 @@ describe('sync schedule', () => {
     await startSync()
     await advance(POLL_INTERVAL_MS)
     expect([pull.mock.calls.length, push.mock.calls.length, getSyncStatus().enabled, getSyncStatus().channel]).toEqual([0, 0, false, 'offline'])
+  })
+
+  it('moves a running sync to a changed server address, its agreements starting from nothing', async () => {
+    await startSync()
+    await advance(0)
+    pushes()
+    pull.mockClear()
+    await upsertSyncState('notes/a.md', 'f'.repeat(64), 'hash', 1, false)
+    vi.useRealTimers()
+    await followServerAddress('http://127.0.0.1:9')
+    expect(pull.mock.calls.length).toBe(0)
+    await followServerAddress('http://127.0.0.1:10')
+    vi.useFakeTimers()
+    await advance(0)
+    expect((await getAppSettings()).sync_server_url).toBe('http://127.0.0.1:10')
+    expect([pull.mock.calls.map(([ctx]) => ctx.connection.baseUrl), pushes()]).toEqual([['http://127.0.0.1:10'], ['full']])
+    expect((await getSyncStateAll()).size).toBe(0)
   })
 
   it('does nothing once stopped, even with a pass already scheduled', async () => {

@@ -214,6 +214,13 @@ describe('sync between two devices', () => {
     expect(cards(B).includes('Late:arrives')).toBe(failure !== 'a write the vault refuses')
   })
 
+  it('counts a pull with nothing new as a completed pass, so a fresh start shows its time', async () => {
+    env.use(A)
+    expect(getSyncStatus().lastSyncMs).toBeNull()
+    expect(await pullOnce(contexts.get(A)!)).toEqual([])
+    expect(getSyncStatus().lastSyncMs).not.toBeNull()
+  })
+
   it('pushes the paths of a vault event past a new month folder among them', async () => {
     env.use(A)
     const names = attachmentNames('2026-04', '00aa00aa00aa00ac', 'png')
