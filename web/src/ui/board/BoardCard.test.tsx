@@ -3,6 +3,7 @@ import { cleanup, fireEvent, render } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { ItemObject } from '../../data/api'
 import { memoTaskMarks } from '../../data/memoTasks'
+import { makeItem } from '../testing/boardFixture'
 import { BoardCard } from './BoardCard'
 import type { CardHandlers } from './cardHandlers'
 
@@ -22,8 +23,7 @@ const MEMO = [
 ].join('\n')
 
 function drawCard(fields: Partial<ItemObject>) {
-  const item = { id: 7, kind: 'memo', title: '회의록', content: '', completed: false, favorite: false, search_card_count: 0,
-    created_at: '2025-01-31 09:00:00', ...fields } as ItemObject
+  const item = makeItem(7, { title: '회의록', content: '', created_at: '2025-01-31 09:00:00', ...fields })
   const toggle = vi.fn()
   const handlers = new Proxy({ toggleChecklistItem: toggle }, { get: (target, key) => target[key as 'toggleChecklistItem'] ?? vi.fn() })
   const { container } = render(
