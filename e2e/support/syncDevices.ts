@@ -60,28 +60,25 @@ export async function syncNow(page: Page) {
   await page.getByRole('button', { name: '지금 동기화' }).click()
 }
 
+/// Runs `work` on two devices syncing one account through a fresh fake server (A registered the id),
+/// both on their sync settings; stops the shells and the server afterwards.
+export async function withSyncedPair(browser: Browser, work: (a: SyncDevice, b: SyncDevice, fake: FakeSyncServer) => Promise<void>): Promise<void> {
+  const fake = await startFakeSyncServer()
+  const a = await openDevice(browser)
+  const b = await openDevice(browser)
+  try {
+    await turnSyncOn(a, fake, true)
+    await turnSyncOn(b, fake, false)
+    await work(a, b, fake)
+  } finally {
+    await Promise.all([a.shell.stop(), b.shell.stop()])
+    await fake.close()
+  }
+}
+
 /// The vault path of the folder file of the folder with this name, once the device indexed it.
 export async function folderRel(shell: RunningShell, name: string): Promise<string | null> {
   const rows = await selectRows<{ rel_path: string }>(shell,
     "SELECT v.rel_path FROM vault_index v JOIN projects p ON p.uid = v.uid WHERE p.name = ? AND v.entity_type = 'project'", [name])
   return rows[0]?.rel_path ?? null
-}
-
-/// A fake sync server and two devices with sync on, A having registered the id; `close` ends all three.
-export async function openSyncedPair(browser: Browser): Promise<{ fake: FakeSyncServer; a: SyncDevice; b: SyncDevice; close(): Promise<void> }> {
-  const fake = await startFakeSyncServer()
-  const a = await openDevice(browser)
-  const b = await openDevice(browser)
-  const close = async () => {
-    await Promise.all([a.shell.stop(), b.shell.stop()])
-    await fake.close()
-  }
-  try {
-    await turnSyncOn(a, fake, true)
-    await turnSyncOn(b, fake, false)
-  } catch (error) {
-    await close()
-    throw error
-  }
-  return { fake, a, b, close }
 }

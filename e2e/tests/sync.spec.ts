@@ -1,7 +1,7 @@
 import { mkdirSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { expect, test, type RunningShell } from '../support/shell'
-import { folderRel, openSyncedPair, openSettingsTab, syncNow, SYNC_PASSKEY, type SyncDevice, closeSettings } from '../support/syncDevices'
+import { closeSettings, folderRel, openSettingsTab, syncNow, SYNC_PASSKEY, type SyncDevice, withSyncedPair } from '../support/syncDevices'
 import { createFolder, selectRows } from '../support/workspace'
 
 const CARD_UID = 'cccccccccccccc01'
@@ -18,8 +18,7 @@ async function cardBody(shell: RunningShell): Promise<string | null> {
 
 test('two devices converge through the sync server: a new note appears on the other, a conflict keeps the later edit', async ({ browser }) => {
   test.setTimeout(120_000)
-  const { fake, a, b, close } = await openSyncedPair(browser)
-  try {
+  await withSyncedPair(browser, async (a, b, fake) => {
     // The keys stay encrypted at rest, and the passkey is nowhere.
     const stored = await selectRows<{ key: string; value: string }>(a.shell, 'SELECT key, value FROM app_settings')
     expect(stored.find((row) => row.key === 'sync_keys')?.value).toMatch(/^enc:v1:/)
@@ -55,7 +54,5 @@ test('two devices converge through the sync server: a new note appears on the ot
     await expect.poll(() => cardBody(a.shell), { timeout: 30_000 }).toBe('edited on B')
     await expect.poll(() => cardBody(b.shell), { timeout: 10_000 }).toBe('edited on B')
     expect(fake.log('put').length).toBeGreaterThan(2)
-  } finally {
-    await close()
-  }
+  })
 })

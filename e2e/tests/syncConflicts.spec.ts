@@ -3,7 +3,7 @@
 import { mkdirSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { expect, test, type RunningShell } from '../support/shell'
-import { closeSettings, folderRel, openSyncedPair, openSettingsTab, syncNow, type SyncDevice } from '../support/syncDevices'
+import { closeSettings, folderRel, openSettingsTab, syncNow, type SyncDevice, withSyncedPair } from '../support/syncDevices'
 import { createFolder, selectRows } from '../support/workspace'
 
 const CARD_UID = 'cccccccccccccc02'
@@ -25,8 +25,7 @@ async function cardsOf(shell: RunningShell): Promise<string[]> {
 
 test('two devices editing one memo within a second keep both versions, the earlier one as a conflict copy', async ({ browser }) => {
   test.setTimeout(300_000)
-  const { fake, a, b, close } = await openSyncedPair(browser)
-  try {
+  await withSyncedPair(browser, async (a, b, fake) => {
     await closeSettings(a.page)
     await createFolder(a.page, '충돌폴더')
     await expect.poll(() => folderRel(a.shell, '충돌폴더')).not.toBeNull()
@@ -87,7 +86,5 @@ test('two devices editing one memo within a second keep both versions, the earli
         expect(await toasts()).toEqual(['다른 기기와 동시에 수정되어, 덮어쓰인 내용을 "shared-card (충돌 사본)" 카드로 남겼습니다'])
       }
     }
-  } finally {
-    await close()
-  }
+  })
 })
