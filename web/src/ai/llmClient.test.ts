@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer, type LlmReply } from '../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, type FakeLlmServer, type LlmReply } from '@fakes/fakeLlmServer'
 import { updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
 import { installFakeHttp, type FakeHttp } from '../host/testing/fakeHttp'

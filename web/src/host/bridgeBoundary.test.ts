@@ -5,6 +5,8 @@ import { describe, expect, it } from 'vitest'
 
 const HOST = path.dirname(fileURLToPath(import.meta.url))
 const SRC = path.dirname(HOST)
+// Where the `@fakes` alias of the test build points.
+const FAKES = path.resolve(SRC, '../../fakes')
 
 function sourceFiles(folder: string): string[] {
   return readdirSync(folder, { withFileTypes: true }).flatMap((entry) => {
@@ -60,9 +62,9 @@ function isTestCode(file: string): boolean {
   return /\.test\.tsx?$/.test(file) || path.relative(SRC, file).split(path.sep).includes('testing')
 }
 
-/// The relative imports of the file's text.
+/// The relative imports of the file's text, and those of the shared fake servers (`@fakes`).
 function importsOf(file: string): string[] {
-  return [...readFileSync(file, 'utf8').matchAll(/(?:from|import)\s*\(?\s*'(\.[^']*)'/g)].map(([, specifier]) => specifier)
+  return [...readFileSync(file, 'utf8').matchAll(/(?:from|import)\s*\(?\s*'((?:\.|@fakes\b)[^']*)'/g)].map(([, specifier]) => specifier)
 }
 
 /// One line for each import of the file that goes up or sideways out of its layer, or, from product
@@ -72,7 +74,7 @@ function layerOffences(file: string, specifiers: string[]): string[] {
   const from = layerOf(file)
   if (from === null) return [`${name} is in a folder with no layer`]
   return specifiers.flatMap((specifier) => {
-    const target = path.resolve(path.dirname(file), specifier)
+    const target = specifier.startsWith('@fakes') ? FAKES : path.resolve(path.dirname(file), specifier)
     if (!target.startsWith(SRC + path.sep)) return isTestCode(file) ? [] : [`${name} (${from}) imports ${specifier} (outside src)`]
     const to = layerOf(target)
     return to !== null && mayImport(from, to) ? [] : [`${name} (${from}) imports ${specifier} (${to})`]
@@ -98,7 +100,8 @@ describe('import layers', () => {
     ['ui/kit/useSavedFlag.ts', '../settings/SettingsPage', 'ui/kit/useSavedFlag.ts (kit) imports ../settings/SettingsPage (ui)'],
     ['host/http.ts', '../data/api', 'host/http.ts (host) imports ../data/api (data)'],
     ['ui/home/HomeDashboard.tsx', '../../mobile/MobileHeader', 'ui/home/HomeDashboard.tsx (ui) imports ../../mobile/MobileHeader (mobile)'],
-    ['ui/board/BoardView.tsx', '../../../../e2e/fakes/fakeCompany', 'ui/board/BoardView.tsx (ui) imports ../../../../e2e/fakes/fakeCompany (outside src)'],
+    ['ui/board/BoardView.tsx', '@fakes/fakeCompany', 'ui/board/BoardView.tsx (ui) imports @fakes/fakeCompany (outside src)'],
+    ['data/api.ts', '../../../shell/config/migrations', 'data/api.ts (data) imports ../../../shell/config/migrations (outside src)'],
     ['ui/board/BoardView.tsx', '../../scratch/notes', 'ui/board/BoardView.tsx (ui) imports ../../scratch/notes (null)'],
   ])('%s importing %s is refused', (file, specifier, offence) => {
     expect(layerOffences(path.join(SRC, file), [specifier])).toEqual([offence])
@@ -113,10 +116,11 @@ describe('import layers', () => {
     ['voice/sttConfig.ts', '../ai/builtin/builtinAi'],
     ['integrations/vaz/vazPortal.ts', '../../data/htmlCharset'],
     ['ui/kit/useSavedFlag.ts', '../../data/settings/settingsStore'],
+    ['integrations/holidays.ts', '../host/appFetch'],
     ['data/runtime.ts', '../host'],
     ['main.tsx', './app/boot'],
-    ['ui/board/BoardView.test.tsx', '../../../../e2e/fakes/fakeCompany'],
-    ['ui/testing/shareFixture.ts', '../../../../e2e/fakes/fakeShareServer'],
+    ['ui/board/BoardView.test.tsx', '@fakes/fakeCompany'],
+    ['ui/testing/shareFixture.ts', '@fakes/fakeShareServer'],
   ])('%s may import %s', (file, specifier) => {
     expect(layerOffences(path.join(SRC, file), [specifier])).toEqual([])
   })

@@ -37,7 +37,8 @@ export function shellBridge(): ShellBridge | undefined {
 
 /// The code of a failure whose thing (a file, a row) does not exist.
 export const NOT_FOUND = 'not_found'
-
+/// The code of a failure to read a folder as a file.
+export const NOT_A_FILE = 'not_a_file'
 /// The code of a failure whose name is taken by a file the command does not replace.
 export const ALREADY_EXISTS = 'exists'
 

@@ -1,14 +1,14 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { answerLogin, makeJwt, QORS_LOGIN_HOST, startFakeCompanyLogin } from '../../../e2e/fakes/fakeCompany'
+import { answerLogin, makeJwt, QORS_LOGIN_HOST, startFakeCompanyLogin } from '@fakes/fakeCompany'
 import { api } from '../data/api'
 import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
 import { installFakeHttp } from '../host/testing/fakeHttp'
 import { persistQorLogin, reloginWithSaved } from '../integrations/company/qorAccount'
 import { fillLogin, loginButton } from '../ui/company/testing/loginFormFixture'
-import { resetHolidaysForTests } from '../ui/home/holidays'
+import { resetHolidaysForTests } from '../integrations/holidays'
 import { MobileApp } from './MobileApp'
 import { LAUNCH_TAB_EVENT } from './useLaunchTab'
 
