@@ -155,14 +155,14 @@ describe('sync between two devices', () => {
     }
   })
 
-  it('takes an attachment this device already holds as applied, and stops at any other refusal of the upload', async () => {
+  it('takes an attachment this device already holds as applied, and shows any other refusal of the upload as a failure', async () => {
     const names = attachmentNames('2026-03', '00bb00bb00bb00bb', 'png')
     const image = () => new Blob([new Uint8Array([137, 80, 78, 71, 4, 5, 6])])
     await on(A, () => uploadBytes(names.display, image()))
     await syncRound(A)
     await on(B, () => uploadBytes(names.display, image()))
     await on(B, () => pullOnce(contexts.get(B)!))
-    expect(await on(B, getSyncCursor)).toBe(fake.seq)
+    expect([await getSyncCursor(), getSyncStatus().error]).toEqual([fake.seq, null])
 
     const other = attachmentNames('2026-03', '00cc00cc00cc00cc', 'png')
     await on(A, () => uploadBytes(other.display, image()))
@@ -173,7 +173,7 @@ describe('sync between two devices', () => {
       throw '첨부 저장 실패: 동일한 이름의 첨부가 이미 존재합니다 (권한 없음)'
     })
     await pullOnce(contexts.get(B)!)
-    expect(await getSyncCursor()).toBeLessThan(fake.seq)
+    expect(getSyncStatus().error).toMatch(/^원격 변경 적용 실패 .*동일한 이름의 첨부가 이미 존재합니다 \(권한 없음\)$/)
   })
 
   it('carries synced settings, secrets clear only inside the envelope and encrypted at rest on arrival', async () => {
