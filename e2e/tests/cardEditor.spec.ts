@@ -167,7 +167,7 @@ test('new cards left blank when the page goes are gone at the next start; a titl
 
   // The page is reloaded with both editors open: no close ever ran for either.
   await openWorkspace(page, shell.url)
-  await expect(page.getByText('남은 할일이 없습니다.')).toBeVisible()
+  await expect(page.locator('.home-empty', { hasText: '남은 할일이 없습니다.' })).toBeVisible()
   await expect(page.getByText('(제목 없음)')).toHaveCount(0)
   await page.locator('.task-project-row', { hasText: '하나' }).click()
   await expect(page.locator('.board-card')).toHaveCount(1)
