@@ -43,6 +43,8 @@ struct WindowModule {
     // Initialises GTK; fails where no display can be opened.
     Result<void> (*initialise)();
     std::unique_ptr<Window> (*create)(App& app, Router& router, WindowOptions options);
+    // Shows a message box and returns once the user closes it; for a start that cannot go on.
+    void (*show_error)(std::string const& message);
 };
 
 // The module's one entry, looked up by this name.

@@ -12,6 +12,7 @@
 #include "host/app.h"
 #include "host/browser/browser_port.h"
 #include "host/browser/browser_server.h"
+#include "host/instance_lock.h"
 #include "host/plugins/app_plugin.h"
 #include "host/plugins/clipboard_plugin.h"
 #include "host/plugins/credential_store_plugin.h"
@@ -36,6 +37,7 @@ namespace orvane {
 namespace {
 
 constexpr int FATAL_EXIT = 101;
+constexpr int IN_USE_EXIT = 102;
 
 int fatal(std::string const& message)
 {
@@ -192,6 +194,19 @@ int run_window_mode(WindowModule const& module, App& app, AppContext& context, s
     return 0;
 }
 
+// A second start on a folder in use would run two writers over one database and one notes folder.
+int refuse_folder_in_use(std::filesystem::path const& folder)
+{
+    std::string message = "이미 실행 중인 프로그램이 같은 데이터 폴더를 쓰고 있어 시작하지 않습니다. 열려 있는 창을 사용하세요.\n("
+        + folder.string() + ")";
+    std::cerr << message << std::endl;
+    if (!use_browser_mode()) {
+        if (auto module = load_window_module(); module && (*module)->initialise())
+            (*module)->show_error(message);
+    }
+    return IN_USE_EXIT;
+}
+
 }
 
 int run()
@@ -201,6 +216,11 @@ int run()
     auto paths = resolve_app_paths();
     if (!paths)
         return fatal("running the application failed: " + paths.error().message);
+    auto lock = InstanceLock::acquire(paths->data_dir);
+    if (!lock)
+        return fatal("running the application failed: " + lock.error().message);
+    if (lock->outcome() == InstanceLock::Outcome::InUse)
+        return refuse_folder_in_use(paths->data_dir);
     // Declared first: tasks use the speech state until the runtime has stopped.
     stt::RtState rt_state;
     App app(*paths);

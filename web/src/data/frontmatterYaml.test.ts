@@ -1,4 +1,4 @@
-import { stringify } from 'yaml'
+import { parse, stringify } from 'yaml'
 import { describe, expect, it } from 'vitest'
 import { reliabilityRuns, seededRandom } from '../host/testing/reliabilityRuns'
 import { frontmatterYaml } from './frontmatterYaml'
@@ -54,7 +54,22 @@ describe('front-matter YAML', () => {
         updated: '2026-03-01T10:00:00.000+09:00',
         layout: { x: random.int(3000) - 500 + random.next(), y: random.int(2000), w: 260 },
       })
-      expect(frontmatterYaml(mapping), `${run()}: ${JSON.stringify(mapping)}`).toBe(stringify(mapping))
+      const written = frontmatterYaml(mapping)
+      expect(parse(written), `${run()}: ${JSON.stringify(mapping)}`).toEqual(mapping)
+      if (!Object.values(mapping).some((value) => typeof value === 'string' && /^\s*\n\s*$/.test(value))) {
+        expect(written, `${run()}: ${JSON.stringify(mapping)}`).toBe(stringify(mapping))
+      }
     }
+  })
+
+  // The library writes these as blocks that read back without their spaces.
+  it.each([' \n', '\n ', '\n \n', ' \t\n\n', '\n', '\n\n'])('writes the blank text %j double-quoted, so it reads back', (text) => {
+    const written = frontmatterYaml(card({ title: text, summary: 'a\nb' }))
+    expect(written).toContain(`title: "`)
+    expect(parse(written)).toEqual(card({ title: text, summary: 'a\nb' }))
+  })
+
+  it('still reads the blocks the library wrote for blank texts', () => {
+    expect(parse('title: |+\n\n')).toEqual({ title: '\n' })
   })
 })

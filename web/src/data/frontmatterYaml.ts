@@ -2,7 +2,7 @@
 /// defaults. The vault writer's mappings are flat texts, numbers, booleans, lists of uids and one
 /// mapping of numbers; writing those directly costs a fraction of building the library's document
 /// tree. Anything the direct path cannot prove plain goes to the library whole.
-import { Document, stringify, type ScalarTag } from 'yaml'
+import { Document, isScalar, Scalar, stringify, type ScalarTag } from 'yaml'
 
 // The tags of the library's default schema that would read a plain text as something else (numbers,
 // booleans, null): the library quotes a text that one of them matches, and so does this writer. One
@@ -68,7 +68,18 @@ function directYaml(mapping: Record<string, unknown>): string | null {
   return out === '' ? null : out
 }
 
+// The library writes a text of nothing but white space and line breaks as a block that reads back
+// without its spaces (" \n" comes back as "\n"); such a text is written double-quoted instead.
+const BLANK_LINES = /^[ \t\n]*\n[ \t\n]*$/
+
 /// The YAML text of a compacted front-matter mapping whose keys are plain words, ending in a line break.
 export function frontmatterYaml(mapping: Record<string, unknown>): string {
-  return directYaml(mapping) ?? stringify(mapping)
+  const direct = directYaml(mapping)
+  if (direct !== null) return direct
+  if (!Object.values(mapping).some((value) => typeof value === 'string' && BLANK_LINES.test(value))) return stringify(mapping)
+  const document = new Document(mapping)
+  for (const { value } of (document.contents as { items: { value: unknown }[] }).items) {
+    if (isScalar(value) && typeof value.value === 'string' && BLANK_LINES.test(value.value)) value.type = Scalar.QUOTE_DOUBLE
+  }
+  return document.toString()
 }

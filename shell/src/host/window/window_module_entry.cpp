@@ -10,6 +10,7 @@ extern "C" orvane::WindowModule const* orvane_window_module()
         [](App& app, Router& router, WindowOptions options) -> std::unique_ptr<Window> {
             return std::make_unique<WindowShell>(app, router, std::move(options));
         },
+        &WindowShell::show_error,
     };
     return &module;
 }

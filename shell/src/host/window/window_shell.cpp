@@ -96,6 +96,13 @@ Result<void> WindowShell::initialise()
     return {};
 }
 
+void WindowShell::show_error(std::string const& message)
+{
+    GtkWidget* dialog = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE, "%s", message.c_str());
+    gtk_dialog_run(GTK_DIALOG(dialog));
+    gtk_widget_destroy(dialog);
+}
+
 void WindowShell::handle_scheme_request(WebKitURISchemeRequest* request, gpointer data)
 {
     auto* self = static_cast<WindowShell*>(data);

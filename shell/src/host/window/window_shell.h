@@ -28,6 +28,7 @@ public:
     ~WindowShell() override;
 
     static Result<void> initialise();
+    static void show_error(std::string const& message);
 
     void open() override;
     void on_page_loaded(std::function<void()> callback) override { m_on_loaded = std::move(callback); }

@@ -1,7 +1,7 @@
 /// One pull pass: the changes after the cursor, applied in an order that creates folders before
 /// their notes and deletes last, each settled by the conflict rule.
 import { SETTINGS_SYNC_REL } from '../settings/settingsPayload'
-import { applyRemoteDeletion, fetchAndApply, localWins } from './syncApply'
+import { applyRemoteDeletion, fetchAndApply, keepRemoteVersion, localWins } from './syncApply'
 import { getChanges, type ChangeRecord } from './syncClient'
 import type { SyncPassContext } from './syncContext'
 import { isVirtualRel } from './syncFiles'
@@ -46,7 +46,10 @@ async function applyRemoteFile(
     return null
   }
   if (state && state.deleted === 0 && state.remote_updated_ms >= change.updatedMs) return null
-  if (rel !== undefined && !isVirtualRel(rel) && (await localWins(state, rel, change.updatedMs))) return rel
+  if (rel !== undefined && !isVirtualRel(rel) && (await localWins(state, rel, change.updatedMs))) {
+    await keepRemoteVersion(ctx, rel, change.fileId, state)
+    return rel
+  }
   await fetchAndApply(ctx, change.fileId)
   return null
 }

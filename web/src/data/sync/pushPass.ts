@@ -5,7 +5,7 @@ import { SETTINGS_SYNC_REL } from '../settings/settingsPayload'
 import { vaultReadBytes } from '../vaultBridge'
 import { sha256Hex } from '../vaultNames'
 import { mapLimit } from './mapLimit'
-import { applyRemoteDeletion, fetchAndApply, localWins } from './syncApply'
+import { applyRemoteDeletion, fetchAndApply, keepRemoteVersion, localWins } from './syncApply'
 import { putFile, serverNow } from './syncClient'
 import type { SyncPassContext } from './syncContext'
 import { collectDirty, collectDirtyFor, type DirtyEntry } from './syncDetect'
@@ -53,7 +53,10 @@ async function bodyOf(entry: DirtyEntry): Promise<Uint8Array | null> {
 async function resolvePushConflict(ctx: SyncPassContext, conflict: Conflict): Promise<void> {
   const state = (await getSyncStateAll()).get(conflict.rel)
   // The newer local version stays unagreed, so a later pass sends it again.
-  if (await localWins(state, conflict.rel, conflict.remoteUpdatedMs)) return
+  if (await localWins(state, conflict.rel, conflict.remoteUpdatedMs)) {
+    await keepRemoteVersion(ctx, conflict.rel, conflict.fileId, state)
+    return
+  }
   if (await fetchAndApply(ctx, conflict.fileId)) return
   await applyRemoteDeletion(ctx, conflict.rel, conflict.fileId, conflict.remoteUpdatedMs)
 }

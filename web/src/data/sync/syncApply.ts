@@ -1,10 +1,12 @@
 /// Taking one remote version into this device: the conflict rule, and writing or deleting the file
 /// without a self-write mark, so that the vault watch imports it like any outside change.
 import { uploadBytes } from '../attachments/attachmentFiles'
+import { classifyRel } from '../reconcile/fileClass'
 import { applyRemoteSettingsPayload, currentSyncedSettingsText } from '../settings/settingsStore'
 import { SETTINGS_SYNC_REL } from '../settings/settingsPayload'
 import { vaultDeleteUnmarked, vaultReadEntries, vaultWriteUnmarked } from '../vaultBridge'
 import { sha256Hex } from '../vaultNames'
+import { keepConflictCopy, needsConflictCopy } from './conflictCopy'
 import { getFile } from './syncClient'
 import type { SyncPassContext } from './syncContext'
 import { decryptEnvelope } from './syncEnvelope'
@@ -23,16 +25,51 @@ export async function localWins(state: SyncStateRow | undefined, rel: string, re
   return sha256Hex(file.text) !== state.last_synced_hash && onServerClock(file.mtime_ms) > remoteUpdatedMs
 }
 
-/// Fetches, decrypts and applies the server's version; false when the server has no such file.
-export async function fetchAndApply(ctx: SyncPassContext, fileId: string): Promise<boolean> {
+interface RemoteVersion {
+  rel: string
+  body: Uint8Array
+  updatedMs: number
+  agreed: SyncStateRow | undefined
+}
+
+/// Fetches and decrypts the server's version; null when the server has no such file.
+async function fetchRemote(ctx: SyncPassContext, fileId: string): Promise<RemoteVersion | null> {
   const remote = await getFile(ctx.connection, fileId)
-  if (!remote) return false
+  if (!remote) return null
   const { rel, body } = await decryptEnvelope(ctx.connection.keys, fileId, remote.blob)
   // The cipher binds the bytes to the file id; these bind the path to it and refuse a version older
   // than the one agreed, which a server replaying an earlier envelope would hand out.
   if ((await fileIdFor(ctx.connection.keys, rel)) !== fileId) throw new Error('envelope path does not match its file id')
   const agreed = await getSyncState(rel)
   if (agreed && remote.updatedMs < agreed.remote_updated_ms) throw new Error('server sent a version older than the agreed one')
+  return { rel, body, updatedMs: remote.updatedMs, agreed }
+}
+
+/// Before the remote text replaces a local card that changed since the agreement, keeps the local one.
+async function keepLocalBeforeOverwrite(rel: string, agreed: SyncStateRow | undefined, text: string): Promise<void> {
+  if (!agreed || classifyRel(rel) !== 'item') return
+  const [local] = await vaultReadEntries([rel])
+  if (local && needsConflictCopy(rel, agreed, local.text, text)) await keepConflictCopy(rel, local.text)
+}
+
+/// When the local card wins over a remote version that this device never saw, keeps that version as
+/// a copy and records it as seen, so that the local one is sent over it and it is not copied again.
+export async function keepRemoteVersion(ctx: SyncPassContext, rel: string, fileId: string, state: SyncStateRow | undefined): Promise<void> {
+  if (!state || classifyRel(rel) !== 'item') return
+  const remote = await fetchRemote(ctx, fileId)
+  if (!remote || remote.rel !== rel) return
+  const text = new TextDecoder().decode(remote.body)
+  const [local] = await vaultReadEntries([rel])
+  if (!local || !needsConflictCopy(rel, state, text, local.text)) return
+  await keepConflictCopy(rel, text)
+  await upsertSyncState(rel, fileId, sha256Hex(text), remote.updatedMs, false)
+}
+
+/// Fetches, decrypts and applies the server's version; false when the server has no such file.
+export async function fetchAndApply(ctx: SyncPassContext, fileId: string): Promise<boolean> {
+  const remote = await fetchRemote(ctx, fileId)
+  if (!remote) return false
+  const { rel, body, agreed } = remote
   const record = (hash: string | null) => upsertSyncState(rel, fileId, hash, remote.updatedMs, false)
   if (rel === SETTINGS_SYNC_REL) {
     const localNewer = await applyRemoteSettingsPayload(new TextDecoder().decode(body))
@@ -48,6 +85,7 @@ export async function fetchAndApply(ctx: SyncPassContext, fileId: string): Promi
   const kind = classifyFile(rel)
   if (kind === 'text') {
     const text = new TextDecoder().decode(body)
+    await keepLocalBeforeOverwrite(rel, agreed, text)
     const entry = await vaultWriteUnmarked(rel, text)
     const hash = sha256Hex(text)
     ctx.hashCache.set(rel, { mtime_ms: entry.mtime_ms, size: entry.size, hash })

@@ -7,6 +7,7 @@ import { syncStatus as syncStatusPort } from '../ports/syncStatus'
 import { syncControl } from '../ports/vaultFollowers'
 import { IS_MOBILE } from '../runtime'
 import { getAppSettings, onSyncedSettingsChanged } from '../settings/settingsStore'
+import { announceConflictCopies } from './conflictCopy'
 import { pullOnce } from './pullPass'
 import { pushOnce } from './pushPass'
 import { openEvents, SyncAuthError, type SyncConnection } from './syncClient'
@@ -44,7 +45,7 @@ let flushUntil = 0
 function enqueue(task: () => Promise<void>): void {
   queue = queue.then(task).catch((error: unknown) => {
     console.error('[sync] 작업 실패:', error)
-  })
+  }).finally(announceConflictCopies)
 }
 
 function later(ctx: EngineContext, ms: number, fire: () => void): ReturnType<typeof setTimeout> {

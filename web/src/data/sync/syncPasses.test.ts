@@ -83,7 +83,7 @@ describe('sync between two devices', () => {
     expect(fake.log('put').slice(putsAfterA).map((put) => put.path)).toEqual([])
   })
 
-  it.each([['A'], ['B']])('keeps the later of two offline edits on both devices when %s comes back first', async (first) => {
+  it.each([['A'], ['B']])('keeps the later of two offline edits on both devices, the other as a copy, when %s comes back first', async (first) => {
     await on(A, async () => {
       const inbox = await api.createProject({ name: 'Shared' })
       await api.createProjectItem(inbox.id, { kind: 'memo', title: 'Note', content: 'v0' })
@@ -98,7 +98,12 @@ describe('sync between two devices', () => {
 
     const order = first === 'A' ? [A, B, A, B] : [B, A, B, A]
     for (const device of order) await syncRound(device)
-    expect([cards(A), cards(B)]).toEqual([['Note:from B'], ['Note:from B']])
+    const both = ['Note:from B', 'Note (충돌 사본):from A']
+    expect([cards(A), cards(B)]).toEqual([both, both])
+    // The copy is an ordinary card: one more round sends nothing and copies nothing again.
+    const puts = fake.log('put').length
+    for (const device of [A, B]) await syncRound(device)
+    expect([cards(A), cards(B), fake.log('put').length]).toEqual([both, both, puts])
   })
 
   it('lets a fresh edit from a device whose clock is slow win, using the server time', async () => {
@@ -117,7 +122,9 @@ describe('sync between two devices', () => {
     await syncRound(B)
     fake.skewMs = 0
     await syncRound(A)
-    expect([cards(A), cards(B)]).toEqual([['Note:newer, from B'], ['Note:newer, from B']])
+    // B never saw A's edit before its own replaced it, so A's text stays as a copy.
+    const both = ['Note:newer, from B', 'Note (충돌 사본):older, from A']
+    expect([cards(A), cards(B)]).toEqual([both, both])
   })
 
   it('keeps a deleted card deleted on both devices, its search cards with it', async () => {

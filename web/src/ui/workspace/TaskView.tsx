@@ -8,6 +8,7 @@ import { useStartupStatus } from '../kit/startupStatus'
 import { api, type DepObject, type ExternalItem, type ItemObject } from '../../data/api'
 import { ensureInboxProject } from '../../data/facade/inboxProject'
 import { IS_SHELL } from '../../data/runtime'
+import { conflictCopyNotice, onConflictCopies } from '../../data/sync/conflictCopy'
 import { hasBuiltinAi } from '../../integrations/company/builtinAi'
 import { INTEGRATION_TAB_LABELS, type IntegrationTabId } from '../company/integrationTabs'
 import { LoginModal } from '../company/LoginModal'
@@ -202,6 +203,9 @@ export function TaskView() {
       }),
     [reloadFolders, reloadBoard],
   )
+
+  // Sync kept an overwritten card as a copy: said once per sync task, in the toast.
+  useEffect(() => onConflictCopies((titles) => showError(conflictCopyNotice(titles))), [showError])
 
   // Editing the title ends whenever another folder is selected.
   useEffect(() => setTitleEdit(null), [selectedId])
