@@ -58,8 +58,8 @@ test('a memo with a pasted screenshot, closed and reopened after a restart, and 
   const again = await startShell({}, shell.home)
   try {
     await openWorkspace(page, again.url)
+    // The page comes back at the same address, so its folder reopens the card it showed last.
     await page.locator('.task-project-row', { hasText: '여행' }).click()
-    await page.locator('.board-card', { hasText: '부산 여행' }).click()
     await expect(editor(page).locator('.task-detail-title')).toHaveValue('부산 여행')
     await expect(body(page)).toContainText('첫 줄')
     await expect(body(page)).toContainText('끝')
