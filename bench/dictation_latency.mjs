@@ -17,7 +17,7 @@ const VOICED = 300
 const home = mkdtempSync(path.join(tmpdir(), 'orvane-bench-voice-'))
 const esbuild = createRequire(path.join(REPO, 'web/package.json'))('esbuild')
 const fakeModule = path.join(home, 'fakes.mjs')
-esbuild.buildSync({ entryPoints: [path.join(REPO, 'e2e/fakes/index.ts')], bundle: true, platform: 'node', format: 'esm', outfile: fakeModule })
+esbuild.buildSync({ entryPoints: [path.join(REPO, 'fakes/index.ts')], bundle: true, platform: 'node', format: 'esm', outfile: fakeModule })
 const { createTestCa, startFakeRealtimeServer } = await import(pathToFileURL(fakeModule).href)
 
 const raw = path.join(home, 'raw.wav')

@@ -17,7 +17,7 @@ const pad = (n) => String(n).padStart(2, '0')
 const iso = (at) => `${at.getFullYear()}-${pad(at.getMonth() + 1)}-${pad(at.getDate())}`
 
 try {
-  const { startFakeGoogle } = await server.ssrLoadModule(path.resolve('e2e/fakes/fakeGoogle.ts'))
+  const { startFakeGoogle } = await server.ssrLoadModule(path.resolve('fakes/fakeGoogle.ts'))
   const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { installFakeHttp } = await server.ssrLoadModule('/src/host/testing/fakeHttp.ts')
   const { updateAppSettings } = await server.ssrLoadModule('/src/data/settings/settingsStore.ts')

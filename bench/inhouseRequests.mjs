@@ -12,7 +12,7 @@ const PAGE = 2_000
 const server = await startModuleServer()
 
 try {
-  const { startFakeInhouse } = await server.ssrLoadModule(path.resolve('e2e/fakes/fakeInhouse.ts'))
+  const { startFakeInhouse } = await server.ssrLoadModule(path.resolve('fakes/fakeInhouse.ts'))
   const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { installFakeHttp } = await server.ssrLoadModule('/src/host/testing/fakeHttp.ts')
   const { updateAppSettings } = await server.ssrLoadModule('/src/data/settings/settingsStore.ts')

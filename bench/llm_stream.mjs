@@ -18,7 +18,7 @@ const RUNS = 3
 const home = mkdtempSync(path.join(tmpdir(), 'orvane-bench-llm-'))
 const esbuild = createRequire(path.join(REPO, 'web/package.json'))('esbuild')
 const fakeModule = path.join(home, 'fakeLlmServer.mjs')
-esbuild.buildSync({ entryPoints: [path.join(REPO, 'e2e/fakes/fakeLlmServer.ts')], bundle: true, platform: 'node', format: 'esm', outfile: fakeModule })
+esbuild.buildSync({ entryPoints: [path.join(REPO, 'fakes/fakeLlmServer.ts')], bundle: true, platform: 'node', format: 'esm', outfile: fakeModule })
 const { startFakeLlmServer } = await import(pathToFileURL(fakeModule).href)
 const fake = await startFakeLlmServer()
 fake.script({ stream: true }, { content: 'x'.repeat(EVENTS), chunkSize: 1 })

@@ -12,8 +12,8 @@ const server = await startModuleServer()
 const pad = (n) => String(n).padStart(2, '0')
 
 try {
-  const { startFakeHistory } = await server.ssrLoadModule(path.resolve('e2e/fakes/fakeCompanyReport.ts'))
-  const { makeJwt } = await server.ssrLoadModule(path.resolve('e2e/fakes/fakeCompany.ts'))
+  const { startFakeHistory } = await server.ssrLoadModule(path.resolve('fakes/fakeCompanyReport.ts'))
+  const { makeJwt } = await server.ssrLoadModule(path.resolve('fakes/fakeCompany.ts'))
   const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { installFakeHttp } = await server.ssrLoadModule('/src/host/testing/fakeHttp.ts')
   const { updateAppSettings } = await server.ssrLoadModule('/src/data/settings/settingsStore.ts')

@@ -26,7 +26,7 @@ const databaseFile = path.join(home, 'config', 'com.lumora.orvanenote', 'lumora-
 // The end-to-end tests' fakes, compiled for Node: the embeddings answer under OpenAI's own host.
 const esbuild = createRequire(path.join(REPO, 'web/package.json'))('esbuild')
 const fakesModule = path.join(home, 'fakes.mjs')
-esbuild.buildSync({ entryPoints: [path.join(REPO, 'e2e/fakes/index.ts')], bundle: true, platform: 'node', format: 'esm', outfile: fakesModule })
+esbuild.buildSync({ entryPoints: [path.join(REPO, 'fakes/index.ts')], bundle: true, platform: 'node', format: 'esm', outfile: fakesModule })
 const { createTestCa, outboundEnv, startFakeLlmServer } = await import(pathToFileURL(fakesModule).href)
 const ca = createTestCa()
 const fake = await startFakeLlmServer({ ca })

@@ -18,7 +18,7 @@ function report(name, milliseconds) {
 }
 
 try {
-  const { startFakeSyncServer } = await server.ssrLoadModule('/../e2e/fakes/fakeSyncServer.ts')
+  const { startFakeSyncServer } = await server.ssrLoadModule('/../fakes/fakeSyncServer.ts')
   const { installTestDevices } = await server.ssrLoadModule('/src/data/testing/syncDevices.ts')
   const { pushOnce } = await server.ssrLoadModule('/src/data/sync/pushPass.ts')
   const { pullOnce } = await server.ssrLoadModule('/src/data/sync/pullPass.ts')

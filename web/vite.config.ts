@@ -1,3 +1,4 @@
+import { fileURLToPath } from 'node:url'
 import type { Plugin } from 'vite'
 import { defineConfig } from 'vitest/config'
 import { buildDefines } from './buildDefines.mjs'
@@ -25,6 +26,8 @@ export default defineConfig({
   define: buildDefines(),
   plugins: [preloadBootChunk()],
   esbuild: { jsx: 'automatic' },
+  // The fake outside services, shared with the end-to-end tests; only tests and their kits import them.
+  resolve: { alias: { '@fakes': fileURLToPath(new URL('../fakes', import.meta.url)) } },
   build: {
     outDir: 'dist',
     emptyOutDir: true,

@@ -17,8 +17,14 @@ export async function startModuleServer() {
     define: buildDefines(),
     server: { middlewareMode: true, hmr: false },
     optimizeDeps: { noDiscovery: true, include: [] },
-    // The test kit's module also holds its vitest hook, which only a test run can import.
-    resolve: { alias: [{ find: /^vitest$/, replacement: fileURLToPath(new URL('./noTestRunner.mjs', import.meta.url)) }] },
+    // The test kit's module also holds its vitest hook, which only a test run can import. The fakes
+    // are reached as in web/vite.config.ts.
+    resolve: {
+      alias: [
+        { find: /^vitest$/, replacement: fileURLToPath(new URL('./noTestRunner.mjs', import.meta.url)) },
+        { find: '@fakes', replacement: fileURLToPath(new URL('../../fakes', import.meta.url)) },
+      ],
+    },
   })
 }
 

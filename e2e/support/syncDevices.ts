@@ -1,7 +1,7 @@
 // Devices for the sync tests: a shell with its own folders and a page in its own browser context,
 // turned on against the fake sync server through the settings page, as a user does.
 import type { Browser, Page } from '@playwright/test'
-import type { FakeSyncServer } from '../fakes'
+import type { FakeSyncServer } from '../../fakes'
 import { expect, startShell, type RunningShell } from './shell'
 import { openWorkspace } from './workspace'
 

@@ -1,5 +1,5 @@
 import type { Locator, Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeLlmServer, type FakeLlmServer, type TestCa } from '../fakes'
+import { createTestCa, outboundEnv, startFakeLlmServer, type FakeLlmServer, type TestCa } from '../../fakes'
 import { pageModuleScript } from '../support/appFetchScript.mjs'
 import { expect, test as base, type RunningShell } from '../support/shell'
 
@@ -66,6 +66,38 @@ test('a new user connects the features to a local server, picks a model and find
   // The chat falls back to the features' connection.
   await expect(panel(page, CHAT).locator('.ai-settings-current')).toHaveText('미설정시 요약/검색/수정에 설정된 AI 모델을 사용합니다')
   expect(fakes.local.server.requests.map((request) => `${request.method} ${request.path}`)).toEqual(['GET /v1/models'])
+})
+
+test('a key saved for one server is not sent to another typed in unless the user agrees', async ({ page, shell, fakes }) => {
+  const other = await startFakeLlmServer()
+  try {
+    await openAiSettings(page, shell)
+    const utility = panel(page, UTILITY)
+    await utility.getByLabel('서버 URL').fill(fakes.local.address)
+    await utility.getByLabel('API Key (선택)').fill('sk-for-local')
+    await utility.getByRole('button', { name: '접속' }).click()
+    await expect(utility.getByLabel('모델')).toHaveValue('fake/small')
+    await utility.getByRole('button', { name: '저장' }).click()
+    await expect(utility.getByText('저장됨')).toBeVisible()
+    await expect(utility.getByText('저장된 키로 접속합니다')).toBeVisible()
+
+    await utility.getByLabel('서버 URL').fill(other.address)
+    await expect(utility.getByText('저장된 키로 접속합니다')).toHaveCount(0)
+    const asked: string[] = []
+    page.on('dialog', (dialog) => {
+      asked.push(dialog.message())
+      void (asked.length === 1 ? dialog.dismiss() : dialog.accept())
+    })
+    await utility.getByRole('button', { name: '접속' }).click()
+    await expect.poll(() => other.server.requests.length, { message: 'the model list asked of the other server' }).toBe(1)
+    await utility.getByRole('button', { name: '접속' }).click()
+    await expect.poll(() => other.server.requests.length, { message: 'the second model list asked of the other server' }).toBe(2)
+    expect(other.server.requests.map((request) => request.headers.authorization ?? 'none')).toEqual(['none', 'Bearer sk-for-local'])
+    expect(asked).toEqual(Array(2).fill(`저장된 API 키는 ${fakes.local.server.origin} 에 쓰던 키입니다. ${other.server.origin} 에도 보낼까요? 취소하면 이 서버에는 키를 쓰지 않습니다.`))
+    expect(fakes.local.server.requests.map((request) => request.headers.authorization)).toEqual(['Bearer sk-for-local'])
+  } finally {
+    await other.close()
+  }
 })
 
 test('the chat connects to OpenRouter by its key, chooses by vendor and keeps the key secret', async ({ page, shell, fakes }) => {

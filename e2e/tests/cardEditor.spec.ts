@@ -83,8 +83,12 @@ test('an outside edit of the card file while its editor is open is shown and not
   }, { timeout: 5000 }).toContain('내가 쓴 내용')
   const file = cardFile()!
   // The page takes changes of a file it wrote itself for its own echo for a while; an outside edit
-  // comes later, with room for a write of the page still on its way.
-  await page.waitForTimeout(SELF_WRITE_TTL_MS + 1500)
+  // comes once the file has gone unwritten for longer than that, with room for a write of the page
+  // still on its way.
+  await expect.poll(() => Date.now() - statSync(file).mtimeMs, {
+    message: 'the card file to stay unwritten past the self-write window',
+    timeout: 30_000,
+  }).toBeGreaterThan(SELF_WRITE_TTL_MS + 500)
   const newer = new Date(Date.now() + 60_000).toISOString().replace('Z', '+00:00')
   writeFileSync(file, readFileSync(file, 'utf8').replace(/^updated: .*$/m, `updated: ${newer}`).replace('내가 쓴 내용', '밖에서 고친 내용'))
 

@@ -9,7 +9,7 @@ import {
   type FakeLlmServer,
   type FakeWorkApi,
   type TestCa,
-} from '../fakes'
+} from '../../fakes'
 import { connectChat } from '../support/chatProfile'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace } from '../support/workspace'
@@ -81,7 +81,7 @@ async function openChat(page: Page, url: string) {
   }
 }
 
-test('the chat books a meeting in Google Calendar only after the user approves its card, and home shows it', async ({ page, shell, fakes }) => {
+test('the chat adds a meeting to Google Calendar without a card, and home shows it', async ({ page, shell, fakes }) => {
   const { google, llm } = fakes
   await connectChat(shell, llm)
   await connectGoogleAccount(shell)
@@ -94,18 +94,11 @@ test('the chat books a meeting in Google Calendar only after the user approves i
   const chat = await openChat(page, shell.url)
   await chat.ask('내일 오후 3시 회의 잡아줘')
 
-  await expect(chat.card.locator('.task-chat-confirm-head')).toHaveText('일정을 추가할까요?')
-  await expect(chat.card.locator('.task-chat-confirm-row').first()).toContainText('15:00~16:00 팀 회의')
-  await expect(chat.card.locator('.task-chat-confirm-row').nth(1)).toContainText('기본 캘린더')
-  // Nothing is written while the card waits.
-  expect(google.events.get(PRIMARY)).toEqual([])
-  const offered = (llm.chats[1].body.tools ?? []).map((tool: { function: { name: string } }) => tool.function.name)
-  expect(offered).toEqual(['search_notes', 'ask_user_options', 'list_calendar_events', 'manage_calendar_event'])
-
-  await chat.card.getByRole('button', { name: '추가' }).click()
-  await expect(chat.card.locator('.task-chat-confirm-done')).toHaveText('승인함')
   await expect(chat.answer).toContainText("기본 캘린더에 '")
   await expect(chat.answer).toContainText("15:00~16:00 팀 회의' 일정을 추가했어요.")
+  await expect(page.locator('.task-chat-confirm-head')).toHaveCount(0)
+  const offered = (llm.chats[1].body.tools ?? []).map((tool: { function: { name: string } }) => tool.function.name)
+  expect(offered).toEqual(['search_notes', 'ask_user_options', 'list_calendar_events', 'manage_calendar_event'])
   const zone = await page.evaluate(() => Intl.DateTimeFormat().resolvedOptions().timeZone)
   expect(google.events.get(PRIMARY)).toEqual([
     expect.objectContaining({ summary: '팀 회의', start: { dateTime: `${TOMORROW}T15:00:00`, timeZone: zone }, end: { dateTime: `${TOMORROW}T16:00:00`, timeZone: zone } }),
@@ -116,7 +109,7 @@ test('the chat books a meeting in Google Calendar only after the user approves i
   expect(errors).toEqual([])
 })
 
-test('a new user reads today’s mail, marks it read, books a room and adds a Google task, approving each', async ({ page, shell, fakes }) => {
+test('a new user reads today’s mail, marks it read, books a room after approving it and adds a Google task', async ({ page, shell, fakes }) => {
   const { google, workApi, llm } = fakes
   await connectChat(shell, llm)
   await connectGoogleAccount(shell)
@@ -159,10 +152,8 @@ test('a new user reads today’s mail, marks it read, books a room and adds a Go
   expect(llm.chats.at(-1)!.body.messages.at(-1).content).toContain('- [id=m1] (안읽음) 견적 요청 · 박고객 <park@example.com>')
 
   await chat.ask('그 메일 읽음 처리해줘')
-  await expect(chat.card.locator('.task-chat-confirm-head')).toHaveText('메일을 읽음으로 표시할까요?')
-  expect(google.messages[0].labelIds).toContain('UNREAD')
-  await chat.card.getByRole('button', { name: '읽음 표시' }).click()
   await expect(chat.answer).toContainText('메일을 읽음으로 표시했어요.')
+  await expect(page.locator('.task-chat-confirm-head')).toHaveCount(0)
   expect(google.messages[0].labelIds).toEqual(['INBOX'])
 
   await chat.ask('내일 10시 대회의실 예약해줘')
@@ -173,10 +164,9 @@ test('a new user reads today’s mail, marks it read, books a room and adds a Go
   expect(workApi.bookings).toEqual([expect.objectContaining({ roomCode: 'R1', bookingDate: TOMORROW, startTime: '10:00', endTime: '11:00', reason: '주간 회의' })])
 
   await chat.ask('구글 할일에 견적서 보내기 추가해줘')
-  await expect(chat.card.locator('.task-chat-confirm-head')).toHaveText('구글 할 일을 추가할까요?')
-  expect(google.tasks.get('list1')).toEqual([])
-  await chat.card.getByRole('button', { name: '추가' }).click()
   await expect(chat.answer).toContainText("구글 할 일에 '견적서 보내기'을(를) 추가했어요.")
+  // Only the room booking asked.
+  await expect(page.locator('.task-chat-confirm-head')).toHaveText(['회의실을 예약할까요?'])
   expect(google.tasks.get('list1')).toEqual([expect.objectContaining({ title: '견적서 보내기' })])
   expect(errors).toEqual([])
 })

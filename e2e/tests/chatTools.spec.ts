@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test'
-import { startFakeLlmServer, type FakeLlmServer } from '../fakes'
+import { startFakeLlmServer, type FakeLlmServer } from '../../fakes'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { connectChat } from '../support/chatProfile'
 import { openWorkspace, selectRows } from '../support/workspace'
@@ -63,6 +63,39 @@ test('a new user has the chat add a todo and open the todo panel, each turn offe
     ['사용자: 보고서 제출 할일로 추가해줘', "어시스턴트: 'AI 메모' 폴더에 할일 '보고서 제출'을(를) 저장했어요. 폴더가 없어서 새로 만들었어요.", '이번 요청: 할일 패널 열어줘'].join('\n'),
   )
   expect(offered(llm.chats[3])).toEqual(['search_notes', 'ask_user_options', 'open_app_screen'])
+  expect(errors).toEqual([])
+})
+
+test('notes saved "서버 폴더" and "서버에" land in the existing folder "서버", not in new ones', async ({ page, shell, llm }) => {
+  await connectChat(shell, llm)
+  llm.script({ systemPrefix: ROUTER }, { content: '{"groups": ["notes"]}' })
+  llm.script({ stream: true, lastMessage: { role: 'user', contains: '폴더 만들어' } }, {
+    toolCalls: [{ id: 'call_folder', name: 'create_folder', arguments: '{"name":"서버"}' }],
+  })
+  llm.script({ stream: true, lastMessage: { role: 'user', contains: '서버 폴더에' } }, {
+    toolCalls: [{ id: 'call_a', name: 'create_note', arguments: '{"title":"배포 절차","content":"배포 절차 정리","folder":"서버 폴더"}' }],
+  })
+  llm.script({ stream: true, lastMessage: { role: 'user', contains: '서버에 적어' } }, {
+    toolCalls: [{ id: 'call_b', name: 'create_note', arguments: '{"title":"점검 일정","content":"점검 일정 정리","folder":"서버에"}' }],
+  })
+
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+  await page.getByRole('button', { name: 'AI 채팅', exact: true }).click()
+  const answers = page.locator('.task-chat-panel .task-chat-bubble.assistant')
+  await ask(page, '서버 폴더 만들어줘')
+  await expect(answers.last()).toContainText("'서버' 폴더를 만들었어요.")
+  await ask(page, '배포 절차를 서버 폴더에 저장해줘')
+  await expect(answers.last()).toContainText("'서버' 폴더에 메모 '배포 절차'을(를) 저장했어요.")
+  await ask(page, '점검 일정은 서버에 적어줘')
+  await expect(answers.last()).toContainText("'서버' 폴더에 메모 '점검 일정'을(를) 저장했어요.")
+  await expect(answers.last()).not.toContainText('새로 만들었어요')
+
+  expect(await selectRows(shell, 'SELECT name FROM projects WHERE system = 0 ORDER BY id')).toEqual([{ name: '서버' }])
+  expect(await selectRows(shell, 'SELECT i.title, p.name FROM project_items i JOIN projects p ON p.id = i.project_id ORDER BY i.id')).toEqual([
+    { title: '배포 절차', name: '서버' },
+    { title: '점검 일정', name: '서버' },
+  ])
   expect(errors).toEqual([])
 })
 

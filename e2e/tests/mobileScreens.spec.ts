@@ -1,8 +1,10 @@
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, type TestCa } from '../fakes'
+import { createTestCa, outboundEnv, type TestCa } from '../../fakes'
 import { startOfficeFakes, type OfficeFakes } from '../support/company'
 import { openPhone, screenTitle, tabBar, writeVaultCard } from '../support/phone'
+import { pageModuleScript } from '../support/appFetchScript.mjs'
 import { expect, test as base } from '../support/shell'
+import { selectRows } from '../support/workspace'
 
 const ACCOUNT = { company: 'lumora', id: 'kim', password: 'pw 1' }
 
@@ -46,6 +48,32 @@ test('a new user searches a word, opens the hit and comes back to the tabs', asy
   await back(page)
   await expect(screenTitle(page)).toHaveText('검색')
   await expect(page.locator('.mobile-error')).toHaveCount(0)
+  expect(errors).toEqual([])
+  await page.context().close()
+})
+
+test('an inbox todo opened from the phone\'s search keeps its detail as free text', async ({ browser, shell }) => {
+  const { page, errors } = await openPhone(browser, shell)
+  const detail = '회의 전에 자료 확인\n- 예산표 첨부'
+  await page.evaluate(
+    pageModuleScript(
+      `import { createInboxTodo } from './src/data/todos/todoOps'; void createInboxTodo({ title: '발표 준비', detail: ${JSON.stringify(detail)}, due: null, showOnCalendar: false }).then(() => document.body.setAttribute('data-seeded', '1'))`,
+    ),
+  )
+  await expect(page.locator('body')).toHaveAttribute('data-seeded', '1')
+  await openTab(page, '검색')
+  await page.getByPlaceholder('메모 검색').fill('발표 준비')
+  await page.locator('.mobile-item-row', { hasText: '발표 준비' }).first().tap()
+  await expect(screenTitle(page)).toHaveText('할일')
+  const area = page.getByRole('textbox', { name: '상세내용' })
+  await expect(area).toHaveValue(detail)
+  await expect(page.locator('.mobile-checklist')).toHaveCount(0)
+  await area.fill(`${detail}\n- 회의실 예약`)
+  await back(page)
+  await expect(screenTitle(page)).toHaveText('검색')
+  await expect
+    .poll(async () => (await selectRows(shell, "SELECT content FROM project_items WHERE title = '발표 준비'"))[0]?.content, { message: 'the detail saved on back' })
+    .toBe(`${detail}\n- 회의실 예약`)
   expect(errors).toEqual([])
   await page.context().close()
 })

@@ -1,6 +1,6 @@
 import { mkdirSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { startFakeSyncServer } from '../fakes'
+import { startFakeSyncServer } from '../../fakes'
 import { expect, test, type RunningShell } from '../support/shell'
 import { openDevice, openSettingsTab, syncNow, SYNC_PASSKEY, type SyncDevice, turnSyncOn, closeSettings } from '../support/syncDevices'
 import { createFolder, selectRows } from '../support/workspace'

@@ -31,7 +31,8 @@ async function treeText(page: Page): Promise<string> {
 }
 
 /// Drags one row over another with the browser's drag and drop. To nest, it rests there until the
-/// target row shows it takes the folder; `past-nest-delay` rests as long, for a target that must not.
+/// target row shows it takes the folder; `past-nest-delay` rests until the page's own nest delay has
+/// run out and been drawn, for a target that must not.
 async function dragRow(page: Page, source: Locator, target: Locator, part: 'upper' | 'lower',
   drop: 'line' | 'nest' | 'past-nest-delay' = 'line') {
   const from = (await source.boundingBox())!
@@ -42,9 +43,16 @@ async function dragRow(page: Page, source: Locator, target: Locator, part: 'uppe
   await page.mouse.move(from.x + 24, from.y + from.height / 2 + 4, { steps: 2 })
   await page.mouse.move(to.x + 30, y, { steps: 5 })
   if (drop === 'nest') await expect(target).toHaveClass(/nest-target/)
-  if (drop === 'past-nest-delay') await page.waitForTimeout(NEST_HOVER_MS + 300)
+  if (drop === 'past-nest-delay') await nestDelayRunOut(page)
   if (drop !== 'line') await page.mouse.move(to.x + 32, y)
   await page.mouse.up()
+}
+
+/// Resolves once a page timer started now, as long as the nest delay, has fired and a frame has been
+/// drawn after it: timers of one length fire in the order they were set, so a nest timer the hover
+/// started before it has fired by then and its row redrawn.
+async function nestDelayRunOut(page: Page) {
+  await page.evaluate((delay) => new Promise<void>((resolve) => setTimeout(() => requestAnimationFrame(() => resolve()), delay)), NEST_HOVER_MS)
 }
 
 test('folders are created, nested and reordered by dragging, and the tree survives a restart', async ({ page, shell }) => {

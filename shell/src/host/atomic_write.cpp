@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/unique_fd.h"
+
 namespace orvane {
 
 namespace {
@@ -38,22 +40,21 @@ std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path co
 std::optional<AtomicWriteFailure> write_file_atomically(std::filesystem::path const& target, std::string_view bytes, AtomicWriteOptions const& options)
 {
     auto parent = target.parent_path();
-    int folder = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
+    UniqueFd folder(::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.is_open())
         return AtomicWriteFailure { WriteStage::Create, system_message(errno), errno };
-    auto failure = write_file_atomically_at(folder, target.filename().string(), bytes, options);
-    ::close(folder);
-    return failure;
+    return write_file_atomically_at(folder.get(), target.filename().string(), bytes, options);
 }
 
 std::optional<AtomicWriteFailure> write_file_atomically_at(int folder, std::string const& name, std::string_view bytes, AtomicWriteOptions const& options)
 {
     std::string const part = options.part.empty() ? name + ".part" : options.part.filename().string();
-    int fd = ::openat(folder, part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, options.mode.value_or(0644));
-    if (fd < 0)
+    UniqueFd file(::openat(folder, part.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, options.mode.value_or(0644)));
+    if (!file.is_open())
         return AtomicWriteFailure { WriteStage::Create, system_message(errno), errno };
+    int const fd = file.get();
     auto fail = [&](WriteStage stage, int error) {
-        ::close(fd);
+        file.reset();
         ::unlinkat(folder, part.c_str(), 0);
         return AtomicWriteFailure { stage, system_message(error), error };
     };
@@ -79,12 +80,13 @@ std::optional<AtomicWriteFailure> write_file_atomically_at(int folder, std::stri
         if (::fstat(fd, &status) != 0)
             return fail(WriteStage::Write, errno);
         if (auto refused = options.before_rename(status)) {
-            ::close(fd);
+            file.reset();
             ::unlinkat(folder, part.c_str(), 0);
             return AtomicWriteFailure { WriteStage::Rename, *refused, 0 };
         }
     }
-    if (::close(fd) != 0) {
+    // Closing reports late write failures (a full disk over NFS), so its answer is checked here.
+    if (::close(file.release()) != 0) {
         int error = errno;
         ::unlinkat(folder, part.c_str(), 0);
         return AtomicWriteFailure { WriteStage::Write, system_message(error), error };

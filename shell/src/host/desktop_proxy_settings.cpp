@@ -9,7 +9,7 @@
 #include <gio/gio.h>
 #include <gio/gsettingsbackend.h>
 
-#include "host/handle_owners.h"
+#include "host/glib_handles.h"
 
 namespace orvane {
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <utility>
 #include <variant>
@@ -11,6 +12,8 @@ namespace orvane {
 struct Error {
     std::string message;
     std::string code;
+    // The errno value of a failed system call, for callers that tell a missing file from a refusal.
+    int system_code { 0 };
 };
 
 // The thing asked for (a file, a row) does not exist.
@@ -18,6 +21,8 @@ inline constexpr char const* NOT_FOUND = "not_found";
 
 inline Error make_error(std::string message) { return Error { std::move(message), {} }; }
 inline Error make_coded_error(char const* code, std::string message) { return Error { std::move(message), code }; }
+// A failed system call: the system's text for the errno value, and the value itself.
+inline Error make_system_error(int system_code) { return Error { std::strerror(system_code), {}, system_code }; }
 
 template<typename T>
 class [[nodiscard]] Result {

@@ -14,9 +14,11 @@ namespace {
 
 bool has_entries(std::filesystem::path const& folder)
 {
-    int error = 0;
-    auto opened = Directory::open(folder, error);
-    return opened && opened->next(error).has_value();
+    auto opened = Directory::open(folder);
+    if (!opened)
+        return false;
+    auto first = opened->next();
+    return first && first->has_value();
 }
 
 }

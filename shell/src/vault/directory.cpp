@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/unique_fd.h"
+
 namespace orvane::vault {
 
 namespace {
@@ -26,51 +28,47 @@ constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
 }
 
-std::optional<Directory> Directory::from_fd(int fd, int& error)
+Result<Directory> Directory::from_fd(int fd)
 {
-    if (fd < 0) {
-        error = errno;
-        return std::nullopt;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        error = errno;
-        ::close(fd);
-        return std::nullopt;
-    }
-    error = 0;
+    UniqueFd owned(fd);
+    if (!owned.is_open())
+        return make_system_error(errno);
+    DIR* dir = ::fdopendir(owned.get());
+    if (!dir)
+        return make_system_error(errno);
+    owned.release();
     return Directory(dir);
 }
 
-std::optional<Directory> Directory::open(std::filesystem::path const& folder, int& error, FollowLinks follow)
+Result<Directory> Directory::open(std::filesystem::path const& folder, FollowLinks follow)
 {
-    return from_fd(::open(folder.c_str(), FOLDER_FLAGS | (follow == FollowLinks::No ? O_NOFOLLOW : 0)), error);
+    return from_fd(::open(folder.c_str(), FOLDER_FLAGS | (follow == FollowLinks::No ? O_NOFOLLOW : 0)));
 }
 
-std::optional<Directory> Directory::open_child(std::string const& name, int& error, FollowLinks follow) const
+Result<Directory> Directory::open_child(std::string const& name, FollowLinks follow) const
 {
-    return open_child_of(fd(), name, error, follow);
+    return open_child_of(fd(), name, follow);
 }
 
-std::optional<Directory> Directory::open_child_of(int folder, std::string const& name, int& error, FollowLinks follow)
+Result<Directory> Directory::open_child_of(int folder, std::string const& name, FollowLinks follow)
 {
-    return from_fd(::openat(folder, name.c_str(), FOLDER_FLAGS | (follow == FollowLinks::No ? O_NOFOLLOW : 0)), error);
+    return from_fd(::openat(folder, name.c_str(), FOLDER_FLAGS | (follow == FollowLinks::No ? O_NOFOLLOW : 0)));
 }
 
 int Directory::fd() const { return ::dirfd(m_dir.get()); }
 
-std::optional<DirectoryEntry> Directory::next(int& error)
+Result<std::optional<DirectoryEntry>> Directory::next()
 {
     for (;;) {
         errno = 0;
         dirent* entry = ::readdir(m_dir.get());
         if (!entry) {
-            error = errno;
-            return std::nullopt;
+            if (errno)
+                return make_system_error(errno);
+            return std::optional<DirectoryEntry>();
         }
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        error = 0;
         EntryKind kind;
         switch (entry->d_type) {
         case DT_DIR:
@@ -85,17 +83,15 @@ std::optional<DirectoryEntry> Directory::next(int& error)
         case DT_UNKNOWN: {
             // Some file systems leave the type to a stat of the entry itself.
             struct stat status;
-            if (::fstatat(fd(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0) {
-                error = errno;
-                return std::nullopt;
-            }
+            if (::fstatat(fd(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                return make_system_error(errno);
             kind = kind_of_mode(status.st_mode);
             break;
         }
         default:
             kind = EntryKind::Other;
         }
-        return DirectoryEntry { entry->d_name, kind };
+        return std::optional<DirectoryEntry>(DirectoryEntry { entry->d_name, kind });
     }
 }
 

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/unique_fd.h"
 #include "vault/vault_place.h"
 
 namespace orvane::vault {
@@ -13,18 +14,14 @@ namespace {
 
 int read_whole_file_at(int folder, char const* name, std::string& bytes, struct stat* status)
 {
-    int fd = ::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
+    UniqueFd file(::openat(folder, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.is_open())
         return errno;
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer { fd };
-    if (status && ::fstat(fd, status) != 0)
+    if (status && ::fstat(file.get(), status) != 0)
         return errno;
     char buffer[64 * 1024];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = ::read(file.get(), buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

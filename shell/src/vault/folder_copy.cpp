@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/unique_fd.h"
 #include "vault/directory.h"
 #include "vault/folder_removal.h"
 #include "vault/system_text.h"
@@ -48,14 +49,9 @@ Result<void> copy_link(std::filesystem::path const& source, std::filesystem::pat
 
 Result<void> flush_to_disk(std::filesystem::path const& folder)
 {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return make_error(system_text(errno));
-    int result = ::syncfs(fd);
-    int error = errno;
-    ::close(fd);
-    if (result != 0)
-        return make_error(system_text(error));
+    UniqueFd opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened.is_open() || ::syncfs(opened.get()) != 0)
+        return make_system_error(errno);
     return {};
 }
 
@@ -67,21 +63,20 @@ Result<void> copy_dir_recursive(std::filesystem::path const& source, std::filesy
     std::filesystem::create_directories(destination, created);
     if (created)
         return make_error("폴더 생성 실패: " + created.message());
-    int error = 0;
-    auto folder = Directory::open(source, error);
+    auto folder = Directory::open(source);
     if (!folder)
-        return make_error("폴더 읽기 실패: " + system_text(error));
+        return make_error("폴더 읽기 실패: " + folder.error().message);
     for (;;) {
-        auto entry = folder->next(error);
-        if (!entry) {
-            if (error)
-                return make_error(system_text(error));
+        auto next = folder->next();
+        if (!next)
+            return make_error(next.error().message);
+        if (!*next)
             return {};
-        }
-        auto from = source / entry->name;
-        auto to = destination / entry->name;
+        auto const& entry = **next;
+        auto from = source / entry.name;
+        auto to = destination / entry.name;
         Result<void> copied;
-        switch (entry->kind) {
+        switch (entry.kind) {
         case EntryKind::Directory:
             copied = copy_dir_recursive(from, to);
             break;
@@ -89,7 +84,7 @@ Result<void> copy_dir_recursive(std::filesystem::path const& source, std::filesy
             copied = copy_link(from, to);
             break;
         case EntryKind::File:
-            if (!entry->name.ends_with(".part"))
+            if (!entry.name.ends_with(".part"))
                 copied = copy_file_keeping_time(from, to);
             break;
         case EntryKind::Other:

@@ -22,30 +22,32 @@ int remove_entries(Directory& folder, bool stop_at_failure)
         return stop_at_failure && first_failure;
     };
     for (;;) {
-        int error = 0;
-        auto entry = folder.next(error);
-        if (!entry) {
-            note(error);
+        auto next = folder.next();
+        if (!next) {
+            note(next.error().system_code);
             return first_failure;
         }
-        if (entry->kind == EntryKind::Directory) {
-            auto child = folder.open_child(entry->name, error);
+        if (!*next)
+            return first_failure;
+        auto const& entry = **next;
+        if (entry.kind == EntryKind::Directory) {
+            auto child = folder.open_child(entry.name);
             if (child) {
-                error = remove_entries(*child, stop_at_failure);
-                if (note(error))
+                if (note(remove_entries(*child, stop_at_failure)))
                     return first_failure;
-                if (::unlinkat(folder.fd(), entry->name.c_str(), AT_REMOVEDIR) != 0 && note(errno))
+                if (::unlinkat(folder.fd(), entry.name.c_str(), AT_REMOVEDIR) != 0 && note(errno))
                     return first_failure;
                 continue;
             }
             // Replaced by a link or a file since it was listed: remove whatever is there now.
+            int const error = child.error().system_code;
             if (error != ELOOP && error != ENOTDIR) {
                 if (note(error))
                     return first_failure;
                 continue;
             }
         }
-        if (::unlinkat(folder.fd(), entry->name.c_str(), 0) != 0 && note(errno))
+        if (::unlinkat(folder.fd(), entry.name.c_str(), 0) != 0 && note(errno))
             return first_failure;
     }
 }
@@ -54,18 +56,18 @@ uint32_t prune(Directory& folder)
 {
     uint32_t removed = 0;
     for (;;) {
-        int error = 0;
-        auto entry = folder.next(error);
-        if (!entry)
+        auto next = folder.next();
+        if (!next || !*next)
             return removed;
-        if (entry->kind != EntryKind::Directory)
+        auto const& entry = **next;
+        if (entry.kind != EntryKind::Directory)
             continue;
-        auto child = folder.open_child(entry->name, error);
+        auto child = folder.open_child(entry.name);
         if (!child)
             continue;
         removed += prune(*child);
         // Only an empty folder can be removed; the system refuses the others.
-        if (::unlinkat(folder.fd(), entry->name.c_str(), AT_REMOVEDIR) == 0)
+        if (::unlinkat(folder.fd(), entry.name.c_str(), AT_REMOVEDIR) == 0)
             ++removed;
     }
 }
@@ -86,10 +88,9 @@ int remove_folder_tree(int parent, std::string const& name)
         return ::unlinkat(parent, name.c_str(), 0) == 0 || errno == ENOENT ? 0 : errno;
     if (!S_ISDIR(status.st_mode))
         return ENOTDIR;
-    int error = 0;
-    auto opened = Directory::open_child_of(parent, name, error);
+    auto opened = Directory::open_child_of(parent, name);
     if (!opened)
-        return error == ENOENT ? 0 : error;
+        return opened.error().system_code == ENOENT ? 0 : opened.error().system_code;
     if (int failure = remove_entries(*opened, true))
         return failure;
     if (::unlinkat(parent, name.c_str(), AT_REMOVEDIR) != 0 && errno != ENOENT)
@@ -99,15 +100,13 @@ int remove_folder_tree(int parent, std::string const& name)
 
 void remove_folder_contents(std::filesystem::path const& folder)
 {
-    int error = 0;
-    if (auto opened = Directory::open(folder, error))
+    if (auto opened = Directory::open(folder))
         remove_entries(*opened, false);
 }
 
 uint32_t remove_empty_dirs_recursive(std::filesystem::path const& top)
 {
-    int error = 0;
-    auto opened = Directory::open(top, error);
+    auto opened = Directory::open(top);
     return opened ? prune(*opened) : 0;
 }
 

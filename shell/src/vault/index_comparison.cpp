@@ -7,17 +7,6 @@
 
 namespace orvane::vault {
 
-namespace {
-
-std::optional<int64_t> integer_column(sqlite3_stmt* statement, int column)
-{
-    if (sqlite3_column_type(statement, column) != SQLITE_INTEGER)
-        return std::nullopt;
-    return sqlite3_column_int64(statement, column);
-}
-
-}
-
 Result<std::vector<IndexedFile>> read_vault_index(AppDatabase const& database)
 {
     if (auto ready = require_index_database(database); !ready)
@@ -34,11 +23,11 @@ Result<std::vector<IndexedFile>> read_vault_index(AppDatabase const& database)
                 return step.error();
             if (*step == sql::StepResult::Done)
                 return {};
-            auto* handle = (*statement)->handle();
-            auto const* rel = reinterpret_cast<char const*>(sqlite3_column_text(handle, 0));
+            auto const& row = **statement;
+            auto rel = row.text_column(0);
             if (!rel)
                 continue;
-            rows.push_back({ std::string(rel, static_cast<size_t>(sqlite3_column_bytes(handle, 0))), integer_column(handle, 1), integer_column(handle, 2) });
+            rows.push_back({ std::string(*rel), row.integer_column(1), row.integer_column(2) });
         }
     });
     if (!read)

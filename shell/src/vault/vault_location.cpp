@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "host/unique_fd.h"
 #include "vault/directory.h"
 
 namespace orvane::vault {
@@ -41,14 +42,14 @@ uint64_t count_notes(Directory& folder)
 {
     uint64_t count = 0;
     for (;;) {
-        int error = 0;
-        auto entry = folder.next(error);
-        if (!entry)
+        auto next = folder.next();
+        if (!next || !*next)
             return count;
-        if (entry->kind == EntryKind::Directory) {
-            if (auto child = folder.open_child(entry->name, error))
+        auto const& entry = **next;
+        if (entry.kind == EntryKind::Directory) {
+            if (auto child = folder.open_child(entry.name))
                 count += count_notes(*child);
-        } else if (entry->kind == EntryKind::File && entry->name.ends_with(".md") && entry->name != "_folder.md") {
+        } else if (entry.kind == EntryKind::File && entry.name.ends_with(".md") && entry.name != "_folder.md") {
             ++count;
         }
     }
@@ -88,26 +89,27 @@ bool probe_writable(std::filesystem::path const& path)
     if (folder.empty() || !std::filesystem::is_directory(folder, error))
         return false;
     auto probe = folder / (".orvane-write-probe-" + std::to_string(::getpid()));
-    int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0)
+    UniqueFd file(::open(probe.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!file.is_open())
         return false;
-    ::close(fd);
+    file.reset();
     ::unlink(probe.c_str());
     return true;
 }
 
 bool dir_is_empty(std::filesystem::path const& folder)
 {
-    int error = 0;
-    auto opened = Directory::open(folder, error);
+    auto opened = Directory::open(folder);
     if (!opened)
         return true;
     for (;;) {
-        auto entry = opened->next(error);
+        auto entry = opened->next();
         // A listing that breaks off midway proves nothing; call it not empty, so nothing is copied over it.
         if (!entry)
-            return error == 0;
-        if (entry->name != ".DS_Store")
+            return false;
+        if (!*entry)
+            return true;
+        if ((*entry)->name != ".DS_Store")
             return false;
     }
 }
@@ -120,8 +122,7 @@ bool looks_like_vault(std::filesystem::path const& folder)
 
 uint64_t count_notes_recursive(std::filesystem::path const& notes_folder)
 {
-    int error = 0;
-    auto opened = Directory::open(notes_folder, error);
+    auto opened = Directory::open(notes_folder);
     return opened ? count_notes(*opened) : 0;
 }
 

@@ -31,28 +31,27 @@ using FolderChain = std::vector<FolderId>;
 Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& chain, WantsMeta const& wants_meta, std::vector<VaultEntry>& out)
 {
     for (;;) {
-        int error = 0;
-        auto entry = folder.next(error);
-        if (!entry) {
-            if (error)
-                return make_error("폴더 항목 읽기 실패: " + system_text(error));
+        auto next = folder.next();
+        if (!next)
+            return make_error("폴더 항목 읽기 실패: " + next.error().message);
+        if (!*next)
             return {};
-        }
+        auto const& entry = **next;
         // A name that is not UTF-8 cannot become a rel, and neither can anything below it.
-        if (!is_valid_utf8(entry->name))
+        if (!is_valid_utf8(entry.name))
             continue;
-        if (entry->kind != EntryKind::Directory && entry->kind != EntryKind::File && entry->kind != EntryKind::Link)
+        if (entry.kind != EntryKind::Directory && entry.kind != EntryKind::File && entry.kind != EntryKind::Link)
             continue;
-        std::string rel = prefix + entry->name;
-        if (entry->kind == EntryKind::File && wants_meta && !wants_meta(rel)) {
-            if (!is_part_file(entry->name))
+        std::string rel = prefix + entry.name;
+        if (entry.kind == EntryKind::File && wants_meta && !wants_meta(rel)) {
+            if (!is_part_file(entry.name))
                 out.push_back({ std::move(rel) });
             continue;
         }
-        bool const link = entry->kind == EntryKind::Link;
+        bool const link = entry.kind == EntryKind::Link;
         struct stat status;
-        if (::fstatat(folder.fd(), entry->name.c_str(), &status, link ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-            error = errno;
+        if (::fstatat(folder.fd(), entry.name.c_str(), &status, link ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
+            int error = errno;
             // Gone since it was listed, or a link to nothing: there is no file to list.
             if (error == ENOENT || (link && (error == ELOOP || error == ENOTDIR)))
                 continue;
@@ -61,11 +60,11 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
         if (S_ISDIR(status.st_mode)) {
             if (std::find(chain.begin(), chain.end(), id_of(status)) != chain.end())
                 continue;
-            auto child = folder.open_child(entry->name, error, link ? FollowLinks::Yes : FollowLinks::No);
+            auto child = folder.open_child(entry.name, link ? FollowLinks::Yes : FollowLinks::No);
             if (!child) {
-                if (error == ENOENT)
+                if (child.error().system_code == ENOENT)
                     continue;
-                return make_error("폴더 읽기 실패: " + system_text(error));
+                return make_error("폴더 읽기 실패: " + child.error().message);
             }
             chain.push_back(id_of(status));
             auto walked = walk(*child, rel + "/", chain, wants_meta, out);
@@ -74,7 +73,7 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
                 return walked;
             continue;
         }
-        if (!S_ISREG(status.st_mode) || is_part_file(entry->name))
+        if (!S_ISREG(status.st_mode) || is_part_file(entry.name))
             continue;
         out.push_back(entry_of(std::move(rel), status));
     }
@@ -85,12 +84,11 @@ Result<void> walk(Directory& folder, std::string const& prefix, FolderChain& cha
 Result<std::vector<VaultEntry>> walk_vault_files(std::filesystem::path const& root, WantsMeta const& wants_meta)
 {
     std::vector<VaultEntry> files;
-    int error = 0;
-    auto folder = Directory::open(root, error);
+    auto folder = Directory::open(root);
     if (!folder) {
-        if (error == ENOENT)
+        if (folder.error().system_code == ENOENT)
             return files;
-        return make_error("폴더 읽기 실패: " + system_text(error));
+        return make_error("폴더 읽기 실패: " + folder.error().message);
     }
     struct stat status;
     if (::fstat(folder->fd(), &status) != 0)

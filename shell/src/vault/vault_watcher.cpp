@@ -10,9 +10,10 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include "host/unique_fd.h"
 #include "host/url_codec.h"
 #include "vault/change_debouncer.h"
-#include "vault/inotify_tree.h"
+#include "vault/tree_watch.h"
 #include "vault/system_text.h"
 #include "vault/vault_root.h"
 
@@ -30,15 +31,9 @@ void report(std::string const& line) { std::cerr << line << std::endl; }
 struct VaultWatcher::Loop {
     std::filesystem::path root;
     EventHub& events;
-    std::unique_ptr<InotifyTree> tree;
-    int stop_fd { -1 };
+    TreeWatch tree;
+    UniqueFd stop_fd;
     ChangeDebouncer debouncer { DEBOUNCE, DEBOUNCE_TICK };
-
-    ~Loop()
-    {
-        if (stop_fd >= 0)
-            ::close(stop_fd);
-    }
 
     void run();
     void deliver_ready();
@@ -53,7 +48,7 @@ void VaultWatcher::Loop::run()
             auto wait = std::chrono::ceil<std::chrono::milliseconds>(*check - ChangeDebouncer::Clock::now());
             timeout = static_cast<int>(std::max<int64_t>(0, wait.count()));
         }
-        pollfd fds[2] = { { tree->fd(), POLLIN, 0 }, { stop_fd, POLLIN, 0 } };
+        pollfd fds[2] = { { tree.fd(), POLLIN, 0 }, { stop_fd.get(), POLLIN, 0 } };
         if (::poll(fds, 2, timeout) < 0 && errno != EINTR) {
             problem(system_text(errno));
             return;
@@ -63,7 +58,7 @@ void VaultWatcher::Loop::run()
         if (fds[0].revents) {
             // One time for everything read together, so the two names of a rename leave together.
             auto now = ChangeDebouncer::Clock::now();
-            tree->read_events([&](std::filesystem::path const& path) { debouncer.note(path.string(), now); }, problem);
+            tree.read_events([&](std::filesystem::path const& path) { debouncer.note(path.string(), now); }, problem);
         }
         deliver_ready();
     }
@@ -107,21 +102,21 @@ VaultWatcher::VaultWatcher(std::unique_ptr<Loop> loop)
 VaultWatcher::~VaultWatcher()
 {
     uint64_t one = 1;
-    if (::write(m_loop->stop_fd, &one, sizeof one) < 0)
+    if (::write(m_loop->stop_fd.get(), &one, sizeof one) < 0)
         report("[vault] watcher 오류: " + system_text(errno));
     m_thread.join();
 }
 
 Result<std::unique_ptr<VaultWatcher>> VaultWatcher::start(std::filesystem::path root, EventHub& events)
 {
-    auto tree = InotifyTree::create();
+    auto tree = TreeWatch::create();
     if (!tree)
         return make_error("[vault] watcher 생성 실패: " + tree.error().message);
     std::unique_ptr<Loop> loop(new Loop { std::move(root), events, std::move(*tree) });
-    loop->stop_fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (loop->stop_fd < 0)
+    loop->stop_fd.reset(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (!loop->stop_fd.is_open())
         return make_error("[vault] watcher 생성 실패: " + system_text(errno));
-    auto watched = loop->tree->watch(loop->root, [](std::string const& message) { report("[vault] watcher 오류: " + message); });
+    auto watched = loop->tree.watch(loop->root, [](std::string const& message) { report("[vault] watcher 오류: " + message); });
     if (!watched)
         return make_error("[vault] watcher 등록 실패: " + watched.error().message);
     return std::unique_ptr<VaultWatcher>(new VaultWatcher(std::move(loop)));

@@ -32,8 +32,9 @@ std::map<std::string, std::set<std::string>> const ALLOWED = {
     { "main.cpp", { "lib" } },
 };
 
-// Headers of the desktop and network libraries that the platform layer wraps for everyone else.
-std::regex const PLATFORM_HEADER(R"(^(gtk|gdk|gdk-pixbuf|glib|gio|gobject|webkit2|jsc|libsoup|libsecret|curl|boost/beast)[/.\-])");
+// Headers of the desktop and network libraries, and the system interfaces, that the platform layer
+// wraps for everyone else.
+std::regex const PLATFORM_HEADER(R"(^(gtk|gdk|gdk-pixbuf|glib|gio|gobject|webkit2|jsc|libsoup|libsecret|curl|boost/beast|sys/inotify)[/.\-])");
 
 // Headers of the libraries that only the window module links; the core is compiled without them.
 std::regex const WINDOW_HEADER(R"(^(gtk|gdk|webkit2|jsc|libsoup)[/.\-])");
@@ -132,6 +133,8 @@ TEST(IncludeLayering, TheRuleSeesAForbiddenInclude)
         { "libsecret/secret.h", true, false },
         { "curl/curl.h", true, false },
         { "boost/beast/http.hpp", true, false },
+        { "sys/inotify.h", true, false },
+        { "sys/stat.h", false, false },
         { "boost/asio/io_context.hpp", false, false },
         { "openssl/ssl.h", false, false },
         { "sqlite3.h", false, false },

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { hostOf, isKnownCloudHost, isOpenRouterHost, normalizeChatEndpoint, normalizeModelsEndpoint } from './endpoints'
+import { hostOf, isKnownCloudHost, isSameKeyOrigin, isOpenRouterHost, normalizeChatEndpoint, normalizeModelsEndpoint } from './endpoints'
 
 describe('endpoint normalisation', () => {
   it.each([
@@ -31,5 +31,21 @@ describe('hosts', () => {
     expect(hostOf(url)).toBe(host)
     expect(isOpenRouterHost(url)).toBe(openRouter)
     expect(isKnownCloudHost(url)).toBe(cloud)
+  })
+})
+
+describe('the origin a stored key belongs to', () => {
+  it.each([
+    ['http://127.0.0.1:8080/v1', ' http://127.0.0.1:8080/ ', true],
+    ['https://OpenRouter.ai', 'https://openrouter.ai/api/v1', true],
+    ['https://api.openai.com:443/v1', 'https://api.openai.com/v2', true],
+    ['http://127.0.0.1:8080', 'http://127.0.0.1:8081', false],
+    ['http://example.com', 'https://example.com', false],
+    ['https://a.example', 'https://a.example.evil', false],
+    ['', 'http://127.0.0.1:8080', false],
+    ['localhost:8080', 'localhost:8080', false],
+    ['nonsense', 'nonsense', false],
+  ])('a key saved for %j goes to %j unasked: %s', (savedFor, target, same) => {
+    expect(isSameKeyOrigin(savedFor, target)).toBe(same)
   })
 })

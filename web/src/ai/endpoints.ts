@@ -24,6 +24,22 @@ export function hostOf(url: string): string {
   }
 }
 
+/// The origin (scheme, host and port) of the trimmed address, or "" when it does not parse as a URL.
+export function originOf(url: string): string {
+  try {
+    const origin = new URL(url.trim()).origin
+    return origin === 'null' ? '' : origin
+  } catch {
+    return ''
+  }
+}
+
+/// True when a key stored with the address `savedFor` may go to `target` unasked: both name one origin.
+export function isSameKeyOrigin(savedFor: string, target: string): boolean {
+  const origin = originOf(savedFor)
+  return origin !== '' && origin === originOf(target)
+}
+
 /// True when the address is on OpenRouter's API host.
 export function isOpenRouterHost(url: string): boolean {
   return hostOf(url) === OPENROUTER_HOST

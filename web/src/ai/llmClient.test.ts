@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer, type LlmReply } from '../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, type FakeLlmServer, type LlmReply } from '@fakes/fakeLlmServer'
 import { updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
 import { installFakeHttp, type FakeHttp } from '../host/testing/fakeHttp'
@@ -116,8 +116,11 @@ describe('request parameters by server', () => {
     ['an agent step that shows reasoning asks for it at the default effort', 'chat', '', () => streamed({ profile: 'chat' }), {}],
     ['an agent step without a reasoning view asks nothing at the default', 'chat', '', () => streamChat(MESSAGES, { profile: 'chat' }), undefined],
     ['effort "none" sends nothing', 'chat', 'none', () => streamed({ profile: 'chat' }), undefined],
-    ['a short JSON request of the chat profile spends no effort', 'chat', 'high', () => chatJson('router', 'q', 200, 'chat'), undefined],
-    ['a utility stream spends no effort', 'util', 'high', () => streamed(), undefined],
+    ['a JSON request of the chat profile carries the effort', 'chat', 'high', () => chatJson('router', 'q', 200, 'chat'), { effort: 'high' }],
+    ['a utility stream carries the utility effort', 'util', 'low', () => streamed(), { effort: 'low' }],
+    ['a utility completion carries the utility effort', 'util', 'high', () => chatCompletion(MESSAGES), { effort: 'high' }],
+    ['a utility stream shows no reasoning, so the default asks nothing', 'util', '', () => streamed(), undefined],
+    ['a utility completion at effort "none" sends nothing', 'util', 'none', () => chatCompletion(MESSAGES), undefined],
   ])('%s', async (_, profile, effort, call, reasoning) => {
     await useOpenRouter(profile, effort)
     await call()
@@ -190,18 +193,22 @@ describe('streamChat', () => {
     expect(lastBody()).toMatchObject({ tools: TOOLS, tool_choice: 'auto' })
   })
 
-  it('asks again without tools when the server refuses them', async () => {
-    fake.fault = 'reject-tools'
+  it.each(['reject-tools', 'reject-tools-plainly'] as const)('asks again without tools when the server answers %s with 400', async (fault) => {
+    fake.fault = fault
     fake.script({ withTools: false }, { content: '도구 없이 답합니다' })
     const { text, result } = await streamed({ tools: TOOLS })
     expect([text, result.toolsUnsupported]).toEqual(['도구 없이 답합니다', true])
     expect(fake.chats.map((chat) => 'tools' in chat.body)).toEqual([true, false])
   })
 
-  it('reports a 400 that is not about tools instead of dropping the tools', async () => {
-    fake.fault = 'context-too-long'
-    await expect(streamed({ tools: TOOLS })).rejects.toThrow('AI API error 400 (127.0.0.1)')
-    expect(fake.chats).toHaveLength(1)
+  it.each([
+    ['a 400 without tools', 'context-too-long', undefined, 'AI API error 400 (127.0.0.1)', [false]],
+    ['a 400 to the repeat without tools', 'context-too-long', TOOLS, 'AI API error 400 (127.0.0.1)', [true, false]],
+    ['a 500 to a request with tools', 'server-error', TOOLS, 'AI API error 500 (127.0.0.1)', [true]],
+  ] as const)('throws %s without another try', async (_, fault, tools, message, sentTools) => {
+    fake.fault = fault
+    await expect(streamed({ tools: tools && [...tools] })).rejects.toThrow(message)
+    expect(fake.chats.map((chat) => 'tools' in chat.body)).toEqual(sentTools)
   })
 
   it('reports the finish reason of an answer cut off before any text', async () => {

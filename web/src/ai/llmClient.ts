@@ -25,7 +25,7 @@ export async function chatCompletion(messages: ChatMessage[], options: Completio
       max_tokens: options.maxTokens ?? 512,
       temperature: options.temperature ?? 0.3,
       messages,
-      ...reasoningParam(config, { agentStep: false, wantReasoning: false }),
+      ...reasoningParam(config),
       ...thinkParam(config, false),
     },
     options.signal,

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer, type LlmMode } from '../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, type FakeLlmServer, type LlmMode } from '@fakes/fakeLlmServer'
 import { useTestKit } from '../data/testing/testKit'
 import { installFakeHttp } from '../host/testing/fakeHttp'
 import { ANTHROPIC_HOST, OPENROUTER_HOST } from './endpoints'

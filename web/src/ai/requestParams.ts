@@ -9,22 +9,14 @@ export function buildHeaders(config: AiConfig): Record<string, string> {
   return headers
 }
 
-/// What kind of request this is, for the reasoning it should carry.
-export interface ReasoningRequest {
-  /// A step of the chat agent; only those spend the profile's reasoning effort, so short answers
-  /// (routing, titles, analyses) are not starved by thinking.
-  agentStep: boolean
-  /// The caller shows the reasoning and wants it even at the model's default effort.
-  wantReasoning: boolean
-}
-
-/// OpenRouter's `reasoning` member; other servers take none. Effort "none" sends nothing.
-export function reasoningParam(config: AiConfig, request: ReasoningRequest): { reasoning?: { effort?: string } } {
-  if (!isOpenRouterHost(config.endpoint) || !request.agentStep) return {}
+/// OpenRouter's `reasoning` member, on every request of the profile; other servers take none.
+/// Effort "none" sends nothing; the model default asks for reasoning only when the caller shows it.
+export function reasoningParam(config: AiConfig, wantReasoning = false): { reasoning?: { effort?: string } } {
+  if (!isOpenRouterHost(config.endpoint)) return {}
   const effort = config.reasoningEffort
   if (effort === 'none') return {}
   if (effort) return { reasoning: { effort } }
-  return request.wantReasoning ? { reasoning: {} } : {}
+  return wantReasoning ? { reasoning: {} } : {}
 }
 
 /// Self-hosted servers think only when asked; the cloud APIs take no such switch.

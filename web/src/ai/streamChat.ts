@@ -47,10 +47,6 @@ export function extractReasoningDelta(delta: unknown): string {
     .join('')
 }
 
-// A 400 to a request with tools is only a refusal of the tools when the server says so; anything
-// else (such as a conversation grown past the context) is an error to report.
-const REFUSES_TOOLS = /tool|function/i
-
 interface StreamEntry {
   visible: string
   think: string
@@ -108,8 +104,7 @@ function toolArgumentsLength(delta: unknown): number {
 export async function streamChat(messages: ChatMessage[], options: StreamOptions = {}): Promise<StreamResult> {
   const profile = options.profile ?? 'utility'
   const config = await requireConfig(profile)
-  const agentStep = profile === 'chat'
-  const wantReasoning = agentStep && options.onReasoning !== undefined
+  const wantReasoning = profile === 'chat' && options.onReasoning !== undefined
   const tools = options.tools && options.tools.length > 0 ? options.tools : undefined
   const body = (withTools: boolean) => ({
     model: config.model,
@@ -118,14 +113,16 @@ export async function streamChat(messages: ChatMessage[], options: StreamOptions
     temperature: options.temperature ?? 0.7,
     messages,
     ...(withTools ? { tools, tool_choice: 'auto' } : {}),
-    ...reasoningParam(config, { agentStep, wantReasoning }),
+    ...reasoningParam(config, wantReasoning),
     ...thinkParam(config, wantReasoning),
   })
 
   let response = await postChat(config, body(tools !== undefined), options.signal)
   let toolsUnsupported = false
+  // Servers without function calling answer 400 in their own words, so any 400 to a request with
+  // tools is asked once more without them; a second failure is reported below.
   if (response.status === 400 && tools) {
-    if (!REFUSES_TOOLS.test(await response.text())) throw apiError(400, config)
+    await response.body?.cancel()
     toolsUnsupported = true
     response = await postChat(config, body(false), options.signal)
   }

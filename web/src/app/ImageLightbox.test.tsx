@@ -3,7 +3,7 @@ import { act } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { ImageLightbox } from './ImageLightbox'
 import { suppressLightbox } from '../ui/kit/lightboxSuppression'
-import { mount, type Mounted } from './testing/mount'
+import { mount, type Mounted } from '../ui/testing/mount'
 
 let mounted: Mounted
 // What a handler of the page below the lightbox sees.
@@ -12,15 +12,15 @@ let pageKeys: string[]
 const countClick = () => pageClicks++
 const recordKey = (event: KeyboardEvent) => pageKeys.push(event.key)
 
-beforeEach(() => {
+beforeEach(async () => {
   pageClicks = 0
   pageKeys = []
   document.addEventListener('click', countClick)
   document.addEventListener('keydown', recordKey)
-  mounted = mount(<ImageLightbox />)
+  mounted = await mount(<ImageLightbox />)
 })
-afterEach(() => {
-  mounted.unmount()
+afterEach(async () => {
+  await mounted.unmount()
   document.removeEventListener('click', countClick)
   document.removeEventListener('keydown', recordKey)
   document.body.innerHTML = ''

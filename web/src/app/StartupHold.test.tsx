@@ -4,7 +4,7 @@ import { afterEach, beforeEach, describe, expect, it } from 'vitest'
 import { holdInputWhileStarting } from './inputHold'
 import { StartupHold } from './StartupHold'
 import { setStartupStatus } from '../ui/kit/startupStatus'
-import { mount, type Mounted } from './testing/mount'
+import { mount, type Mounted } from '../ui/testing/mount'
 
 let mounted: Mounted
 let releaseInput: () => void
@@ -21,20 +21,20 @@ function typeAndPaste(): void {
   document.body.dispatchEvent(new Event('paste', { bubbles: true }))
 }
 
-beforeEach(() => {
+beforeEach(async () => {
   seen = []
   setStartupStatus({ phase: 'holding' })
   releaseInput = holdInputWhileStarting()
   window.addEventListener('keydown', record, true)
   document.addEventListener('paste', record)
-  mounted = mount(
+  mounted = await mount(
     <StartupHold>
       <button>새 카드</button>
     </StartupHold>,
   )
 })
-afterEach(() => {
-  mounted.unmount()
+afterEach(async () => {
+  await mounted.unmount()
   releaseInput()
   window.removeEventListener('keydown', record, true)
   document.removeEventListener('paste', record)

@@ -5,7 +5,7 @@ import { installLinkClicks } from '../host/linkClicks'
 import { installFakeBridge, type FakeBridge } from '../host/testing/fakeBridge'
 import { ExternalLinkHandler } from './ExternalLinkHandler'
 import { isExternalLinkTarget, openExternalUrl, toExternalHttpUrl } from '../ui/kit/externalLinks'
-import { mount, type Mounted } from './testing/mount'
+import { mount, type Mounted } from '../ui/testing/mount'
 
 describe('toExternalHttpUrl', () => {
   it.each([
@@ -78,13 +78,13 @@ describe('the link handler', () => {
     event.preventDefault()
   }
 
-  beforeEach(() => {
+  beforeEach(async () => {
     removeLinkClicks = installLinkClicks(window)
     window.addEventListener('click', observe)
-    mounted = mount(<ExternalLinkHandler />)
+    mounted = await mount(<ExternalLinkHandler />)
   })
-  afterEach(() => {
-    mounted.unmount()
+  afterEach(async () => {
+    await mounted.unmount()
     removeLinkClicks()
     window.removeEventListener('click', observe)
   })
@@ -132,8 +132,8 @@ describe('the link handler', () => {
   })
 
   it('stops listening when unmounted', async () => {
-    mounted.unmount()
-    mounted = mount(null)
+    await mounted.unmount()
+    mounted = await mount(null)
     await click('<a id="t" href="https://example.com">x</a>')
     expect(opened()).toEqual([])
     expect(keptDefault).toBe(true)

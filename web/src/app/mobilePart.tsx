@@ -3,4 +3,4 @@
 import { withChatTools } from '../ui/chat/withChatTools'
 import { preloadablePart } from '../ui/preloadablePart'
 
-export const mobilePart = preloadablePart<object>(() => withChatTools(() => import('../mobile/MobileApp')).then((module) => module.MobileApp), null)
+export const mobilePart = preloadablePart<object>('phone', () => withChatTools(() => import('../mobile/MobileApp')).then((module) => module.MobileApp), null)

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
-import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt, MAKER_HOST, startFakeMakerServer, type FakeMakerServer } from '../../../e2e/fakes/fakeCompany'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../e2e/fakes/fakeLlmServer'
+import { makeJwt, MAKER_HOST, startFakeMakerServer, type FakeMakerServer } from '@fakes/fakeCompany'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
 import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
 import { installFakeHttp } from '../host/testing/fakeHttp'
@@ -142,6 +142,27 @@ describe('phone built-in AI group', () => {
     await waitFor(() => expect(placeholders()).toEqual(['미설정', '미설정']))
     expect((await getAppSettings()).ai_builtin_active).toBe('')
     expect(errors).toEqual([])
+  })
+
+  it('sends the bundle\'s key only to the bundle\'s server, never to a server typed in either profile', async () => {
+    const other = await startFakeLlmServer()
+    try {
+      await updateAppSettings({ ...BUNDLE_ACTIVE, ai_builtin_cache: JSON.stringify({ ...JSON.parse(BUNDLE_ACTIVE.ai_builtin_cache), util: { url: llm.address, key: 'k-bundle' }, chat: { url: llm.address, key: 'k-bundle' } }) })
+      await open('kim')
+      // Both panels list the built-in server's models by themselves, with its key.
+      await waitFor(() => expect(llm.server.requests).toHaveLength(2))
+      expect(llm.server.requests.map((request) => request.headers.authorization)).toEqual(['Bearer k-bundle', 'Bearer k-bundle'])
+      for (const heading of ['단순처리 모델 설정(요약/검색/수정)', '에이전트 모델 설정 (복잡한 요청 처리)']) {
+        const panel = within(screen.getByRole('region', { name: heading }))
+        fireEvent.change(panel.getByLabelText('서버 URL'), { target: { value: other.address } })
+        expect(panel.getByLabelText<HTMLInputElement>('API Key (선택)').disabled).toBe(false)
+        fireEvent.click(panel.getByRole('button', { name: '접속' }))
+        await waitFor(() => expect(panel.getByRole<HTMLButtonElement>('button', { name: '접속' }).disabled).toBe(false))
+      }
+      expect(other.server.requests.map((request) => request.headers.authorization ?? 'none')).toEqual(['none', 'none'])
+    } finally {
+      await other.close()
+    }
   })
 
   it('stays off after a failed activation and reports it', async () => {

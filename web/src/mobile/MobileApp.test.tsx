@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { answerLogin, makeJwt, QORS_LOGIN_HOST, startFakeCompanyLogin } from '../../../e2e/fakes/fakeCompany'
+import { answerLogin, makeJwt, QORS_LOGIN_HOST, startFakeCompanyLogin } from '@fakes/fakeCompany'
 import { api } from '../data/api'
 import { getAppSettings, updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'

@@ -5,6 +5,7 @@ import { api, type ItemObject } from '../data/api'
 import { itemIndex, noteGeneration } from '../data/ports/assistantServices'
 import { updateAppSettings } from '../data/settings/settingsStore'
 import { useTestKit } from '../data/testing/testKit'
+import { createInboxTodo } from '../data/todos/todoOps'
 import { eventually } from '../ui/testing/eventually'
 import { settle } from '../ui/testing/mount'
 import { NoteDetailScreen } from './NoteDetailScreen'
@@ -41,6 +42,7 @@ async function open(item: ItemObject, fresh = false) {
   const onError = vi.fn()
   const view = render(<NoteDetailScreen itemId={item.id} accent={undefined} fresh={fresh} onBack={onBack} onOpenItem={onOpenItem} onError={onError} />)
   await eventually('the card to load', () => expect(document.querySelector('.mobile-detail')).not.toBeNull())
+  if (item.kind === 'todo') await eventually('the todo form to show', () => expect(document.querySelector('.mobile-checklist, [aria-label="상세내용"]')).not.toBeNull())
   return { ...view, onBack, onOpenItem, onError }
 }
 
@@ -161,6 +163,21 @@ describe('a todo card', () => {
     expect(entries()).toEqual(['빵', '우유'])
     fireEvent.change(screen.getAllByRole('textbox', { name: '할 일' })[1], { target: { value: '우유 ' } })
     expect(entries()).toEqual(['빵', '우유 '])
+  })
+})
+
+describe('an inbox todo', () => {
+  it('keeps its free-text detail as text, never as checklist entries, and saves it as typed', async () => {
+    const detail = '회의 전에 자료 확인\n- 예산표 첨부'
+    const card = await createInboxTodo({ title: '준비', detail, due: null, showOnCalendar: false })
+    await open(card)
+    expect(document.querySelector('.mobile-checklist')).toBeNull()
+    expect(screen.queryByRole('button', { name: /^완료/ })).toBeNull()
+    const area = screen.getByRole<HTMLTextAreaElement>('textbox', { name: '상세내용' })
+    expect(area.value).toBe(detail)
+    type('상세내용', `${detail}\n- 회의실 예약`)
+    await act(async () => void vi.advanceTimersByTime(AUTOSAVE_MS))
+    await eventually('the detail to be saved', async () => expect((await api.getProjectItem(card.id)).content).toBe(`${detail}\n- 회의실 예약`))
   })
 })
 

@@ -7,6 +7,7 @@ import { isSupportedImage } from '../data/attachments/attachmentNames'
 import { MAX_DISPLAY_WIDTH } from '../data/attachments/imageProcessing'
 import { noteImageFileName } from '../data/attachments/exportNames'
 import { preserveBlankLines } from '../data/textHelpers'
+import { isInboxFolder } from '../data/todos/todoOps'
 import { hideLinkedCards } from '../ui/board/boardGraph'
 import { nextFrame, renderNoteArea } from '../ui/cardEditor/noteSnapshot'
 import { useImageUploads } from '../ui/cardEditor/useImageUploads'
@@ -87,6 +88,19 @@ export function NoteDetailScreen({ itemId, accent, fresh, onBack, onOpenItem, on
     onError,
   })
 
+  // The inbox's todos keep their detail as free text, as the todo panel writes it; until the folder
+  // is known neither form is shown, so a detail is never parsed into entries.
+  const [inbox, setInbox] = useState<boolean | null>(null)
+  const folderId = note.card?.project_id
+  useEffect(() => {
+    if (folderId === undefined) return
+    let live = true
+    isInboxFolder(folderId).then((found) => live && setInbox(found), onError)
+    return () => {
+      live = false
+    }
+  }, [folderId])
+
   const color = note.color ?? accent
   if (!card) {
     return (
@@ -98,6 +112,7 @@ export function NoteDetailScreen({ itemId, accent, fresh, onBack, onOpenItem, on
   }
 
   const isTodo = card.kind === 'todo'
+  const checklist = isTodo && inbox === false
   const hasContent = draft.content.trim() !== ''
   const gallery = canSaveToGallery()
 
@@ -263,14 +278,24 @@ export function NoteDetailScreen({ itemId, accent, fresh, onBack, onOpenItem, on
             마감
             <input type="date" value={draft.due} onChange={(event) => note.setDraft({ due: event.target.value })} />
           </label>
-          <MobileChecklist
-            entries={note.entries}
-            addText={draft.addText}
-            autoFocus={fresh}
-            onAddText={(addText) => note.setDraft({ addText })}
-            onAdd={() => void note.addEntry()}
-            onEntries={(entries) => void note.setEntries(entries)}
-          />
+          {checklist && (
+            <MobileChecklist
+              entries={note.entries}
+              addText={draft.addText}
+              autoFocus={fresh}
+              onAddText={(addText) => note.setDraft({ addText })}
+              onAdd={() => void note.addEntry()}
+              onEntries={(entries) => void note.setEntries(entries)}
+            />
+          )}
+          {inbox && (
+            <textarea
+              value={draft.content}
+              placeholder="상세내용"
+              aria-label="상세내용"
+              onChange={(event) => note.setDraft({ content: event.target.value })}
+            />
+          )}
           {saveButton}
         </div>
       ) : editing ? (

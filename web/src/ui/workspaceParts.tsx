@@ -19,32 +19,36 @@ import type { SharedNotesPageProps } from './share/SharedNotesPage'
 const LOADING = <div className="task-view-empty">불러오는 중...</div>
 
 export const boardPart = preloadablePart<TaskBoardViewProps>(
+  'board',
   () => import('./board/TaskBoardView').then((module) => module.TaskBoardView),
   LOADING,
 )
 
 export const settingsPart = preloadablePart<SettingsPageProps>(
+  'settings',
   () => import('./settings/SettingsPage').then((module) => module.SettingsPage),
   LOADING,
 )
 
 export const integrationPart = preloadablePart<QorIntegrationPageProps>(
+  'integrations',
   () => import('./company/QorIntegrationPage').then((module) => module.QorIntegrationPage),
   LOADING,
 )
 
-export const manualPart = preloadablePart<ManualPageProps>(() => import('./manual/ManualPage').then((module) => module.ManualPage), LOADING)
+export const manualPart = preloadablePart<ManualPageProps>('manual', () => import('./manual/ManualPage').then((module) => module.ManualPage), LOADING)
 
 export const sharedNotesPart = preloadablePart<SharedNotesPageProps>(
+  'shared notes',
   () => import('./share/SharedNotesPage').then((module) => module.SharedNotesPage),
   LOADING,
 )
 
 // A dialog: nothing in its place until it arrives.
-export const feedbackPart = preloadablePart<FeedbackModalProps>(() => import('./feedback/FeedbackModal').then((module) => module.FeedbackModal), null)
+export const feedbackPart = preloadablePart<FeedbackModalProps>('feedback', () => import('./feedback/FeedbackModal').then((module) => module.FeedbackModal), null)
 
 // A closed side panel shows nothing, so nothing stands in its place.
-export const notionPart = preloadablePart<NotionSidePanelProps>(() => import('./notion/NotionSidePanel').then((module) => module.NotionSidePanel), null)
+export const notionPart = preloadablePart<NotionSidePanelProps>('notion', () => import('./notion/NotionSidePanel').then((module) => module.NotionSidePanel), null)
 
 /// The chat's launcher as the chat draws it while closed; a click opens the chat once it arrives.
 function ChatLauncherStandIn() {
@@ -60,6 +64,7 @@ function ChatLauncherStandIn() {
 }
 
 export const chatPart = preloadablePart<TaskChatWidgetProps>(
+  'chat',
   () => withChatTools(() => import('./chat/TaskChatWidget')).then((module) => module.TaskChatWidget),
   <ChatLauncherStandIn />,
 )

@@ -4,7 +4,7 @@
 
 #include <libsecret/secret.h>
 
-#include "host/handle_owners.h"
+#include "host/glib_handles.h"
 
 namespace orvane {
 

@@ -5,7 +5,7 @@
 #include <curl/curl.h>
 
 #include "host/ascii_text.h"
-#include "host/handle_owners.h"
+#include "host/net/curl_handles.h"
 #include "host/net/error_chain.h"
 #include "host/net/outbound.h"
 

@@ -9,14 +9,19 @@
 #include <string>
 #include <vector>
 
+#include <openssl/bio.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 
+#include "host/owned_handle.h"
 #include "host/proxy_environment.h"
 
 namespace orvane::net {
 
 namespace {
+
+using X509Ptr = OwnedHandle<X509, X509_free>;
+using BioPtr = OwnedHandle<BIO, BIO_free>;
 
 // Read from the environment, and again whenever ORVANE_CONNECT_TO or ORVANE_EXTRA_CA has changed,
 // so successive clients (and tests) may point at different servers.

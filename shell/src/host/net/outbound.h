@@ -7,8 +7,8 @@
 #include <curl/curl.h>
 #include <openssl/ssl.h>
 
-#include "host/handle_owners.h"
 #include "host/net/connect_to.h"
+#include "host/net/curl_handles.h"
 #include "host/result.h"
 
 namespace orvane::net {

@@ -7,7 +7,7 @@
 
 #include <gtk/gtk.h>
 
-#include "host/handle_owners.h"
+#include "host/glib_handles.h"
 
 namespace orvane {
 
@@ -80,17 +80,16 @@ Result<Json> chosen_paths(GtkFileChooser* chooser, bool multiple)
             return make_error("the chosen item is not a local file");
         return path_answer(filename.get());
     }
-    GSList* filenames = gtk_file_chooser_get_filenames(chooser);
+    GTextListPtr filenames(gtk_file_chooser_get_filenames(chooser));
     Json paths = Json::array();
     std::optional<Error> failure;
-    for (GSList* item = filenames; item && !failure; item = item->next) {
+    for (GSList* item = filenames.get(); item && !failure; item = item->next) {
         auto path = path_answer(static_cast<char const*>(item->data));
         if (path)
             paths.push_back(*path);
         else
             failure = path.error();
     }
-    g_slist_free_full(filenames, g_free);
     if (failure)
         return *failure;
     return paths;

@@ -9,7 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include "host/base64.h"
-#include "host/handle_owners.h"
+#include "host/glib_handles.h"
 #include "host/router.h"
 #include "host/window/main_thread.h"
 

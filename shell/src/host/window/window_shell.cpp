@@ -7,10 +7,10 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "host/glib_handles.h"
 #include "host/json_text.h"
 #include "host/window/desktop_clipboard.h"
 #include "host/window/file_chooser.h"
-#include "host/handle_owners.h"
 #include "host/window/main_thread.h"
 #include "host/window/message_bridge.h"
 #include "host/window/window_state.h"

@@ -15,7 +15,9 @@ describe('findFolderByName', () => {
     ['trimmed, any case', ['Work Log'], '  work log ', {}, 'Work Log'],
     ['query inside a folder name', ['회의록 2024', '회의'], '의록', {}, '회의록 2024'],
     ['first candidate in folder order', ['프로젝트 A', '프로젝트 B'], '프로젝트', {}, '프로젝트 A'],
-    ['a folder named by part of the query is not taken', ['메모', 'AI'], 'AI 메모', {}, null],
+    ['query holding a folder\'s whole name', ['일지', '서버'], '서버 폴더', {}, '서버'],
+    ['query holding a folder\'s name with a particle', ['서버'], '서버에', {}, '서버'],
+    ['first candidate in folder order, either way round', ['서버', '서버 폴더 보관'], '서버 폴더', {}, '서버'],
     ['exact does not fall back to partial', ['회의록'], '회의', { exact: true }, null],
     ['blank query', ['x'], '   ', {}, null],
   ])('%s', async (_, folders, query, options, expected) => {
@@ -39,9 +41,10 @@ describe('resolveOrCreateFolder', () => {
     expect(await resolveOrCreateFolder(null)).toMatchObject({ name: 'ai 메모', created: false })
   })
 
-  it('does not put "AI 메모" notes into a folder called "메모"', async () => {
-    await makeFolders(['메모'])
-    expect(await resolveOrCreateFolder(null)).toMatchObject({ name: 'AI 메모', created: true })
+  it.each(['서버 폴더', '서버에'])('saves into the existing "서버" for %j instead of a new top-level folder', async (name) => {
+    await makeFolders(['서버'])
+    expect(await resolveOrCreateFolder(name)).toMatchObject({ name: '서버', created: false })
+    expect((await api.getProjects()).projects.map((folder) => folder.name)).toEqual(['서버'])
   })
 
   it('cuts a 60-character name to 50 for the lookup and the creation', async () => {

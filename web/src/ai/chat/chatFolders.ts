@@ -10,15 +10,19 @@ const ITEM_CONTENT_CHARS = 20_000
 const compared = (name: string) => name.trim().toLowerCase()
 
 /// The folder with this name (trimmed, any case), else with `exact` nothing, else the first folder in
-/// list order whose name contains the query. A folder whose name is only part of the query is never
-/// taken, so "AI 메모" does not land in "메모".
+/// list order whose name contains the query or stands whole inside it, so "서버 폴더" finds "서버".
 export async function findFolderByName(name: string, options: { exact?: boolean } = {}): Promise<ProjectObject | null> {
   const query = compared(name)
   if (!query) return null
   const { projects } = await api.getProjects()
   const exact = projects.find((folder) => compared(folder.name) === query)
   if (exact || options.exact) return exact ?? null
-  return projects.find((folder) => compared(folder.name).includes(query)) ?? null
+  return (
+    projects.find((folder) => {
+      const folderName = compared(folder.name)
+      return folderName !== '' && (folderName.includes(query) || query.includes(folderName))
+    }) ?? null
+  )
 }
 
 /// A new top-level folder.

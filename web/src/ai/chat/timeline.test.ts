@@ -60,8 +60,16 @@ describe('lookup groups', () => {
 })
 
 describe('copy and history', () => {
-  it('reduces note links to their labels', () => {
-    expect(stripCardLinks('[8월 배포](note://42)와 [링크](https://x.test)')).toBe('8월 배포와 [링크](https://x.test)')
+  it.each([
+    ['a plain title', '[8월 배포](note://42)와 [링크](https://x.test)', '8월 배포와 [링크](https://x.test)'],
+    ['a title in brackets', '먼저 [[할일] 보고서 제출](note://7)부터', '먼저 [할일] 보고서 제출부터'],
+    ['escaped brackets', '[\\[할일\\] 보고서](note://7), [a \\] b](note://8)', '[할일] 보고서, a ] b'],
+    ['brackets two deep', '[회의 [2차 [최종]]](note://9)', '회의 [2차 [최종]]'],
+    ['two links on a line', '[[할일] A](note://1) · [[메모] B](note://2)', '[할일] A · [메모] B'],
+    ['a bracketed word before a link', '[참고] [요약](note://3)', '[참고] 요약'],
+    ['not a note link', '[[할일] A](https://x.test/1)', '[[할일] A](https://x.test/1)'],
+  ])('reduces note links to their labels: %s', (_, text, copied) => {
+    expect(stripCardLinks(text)).toBe(copied)
   })
 
   it('sends the last ten messages, options messages left out before counting', () => {

@@ -14,8 +14,9 @@ export type TimelineDisplayItem =
   | { type: 'lookup-group'; id: string; entries: TimelineCardEntry[]; step: number | undefined }
   | { type: 'entry'; entry: TimelineEntry }
 
-/// A markdown link to "note://" and a card id: label in group 1, id in group 2.
-export const CARD_LINK_RE = /\[([^\]]*)\]\(note:\/\/(\d+)\)/g
+/// A markdown link to "note://" and a card id: label in group 1, id in group 2. As in markdown, the
+/// label may hold escaped brackets and balanced ones (two deep), so a title like "[할일] 보고서" fits.
+export const CARD_LINK_RE = /\[((?:\\.|[^[\]\\]|\[(?:\\.|[^[\]\\]|\[(?:\\.|[^[\]\\])*\])*\])*)\]\(note:\/\/(\d+)\)/g
 
 /// The text appended to the entry of that stream, or a new pending entry; an empty text changes nothing.
 export function appendTimelineText(timeline: TimelineEntry[], streamId: string, text: string): TimelineEntry[] {
@@ -84,5 +85,5 @@ export function groupTimelineLookups(entries: readonly TimelineEntry[]): Timelin
 
 /// The text with every note link replaced by its label, for copying.
 export function stripCardLinks(text: string): string {
-  return text.replace(CARD_LINK_RE, (_, label: string) => label)
+  return text.replace(CARD_LINK_RE, (_, label: string) => label.replace(/\\([[\]\\])/g, '$1'))
 }

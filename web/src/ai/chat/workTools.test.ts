@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
+import { makeJwt } from '@fakes/fakeCompany'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { availableChatTools } from './chatToolRegistry'

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
 import { getDb } from '../../data/db'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'

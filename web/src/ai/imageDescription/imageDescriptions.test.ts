@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeServer, type FakeServer } from '../../../../e2e/fakes/fakeServer'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
+import { startFakeServer, type FakeServer } from '@fakes/fakeServer'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
 import { descriptionCache } from '../../data/attachments/descriptionCache'
 import { imageAnalysisSearchText, isStructuredImageAnalysis, parseImageAnalysis } from '../../data/attachments/imageAnalysis'
 import { getDb } from '../../data/db'

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeLlmServer, TINY_PNG_BASE64, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, TINY_PNG_BASE64, type FakeLlmServer } from '@fakes/fakeLlmServer'
 import { processImage } from '../../data/attachments/imageProcessing'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeBrave, type FakeBrave } from '../../../../e2e/fakes/fakeBrave'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
-import { startFakePages, type FakePages } from '../../../../e2e/fakes/fakePages'
+import { startFakeBrave, type FakeBrave } from '@fakes/fakeBrave'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
+import { startFakePages, type FakePages } from '@fakes/fakePages'
 import type { MeetingCard, MeetingProgress } from '../../data/ports/assistantServices'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'

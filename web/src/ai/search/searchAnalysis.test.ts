@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
 import { EMPTY_FILTER } from '../../data/search/dateFilter'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { seedSearchCards, CARD } from '../../data/testing/searchFixture'

@@ -1,6 +1,6 @@
 /// The utility AI profile pointed at a fresh fake LLM service for each test. Not for the page bundle.
 import { afterEach, beforeEach } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import type { TestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { PAGE_TEXTS, startFakePages, type FakePages } from '../../../../e2e/fakes/fakePages'
-import { startFakeServer, type FakeServer } from '../../../../e2e/fakes/fakeServer'
+import { PAGE_TEXTS, startFakePages, type FakePages } from '@fakes/fakePages'
+import { startFakeServer, type FakeServer } from '@fakes/fakeServer'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { isLocalNetworkAddress } from './fetchAddress'

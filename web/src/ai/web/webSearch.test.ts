@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeBrave, type FakeBrave } from '../../../../e2e/fakes/fakeBrave'
+import { startFakeBrave, type FakeBrave } from '@fakes/fakeBrave'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
-import { startFakeShareServer, type FakeShareServer } from '../../../../e2e/fakes/fakeShareServer'
+import { makeJwt } from '@fakes/fakeCompany'
+import { startFakeShareServer, type FakeShareServer } from '@fakes/fakeShareServer'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 import { shareSync } from '../ports/shareSync'

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeSyncServer, type FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
+import { startFakeSyncServer, type FakeSyncServer } from '@fakes/fakeSyncServer'
 import { installFakeBridge, type FakeBridge } from '../../host/testing/fakeBridge'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import {

@@ -1,7 +1,7 @@
 import { readdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import type { FakeSyncServer, SyncChaos } from '../../../../e2e/fakes/fakeSyncServer'
+import type { FakeSyncServer, SyncChaos } from '@fakes/fakeSyncServer'
 import { printFigure, reliabilityRuns, seededRandom, type SeededRandom } from '../../host/testing/reliabilityRuns'
 import { api } from '../api'
 import type { TestDevice, TestDevices } from '../testing/syncDevices'
@@ -93,9 +93,13 @@ async function roundUnderFaults(device: TestDevice, random: SeededRandom): Promi
   if (killed) bed.restart(device)
 }
 
+// A run takes about a second and a quarter on a quiet machine; the limit grows with the count, so a long run
+// ends by its own count, with room for a loaded machine.
+const BUDGET = reliabilityRuns(3, 1)
+
 describe('sync under faults', () => {
-  it('converges on both devices without losing an edit or bringing back a deletion', { timeout: 120_000 }, async () => {
-    const { seed, runs, describe: run } = reliabilityRuns(3, 1)
+  it('converges on both devices without losing an edit or bringing back a deletion', { timeout: 60_000 + BUDGET.runs * 5_000 }, async () => {
+    const { seed, runs, describe: run } = BUDGET
     const random = seededRandom(seed)
     const [A, B] = env.devices
     vi.spyOn(console, 'error').mockImplementation(() => undefined)

@@ -1,7 +1,7 @@
 import { readFileSync, utimesSync } from 'node:fs'
 import path from 'node:path'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import type { FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
+import type { FakeSyncServer } from '@fakes/fakeSyncServer'
 import { printFigure, reliabilityRuns, seededRandom, type SeededRandom } from '../../host/testing/reliabilityRuns'
 import { api } from '../api'
 import type { TestDevice, TestDevices } from '../testing/syncDevices'

@@ -1,7 +1,7 @@
 import { existsSync, mkdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { beforeEach, describe, expect, it } from 'vitest'
-import type { FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
+import type { FakeSyncServer } from '@fakes/fakeSyncServer'
 import { api } from '../api'
 import { uploadBytes } from '../attachments/attachmentFiles'
 import { attachmentNames, vaultRelOf } from '../attachments/attachmentNames'

@@ -1,7 +1,7 @@
 /// Two devices and the fake sync server, made fresh for each test of the file that calls it: each
 /// device with its vault, database and pass context, as a fresh start of its engine makes them.
 import { afterEach, beforeEach } from 'vitest'
-import { startFakeSyncServer, type FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
+import { startFakeSyncServer, type FakeSyncServer } from '@fakes/fakeSyncServer'
 import { resetServerTimeOffsetForTests } from '../sync/syncClient'
 import { newPassContext, type SyncPassContext } from '../sync/syncContext'
 import type { SyncKeys } from '../sync/syncKeys'

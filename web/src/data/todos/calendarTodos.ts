@@ -5,9 +5,9 @@ import { firstChecklistLine } from '../checklist'
 import { getDb } from '../db'
 import { getProjectById } from '../rows/queries'
 import type { ItemObject } from '../rows/rowMappers'
-import { INBOX_PROJECT_UID } from '../vaultNames'
 import { TODO_CALENDAR_PREFIX } from './todoCalendarSource'
 import { notifyTodoPanelChanged } from './todoChanges'
+import { isInboxFolderRow } from './todoOps'
 
 export interface CalendarTodoEntry {
   date: string
@@ -51,7 +51,7 @@ export async function loadCalendarTodo(itemId: number): Promise<{ item: ItemObje
   if (item.kind !== 'todo' || item.completed || item.hidden || !item.show_on_calendar || !item.due_date) throw new Error(TODO_CHANGED_MESSAGE)
   const folder = await getProjectById(item.project_id)
   if (!folder) throw new Error('할일 폴더를 찾을 수 없습니다.')
-  return { item, inbox: Boolean(folder.system) || folder.uid === INBOX_PROJECT_UID }
+  return { item, inbox: isInboxFolderRow(folder) }
 }
 
 /// Moves the due date from one day to another; refuses when the due date changed meanwhile.

@@ -6,10 +6,22 @@ import { allChecked, formatChecklistCompletedAt, parseChecklist, serializeCheckl
 import { getDb } from '../db'
 import { ensureInboxProject } from '../facade/inboxProject'
 import { buildProjectPath, type FolderNode } from '../folderGraph'
+import { getProjectById } from '../rows/queries'
 import type { ItemObject } from '../rows/rowMappers'
 import { INBOX_PROJECT_UID } from '../vaultNames'
 import { notifyTodoPanelChanged } from './todoChanges'
 import { composeEntryText, sortTodoItems, toCardView, type EntryInput, type SubmittedTodo, type TodoCardView } from './todoViews'
+
+/// True for the inbox folder (or another system folder standing in for it) of a folder row.
+export function isInboxFolderRow(folder: { system?: unknown; uid?: unknown }): boolean {
+  return Boolean(folder.system) || folder.uid === INBOX_PROJECT_UID
+}
+
+/// True when the folder holds the inbox's single todos, whose detail is free text, not a checklist.
+export async function isInboxFolder(folderId: number): Promise<boolean> {
+  const folder = await getProjectById(folderId)
+  return folder !== null && isInboxFolderRow(folder)
+}
 
 export interface TodoFolderEntry {
   id: number

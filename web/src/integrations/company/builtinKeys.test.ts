@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt, MAKER_HOST, startFakeMakerServer, type FakeMakerServer } from '../../../../e2e/fakes/fakeCompany'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
-import { startFakeServer } from '../../../../e2e/fakes/fakeServer'
+import { makeJwt, MAKER_HOST, startFakeMakerServer, type FakeMakerServer } from '@fakes/fakeCompany'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
+import { startFakeServer } from '@fakes/fakeServer'
 import { onSettingsChanged } from '../../data/settings/settingsEvents'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeInhouse, type FakeInhouse, type InhouseEntry } from '../../../../e2e/fakes/fakeInhouse'
+import { startFakeInhouse, type FakeInhouse, type InhouseEntry } from '@fakes/fakeInhouse'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'

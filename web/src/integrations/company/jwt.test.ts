@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest'
-import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
+import { makeJwt } from '@fakes/fakeCompany'
 import { bearerHeader, decodeJwtPayload, formatClaimValue, isJwtExpired } from './jwt'
 
 const PAYLOAD = { sub: '홍길동', exp: 1_900_000_000 }

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { ECHO_HOSTS, OFFICE_ADDRESS, startFakeEcho, traceAnswer, type EchoBehaviour, type FakeEcho } from '../../../../e2e/fakes/fakeCompany'
+import { ECHO_HOSTS, OFFICE_ADDRESS, startFakeEcho, traceAnswer, type EchoBehaviour, type FakeEcho } from '@fakes/fakeCompany'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { extractIpv4FromText, fetchPublicIpv4, isOfficeIpv4, normalizeIpv4 } from './officeNetwork'

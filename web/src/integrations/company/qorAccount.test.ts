@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { answerLogin, makeJwt, MAKER_HOST, QORS_LOGIN_HOST, startFakeCompanyLogin, startFakeMakerServer, type FakeCompanyLogin, type FakeMakerServer } from '../../../../e2e/fakes/fakeCompany'
-import { startFakeServer, type FakeServer } from '../../../../e2e/fakes/fakeServer'
+import { answerLogin, makeJwt, MAKER_HOST, QORS_LOGIN_HOST, startFakeCompanyLogin, startFakeMakerServer, type FakeCompanyLogin, type FakeMakerServer } from '@fakes/fakeCompany'
+import { startFakeServer, type FakeServer } from '@fakes/fakeServer'
 import { PROTECTED_PREFIX, getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'
 import { installFakeHttp, type FakeHttp } from '../../host/testing/fakeHttp'

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
-import { startFakeHistory, type FakeHistory, type HistoryRecord } from '../../../../e2e/fakes/fakeCompanyReport'
+import { makeJwt } from '@fakes/fakeCompany'
+import { startFakeHistory, type FakeHistory, type HistoryRecord } from '@fakes/fakeCompanyReport'
 import { getDb } from '../../data/db'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'

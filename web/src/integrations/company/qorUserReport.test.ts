@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt, MAKER_HOST, startFakeMakerServer, type FakeMakerServer } from '../../../../e2e/fakes/fakeCompany'
+import { makeJwt, MAKER_HOST, startFakeMakerServer, type FakeMakerServer } from '@fakes/fakeCompany'
 import type { SyncStatus } from '../../data/ports/syncStatus'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { installTestKit, type TestKit } from '../../data/testing/testKit'

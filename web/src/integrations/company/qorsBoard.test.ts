@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { BOARD_ALIASES, startFakeBoardServers, type FakeBoardServers } from '../../../../e2e/fakes/fakeCompanyReport'
+import { BOARD_ALIASES, startFakeBoardServers, type FakeBoardServers } from '@fakes/fakeCompanyReport'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { saveQorCredentials } from './qorAccount'

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeRequestBoard, type FakeRequestBoard } from '../../../../e2e/fakes/fakeCompanyReport'
+import { startFakeRequestBoard, type FakeRequestBoard } from '@fakes/fakeCompanyReport'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'

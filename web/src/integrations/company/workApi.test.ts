@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeWorkApi, type FakeWorkApi } from '../../../../e2e/fakes/fakeWorkApi'
+import { startFakeWorkApi, type FakeWorkApi } from '@fakes/fakeWorkApi'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'

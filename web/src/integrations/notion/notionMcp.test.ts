@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import type { McpAnswerStyle } from '../../../../e2e/fakes/fakeNotion'
+import type { McpAnswerStyle } from '@fakes/fakeNotion'
 import { connectNotion, NotionAuthError } from './notionAuth'
 import { callNotionTool, NotionMcpError, resetNotionSession } from './notionMcp'
 import { describeToolError, httpError } from './notionMcpError'

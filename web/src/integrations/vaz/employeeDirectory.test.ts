@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeVazPortal, type FakeVazPortal } from '../../../../e2e/fakes/fakeVazPortal'
+import { startFakeVazPortal, type FakeVazPortal } from '@fakes/fakeVazPortal'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { EmployeeDirectoryError, employeeSubLabel, fetchEmployees, resetEmployeeDirectoryForTests, searchEmployees, type Employee } from './employeeDirectory'

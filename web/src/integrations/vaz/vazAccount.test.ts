@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeVazPortal, type FakeVazPortal, type VazEncoding } from '../../../../e2e/fakes/fakeVazPortal'
+import { startFakeVazPortal, type FakeVazPortal, type VazEncoding } from '@fakes/fakeVazPortal'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { parseVazAccount, serializeVazAccount, vazLogin } from './vazAccount'

@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeVazPortal, type FakeVazPortal } from '../../../../e2e/fakes/fakeVazPortal'
+import { startFakeVazPortal, type FakeVazPortal } from '@fakes/fakeVazPortal'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp } from '../../host/testing/fakeHttp'

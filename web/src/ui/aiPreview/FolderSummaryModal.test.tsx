@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
 import { FOLDER_SYSTEM } from '../../ai/folderSummary/folderPrompt'
 import { queueFolderSummary, resetFolderSummariesForTests } from '../../ai/folderSummary/folderSummaries'
 import { updateAppSettings } from '../../data/settings/settingsStore'

@@ -3,6 +3,7 @@ import { cleanup, fireEvent, render } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
 import type { ItemObject } from '../../data/api'
 import { memoTaskMarks } from '../../data/memoTasks'
+import { makeItem } from '../testing/boardFixture'
 import { BoardCard } from './BoardCard'
 import type { CardHandlers } from './cardHandlers'
 
@@ -22,8 +23,7 @@ const MEMO = [
 ].join('\n')
 
 function drawCard(fields: Partial<ItemObject>) {
-  const item = { id: 7, kind: 'memo', title: '회의록', content: '', completed: false, favorite: false, search_card_count: 0,
-    created_at: '2025-01-31 09:00:00', ...fields } as ItemObject
+  const item = makeItem(7, { title: '회의록', content: '', created_at: '2025-01-31 09:00:00', ...fields })
   const toggle = vi.fn()
   const handlers = new Proxy({ toggleChecklistItem: toggle }, { get: (target, key) => target[key as 'toggleChecklistItem'] ?? vi.fn() })
   const { container } = render(
@@ -62,5 +62,19 @@ describe('memo card', () => {
     const { container } = drawCard({ content })
     const shown = [...container.querySelectorAll<HTMLInputElement>('.board-card-content input[type="checkbox"]')]
     expect(shown.map((box) => box.checked)).toEqual(memoTaskMarks(content))
+  })
+})
+
+describe('a card it cannot draw', () => {
+  it('shows the fault in its own box while the card beside it draws', () => {
+    const errors = vi.spyOn(console, 'error').mockImplementation(() => undefined)
+    const broken = drawCard({ id: 8, content: 42 as unknown as string })
+    const fine = drawCard({ id: 9, content: '멀쩡한 카드' })
+    const fault = broken.container.querySelector('[data-item-id="8"]')!
+    expect(fault.getAttribute('role')).toBe('alert')
+    expect(fault.textContent).toMatch(/^카드를 표시하지 못했습니다: /)
+    expect(fine.container.querySelector('[data-item-id="9"] .board-card-content')?.textContent).toContain('멀쩡한 카드')
+    expect(errors).toHaveBeenCalled()
+    errors.mockRestore()
   })
 })

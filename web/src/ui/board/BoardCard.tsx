@@ -7,6 +7,7 @@ import { memoTaskProgress } from '../../data/memoTasks'
 import { preserveBlankLines } from '../../data/textHelpers'
 import { CARD_MENU } from '../commands/boardCommands'
 import { CommandButton } from '../commands/CommandButton'
+import { PanelBoundary } from '../kit/PanelBoundary'
 import { Markdown } from '../markdown/Markdown'
 import type { SharedNoteEntry } from '../../data/share/shareState'
 import { SharedBadgeView } from '../share/SharedBadge'
@@ -189,4 +190,19 @@ function BoardCardView(props: BoardCardProps) {
   )
 }
 
-export const BoardCard = memo(BoardCardView)
+// A card whose note holds a value it cannot draw shows the fault in its own box; the board goes on.
+function GuardedBoardCard(props: BoardCardProps) {
+  const { item, x, y, w, h, z, accent } = props
+  const fallback = (message: string) => (
+    <div className={`board-card ${item.kind} fault`} data-item-id={item.id} role="alert" style={cardStyle({ x, y, w, h }, z, accent)}>
+      카드를 표시하지 못했습니다: {message}
+    </div>
+  )
+  return (
+    <PanelBoundary name={`card ${item.id}`} fallback={fallback}>
+      <BoardCardView {...props} />
+    </PanelBoundary>
+  )
+}
+
+export const BoardCard = memo(GuardedBoardCard)

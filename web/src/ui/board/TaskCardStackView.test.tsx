@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import type { ItemObject } from '../../data/api'
+import { makeItem } from '../testing/boardFixture'
 import { TaskCardStackView } from './TaskCardStackView'
 
-const item = (id: number) => ({ id, kind: 'memo', title: `카드 ${id}`, content: `본문 ${id}`, completed: false, created_at: '2026-03-01 09:00:00', updated_at: null }) as ItemObject
+const item = (id: number) => makeItem(id, { content: `본문 ${id}`, created_at: '2026-03-01 09:00:00' })
 const items = Array.from({ length: 20 }, (_, i) => item(i + 1))
 
 afterEach(cleanup)

@@ -1,12 +1,13 @@
 // @vitest-environment jsdom
 import { beforeEach, describe, expect, it } from 'vitest'
 import type { ItemObject } from '../../data/api'
+import { makeItem } from '../testing/boardFixture'
 import { FS_EDITOR_MIN, FS_GAP, FS_MARGIN, SEARCH_GAP, STACK_SEARCH_W, STACK_SORT_KEY } from './boardConstants'
 import { clampFileListWidth, readStoredFileListWidth } from './fileListWidth'
 import { listLayout, listSide } from './listLayout'
 import { listOrder, readListSort, sortListItems, type FrozenOrder } from './listOrder'
 
-const card = (id: number, fields: Partial<ItemObject> = {}) => ({ id, title: '', created_at: null, updated_at: null, ...fields }) as ItemObject
+const card = (id: number, fields: Partial<ItemObject> = {}) => makeItem(id, { title: '', created_at: null, updated_at: null, ...fields })
 const ids = (items: ItemObject[]) => items.map((item) => item.id).join(' ')
 
 beforeEach(() => localStorage.clear())

@@ -1,10 +1,10 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react'
 import { afterEach, describe, expect, it, vi } from 'vitest'
-import type { ItemObject } from '../../data/api'
 import { BoardCard } from '../board/BoardCard'
 import { BoardTopBar } from '../board/BoardTopBar'
 import type { CardHandlers } from '../board/cardHandlers'
+import { makeItem } from '../testing/boardFixture'
 import { useWorkspaceKeys, type WorkspaceKeyContext } from '../workspace/useWorkspaceKeys'
 import { BOARD_TOP_BAR, CARD_MENU, NEW_MEMO, type BoardBarContext } from './boardCommands'
 import { WORKSPACE_COMMANDS } from './workspaceCommands'
@@ -138,7 +138,7 @@ describe('one descriptor, every place that offers it', () => {
   })
 
   it('the card menu lists its commands in order and hands the pressed entry as the delete anchor', () => {
-    const item = { id: 7, kind: 'memo', title: '회의록', content: '', completed: false, favorite: false, search_card_count: 0, created_at: '2025-01-31 09:00:00' } as ItemObject
+    const item = makeItem(7, { title: '회의록', content: '', created_at: '2025-01-31 09:00:00' })
     const handlers = new Proxy({} as Record<string, unknown>, { get: (target, key: string) => (target[key] ??= vi.fn()) }) as unknown as CardHandlers
     render(
       <BoardCard item={item} x={0} y={0} w={260} h={200} z={undefined} accent="red" dragging={false} selected={false}

@@ -2,7 +2,7 @@
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { useState } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
+import { makeJwt } from '@fakes/fakeCompany'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { formatClaimValue } from '../../integrations/company/jwt'
 import { useGoogleTestKit } from '../../integrations/google/testing/googleTestKit'

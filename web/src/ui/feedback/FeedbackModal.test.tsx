@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { act, cleanup, fireEvent, render, screen } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeServer, type FakeServer } from '../../../../e2e/fakes'
+import { startFakeServer, type FakeServer } from '@fakes'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
 import { installFakeHttp, type FakeHttp } from '../../host/testing/fakeHttp'

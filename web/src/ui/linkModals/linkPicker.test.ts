@@ -1,9 +1,10 @@
 import { describe, expect, it } from 'vitest'
 import type { ItemObject } from '../../data/api'
+import { makeItem } from '../testing/boardFixture'
 import { cardSnippet, folderRows, linkedIds, memoLinkable, crossLinkable, type PickerFolder } from './linkPicker'
 
 const folder = (id: number, parent: number | null, status = 'active'): PickerFolder => ({ id, name: `f${id}`, parent_id: parent, status, item_count: 0 })
-const item = (id: number, fields: Partial<ItemObject> = {}) => ({ id, kind: 'memo', hidden: false, ...fields }) as ItemObject
+const item = (id: number, fields: Partial<ItemObject> = {}) => makeItem(id, fields)
 const link = (from: number, to: number) => ({ from_item_id: from, to_item_id: to })
 
 describe('folder rows', () => {

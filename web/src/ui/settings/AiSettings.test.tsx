@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
 import { dispatchSettingsChanged } from '../../data/settings/settingsEvents'
 import { getAppSettings, updateAppSettings } from '../../data/settings/settingsStore'
 import { useTestKit } from '../../data/testing/testKit'
@@ -107,6 +107,65 @@ describe('connecting a profile to a server', () => {
     await updateAppSettings({ ai_util_api_url: fake.address, ai_util_model: 'fake/small' })
     dispatchSettingsChanged(['ai_util_model'])
     await waitFor(() => expect(current()).toBe(`${fake.address} · fake/small`))
+  })
+})
+
+describe('a stored key and another server', () => {
+  // The key was saved for `fake`; `other` listens on another port, so on another origin.
+  let other: FakeLlmServer
+  beforeEach(async () => {
+    fake = await startFakeLlmServer({ apiKey: 'sk-saved-for-a' })
+    other = await startFakeLlmServer()
+    installFakeHttp(kit.bridge)
+  })
+  afterEach(() => other.close())
+
+  const sentKeys = () => other.server.requests.map((request) => request.headers.authorization ?? 'none')
+
+  it.each(['utility', 'chat'] as const)('the %s profile sends the saved key to another origin only when the user lets it', async (profile) => {
+    const prefix = profile === 'utility' ? 'ai_util' : 'ai_chat'
+    await updateAppSettings({ [`${prefix}_api_url`]: fake.address, [`${prefix}_api_key`]: 'sk-saved-for-a', [`${prefix}_model`]: 'fake/small' })
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValueOnce(false).mockReturnValue(true)
+    await openPanel(profile)
+    await waitFor(() => expect(field('서버 URL').value).toBe(fake.address))
+    fireEvent.change(field('서버 URL'), { target: { value: other.address } })
+    expect(screen.queryByText('저장된 키로 접속합니다')).toBeNull()
+
+    await connect()
+    expect(confirm).toHaveBeenLastCalledWith(
+      `저장된 API 키는 ${fake.server.origin} 에 쓰던 키입니다. ${other.server.origin} 에도 보낼까요? 취소하면 이 서버에는 키를 쓰지 않습니다.`,
+    )
+    await connect()
+    // Once allowed, saving keeps the key for the new server without asking again.
+    click('저장')
+    await screen.findByText('저장됨')
+    expect(sentKeys()).toEqual(['none', 'Bearer sk-saved-for-a'])
+    expect(confirm).toHaveBeenCalledTimes(2)
+    const settings = await getAppSettings()
+    expect([settings[`${prefix}_api_url`], settings[`${prefix}_api_key`]]).toEqual([other.address, 'sk-saved-for-a'])
+    expect(screen.getByText('저장된 키로 접속합니다')).toBeTruthy()
+  })
+
+  it('saves another origin without the key when the user declines, and a typed key goes unasked', async () => {
+    await updateAppSettings({ ai_util_api_url: fake.address, ai_util_api_key: 'sk-saved-for-a', ai_util_model: 'fake/small' })
+    const confirm = vi.spyOn(window, 'confirm').mockReturnValue(false)
+    await openPanel()
+    await waitFor(() => expect(field('서버 URL').value).toBe(fake.address))
+    // The same origin under another path is the server the key was saved for.
+    fireEvent.change(field('서버 URL'), { target: { value: `${fake.address}/v1` } })
+    await connect()
+    expect(fake.server.requests.map((request) => request.headers.authorization)).toEqual(['Bearer sk-saved-for-a'])
+
+    fireEvent.change(field('서버 URL'), { target: { value: other.address } })
+    click('저장')
+    await screen.findByText('저장됨')
+    expect((await getAppSettings()).ai_util_api_key).toBe('')
+    expect(confirm).toHaveBeenCalledTimes(1)
+
+    fireEvent.change(field('API Key (선택)'), { target: { value: 'sk-typed-for-b' } })
+    await connect()
+    expect(sentKeys()).toEqual(['Bearer sk-typed-for-b'])
+    expect(confirm).toHaveBeenCalledTimes(1)
   })
 })
 

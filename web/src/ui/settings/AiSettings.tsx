@@ -43,7 +43,7 @@ function currentText(form: AiSettingsForm, nothingSet: string): string {
 
 function connectHint(form: AiSettingsForm): string {
   if (form.usingBuiltin) return '루모라 AI 서버·키로 접속합니다'
-  return !form.typedKey.trim() && form.savedKey ? '저장된 키로 접속합니다' : ''
+  return !form.typedKey.trim() && form.savedKeyFits ? '저장된 키로 접속합니다' : ''
 }
 
 interface ChoiceRowProps {

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeSyncServer, type FakeSyncServer } from '../../../../e2e/fakes/fakeSyncServer'
+import { startFakeSyncServer, type FakeSyncServer } from '@fakes/fakeSyncServer'
 import { getAppSettings, PROTECTED_PREFIX, updateAppSettings } from '../../data/settings/settingsStore'
 import { resetServerTimeOffsetForTests } from '../../data/sync/syncClient'
 import { getSyncStatus, stopSync } from '../../data/sync/syncEngine'

@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from 'react'
-import { isOpenRouterHost } from '../../ai/endpoints'
+import { isOpenRouterHost, isSameKeyOrigin, originOf } from '../../ai/endpoints'
 import { filterModelsByVendor, listServerModels, reasoningEffortOptions, vendorOfModel, vendorOptions, type ChoiceOption, type ModelInfo } from '../../ai/models'
 import { ownProfileSettings, PROFILE_KEYS, profileResetKeys, type AiProfile, type BuiltinConnection } from '../../ai/profiles'
 import { api } from '../../data/api'
@@ -19,6 +19,8 @@ export interface AiSettingsForm {
   url: string
   typedKey: string
   savedKey: string
+  /// True when the saved key belongs to the origin in the URL field, so connecting sends it unasked.
+  savedKeyFits: boolean
   model: string
   /// The chosen effort; "" is the model's default.
   reasoning: string
@@ -48,6 +50,11 @@ export interface AiSettingsForm {
   reset(): Promise<void>
 }
 
+function reuseQuestion(savedFor: string, target: string): string {
+  const from = originOf(savedFor) || '다른 서버'
+  return `저장된 API 키는 ${from} 에 쓰던 키입니다. ${originOf(target) || target.trim()} 에도 보낼까요? 취소하면 이 서버에는 키를 쓰지 않습니다.`
+}
+
 function firstModelOf(models: readonly ModelInfo[], selected: string): string {
   return models.some((model) => model.id === selected) ? selected : (models[0]?.id ?? '')
 }
@@ -59,6 +66,10 @@ export function useAiSettingsForm(profile: AiProfile, resetQuestion: string): Ai
   const [url, setUrl] = useState('')
   const [typedKey, setTypedKey] = useState('')
   const [savedKey, setSavedKey] = useState('')
+  // The address the saved key was stored with: the key goes unasked to that origin only.
+  const [savedUrl, setSavedUrl] = useState('')
+  // The other origin the user let the saved key go to, once asked.
+  const [reuseOrigin, setReuseOrigin] = useState('')
   const [model, setModel] = useState('')
   const [reasoning, setReasoning] = useState('')
   const [vendor, setVendor] = useState('')
@@ -75,6 +86,7 @@ export function useAiSettingsForm(profile: AiProfile, resetQuestion: string): Ai
     const own = ownProfileSettings(settings, profile)
     const conn = builtinProfileConn(settings, profile)
     setUrl(own.url)
+    setSavedUrl(own.url)
     setSavedKey(own.apiKey)
     setModel(own.model)
     setReasoning(own.reasoning)
@@ -102,8 +114,22 @@ export function useAiSettingsForm(profile: AiProfile, resetQuestion: string): Ai
   const reasoningChoices = reasoningEffortOptions(models?.find((entry) => entry.id === model))
   const chosenReasoning = reasoningChoices.some((option) => option.id === reasoning) ? reasoning : ''
 
+  const savedKeyFits = savedKey !== '' && isSameKeyOrigin(savedUrl, url)
+
+  /// The key for the user's own server: the typed one, else the saved one when it belongs to that
+  /// origin or the user lets it go there; otherwise none.
+  function ownKeyFor(target: string): string {
+    const typed = typedKey.trim()
+    if (typed || !savedKey) return typed
+    const origin = originOf(target)
+    if (isSameKeyOrigin(savedUrl, target) || (origin !== '' && origin === reuseOrigin)) return savedKey
+    if (!window.confirm(reuseQuestion(savedUrl, target))) return ''
+    setReuseOrigin(origin)
+    return savedKey
+  }
+
   async function connect() {
-    const key = usingBuiltin ? builtin.key : typedKey.trim() || savedKey
+    const key = usingBuiltin ? builtin.key : ownKeyFor(effectiveUrl)
     setConnecting(true)
     setError('')
     try {
@@ -139,7 +165,7 @@ export function useAiSettingsForm(profile: AiProfile, resetQuestion: string): Ai
   async function save() {
     const values: Record<string, string> = usingBuiltin
       ? { [keys.model]: model }
-      : { [keys.url]: url.trim(), [keys.model]: model, [keys.key]: typedKey.trim() || savedKey }
+      : { [keys.url]: url.trim(), [keys.model]: model, [keys.key]: ownKeyFor(url) }
     // Without a model list the effort choices are unknown, so the stored effort stays.
     if (models !== null) values[keys.reasoning] = chosenReasoning
     setSaving(true)
@@ -147,6 +173,7 @@ export function useAiSettingsForm(profile: AiProfile, resetQuestion: string): Ai
     try {
       const settings = await api.updateAppSettings(values)
       if (!usingBuiltin) {
+        setSavedUrl(url.trim())
         setSavedKey(settings[keys.key] ?? '')
         setTypedKey('')
       }
@@ -167,6 +194,7 @@ export function useAiSettingsForm(profile: AiProfile, resetQuestion: string): Ai
       await api.updateAppSettings(Object.fromEntries(profileResetKeys(profile).map((key) => [key, ''])))
       setUrl('')
       setTypedKey('')
+      setSavedUrl('')
       setSavedKey('')
       setModel('')
       setReasoning('')
@@ -184,6 +212,7 @@ export function useAiSettingsForm(profile: AiProfile, resetQuestion: string): Ai
     url,
     typedKey,
     savedKey,
+    savedKeyFits,
     model,
     reasoning: chosenReasoning,
     vendor,

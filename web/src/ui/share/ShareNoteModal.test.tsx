@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from '@testing-library/react'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
-import type { FakeShareServer } from '../../../../e2e/fakes/fakeShareServer'
+import type { FakeShareServer } from '@fakes/fakeShareServer'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { getSharedNote, recordShared } from '../../data/share/shareState'
 import { useTestKit } from '../../data/testing/testKit'

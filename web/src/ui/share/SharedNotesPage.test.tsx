@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { fireEvent, render, screen } from '@testing-library/react'
 import { beforeEach, describe, expect, it, vi } from 'vitest'
-import type { FakeShareServer, StoredShare } from '../../../../e2e/fakes/fakeShareServer'
+import type { FakeShareServer, StoredShare } from '@fakes/fakeShareServer'
 import { useTestKit } from '../../data/testing/testKit'
 import { eventually } from '../testing/eventually'
 import { useShareFixture } from '../testing/shareFixture'

@@ -1,6 +1,6 @@
-/// Renders a component into a detached container of the jsdom document for a test, and drives its
-/// inputs the way a user's typing and clicking reach React.
-import { act, createElement, type ComponentType } from 'react'
+/// Renders an element into a container of the jsdom document for a test, and drives its inputs the
+/// way a user's typing and clicking reach React.
+import { act, type ReactNode } from 'react'
 import { createRoot } from 'react-dom/client'
 
 ;(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true
@@ -10,12 +10,13 @@ export interface Mounted {
   unmount(): Promise<void>
 }
 
-/// Mounts the component and lets its first effects and already settled promises run.
-export async function mount(component: ComponentType): Promise<Mounted> {
+/// Mounts the element in a fresh container appended to the body and lets its first effects and
+/// already settled promises run; unmount removes both.
+export async function mount(element: ReactNode): Promise<Mounted> {
   const container = document.createElement('div')
   document.body.append(container)
   const root = createRoot(container)
-  await act(async () => root.render(createElement(component)))
+  await act(async () => root.render(element))
   return {
     container,
     async unmount() {

@@ -2,8 +2,8 @@
 /// token it accepts, and an empty share state around every test.
 import { cleanup } from '@testing-library/react'
 import { afterEach, beforeEach } from 'vitest'
-import { makeJwt } from '../../../../e2e/fakes/fakeCompany'
-import { startFakeShareServer, type FakeShareServer } from '../../../../e2e/fakes/fakeShareServer'
+import { makeJwt } from '@fakes/fakeCompany'
+import { startFakeShareServer, type FakeShareServer } from '@fakes/fakeShareServer'
 import { updateAppSettings } from '../../data/settings/settingsStore'
 import { clearSentShares } from '../../data/share/shareState'
 import type { TestKit } from '../../data/testing/testKit'

@@ -35,14 +35,14 @@ describe('FeatureSettings', () => {
     ['off', true],
   ])('a stored %j shows the switch %s', async (stored, on) => {
     await updateAppSettings({ editor_live_preview: stored })
-    view = await mount(FeatureSettings)
+    view = await mount(<FeatureSettings />)
     await settle()
     expect(toggle().checked).toBe(on)
     expect(switchText()).toBe(on ? '사용' : '사용 안 함')
   })
 
   it('turning it off writes "0" and then tells open editors', async () => {
-    view = await mount(FeatureSettings)
+    view = await mount(<FeatureSettings />)
     await settle()
     await click(toggle())
     expect(switchText()).toBe('사용 안 함')
@@ -52,7 +52,7 @@ describe('FeatureSettings', () => {
   })
 
   it('a failed write shows its message and keeps the new state, without telling the editors', async () => {
-    view = await mount(FeatureSettings)
+    view = await mount(<FeatureSettings />)
     await settle()
     kit.bridge.handle('plugin:sql|execute', () => {
       throw 'database is locked'
@@ -65,7 +65,7 @@ describe('FeatureSettings', () => {
   })
 
   it('reads the setting again when it changed elsewhere', async () => {
-    view = await mount(FeatureSettings)
+    view = await mount(<FeatureSettings />)
     await settle()
     await updateAppSettings({ editor_live_preview: '0' })
     dispatchSettingsChanged(['editor_live_preview'])

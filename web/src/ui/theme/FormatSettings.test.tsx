@@ -41,7 +41,7 @@ async function openTab(stored: Record<string, string> = {}): Promise<Mounted> {
   if (Object.keys(stored).length > 0) await store.updateAppSettings(stored)
   applyTheme(await store.getAppSettings())
   updates.mockClear()
-  view = await mount(FormatSettings)
+  view = await mount(<FormatSettings />)
   await settle()
   return view
 }
@@ -178,7 +178,7 @@ describe('FormatSettings theme switch', () => {
     expect(root.getAttribute('data-theme')).toBe('dark')
     expect(pageColor('--md-h1-color')).toBe('#a1b2c3')
 
-    view = await mount(FormatSettings)
+    view = await mount(<FormatSettings />)
     await settle()
     await click(themeRadio('라이트'))
     expect(hexField('제목 1').value).toBe('#a1b2c3')

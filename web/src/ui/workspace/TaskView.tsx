@@ -18,6 +18,7 @@ import { onRemoteChange } from '../onRemoteChange'
 import { HomeDashboard } from '../home/HomeDashboard'
 import { SETTINGS_TABS, type SettingsTabId } from '../settings/settingsTabs'
 import { useSentShareRefresh } from '../share/useSentShareRefresh'
+import { PanelBoundary } from '../kit/PanelBoundary'
 import { FolderSidebar } from '../sidebar/FolderSidebar'
 import { TodoSidePanel } from '../todoPanel/TodoSidePanel'
 import { HeaderSearch } from '../search/HeaderSearch'
@@ -343,7 +344,9 @@ export function TaskView() {
     // accessibility tree as the held (inert) view is; the sidebar tells that folders are loading.
     const home = (
       <div className="task-home" aria-hidden={data.loading || undefined} inert={data.loading || undefined}>
-        <HomeDashboard onOpenItem={moves.openCard} />
+        <PanelBoundary name="home">
+          <HomeDashboard onOpenItem={moves.openCard} />
+        </PanelBoundary>
       </div>
     )
     if (data.loading) return homeShown ? home : <div className="task-view-empty">불러오는 중...</div>
@@ -456,16 +459,20 @@ export function TaskView() {
         onSettings={() => (pages.settings ? setPages((now) => ({ ...now, settings: false })) : openSettings())}
       />
       <div className="task-view-body">
-        <FolderSidebar workspace={sidebar} />
+        <PanelBoundary name="sidebar">
+          <FolderSidebar workspace={sidebar} />
+        </PanelBoundary>
         <main className="task-main">{mainArea()}</main>
       </div>
-      <TodoSidePanel
-        open={panels.todo}
-        forceInbox={panels.todoInbox}
-        ignoreCloseRef={todoButton}
-        onClose={closeTodoPanel}
-        onItemsChanged={folderChanged}
-      />
+      <PanelBoundary name="todo panel">
+        <TodoSidePanel
+          open={panels.todo}
+          forceInbox={panels.todoInbox}
+          ignoreCloseRef={todoButton}
+          onClose={closeTodoPanel}
+          onItemsChanged={folderChanged}
+        />
+      </PanelBoundary>
       <chatPart.Part
         onOpenFolder={openFolder}
         onOpenItem={(item) => latest.current.moves.openCard(item.project_id, item.id)}

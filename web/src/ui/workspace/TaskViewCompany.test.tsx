@@ -10,8 +10,8 @@ import {
   startFakeEcho,
   type FakeCompanyLogin,
   type FakeEcho,
-} from '../../../../e2e/fakes/fakeCompany'
-import { startFakeServer, type FakeServer } from '../../../../e2e/fakes/fakeServer'
+} from '@fakes/fakeCompany'
+import { startFakeServer, type FakeServer } from '@fakes/fakeServer'
 import { getAppHost } from '../../ai/appHost'
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { installFakeHttp } from '../../host/testing/fakeHttp'

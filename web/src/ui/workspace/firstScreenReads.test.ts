@@ -20,20 +20,21 @@ describe('first screen reads', () => {
     ['paints no frame, as a hidden window', false],
   ])('counts the first screen as shown only after every read is answered, when the page %s', async (_, paints) => {
     stubFrames(paints)
-    const answered: string[] = []
+    let sent = 0
+    let answered = 0
     const original = kit.sql.invoke.bind(kit.sql)
     vi.spyOn(kit.sql, 'invoke').mockImplementation(async (command: string, payload: Record<string, unknown>) => {
+      const select = command === 'plugin:sql|select'
+      if (select) sent++
       const answer = await original(command, payload)
-      if (command === 'plugin:sql|select') answered.push(command)
+      if (select) answered++
       return answer
     })
     const firstScreen = startFirstScreenReads()
     await firstScreen.shown
-    // The folder list and the three home lists at least; none still to come.
-    const settled = answered.length
-    expect(settled).toBeGreaterThanOrEqual(4)
-    await new Promise((resolve) => setTimeout(resolve, 50))
-    expect(answered.length).toBe(settled)
+    // The folder list and the three home lists at least; none still on its way.
+    expect(answered).toBeGreaterThanOrEqual(4)
+    expect(answered).toBe(sent)
   })
 })
 

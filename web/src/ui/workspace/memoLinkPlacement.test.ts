@@ -1,9 +1,9 @@
 import { describe, expect, it } from 'vitest'
 import type { ExternalItem, ItemObject } from '../../data/api'
+import { makeItem } from '../testing/boardFixture'
 import { memoLinkPlacement } from './memoLinkPlacement'
 
-const card = (id: number, fields: Partial<ItemObject> = {}) =>
-  ({ id, project_id: 1, kind: 'memo', pos_x: 1000, pos_y: 300, card_w: null, card_h: null, ...fields }) as ItemObject
+const card = (id: number, fields: Partial<ItemObject> = {}) => makeItem(id, { pos_x: 1000, pos_y: 300, ...fields })
 const link = (from: number, to: number) => ({ from_item_id: from, to_item_id: to })
 
 describe('memo link placement', () => {

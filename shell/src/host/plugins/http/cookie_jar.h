@@ -5,7 +5,7 @@
 
 #include <curl/curl.h>
 
-#include "host/handle_owners.h"
+#include "host/net/curl_handles.h"
 #include "host/result.h"
 
 namespace orvane::http {

@@ -8,7 +8,7 @@
 #include <curl/curl.h>
 
 #include "host/command.h"
-#include "host/handle_owners.h"
+#include "host/net/curl_handles.h"
 #include "host/result.h"
 
 namespace orvane::http {

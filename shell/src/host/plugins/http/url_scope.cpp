@@ -6,7 +6,7 @@
 
 #include "host/ascii_text.h"
 #include "host/authority/glob_pattern.h"
-#include "host/handle_owners.h"
+#include "host/net/curl_handles.h"
 
 namespace orvane::http {
 

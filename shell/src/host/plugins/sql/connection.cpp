@@ -37,6 +37,21 @@ Result<StepResult> Statement::step()
     return make_error(sqlite3_errmsg(sqlite3_db_handle(m_handle.get())));
 }
 
+std::optional<std::string_view> Statement::text_column(int column) const
+{
+    auto const* text = reinterpret_cast<char const*>(sqlite3_column_text(m_handle.get(), column));
+    if (!text)
+        return std::nullopt;
+    return std::string_view(text, static_cast<size_t>(sqlite3_column_bytes(m_handle.get(), column)));
+}
+
+std::optional<int64_t> Statement::integer_column(int column) const
+{
+    if (sqlite3_column_type(m_handle.get(), column) != SQLITE_INTEGER)
+        return std::nullopt;
+    return sqlite3_column_int64(m_handle.get(), column);
+}
+
 Connection::Connection(sqlite3* handle, std::unique_ptr<State> state)
     : m_state(std::move(state))
     , m_handle(handle)

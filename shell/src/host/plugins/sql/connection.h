@@ -10,7 +10,7 @@
 
 #include <sqlite3.h>
 
-#include "host/handle_owners.h"
+#include "host/plugins/sql/sqlite_handles.h"
 #include "host/result.h"
 
 namespace orvane::sql {
@@ -30,6 +30,11 @@ public:
     void rewind();
     // A row is ready, or the statement has run to its end; a failure carries SQLite's text.
     Result<StepResult> step();
+
+    // A column of the row step made ready (0-based). The text stays valid until the next step;
+    // nothing for NULL. The integer is nothing unless an integer is stored there.
+    std::optional<std::string_view> text_column(int column) const;
+    std::optional<int64_t> integer_column(int column) const;
 
 private:
     SqliteStatement m_handle;

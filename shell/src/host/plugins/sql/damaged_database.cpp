@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/handle_owners.h"
+#include "host/plugins/sql/sqlite_handles.h"
 
 namespace orvane::sql {
 

@@ -159,21 +159,10 @@ describe('list_calendar_events', () => {
 })
 
 describe('manage_calendar_event create', () => {
-  it('asks first, then creates a timed event in the user’s time zone', async () => {
-    const ctx = makeToolContext('내일 오후 3시 회의 잡아줘', [true])
+  it('creates a timed event in the user’s time zone without asking', async () => {
+    const ctx = makeToolContext('내일 오후 3시 회의 잡아줘')
     const result = await manage({ action: 'create', title: '회의', start: '2026-03-03T15:00', location: '본관' }, ctx)
-    expect(ctx.confirmations).toEqual([
-      {
-        title: '일정을 추가할까요?',
-        rows: [
-          { label: '일정', value: '3월 3일(화) 15:00~16:00 회의' },
-          { label: '캘린더', value: '기본 캘린더' },
-          { label: '장소', value: '본관' },
-        ],
-        confirmLabel: '추가',
-        danger: false,
-      },
-    ])
+    expect(ctx.confirmations).toEqual([])
     expect(fake.created).toEqual([
       { title: '회의', start: '2026-03-03T15:00', end: '', timeZone: Intl.DateTimeFormat().resolvedOptions().timeZone, calendar: 'primary', location: '본관', description: '' },
     ])
@@ -186,19 +175,14 @@ describe('manage_calendar_event create', () => {
   })
 
   it('writes an all-day event without a time zone into the calendar the user named', async () => {
-    await manage({ action: 'create', title: '휴가', start: '2026-03-05', calendar: '팀' }, makeToolContext('', [true]))
+    await manage({ action: 'create', title: '휴가', start: '2026-03-05', calendar: '팀' }, makeToolContext())
     expect(fake.created[0]).toMatchObject({ start: '2026-03-05', timeZone: '', calendar: 'team' })
   })
 
-  it('creates nothing when declined, and neither asks nor creates an identical second one in the turn', async () => {
-    const declined = makeToolContext('', [false])
-    expect(await manage({ action: 'create', title: '회의', start: '2026-03-03T15:00' }, declined)).toEqual({ terminal: true, content: '요청을 취소했어요.' })
-    expect(fake.created).toEqual([])
-
-    const ctx = makeToolContext('', [true])
+  it('does not create an identical second one in the turn', async () => {
+    const ctx = makeToolContext()
     await manage({ action: 'create', title: '회의', start: '2026-03-03T15:00' }, ctx)
     expect(await manage({ action: 'create', title: '회의', start: '2026-03-03T15:00' }, ctx)).toEqual({ content: '같은 일정을 이번 요청에서 이미 만들었다. 다시 만들지 않았다.' })
-    expect(ctx.confirmations).toHaveLength(1)
     expect(fake.created).toHaveLength(1)
   })
 

@@ -1,8 +1,8 @@
 // @vitest-environment jsdom
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeLlmServer, type FakeLlmServer } from '../../../../../e2e/fakes/fakeLlmServer'
-import { PAGE_TEXTS, startFakePages, type FakePages } from '../../../../../e2e/fakes/fakePages'
-import { startFakeServer, type FakeServer } from '../../../../../e2e/fakes/fakeServer'
+import { startFakeLlmServer, type FakeLlmServer } from '@fakes/fakeLlmServer'
+import { PAGE_TEXTS, startFakePages, type FakePages } from '@fakes/fakePages'
+import { startFakeServer, type FakeServer } from '@fakes/fakeServer'
 import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit } from '../../../data/testing/testKit'
 import { installFakeHttp } from '../../../host/testing/fakeHttp'

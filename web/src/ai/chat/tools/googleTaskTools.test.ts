@@ -108,22 +108,11 @@ describe('list_google_tasks', () => {
 })
 
 describe('manage_google_task', () => {
-  it('adds a task only after approval, and an identical one once per turn', async () => {
-    const ctx = makeToolContext('구글 할일에 보고서 제출 추가해줘', [true])
+  it('adds a task without asking, and an identical one once per turn', async () => {
+    const ctx = makeToolContext('구글 할일에 보고서 제출 추가해줘')
     const args = { action: 'create', title: '보고서 제출', due: '2026-03-06', listName: '업무' }
     const result = await manage(args, ctx)
-    expect(ctx.confirmations).toEqual([
-      {
-        title: '구글 할 일을 추가할까요?',
-        rows: [
-          { label: '할 일', value: '보고서 제출' },
-          { label: '기한', value: '2026-03-06' },
-          { label: '목록', value: '업무' },
-        ],
-        confirmLabel: '추가',
-        danger: false,
-      },
-    ])
+    expect([ctx.confirmations, ctx.progress]).toEqual([[], ['구글 할 일 추가 중']])
     expect(fake.writes).toEqual([{ create: { title: '보고서 제출', notes: undefined, due: '2026-03-06', list: '업무' } }])
     expect(result).toEqual({
       terminal: true,
@@ -131,17 +120,21 @@ describe('manage_google_task', () => {
       card: { kind: 'rows', title: '구글 할 일 추가됨', rows: [{ label: '보고서 제출', value: '2026-03-06' }] },
     })
     expect(await manage(args, ctx)).toEqual({ content: '같은 할 일을 이번 요청에서 이미 추가했다. 다시 만들지 않았다.' })
-    expect(ctx.confirmations).toHaveLength(1)
     expect(fake.writes).toHaveLength(1)
   })
 
   it.each([
-    ['complete', '구글 할 일을 완료로 표시할까요?', '완료', false, [{ label: '할 일', value: '2026-03-05 까지 · 보고서' }], { update: { taskId: 't1', listId: '@default', completed: true } }, "'보고서'을(를) 완료로 표시했어요."],
-    ['delete', '구글 할 일을 삭제할까요?', '삭제', true, [{ label: '할 일', value: '2026-03-05 까지 · 보고서' }, { label: '메모', value: `첫 줄\n${'메'.repeat(200)}` }], { delete: ['t1', '@default'] }, "'보고서' 할 일을 삭제했어요."],
-  ])('%s asks first, then writes once', async (action, title, confirmLabel, danger, rows, write, done) => {
+    ['complete', [], { update: { taskId: 't1', listId: '@default', completed: true } }, "'보고서'을(를) 완료로 표시했어요."],
+    [
+      'delete',
+      [{ title: '구글 할 일을 삭제할까요?', rows: [{ label: '할 일', value: '2026-03-05 까지 · 보고서' }, { label: '메모', value: `첫 줄\n${'메'.repeat(200)}` }], confirmLabel: '삭제', danger: true }],
+      { delete: ['t1', '@default'] },
+      "'보고서' 할 일을 삭제했어요.",
+    ],
+  ])('%s asks only where it must, then writes once', async (action, confirmations, write, done) => {
     const ctx = makeToolContext('', [true])
     expect(await manage({ action, taskId: 't1' }, ctx)).toEqual({ terminal: true, content: done })
-    expect(ctx.confirmations).toEqual([{ title, rows, confirmLabel, danger }])
+    expect(ctx.confirmations).toEqual(confirmations)
     expect(fake.writes).toEqual([write])
     expect(await manage({ action, taskId: 't1' }, ctx)).toEqual({ content: '이 할 일은 이번 요청에서 이미 처리했다. 다시 실행하지 않았다.' })
     expect(fake.writes).toHaveLength(1)
@@ -180,7 +173,7 @@ describe('manage_google_task', () => {
   })
 
   it('writes nothing when the user declines', async () => {
-    expect(await manage({ action: 'complete', taskId: 't1' }, makeToolContext('', [false]))).toEqual({ terminal: true, content: '요청을 취소했어요.' })
+    expect(await manage({ action: 'delete', taskId: 't1' }, makeToolContext('', [false]))).toEqual({ terminal: true, content: '요청을 취소했어요.' })
     expect(fake.writes).toEqual([])
   })
 })

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { makeJwt } from '../../../../../e2e/fakes/fakeCompany'
-import { startFakeShareServer, type FakeShareServer, type StoredShare } from '../../../../../e2e/fakes/fakeShareServer'
+import { makeJwt } from '@fakes/fakeCompany'
+import { startFakeShareServer, type FakeShareServer, type StoredShare } from '@fakes/fakeShareServer'
 import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { stubCompanySession, type CompanySessionStub } from '../../../data/testing/companySessionStub'
 import { useTestKit } from '../../../data/testing/testKit'

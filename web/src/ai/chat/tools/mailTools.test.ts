@@ -113,34 +113,41 @@ describe('list_emails', () => {
 
 describe('manage_email', () => {
   it.each([
-    ['mark_read', '메일을 읽음으로 표시할까요?', '읽음 표시', false, '읽음 처리 중', '메일을 읽음으로 표시했어요.', 'read:m2'],
-    ['archive', '메일을 보관할까요?', '보관', false, '메일 보관 중', '메일을 보관했어요.', 'archive:m2'],
-    ['trash', '메일을 휴지통으로 옮길까요?', '휴지통으로', true, '휴지통으로 이동 중', "'제목 2 · 보낸이 2 <s2@example.com>' 메일을 휴지통으로 옮겼어요.", 'trash:m2'],
-  ])('%s asks with the message named, then acts once', async (action, title, confirmLabel, danger, progress, done, acted) => {
-    const ctx = makeToolContext('', [true])
+    ['mark_read', '읽음 처리 중', '메일을 읽음으로 표시했어요.', 'read:m2'],
+    ['archive', '메일 보관 중', '메일을 보관했어요.', 'archive:m2'],
+  ])('%s acts at once, without a confirmation', async (action, progress, done, acted) => {
+    const ctx = makeToolContext()
     expect(await manageEmailTool.run({ action, id: 'm2' }, ctx)).toEqual({ terminal: true, content: done })
+    expect([ctx.confirmations, ctx.progress, fake.actions]).toEqual([[], [progress], [acted]])
+  })
+
+  it('trash asks with the message named, then acts', async () => {
+    const ctx = makeToolContext('', [true])
+    expect(await manageEmailTool.run({ action: 'trash', id: 'm2' }, ctx)).toEqual({
+      terminal: true,
+      content: "'제목 2 · 보낸이 2 <s2@example.com>' 메일을 휴지통으로 옮겼어요.",
+    })
     expect(ctx.confirmations).toEqual([
       {
-        title,
+        title: '메일을 휴지통으로 옮길까요?',
         rows: [
           { label: '제목', value: '제목 2' },
           { label: '보낸사람', value: '보낸이 2 <s2@example.com>' },
           { label: '날짜', value: 'Mon, 2 Mar 2026 09:00:00 +0900' },
         ],
-        confirmLabel,
-        danger,
+        confirmLabel: '휴지통으로',
+        danger: true,
       },
     ])
-    expect(ctx.progress).toEqual(['메일 확인 중', progress])
-    expect(fake.actions).toEqual([acted])
+    expect(ctx.progress).toEqual(['메일 확인 중', '휴지통으로 이동 중'])
+    expect(fake.actions).toEqual(['trash:m2'])
   })
 
-  it('archives the same message once in a turn, and nothing when declined', async () => {
-    const ctx = makeToolContext('', [true])
+  it('archives the same message once in a turn, and trashes nothing when declined', async () => {
+    const ctx = makeToolContext()
     await manageEmailTool.run({ action: 'archive', id: 'm1' }, ctx)
     expect(await manageEmailTool.run({ action: 'archive', id: 'm1' }, ctx)).toEqual({ content: '이 메일은 이번 요청에서 이미 처리했다. 다시 실행하지 않았다.' })
     expect(fake.actions).toEqual(['archive:m1'])
-    expect(ctx.confirmations).toHaveLength(1)
 
     expect(await manageEmailTool.run({ action: 'trash', id: 'm1' }, makeToolContext('', [false]))).toEqual({ terminal: true, content: '요청을 취소했어요.' })
     expect(fake.actions).toEqual(['archive:m1'])

@@ -1,5 +1,5 @@
-/// manage_calendar_event: creates, changes and deletes Google Calendar events, each only after the
-/// user approved the card, since a request can come from text the model read in a mail.
+/// manage_calendar_event: creates Google Calendar events at once, and changes or deletes them only
+/// after the user approved the card, since those touch events the user may rely on.
 import { defaultEventTimeZone } from '../../eventTimes'
 import { describeEvent, formatEventRange, normalizeEventTime, parseMoment } from '../../../integrations/google/eventTime'
 import { GoogleActionError } from '../../../integrations/google/googleActionError'
@@ -32,22 +32,10 @@ async function create(args: Record<string, unknown>, ctx: ToolContext): Promise<
   const times = normalizeEventTime(start, end, timeZone)
   if (!times) return { content: `일정 시각을 해석하지 못했다 (start=${start}). 시각이 있으면 'YYYY-MM-DDTHH:MM', 종일이면 'YYYY-MM-DD'로 넘겨라.` }
   if (!markOnce(ctx, `create:${title}:${start}`)) return { content: '같은 일정을 이번 요청에서 이미 만들었다. 다시 만들지 않았다.' }
+  ctx.onProgress('일정 추가 중')
   const calendar = await resolveWritableCalendar(argString(args, 'calendar'))
   const location = argString(args, 'location')
   const description = argString(args, 'description')
-  const approved = await askConfirm(ctx, {
-    title: '일정을 추가할까요?',
-    rows: [
-      { label: '일정', value: describeEvent({ ...times, title }) },
-      { label: '캘린더', value: calendar.title },
-      ...optionalRow('장소', location),
-      ...optionalRow('설명', description),
-    ],
-    confirmLabel: '추가',
-    danger: false,
-  })
-  if (!approved) return CANCELLED
-  ctx.onProgress('일정 추가 중')
   const added = await createEvent({ title, start, end, timeZone, calendar: calendar.id, location, description })
   return {
     terminal: true,
@@ -129,7 +117,7 @@ export const manageCalendarEventTool: ChatTool = {
   description: [
     '구글 캘린더 일정을 추가(create)·수정(update)·삭제(delete)한다("내일 3시에 회의 잡아줘", "그 일정 4시로 옮겨줘", "금요일 워크숍 취소해줘").',
     'update·delete에는 list_calendar_events로 조회한 eventId·calendarId를 그대로 쓰고, id를 지어내지 마라.',
-    '모든 동작은 확인 카드를 보여 주고 사용자가 승인한 뒤에만 실행된다.',
+    'update·delete는 확인 카드를 보여 주고 사용자가 승인한 뒤에만 실행되며, create는 바로 추가된다.',
     '이 앱의 메모·할일은 create_note, 구글 할 일은 manage_google_task를 쓴다.',
   ].join(' '),
   parameters: {

@@ -1,8 +1,8 @@
-/// manage_google_task: adds, changes, completes and deletes Google Tasks, each after the user
-/// approved the card, since the request can come from text the model read in a mail.
+/// manage_google_task: adds and completes Google Tasks at once; changes and deletions wait for the
+/// user to approve the card.
 import { parseMoment, taskDueDate } from '../../../integrations/google/eventTime'
 import { GoogleActionError } from '../../../integrations/google/googleActionError'
-import { createTask, deleteTask, describeTask, loadTask, resolveTaskList, updateTask } from '../../../integrations/google/googleTaskMailActions'
+import { createTask, deleteTask, describeTask, loadTask, updateTask } from '../../../integrations/google/googleTaskMailActions'
 import type { GoogleTask, TaskPatch } from '../../../integrations/google/googleTasksApi'
 import type { ChatTool, ConfirmRow, ToolContext, ToolResult } from '../chatTool'
 import { argString } from '../toolArgs'
@@ -36,17 +36,8 @@ async function create(args: Record<string, unknown>, ctx: ToolContext): Promise<
   const due = argString(args, 'due')
   if (unreadableDue(due)) return { content: badDateMessage('due', due) }
   if (!markOnce(ctx, `create-task:${title}`)) return { content: '같은 할 일을 이번 요청에서 이미 추가했다. 다시 만들지 않았다.' }
-  const listName = argString(args, 'listName')
-  const list = await resolveTaskList(listName)
-  const approved = await askConfirm(ctx, {
-    title: '구글 할 일을 추가할까요?',
-    rows: [{ label: '할 일', value: title }, ...optionalRow('기한', parseMoment(due)?.date ?? ''), ...optionalRow('메모', notes), { label: '목록', value: list.title }],
-    confirmLabel: '추가',
-    danger: false,
-  })
-  if (!approved) return CANCELLED
   ctx.onProgress('구글 할 일 추가 중')
-  const added = await createTask({ title, notes: notes || undefined, due: due || undefined, list: listName })
+  const added = await createTask({ title, notes: notes || undefined, due: due || undefined, list: argString(args, 'listName') })
   return {
     terminal: true,
     content: `구글 할 일에 '${added.summary}'을(를) 추가했어요.`,
@@ -56,13 +47,6 @@ async function create(args: Record<string, unknown>, ctx: ToolContext): Promise<
 
 async function complete(task: GoogleTask, ctx: ToolContext): Promise<ToolResult> {
   if (!markOnce(ctx, `complete-task:${task.id}`)) return { content: REPEATED }
-  const approved = await askConfirm(ctx, {
-    title: '구글 할 일을 완료로 표시할까요?',
-    rows: [{ label: '할 일', value: describeTask(task) }],
-    confirmLabel: '완료',
-    danger: false,
-  })
-  if (!approved) return CANCELLED
   ctx.onProgress('완료 처리 중')
   await updateTask({ taskId: task.id, listId: task.listId, completed: true })
   return { terminal: true, content: `'${titleOf(task)}'을(를) 완료로 표시했어요.` }
@@ -141,7 +125,7 @@ export const manageGoogleTaskTool: ChatTool = {
   description: [
     '구글 할 일(Google Tasks)을 추가(create)·수정(update)·완료(complete)·삭제(delete)한다.',
     'update·complete·delete에는 list_google_tasks로 조회한 taskId·listId를 그대로 쓰고, id를 지어내지 마라.',
-    '모든 동작은 확인 카드를 보여 주고 사용자가 승인한 뒤에만 실행된다.',
+    'update·delete는 확인 카드를 보여 주고 사용자가 승인한 뒤에만 실행되며, create·complete는 바로 실행된다.',
     '이 앱 안의 할일은 create_note로 만든다(서로 다른 저장소다).',
   ].join(' '),
   parameters: {

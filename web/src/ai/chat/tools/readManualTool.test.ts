@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it } from 'vitest'
-import { startFakeLlmServer } from '../../../../../e2e/fakes/fakeLlmServer'
+import { startFakeLlmServer } from '@fakes/fakeLlmServer'
 import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit } from '../../../data/testing/testKit'
 import { installFakeHttp } from '../../../host/testing/fakeHttp'

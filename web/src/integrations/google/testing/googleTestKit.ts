@@ -1,7 +1,7 @@
 /// A page test's Google: the fake Google server behind the shell's HTTP plugin, the loopback
 /// listener and the opener played by the test, and the fake client in the settings.
 import { afterEach, beforeEach } from 'vitest'
-import { startFakeGoogle, type FakeGoogle } from '../../../../../e2e/fakes/fakeGoogle'
+import { startFakeGoogle, type FakeGoogle } from '@fakes/fakeGoogle'
 import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit, type TestKit } from '../../../data/testing/testKit'
 import { installFakeHttp, type FakeHttp } from '../../../host/testing/fakeHttp'

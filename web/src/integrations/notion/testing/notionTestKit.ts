@@ -1,8 +1,8 @@
 /// A page test's Notion: the fake Notion server behind the shell's HTTP plugin, with the loopback
 /// listener and the browser played by the test.
 import { afterEach, beforeEach } from 'vitest'
-import { startFakeNotion, type FakeNotion, type FakeNotionPage } from '../../../../../e2e/fakes/fakeNotion'
-import type { FakeNotionDatabase } from '../../../../../e2e/fakes/fakeNotionDatabase'
+import { startFakeNotion, type FakeNotion, type FakeNotionPage } from '@fakes/fakeNotion'
+import type { FakeNotionDatabase } from '@fakes/fakeNotionDatabase'
 import { useTestKit, type TestKit } from '../../../data/testing/testKit'
 import { installFakeHttp, type FakeHttp } from '../../../host/testing/fakeHttp'
 import { callbackOf } from '../../google/testing/googleTestKit'

@@ -2,7 +2,7 @@
 import { File as NodeFile } from 'node:buffer'
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeInhouse, type FakeInhouse, type InhouseEntry } from '../../../../../e2e/fakes/fakeInhouse'
+import { startFakeInhouse, type FakeInhouse, type InhouseEntry } from '@fakes/fakeInhouse'
 import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit } from '../../../data/testing/testKit'
 import { installFakeHttp } from '../../../host/testing/fakeHttp'

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeWorkApi, type FakeWorkApi, type WorkApiBooking } from '../../../../../e2e/fakes/fakeWorkApi'
+import { startFakeWorkApi, type FakeWorkApi, type WorkApiBooking } from '@fakes/fakeWorkApi'
 import { addDays } from '../../../data/calendarDays'
 import { formatDateIso } from '../../../data/localTime'
 import { updateAppSettings } from '../../../data/settings/settingsStore'

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeVazPortal, type FakeVazPortal } from '../../../../../e2e/fakes/fakeVazPortal'
+import { startFakeVazPortal, type FakeVazPortal } from '@fakes/fakeVazPortal'
 import { getAppSettings, updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit } from '../../../data/testing/testKit'
 import { installFakeHttp } from '../../../host/testing/fakeHttp'

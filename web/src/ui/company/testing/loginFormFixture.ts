@@ -3,7 +3,7 @@
 import { cleanup, fireEvent, render, screen } from '@testing-library/react'
 import type { ReactElement } from 'react'
 import { afterEach, beforeEach } from 'vitest'
-import { QORS_LOGIN_HOST, startFakeCompanyLogin, type FakeCompanyLogin } from '../../../../../e2e/fakes/fakeCompany'
+import { QORS_LOGIN_HOST, startFakeCompanyLogin, type FakeCompanyLogin } from '@fakes/fakeCompany'
 import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit } from '../../../data/testing/testKit'
 import { installFakeHttp } from '../../../host/testing/fakeHttp'

@@ -1,7 +1,7 @@
 // @vitest-environment jsdom
 import { cleanup, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { startFakeWorkApi, type FakeWorkApi } from '../../../../../e2e/fakes/fakeWorkApi'
+import { startFakeWorkApi, type FakeWorkApi } from '@fakes/fakeWorkApi'
 import { updateAppSettings } from '../../../data/settings/settingsStore'
 import { useTestKit } from '../../../data/testing/testKit'
 import { installFakeHttp } from '../../../host/testing/fakeHttp'

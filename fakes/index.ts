@@ -1,4 +1,4 @@
-// Fake outside services for end-to-end tests. A typical HTTPS fake:
+// Fake outside services for the end-to-end tests and the page's unit tests (as @fakes). A typical HTTPS fake:
 //   const ca = createTestCa()
 //   const sync = await startFakeServer({ hostname: 'sync.orvane.test', ca })
 //   sync.on('GET', '/sync/v1/changes', { status: 200, body: '[]' })

@@ -45,6 +45,7 @@ export interface LlmReply {
 
 export type LlmFault =
   | 'reject-tools' // 400 naming tools to any request that offers them
+  | 'reject-tools-plainly' // 400 with a bare "bad request" to any request that offers tools
   | 'context-too-long' // 400 about the context length, tools or not
   | 'unauthorized' // 401 to everything
   | 'server-error' // 500 to chat requests
@@ -268,6 +269,7 @@ export async function startFakeLlmServer(options: FakeLlmOptions = {}): Promise<
     if (fake.fault === 'reject-tools' && withTools) {
       return json(response, 400, { error: { message: 'tools is not supported for this model' } })
     }
+    if (fake.fault === 'reject-tools-plainly' && withTools) return json(response, 400, { error: { message: 'bad request' } })
     if (fake.fault === 'context-too-long') {
       return json(response, 400, { error: { message: "This model's maximum context length is 8192 tokens" } })
     }
