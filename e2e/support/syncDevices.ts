@@ -1,7 +1,7 @@
 // Devices for the sync tests: a shell with its own folders and a page in its own browser context,
 // turned on against the fake sync server through the settings page, as a user does.
 import type { Browser, Page } from '@playwright/test'
-import type { FakeSyncServer } from '../../fakes'
+import { startFakeSyncServer, type FakeSyncServer } from '../../fakes'
 import { expect, startShell, type RunningShell } from './shell'
 import { openWorkspace } from './workspace'
 
@@ -58,4 +58,20 @@ export async function turnSyncOn(device: SyncDevice, fake: FakeSyncServer, expec
 /// Asks for a pass at once; the sync settings tab must be open.
 export async function syncNow(page: Page) {
   await page.getByRole('button', { name: '지금 동기화' }).click()
+}
+
+/// Runs `work` on two devices syncing one account through a fresh fake server (A registered the id),
+/// both on their sync settings; stops the shells and the server afterwards.
+export async function withSyncedPair(browser: Browser, work: (a: SyncDevice, b: SyncDevice, fake: FakeSyncServer) => Promise<void>): Promise<void> {
+  const fake = await startFakeSyncServer()
+  const a = await openDevice(browser)
+  const b = await openDevice(browser)
+  try {
+    await turnSyncOn(a, fake, true)
+    await turnSyncOn(b, fake, false)
+    await work(a, b, fake)
+  } finally {
+    await Promise.all([a.shell.stop(), b.shell.stop()])
+    await fake.close()
+  }
 }

@@ -1,9 +1,9 @@
 /// What a card's own boxes, star and menu do: each a pure change of the card's data, sent to the host.
 import type { DepObject, ItemObject } from '../../data/api'
+import { hideLinkedCards } from '../../data/boardGraph'
 import { itemDisplayLabel } from '../../data/checklist'
 import { cardTickPatch } from '../../data/memoTasks'
 import type { BoardController } from './boardController'
-import { hideLinkedCards } from './boardGraph'
 import type { CardHandlers } from './cardHandlers'
 
 export type CardActions = Pick<
