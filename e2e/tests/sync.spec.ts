@@ -1,7 +1,7 @@
 import { mkdirSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { expect, test, type RunningShell } from '../support/shell'
-import { closeSettings, openSettingsTab, syncNow, SYNC_PASSKEY, type SyncDevice, withSyncedPair } from '../support/syncDevices'
+import { closeSettings, folderRel, openSettingsTab, syncNow, SYNC_PASSKEY, type SyncDevice, withSyncedPair } from '../support/syncDevices'
 import { createFolder, selectRows } from '../support/workspace'
 
 const CARD_UID = 'cccccccccccccc01'
@@ -14,12 +14,6 @@ function cardText(body: string, updated: string): string {
 
 async function cardBody(shell: RunningShell): Promise<string | null> {
   return (await selectRows<{ content: string }>(shell, 'SELECT content FROM project_items WHERE uid = ?', [CARD_UID]))[0]?.content?.trim() ?? null
-}
-
-async function folderRel(shell: RunningShell, name: string): Promise<string | null> {
-  const rows = await selectRows<{ rel_path: string }>(shell,
-    "SELECT v.rel_path FROM vault_index v JOIN projects p ON p.uid = v.uid WHERE p.name = ? AND v.entity_type = 'project'", [name])
-  return rows[0]?.rel_path ?? null
 }
 
 test('two devices converge through the sync server: a new note appears on the other, a conflict keeps the later edit', async ({ browser }) => {
