@@ -53,7 +53,7 @@ try {
   const { installTestKit } = await server.ssrLoadModule('/src/data/testing/testKit.ts')
   const { api } = await server.ssrLoadModule('/src/data/api.ts')
   const { FolderSidebar } = await server.ssrLoadModule('/src/ui/sidebar/FolderSidebar.tsx')
-  const { buildFolderTree } = await server.ssrLoadModule('/src/ui/sidebar/folderTree.ts')
+  const { buildFolderTree } = await server.ssrLoadModule('/src/data/folderTree.ts')
   const kit = installTestKit()
   try {
     await api.getProjects()

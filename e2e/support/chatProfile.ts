@@ -1,5 +1,5 @@
 // The chat's model pointed at a fake server, as a browser test sets it up before the page starts.
-import type { FakeLlmServer } from '../../fakes'
+import type { FakeLlmServer } from '../../fakes/index'
 import { expect, type RunningShell } from './shell'
 
 const DB = 'sqlite:lumora-note.db'

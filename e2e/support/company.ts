@@ -10,7 +10,7 @@ import {
   type FakeCompanyLogin,
   type FakeServer,
   type TestCa,
-} from '../../fakes'
+} from '../../fakes/index'
 import { expect } from './shell'
 
 export interface OfficeFakes {

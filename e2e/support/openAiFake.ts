@@ -1,5 +1,5 @@
 // One fake LLM service under OpenAI's own host, with the test authority the shell is to trust.
-import { createTestCa, startFakeLlmServer, type FakeLlmServer, type TestCa } from '../../fakes'
+import { createTestCa, startFakeLlmServer, type FakeLlmServer, type TestCa } from '../../fakes/index'
 
 export interface OpenAiFake {
   ca: TestCa

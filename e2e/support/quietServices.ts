@@ -2,7 +2,7 @@
 // answers as one with nothing to say, so a page that asks them on start logs no failed request.
 import { readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { createTestCa, ECHO_HOSTS, OUTSIDE_ADDRESS, startFakeEcho, startFakeServer } from '../../fakes'
+import { createTestCa, ECHO_HOSTS, OUTSIDE_ADDRESS, startFakeEcho, startFakeServer } from '../../fakes/index'
 
 export const HOLIDAY_HOST = 'holidays.lumora.example'
 

@@ -1,9 +1,9 @@
 // Devices for the sync tests: a shell with its own folders and a page in its own browser context,
 // turned on against the fake sync server through the settings page, as a user does.
 import type { Browser, Page } from '@playwright/test'
-import type { FakeSyncServer } from '../../fakes'
+import { startFakeSyncServer, type FakeSyncServer } from '../../fakes/index'
 import { expect, startShell, type RunningShell } from './shell'
-import { openWorkspace } from './workspace'
+import { openWorkspace, selectRows } from './workspace'
 
 export const SYNC_ID = 'e2e-동기화'
 export const SYNC_PASSKEY = 'two devices, one passkey'
@@ -58,4 +58,27 @@ export async function turnSyncOn(device: SyncDevice, fake: FakeSyncServer, expec
 /// Asks for a pass at once; the sync settings tab must be open.
 export async function syncNow(page: Page) {
   await page.getByRole('button', { name: '지금 동기화' }).click()
+}
+
+/// Runs `work` on two devices syncing one account through a fresh fake server (A registered the id),
+/// both on their sync settings; stops the shells and the server afterwards.
+export async function withSyncedPair(browser: Browser, work: (a: SyncDevice, b: SyncDevice, fake: FakeSyncServer) => Promise<void>): Promise<void> {
+  const fake = await startFakeSyncServer()
+  const a = await openDevice(browser)
+  const b = await openDevice(browser)
+  try {
+    await turnSyncOn(a, fake, true)
+    await turnSyncOn(b, fake, false)
+    await work(a, b, fake)
+  } finally {
+    await Promise.all([a.shell.stop(), b.shell.stop()])
+    await fake.close()
+  }
+}
+
+/// The vault path of the folder file of the folder with this name, once the device indexed it.
+export async function folderRel(shell: RunningShell, name: string): Promise<string | null> {
+  const rows = await selectRows<{ rel_path: string }>(shell,
+    "SELECT v.rel_path FROM vault_index v JOIN projects p ON p.uid = v.uid WHERE p.name = ? AND v.entity_type = 'project'", [name])
+  return rows[0]?.rel_path ?? null
 }

@@ -1,5 +1,5 @@
 import type { Locator, Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeLlmServer, type FakeLlmServer, type TestCa } from '../../fakes'
+import { createTestCa, outboundEnv, startFakeLlmServer, type FakeLlmServer, type TestCa } from '../../fakes/index'
 import { pageModuleScript } from '../support/appFetchScript.mjs'
 import { expect, test as base, type RunningShell } from '../support/shell'
 

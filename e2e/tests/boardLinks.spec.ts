@@ -1,6 +1,6 @@
 import type { Locator, Page } from '@playwright/test'
 import type { ItemInput } from '../../web/src/data/api'
-import type { FakeLlmServer } from '../../fakes'
+import type { FakeLlmServer } from '../../fakes/index'
 import { seedBoards } from '../support/boardSeed'
 import { fakeLlmFixture } from '../support/fakeLlm'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'

@@ -9,7 +9,7 @@ import {
   type FakeLlmServer,
   type FakeWorkApi,
   type TestCa,
-} from '../../fakes'
+} from '../../fakes/index'
 import { connectChat } from '../support/chatProfile'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace } from '../support/workspace'

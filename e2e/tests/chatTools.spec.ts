@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test'
-import { startFakeLlmServer, type FakeLlmServer } from '../../fakes'
+import { startFakeLlmServer, type FakeLlmServer } from '../../fakes/index'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { connectChat } from '../support/chatProfile'
 import { openWorkspace, selectRows } from '../support/workspace'

@@ -14,7 +14,7 @@ import {
   type FakeLlmServer,
   type FakeMakerServer,
   type TestCa,
-} from '../../fakes'
+} from '../../fakes/index'
 import { signInToCompany } from '../support/company'
 import { expect, startShell, test as base, type RunningShell } from '../support/shell'
 

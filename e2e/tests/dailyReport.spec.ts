@@ -17,7 +17,7 @@ import {
   type FakeVazPortal,
   type HistoryRecord,
   type TestCa,
-} from '../../fakes'
+} from '../../fakes/index'
 import { signInToCompany, startOfficeFakes, type OfficeFakes } from '../support/company'
 import { fakeSshBin, makeFixtureRepo } from '../support/gitFixture'
 import { collectPageErrors, expect, test as base } from '../support/shell'

@@ -1,7 +1,7 @@
 import { existsSync, readFileSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { outboundEnv, type FakeLlmServer } from '../../fakes'
+import { outboundEnv, type FakeLlmServer } from '../../fakes/index'
 import { openAiFakeFixture, type OpenAiFake } from '../support/openAiFake'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace, pasteScreenshot, selectRows } from '../support/workspace'

@@ -1,7 +1,7 @@
 import { mkdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeGoogle, type FakeGoogle, type TestCa } from '../../fakes'
+import { createTestCa, outboundEnv, startFakeGoogle, type FakeGoogle, type TestCa } from '../../fakes/index'
 import { signInToCompany, startOfficeFakes, type OfficeFakes } from '../support/company'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { openWorkspace } from '../support/workspace'

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test'
-import { startFakeServer, type FakeServer } from '../../fakes'
+import { startFakeServer, type FakeServer } from '../../fakes/index'
 import type { ItemInput } from '../../web/src/data/api'
 import { injectHarness } from '../support/harnessBundle'
 import { expect, test as base, type RunningShell } from '../support/shell'

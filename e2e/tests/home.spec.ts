@@ -1,7 +1,7 @@
 import { mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeServer, type FakeServer, type TestCa } from '../../fakes'
+import { createTestCa, outboundEnv, startFakeServer, type FakeServer, type TestCa } from '../../fakes/index'
 import { collectPageErrors, expect, startShell, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace } from '../support/workspace'
 

@@ -10,7 +10,7 @@ import {
   type FakeServer,
   type SilentServer,
   type TestCa,
-} from '../../fakes'
+} from '../../fakes/index'
 import { appFetchScript } from '../support/appFetchScript.mjs'
 import { expect, startShell, test as base, type RunningShell } from '../support/shell'
 

@@ -10,7 +10,7 @@ import {
   type InhouseEntry,
   type MultipartPart,
   type TestCa,
-} from '../../fakes'
+} from '../../fakes/index'
 import { signInToCompany, startOfficeFakes, type OfficeFakes } from '../support/company'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { openWorkspace } from '../support/workspace'

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeBrave, startFakeLlmServer, type FakeBrave, type FakeLlmServer, type TestCa } from '../../fakes'
+import { createTestCa, outboundEnv, startFakeBrave, startFakeLlmServer, type FakeBrave, type FakeLlmServer, type TestCa } from '../../fakes/index'
 import { KEYWORD_PROMPT_HEAD, SUMMARY_SYSTEM } from '../../web/src/ai/meetingSearch/keywordPrompts'
 import { collectPageErrors, expect, startShell, test as base, type RunningShell } from '../support/shell'
 import { createFolder, openWorkspace, selectRows } from '../support/workspace'

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, type TestCa } from '../../fakes'
+import { createTestCa, outboundEnv, type TestCa } from '../../fakes/index'
 import { startOfficeFakes, type OfficeFakes } from '../support/company'
 import { openPhone, screenTitle, tabBar, writeVaultCard } from '../support/phone'
 import { pageModuleScript } from '../support/appFetchScript.mjs'

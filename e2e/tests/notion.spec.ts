@@ -1,7 +1,7 @@
 import { mkdirSync, readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeNotion, type FakeNotion, type FakeNotionDatabase, type TestCa } from '../../fakes'
+import { createTestCa, outboundEnv, startFakeNotion, type FakeNotion, type FakeNotionDatabase, type TestCa } from '../../fakes/index'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { openWorkspace } from '../support/workspace'
 

@@ -1,5 +1,5 @@
 import type { Page } from '@playwright/test'
-import type { FakeLlmServer } from '../../fakes'
+import type { FakeLlmServer } from '../../fakes/index'
 import { seedBoards } from '../support/boardSeed'
 import { fakeLlmFixture } from '../support/fakeLlm'
 import { expect, test as base, type RunningShell } from '../support/shell'

@@ -4,7 +4,7 @@ import { tmpdir } from 'node:os'
 import path from 'node:path'
 import { fileURLToPath } from 'node:url'
 import { test as base, type Page } from '@playwright/test'
-import { createTestCa, makeTestRelease, outboundEnv, startFakeServer, type FakeServer, type TestCa } from '../../fakes'
+import { createTestCa, makeTestRelease, outboundEnv, startFakeServer, type FakeServer, type TestCa } from '../../fakes/index'
 import { EXECUTABLE, expect, freePort, startShell, type RunningShell, type ShellOptions } from '../support/shell'
 import { createFolder, openWorkspace } from '../support/workspace'
 

@@ -1,7 +1,7 @@
 import { readFileSync } from 'node:fs'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { makeJwt, startFakeShareServer, type FakeShareServer } from '../../fakes'
+import { makeJwt, startFakeShareServer, type FakeShareServer } from '../../fakes/index'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace, selectRows } from '../support/workspace'
 

@@ -1,8 +1,7 @@
 import { mkdirSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
-import { startFakeSyncServer } from '../../fakes'
 import { expect, test, type RunningShell } from '../support/shell'
-import { openDevice, openSettingsTab, syncNow, SYNC_PASSKEY, type SyncDevice, turnSyncOn, closeSettings } from '../support/syncDevices'
+import { closeSettings, folderRel, openSettingsTab, syncNow, SYNC_PASSKEY, type SyncDevice, withSyncedPair } from '../support/syncDevices'
 import { createFolder, selectRows } from '../support/workspace'
 
 const CARD_UID = 'cccccccccccccc01'
@@ -17,20 +16,9 @@ async function cardBody(shell: RunningShell): Promise<string | null> {
   return (await selectRows<{ content: string }>(shell, 'SELECT content FROM project_items WHERE uid = ?', [CARD_UID]))[0]?.content?.trim() ?? null
 }
 
-async function folderRel(shell: RunningShell, name: string): Promise<string | null> {
-  const rows = await selectRows<{ rel_path: string }>(shell,
-    "SELECT v.rel_path FROM vault_index v JOIN projects p ON p.uid = v.uid WHERE p.name = ? AND v.entity_type = 'project'", [name])
-  return rows[0]?.rel_path ?? null
-}
-
 test('two devices converge through the sync server: a new note appears on the other, a conflict keeps the later edit', async ({ browser }) => {
   test.setTimeout(120_000)
-  const fake = await startFakeSyncServer()
-  const a = await openDevice(browser)
-  const b = await openDevice(browser)
-  try {
-    await turnSyncOn(a, fake, true)
-    await turnSyncOn(b, fake, false)
+  await withSyncedPair(browser, async (a, b, fake) => {
     // The keys stay encrypted at rest, and the passkey is nowhere.
     const stored = await selectRows<{ key: string; value: string }>(a.shell, 'SELECT key, value FROM app_settings')
     expect(stored.find((row) => row.key === 'sync_keys')?.value).toMatch(/^enc:v1:/)
@@ -66,8 +54,5 @@ test('two devices converge through the sync server: a new note appears on the ot
     await expect.poll(() => cardBody(a.shell), { timeout: 30_000 }).toBe('edited on B')
     await expect.poll(() => cardBody(b.shell), { timeout: 10_000 }).toBe('edited on B')
     expect(fake.log('put').length).toBeGreaterThan(2)
-  } finally {
-    await Promise.all([a.shell.stop(), b.shell.stop()])
-    await fake.close()
-  }
+  })
 })

@@ -5,7 +5,7 @@
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { printFigure, reliabilityRuns, seededRandom, type SeededRandom } from '../../web/src/host/testing/reliabilityRuns'
-import { startFakeSyncServer, type FakeSyncServer, type SyncChaos } from '../../fakes'
+import { startFakeSyncServer, type FakeSyncServer, type SyncChaos } from '../../fakes/index'
 import { answerGate } from '../../fakes/answerGate'
 import { expect, test } from '../support/shell'
 import { openDevice, openSettingsTab, syncNow, type SyncDevice, turnSyncOn, closeSettings } from '../support/syncDevices'

@@ -3,7 +3,7 @@ import { mkdtempSync, rmSync } from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import type { Page } from '@playwright/test'
-import { createTestCa, outboundEnv, startFakeRealtimeServer, type FakeRealtimeServer, type TestCa } from '../../fakes'
+import { createTestCa, outboundEnv, startFakeRealtimeServer, type FakeRealtimeServer, type TestCa } from '../../fakes/index'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { createFolder, openWorkspace, selectRows } from '../support/workspace'
 

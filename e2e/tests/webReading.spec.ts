@@ -10,7 +10,7 @@ import {
   type FakeLlmServer,
   type FakePages,
   type TestCa,
-} from '../../fakes'
+} from '../../fakes/index'
 import { pageModuleScript } from '../support/appFetchScript.mjs'
 import { collectPageErrors, expect, test as base, type RunningShell } from '../support/shell'
 import { openWorkspace, selectRows } from '../support/workspace'

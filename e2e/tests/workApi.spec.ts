@@ -7,7 +7,7 @@ import {
   type FakeVazPortal,
   type FakeWorkApi,
   type TestCa,
-} from '../../fakes'
+} from '../../fakes/index'
 import { signInToCompany, startOfficeFakes, type OfficeFakes } from '../support/company'
 import { collectPageErrors, expect, test as base } from '../support/shell'
 import { openWorkspace } from '../support/workspace'

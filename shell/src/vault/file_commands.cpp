@@ -172,6 +172,8 @@ Result<std::string> vault_read_bytes(App& app, std::string const& rel)
         // The page's byte reader turns this code into "no file".
         if (error == ENOENT)
             return make_coded_error(NOT_FOUND, "파일이 없습니다: " + rel);
+        if (error == EISDIR)
+            return make_coded_error(NOT_A_FILE, "파일 읽기 실패: " + system_text(error));
         return make_error("파일 읽기 실패: " + system_text(error));
     }
     return bytes;

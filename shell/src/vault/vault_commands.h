@@ -27,6 +27,9 @@ Result<Json> vault_delete_dir(App& app, std::string const& rel);
 // In the order of rels: each file's time, size, SHA-256 and text, or nothing when it does not exist,
 // answered raw (see EntriesAnswer). Fails whole when any file cannot be read as UTF-8 text.
 Result<std::string> vault_read_entries(App& app, std::vector<std::string> const& rels);
+// The code of the failure to read a folder as a file: the watcher reports new folders too, and the
+// page tells them from unreadable files by it.
+inline constexpr char const* NOT_A_FILE = "not_a_file";
 // The file's bytes, answered raw.
 Result<std::string> vault_read_bytes(App& app, std::string const& rel);
 Result<Json> vault_inspect_path(App& app, std::string const& path);

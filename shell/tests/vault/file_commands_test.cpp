@@ -188,6 +188,9 @@ TEST_F(VaultFileCommands, ReadBytesAnswersRawContentOrTheMissingText)
     auto missing = vault_read_bytes(app(), "attachments/none.png");
     EXPECT_EQ(missing.error().message, "파일이 없습니다: attachments/none.png");
     EXPECT_EQ(missing.error().code, NOT_FOUND);
+    auto folder = vault_read_bytes(app(), "attachments/2024-05");
+    EXPECT_EQ(folder.error().message, "파일 읽기 실패: Is a directory");
+    EXPECT_EQ(folder.error().code, NOT_A_FILE);
 }
 
 TEST_F(VaultFileCommands, ScanListsEveryFileThroughLinksButPartFilesAndNonUnicodeNames)

@@ -12,7 +12,7 @@ import { itemIndex, meetingSearch, noteGeneration, type MeetingCard, type Meetin
 import { workIntegrations } from './ports/workIntegrations'
 import { getAppSettings, updateAppSettings } from './settings/settingsStore'
 
-export type { ExternalItem, ItemInput, PositionEntry, ProjectItems } from './facade/itemOps'
+export type { ExternalItem, ItemBase, ItemInput, PositionEntry, ProjectItems } from './facade/itemOps'
 export type { ProjectInput } from './facade/projectOps'
 export type { SearchCardInput } from './facade/searchCardOps'
 export type { CardSource, MeetingCard, MeetingDetail, MeetingProgress, MeetingSearchInput, MeetingSearchResult } from './ports/assistantServices'

@@ -131,6 +131,14 @@ export function allChecked(entries: ChecklistEntry[]): boolean {
   return entries.length > 0 && entries.every((entry) => entry.checked)
 }
 
+/// A todo's patch for its entries now: the content and `completed`, since a todo is done exactly
+/// when every entry is ticked. Given the card's flag as known, `completed` comes only when it changes.
+export function checklistPatch(entries: ChecklistEntry[], wasCompleted?: boolean): { content: string; completed?: boolean } {
+  const content = serializeChecklist(entries)
+  const done = allChecked(entries)
+  return done === wasCompleted ? { content } : { content, completed: done }
+}
+
 /// The text without completion comments; due and created comments stay.
 export function stripDoneComments(text: string): string {
   return text.replace(DONE_COMMENT_ANY_RE, '')

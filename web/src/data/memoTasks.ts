@@ -1,6 +1,6 @@
 /// Task boxes inside a memo. A memo is markdown, not a checklist: a tick rewrites only the mark and
 /// the completion comment of its own line, so headings, tables, links and blank lines stay as written.
-import { DONE_COMMENT_ANY_RE, formatChecklistCompletedAt } from './checklist'
+import { checklistPatch, DONE_COMMENT_ANY_RE, formatChecklistCompletedAt, parseChecklist, toggleChecklistItem } from './checklist'
 
 // The line rules, matched in place at a line's start (sticky), so a memo of megabytes is never split.
 // A task list item as the renderer draws a box for it: a list marker (inside any quotes), a bracketed
@@ -141,4 +141,20 @@ export function toggleMemoTask(content: string, index: number, now: Date = new D
   const unstamped = marked.replace(DONE_COMMENT_ANY_RE, '')
   const stamped = task.checked ? unstamped : `${unstamped} <!--done:${formatChecklistCompletedAt(now)}-->`
   return content.slice(0, task.start) + stamped + ending + content.slice(task.end)
+}
+
+/// The patch of a tick on the card's box `index`: a memo's task line, or a todo's entry with the
+/// completed flag following its entries. Null when nothing changes.
+export function cardTickPatch(
+  card: { kind: string; content: string; completed: boolean },
+  index: number,
+  now: Date = new Date(),
+): { content: string; completed?: boolean } | null {
+  if (card.kind !== 'todo') {
+    const content = toggleMemoTask(card.content, index, now)
+    return content === card.content ? null : { content }
+  }
+  const entries = parseChecklist(card.content)
+  if (index < 0 || index >= entries.length) return null
+  return checklistPatch(toggleChecklistItem(entries, index, now), card.completed)
 }

@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest'
 import { useTestKit } from './testing/testKit'
-import { isSelfWriteEcho, markSelfWrite, vaultReadBytes, vaultReadEntries, vaultRoot, vaultWrite } from './vaultBridge'
+import { isSelfWriteEcho, markSelfWrite, RECEIVED_DELETION_TTL_MS, takeReceivedDeletion, vaultDeleteReceived, vaultDeleteUnmarked, vaultReadBytes, vaultReadEntries,
+  vaultRoot, vaultWrite, vaultWriteUnmarked } from './vaultBridge'
 import { sha256Hex } from './vaultNames'
 
 const kit = useTestKit()
@@ -18,6 +19,30 @@ describe('self-write marks', () => {
     markSelfWrite('n.md', 0)
     markSelfWrite('n.md', 2500)
     expect(isSelfWriteEcho('n.md', 5000)).toBe(true)
+  })
+})
+
+describe('changes the vault watch must see', () => {
+  // Each writes where the page marked its own write (a folder above, or the path itself) just before.
+  it.each([
+    { change: 'a received file', mark: 'notes/a.0000000000000002/x.md', act: () => vaultWriteUnmarked('notes/a.0000000000000002/x.md', 'remote') },
+    { change: 'a received file below a marked folder', mark: 'notes/a.0000000000000002', act: () => vaultWriteUnmarked('notes/a.0000000000000002/x.md', 'remote') },
+    { change: 'a received deletion', mark: 'notes/a.0000000000000002/x.md', act: () => vaultDeleteReceived('notes/a.0000000000000002/x.md') },
+  ])('are not taken for echoes of earlier marks: $change', async ({ mark, act }) => {
+    markSelfWrite(mark, Date.now() - 1)
+    await act()
+    expect(isSelfWriteEcho('notes/a.0000000000000002/x.md')).toBe(false)
+    // The page's own write after it is its echo again.
+    markSelfWrite('notes/a.0000000000000002/x.md', Date.now() + 1)
+    expect(isSelfWriteEcho('notes/a.0000000000000002/x.md', Date.now() + 1)).toBe(true)
+  })
+
+  it('remember a received deletion once, for ten minutes', async () => {
+    await vaultDeleteReceived('notes/gone.md')
+    await vaultDeleteUnmarked('notes/own.md')
+    expect([takeReceivedDeletion('notes/own.md'), takeReceivedDeletion('notes/gone.md'), takeReceivedDeletion('notes/gone.md')]).toEqual([false, true, false])
+    await vaultDeleteReceived('notes/old.md')
+    expect(takeReceivedDeletion('notes/old.md', Date.now() + RECEIVED_DELETION_TTL_MS + 1)).toBe(false)
   })
 })
 

@@ -5,6 +5,8 @@ import { invoke, NOT_FOUND, shellErrorCode } from '../host/invoke'
 import { IS_MOBILE } from './runtime'
 
 export const SELF_WRITE_TTL_MS = 3000
+/// How long the vault watch may take to meet a file that a received deletion removed.
+export const RECEIVED_DELETION_TTL_MS = 600000
 
 export interface VaultEntry {
   rel: string
@@ -43,6 +45,11 @@ export interface VaultLocation {
 }
 
 const selfWrites = new Map<string, number>()
+// Paths changed so that the vault watch must see them (files received from another device), by time:
+// a mark older than such a change never hides its echo.
+const unmarkedChanges = new Map<string, number>()
+// Paths that a deletion received from another device removed, by time.
+const receivedDeletions = new Map<string, number>()
 let cachedRoot: Promise<string> | null = null
 
 /// Records (or refreshes) the mark of a path the page is about to write.
@@ -54,14 +61,38 @@ export function markSelfWrite(rel: string, now: number = Date.now()): void {
 /// True when a mark younger than 3 s covers the path itself or a folder above it. Expired marks met
 /// on the way are removed.
 export function isSelfWriteEcho(rel: string, now: number = Date.now()): boolean {
+  const changedAt = unmarkedChanges.get(rel) ?? -Infinity
   for (const [marked, at] of selfWrites) {
     if (now - at > SELF_WRITE_TTL_MS) {
       selfWrites.delete(marked)
       continue
     }
-    if (rel === marked || rel.startsWith(marked + '/')) return true
+    if ((rel === marked || rel.startsWith(marked + '/')) && at > changedAt) return true
   }
   return false
+}
+
+/// Keeps the marks made so far from hiding the path's next echo.
+function noteUnmarkedChange(rel: string, now: number): void {
+  forgetOlderThan(unmarkedChanges, now - SELF_WRITE_TTL_MS)
+  unmarkedChanges.delete(rel)
+  unmarkedChanges.set(rel, now)
+}
+
+// The maps keep insertion order, which is time order, so the walk stops at the first young entry.
+function forgetOlderThan(times: Map<string, number>, limit: number): void {
+  for (const [rel, at] of times) {
+    if (at >= limit) return
+    times.delete(rel)
+  }
+}
+
+/// True once for a path that a received deletion removed (`vaultDeleteReceived`) in the last ten
+/// minutes: its vanished file is no loss to repair.
+export function takeReceivedDeletion(rel: string, now: number = Date.now()): boolean {
+  const at = receivedDeletions.get(rel)
+  receivedDeletions.delete(rel)
+  return at !== undefined && now - at <= RECEIVED_DELETION_TTL_MS
 }
 
 /// Emits "vault-changed" for the paths, without waiting; failures are ignored.
@@ -107,8 +138,10 @@ export async function vaultWriteIndexed(rel: string, content: string, index: Vau
 }
 
 /// Writes the file without a self-write mark, so that the watcher's echo reaches the page like a
-/// change from outside and the vault watch imports it. For files received from another device.
+/// change from outside and the vault watch imports it, whatever the page wrote there just before.
+/// For files received from another device.
 export async function vaultWriteUnmarked(rel: string, content: string): Promise<VaultEntry> {
+  noteUnmarkedChange(rel, Date.now())
   const entry = await invoke<VaultEntry>('vault_write', { rel, content })
   emitVaultChangedOnMobile([rel])
   return entry
@@ -169,16 +202,33 @@ function readEntriesAnswer(rels: string[], answer: Uint8Array): (VaultFile | nul
   })
 }
 
+async function deleteFile(rel: string): Promise<void> {
+  await invoke('vault_delete', { rel })
+  emitVaultChangedOnMobile([rel])
+}
+
 export async function vaultDelete(rel: string): Promise<void> {
   markSelfWrite(rel)
-  await vaultDeleteUnmarked(rel)
+  await deleteFile(rel)
 }
 
 /// Deletes the file without a self-write mark, so that the watcher's echo reaches the page like a
-/// change from outside. For attachments no card refers to any more.
+/// change from outside, whatever the page wrote there just before. For attachments no card refers
+/// to any more.
 export async function vaultDeleteUnmarked(rel: string): Promise<void> {
-  await invoke('vault_delete', { rel })
-  emitVaultChangedOnMobile([rel])
+  noteUnmarkedChange(rel, Date.now())
+  await deleteFile(rel)
+}
+
+/// Deletes the file as a deletion received from another device: unmarked, and remembered for
+/// `takeReceivedDeletion`, so that the vault watch waits for the deletion's tombstone instead of
+/// writing the file back from its row.
+export async function vaultDeleteReceived(rel: string): Promise<void> {
+  const now = Date.now()
+  forgetOlderThan(receivedDeletions, now - RECEIVED_DELETION_TTL_MS)
+  receivedDeletions.delete(rel)
+  receivedDeletions.set(rel, now)
+  await vaultDeleteUnmarked(rel)
 }
 
 export async function vaultDeleteDir(rel: string): Promise<void> {
@@ -242,5 +292,7 @@ export async function vaultClearResetFlag(): Promise<void> {
 /// Forgets marks and the cached root; for tests.
 export function resetVaultBridgeForTests(): void {
   selfWrites.clear()
+  unmarkedChanges.clear()
+  receivedDeletions.clear()
   cachedRoot = null
 }

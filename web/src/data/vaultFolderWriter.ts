@@ -100,14 +100,12 @@ export async function captureProjectSubtree(projectId: number): Promise<ProjectS
   return { dir: await projectDirRel(projectId), projectUids: uids(folders), itemUids: uids(items) }
 }
 
-/// Removes a deleted folder's directory and index rows and writes a tombstone for every folder and
-/// card that was in it.
+/// Writes a tombstone for every folder and card of a deleted folder, then removes its directory, its
+/// cards' search-card files and their index rows; tombstones first, as for a single card.
 export async function deleteProjectFiles(subtree: ProjectSubtree): Promise<void> {
+  for (const uid of subtree.itemUids) await writeTombstone(uid, 'item')
+  for (const uid of subtree.projectUids) await writeTombstone(uid, 'project')
   await vaultDeleteDir(subtree.dir)
   await deleteIndexBelow(subtree.dir)
-  for (const uid of subtree.itemUids) {
-    await deleteIndexed(cardsRel(uid))
-    await writeTombstone(uid, 'item')
-  }
-  for (const uid of subtree.projectUids) await writeTombstone(uid, 'project')
+  for (const uid of subtree.itemUids) await deleteIndexed(cardsRel(uid))
 }

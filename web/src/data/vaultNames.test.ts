@@ -1,7 +1,7 @@
 import { createHash } from 'node:crypto'
 import { describe, expect, it } from 'vitest'
 import { toHex } from './hex'
-import { isConflictArtifact, newUid, sha256Hex, slugForTitle, swapRelPrefix, uidFromFolderDirName, UID_RE } from './vaultNames'
+import { isConflictArtifact, newUid, sha256Hex, slugForTitle, swapRelPrefix, uidFromFolderDirName, uidOfRel, UID_RE } from './vaultNames'
 import { dbTimeToMs, msToRfc3339, rfc3339ToDbTime, rfc3339ToMs } from './vaultTime'
 
 describe('names', () => {
@@ -15,6 +15,19 @@ describe('names', () => {
     ['tab\there\u3000wide', 'tab-here-wide'],
   ])('slug of %j', (title, slug) => {
     expect(slugForTitle(title)).toBe(slug)
+  })
+
+  it.each([
+    ['notes/Work.0123456789abcdef/plan.00000000000000a1.md', '00000000000000a1'],
+    ['notes/Work.0123456789abcdef/Sub.00000000000000b1/_folder.md', '00000000000000b1'],
+    ['.lumoranote/cards/00000000000000c1.json', '00000000000000c1'],
+    ['.lumoranote/tombstones/00000000000000c1.json', '00000000000000c1'],
+    ['attachments/2026-03/00aa00aa00aa00aa.orig.png', '00aa00aa00aa00aa'],
+    ['attachments/2026-03', null],
+    ['notes/Work.0123456789abcdef/readme.txt', null],
+    ['_folder.md', null],
+  ])('the uid of %s is %s', (rel, uid) => {
+    expect(uidOfRel(rel)).toBe(uid)
   })
 
   it('makes uids and reads them back from directory names', () => {

@@ -52,6 +52,19 @@ export function uidFromFolderDirName(name: string): string | null {
   return UID_RE.test(uid) ? uid : null
 }
 
+/// The uid a vault file belongs to, as its name carries it: a card file "<slug>.<uid>.md", a folder
+/// file below "<name>.<uid>/", a side file or tombstone "<uid>.json", an attachment's "<id>.<ext>";
+/// null for any other path.
+export function uidOfRel(rel: string): string | null {
+  const slash = rel.lastIndexOf('/')
+  const name = rel.slice(slash + 1)
+  if (name === FOLDER_META_NAME) return slash < 0 ? null : uidFromFolderDirName(rel.slice(rel.lastIndexOf('/', slash - 1) + 1, slash))
+  if (rel.startsWith('notes/')) return name.endsWith('.md') ? uidFromFolderDirName(name.slice(0, -'.md'.length)) : null
+  const dot = name.indexOf('.')
+  const head = dot < 0 ? name : name.slice(0, dot)
+  return UID_RE.test(head) ? head : null
+}
+
 export function tombstoneRel(uid: string): string {
   return `.lumoranote/tombstones/${uid}.json`
 }

@@ -179,16 +179,17 @@ export async function writeItemFileFrom(source: Row, { freshUid = false } = {}):
   if (previous === null && !freshUid) await clearTombstone(uid)
 }
 
-/// Removes the card's file and its search-card file and writes the card's tombstone.
+/// Writes the card's tombstone and removes the card's file and its search-card file. The tombstone
+/// comes first, so that no device sees the files gone before it can know they were deleted.
 export async function deleteItemFiles(uid: string): Promise<void> {
   const db = await getDb()
   const rows = await db.select<{ rel_path: string }>(
     "SELECT rel_path FROM vault_index WHERE uid = ? AND entity_type = 'item' ORDER BY rel_path",
     [uid],
   )
+  await writeTombstone(uid, 'item')
   for (const { rel_path: rel } of rows) await deleteIndexed(rel)
   await deleteIndexed(cardsRel(uid))
-  await writeTombstone(uid, 'item')
 }
 
 /// Writes the card's search-card file, or removes it when the card has no search cards left.
@@ -201,8 +202,8 @@ export async function writeItemCards(itemId: number): Promise<void> {
   if (cards.length === 0) {
     // The tombstone keeps a device that still has the file from writing it back.
     if ((await indexRelByUid(item.uid, 'card')) !== null) {
-      await deleteIndexed(rel)
       await writeTombstone(item.uid, 'card')
+      await deleteIndexed(rel)
     }
     return
   }

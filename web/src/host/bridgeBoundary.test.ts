@@ -100,7 +100,7 @@ describe('import layers', () => {
     ['mobile/HomeScreen.tsx', '../ui/home/HomeDashboard'],
     ['app/App.tsx', '../mobile/MobileApp'],
     ['update/UpdateSettings.tsx', '../ui/kit/useSavedFlag'],
-    ['ui/home/holidays.ts', '../../host/appFetch'],
+    ['integrations/holidays.ts', '../host/appFetch'],
     ['data/runtime.ts', '../host'],
     ['main.tsx', './app/boot'],
   ])('%s may import %s', (file, specifier) => {

@@ -37,6 +37,8 @@ export function shellBridge(): ShellBridge | undefined {
 
 /// The code of a failure whose thing (a file, a row) does not exist.
 export const NOT_FOUND = 'not_found'
+/// The code of a failure to read a folder as a file.
+export const NOT_A_FILE = 'not_a_file'
 
 /// A shell failure that names its kind beside its text, so the page tells failures apart by code and
 /// never by their (Korean) wording. Shown and logged like the plain failure strings.

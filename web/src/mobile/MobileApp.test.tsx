@@ -8,7 +8,7 @@ import { useTestKit } from '../data/testing/testKit'
 import { installFakeHttp } from '../host/testing/fakeHttp'
 import { persistQorLogin, reloginWithSaved } from '../integrations/company/qorAccount'
 import { fillLogin, loginButton } from '../ui/company/testing/loginFormFixture'
-import { resetHolidaysForTests } from '../ui/home/holidays'
+import { resetHolidaysForTests } from '../integrations/holidays'
 import { MobileApp } from './MobileApp'
 import { LAUNCH_TAB_EVENT } from './useLaunchTab'
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest'
-import type { TreeFolder } from '../ui/sidebar/folderTree'
-import { byName, outline } from '../ui/testing/folderOutline'
+import type { TreeFolder } from '../data/folderTree'
+import { byName, outline } from '../data/testing/folderOutline'
 import { dropTargetAt, flattenProjectTree, planFolderDrop, type DropTarget, type RowBox } from './folderTreeRows'
 
 const TREE = `

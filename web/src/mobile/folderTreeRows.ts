@@ -1,6 +1,6 @@
 /// The phone's folder tree: its visible rows, where a dragged folder would land under the finger,
 /// and what landing there changes. Pure functions; the folder screen applies their answers.
-import { isActive, nestUnder, renumberSiblings, sortFolders, type Placement, type TreeFolder } from '../ui/sidebar/folderTree'
+import { isActive, nestUnder, renumberSiblings, sortFolders, type Placement, type TreeFolder } from '../data/folderTree'
 
 export interface TreeRow<F extends TreeFolder> {
   project: F

@@ -1,9 +1,10 @@
 /// The phone note screen's edit state over one card: loading, the dirty check, saving 2 s after the
-/// last change, and leaving (back or unmount), where an untouched fresh card is deleted and an
-/// edited one saved.
+/// last change (through the card editors' one draft saver), and leaving (back or unmount), where an
+/// untouched fresh card is deleted and an edited one saved.
 import { useEffect, useRef, useState } from 'react'
 import { api, type ItemObject } from '../data/api'
-import { allChecked, parseChecklist, serializeChecklist, type ChecklistEntry } from '../data/checklist'
+import { checklistPatch, parseChecklist, type ChecklistEntry } from '../data/checklist'
+import { createDraftSaver, type Draft as StoredDraft, type DraftSaver } from '../data/draftSaver'
 import { newOpenEntry } from '../ui/cardEditor/checklistEdits'
 import { withoutPlaceholders } from '../ui/cardEditor/imagePlaceholders'
 import { itemColorOf } from './noteListOrder'
@@ -20,6 +21,8 @@ export interface Draft {
 }
 
 const EMPTY_DRAFT: Draft = { title: '', content: '', due: '', addText: '' }
+const MEMO_FIELDS = ['title', 'content'] as const
+const TODO_FIELDS = ['title', 'content', 'due_date'] as const
 
 /// True when the draft differs from the stored card; a todo's due date counts too.
 export function isDirty(card: ItemObject | null, draft: Draft): boolean {
@@ -51,6 +54,7 @@ export function useNoteDraft({ itemId, fresh, onBack, onError }: NoteDraftOption
   const cardRef = useRef<ItemObject | null>(null)
   const draftRef = useRef<Draft>(EMPTY_DRAFT)
   const deleting = useRef(false)
+  const saver = useRef<DraftSaver | null>(null)
   const latest = useRef({ fresh, onBack, onError })
   latest.current = { fresh, onBack, onError }
 
@@ -58,9 +62,53 @@ export function useNoteDraft({ itemId, fresh, onBack, onError }: NoteDraftOption
     cardRef.current = next
     setCard(next)
   }
-  const setDraft = (patch: Partial<Draft>) => {
+  const showDraft = (patch: Partial<Draft>) => {
     draftRef.current = { ...draftRef.current, ...patch }
     setDraftState(draftRef.current)
+  }
+  const setDraft = (patch: Partial<Draft>) => {
+    showDraft(patch)
+    if (patch.title !== undefined || patch.content !== undefined || patch.due !== undefined) saver.current?.changed()
+  }
+  const showEntries = (next: ChecklistEntry[]) => {
+    entriesRef.current = next
+    setEntriesState(next)
+  }
+
+  const startSaver = (loaded: ItemObject) => {
+    const todo = loaded.kind === 'todo'
+    saver.current = createDraftSaver(loaded, {
+      fields: todo ? TODO_FIELDS : MEMO_FIELDS,
+      delayMs: AUTOSAVE_MS,
+      current: () => {
+        const { title, content, due } = draftRef.current
+        return { title, content: withoutPlaceholders(content), due_date: due || null }
+      },
+      async store(fields, base) {
+        // A card being deleted has nothing left to save.
+        if (deleting.current) return 'gone'
+        setSaving(true)
+        try {
+          const saved = await api.updateProjectItem(loaded.id, fields, base)
+          keepCard(saved)
+          return saved
+        } catch (error) {
+          latest.current.onError(error)
+          return null
+        } finally {
+          setSaving(false)
+        }
+      },
+      // Another writer's title, body or due date, kept by the store, is shown in place of ours.
+      adoptStored(fields: StoredDraft) {
+        showDraft({
+          ...(fields.title !== undefined && { title: fields.title }),
+          ...(fields.content !== undefined && { content: fields.content }),
+          ...(fields.due_date !== undefined && { due: fields.due_date ?? '' }),
+        })
+        if (todo && fields.content !== undefined) showEntries(parseChecklist(fields.content))
+      },
+    })
   }
 
   useEffect(() => {
@@ -69,9 +117,9 @@ export function useNoteDraft({ itemId, fresh, onBack, onError }: NoteDraftOption
       const loaded = await api.getProjectItem(itemId)
       if (!live) return
       keepCard(loaded)
-      setDraft({ title: loaded.title, content: loaded.content, due: loaded.due_date ?? '', addText: '' })
-      entriesRef.current = parseChecklist(loaded.content)
-      setEntriesState(entriesRef.current)
+      showDraft({ title: loaded.title, content: loaded.content, due: loaded.due_date ?? '', addText: '' })
+      showEntries(parseChecklist(loaded.content))
+      startSaver(loaded)
       const { items } = await api.getProjectItems(loaded.project_id)
       if (live) setColor(itemColorOf(items, loaded))
     }
@@ -83,31 +131,12 @@ export function useNoteDraft({ itemId, fresh, onBack, onError }: NoteDraftOption
 
   /// Saves the draft (or the draft with the given content); true when nothing is left unsaved.
   const save = async (content?: string): Promise<boolean> => {
-    const stored = cardRef.current
-    if (!stored || deleting.current) return true
-    if (content === undefined && !isDirty(stored, draftRef.current)) return true
-    const { title, due } = draftRef.current
-    const body = withoutPlaceholders(content ?? draftRef.current.content)
-    setSaving(true)
-    try {
-      const input = stored.kind === 'todo' ? { title, content: body, due_date: due || null } : { title, content: body }
-      keepCard(await api.updateProjectItem(stored.id, input))
-      return true
-    } catch (error) {
-      latest.current.onError(error)
-      return false
-    } finally {
-      setSaving(false)
-    }
+    if (!cardRef.current || !saver.current || deleting.current) return true
+    if (content !== undefined) showDraft({ content })
+    return saver.current.saveNow()
   }
   const saveRef = useRef(save)
   saveRef.current = save
-
-  useEffect(() => {
-    if (!isDirty(card, draft)) return
-    const timer = setTimeout(() => void saveRef.current(), AUTOSAVE_MS)
-    return () => clearTimeout(timer)
-  }, [card, draft.title, draft.content, draft.due])
 
   const removeEmpty = async () => {
     deleting.current = true
@@ -134,13 +163,11 @@ export function useNoteDraft({ itemId, fresh, onBack, onError }: NoteDraftOption
   /// A todo's entries changed: the content is rewritten, and the card's completed flag follows at
   /// once when all entries are ticked (or no longer are).
   const setEntries = (next: ChecklistEntry[]): string => {
-    entriesRef.current = next
-    setEntriesState(next)
-    const content = serializeChecklist(next)
-    setDraft({ content })
+    showEntries(next)
     const stored = cardRef.current
-    const done = allChecked(next)
-    if (stored && done !== stored.completed) {
+    const { content, completed: done } = checklistPatch(next, stored?.completed ?? false)
+    setDraft({ content })
+    if (stored && done !== undefined) {
       api.updateProjectItem(stored.id, { completed: done }).then(
         (saved) => cardRef.current && keepCard({ ...cardRef.current, completed: saved.completed, completed_at: saved.completed_at }),
         (error) => latest.current.onError(error),

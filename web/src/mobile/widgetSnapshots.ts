@@ -7,7 +7,7 @@ import { invoke } from '../host/invoke'
 import { onCalendarDataChanged } from '../integrations/google/calendarCache'
 import { addMonths, gridYears, monthGrid, todayIso, type MonthGridCell } from '../integrations/google/calendarModel'
 import { loadGoogleEvents } from '../ui/home/googleEvents'
-import { getHolidays } from '../ui/home/holidays'
+import { getHolidays } from '../integrations/holidays'
 import { onRemoteChange } from '../ui/onRemoteChange'
 import { buildWidgetSnapshot, MEMO_CAP, TODO_CAP, type SnapshotEvent } from './widgetSnapshot'
 

@@ -1,5 +1,5 @@
 /// Folder colours: one palette colour per folder, dealt over the tree so neighbours differ.
-import { buildFolderTree, isActive, type TreeFolder } from './sidebar/folderTree'
+import { buildFolderTree, isActive, type TreeFolder } from '../data/folderTree'
 
 export const FOLDER_NAME_COLORS: readonly string[] = Array.from({ length: 10 }, (_, i) => `var(--folder-color-${i})`)
 

@@ -3,6 +3,7 @@ import { api } from '../data/api'
 import { errorText } from '../data/errorText'
 import { IS_MOBILE } from '../data/runtime'
 import { getServerBase, normalizeServerBase } from '../data/settings/settingsStore'
+import { followServerAddress } from '../data/sync/syncEngine'
 import { useLoadOnMount } from '../ui/kit/useLoadOnMount'
 import { useSavedFlag } from '../ui/kit/useSavedFlag'
 import '../ui/kit/dataSettings.css'
@@ -25,6 +26,7 @@ export function ServerSettings() {
     try {
       const cleaned = normalizeServerBase(input)
       await api.updateAppSettings({ server_url: cleaned })
+      await followServerAddress(cleaned)
       setInput(cleaned)
       showSaved()
     } catch (failure) {

@@ -4,7 +4,7 @@ import { cleanWebText } from '../../data/textHelpers'
 import { getAppSettings } from '../../data/settings/settingsStore'
 import { appFetch } from '../../host/appFetch'
 import { hasBuiltinAi, resolveBraveApiKey } from '../../integrations/company/builtinAi'
-import { frameExternalText } from '../externalText'
+import { frameExternalText, markExternalText } from '../externalText'
 
 export const BRAVE_ENDPOINT = 'https://api.search.brave.com/res/v1/web/search'
 export const DEFAULT_RESULT_COUNT = 5
@@ -99,7 +99,7 @@ export async function braveSearch(query: string, key: string, count = DEFAULT_RE
     const list = Array.isArray(answer?.web?.results) ? answer.web.results : []
     return { results: list.map(toWebResult), error: null }
   } catch (error) {
-    return { results: [], error: `${SERVICE_NAME} 요청 실패: ${error instanceof Error ? error.message : String(error)}` }
+    return { results: [], error: `Brave Search 요청 실패: ${error instanceof Error ? error.message : String(error)}` }
   }
 }
 
@@ -126,18 +126,20 @@ export async function webSearchSnippets(query: string, count = DEFAULT_RESULT_CO
   return results.length ? formatResultsForLlm(results) : null
 }
 
+const WEB_RESULTS = '웹 검색 결과'
+
 /// Result text (titles, descriptions, page excerpts) as the model must read it: the web wrote it.
 export function frameWebResults(text: string): string {
-  return frameExternalText('웹 검색 결과', text)
+  return frameExternalText(WEB_RESULTS, text)
 }
 
-/// The preamble that makes the model answer from the results and cite them, then the results
-/// framed as external text.
+/// The preamble that makes the model answer from the results and cite them, then the results between
+/// markers; the caller says they are external text.
 export function webGroundingContext(query: string, text: string): string {
   return (
     `아래는 '${query}'에 대한 웹 검색 결과다. 이 내용을 근거로 답하고, 인용한 사실에는 마크다운 링크로 출처를 달아라. ` +
     "답변에서 이 근거를 쓸 때는 '웹 검색 결과에 따르면…'처럼 웹 검색에서 나온 정보임을 명확히 밝혀라. 검색 결과에 없는 내용을 지어내지 마라." +
-    `\n\n${frameWebResults(text)}`
+    `\n\n${markExternalText(WEB_RESULTS, text)}`
   )
 }
 

@@ -32,14 +32,14 @@ export async function deleteAttachmentIfUnreferenced(address: string, options: R
   if (!names) return false
   if (options.currentText?.toLowerCase().includes(names.address)) return false
   if (await referencedElsewhere(names.address, options.excludeItemId ?? null)) return false
-  for (const name of [names.display, names.original, names.sidecar]) await vaultDeleteUnmarked(vaultRelOf(name)).catch(() => undefined)
-  await deleteIndexByRel(vaultRelOf(names.sidecar))
   const db = await getDb()
   const { rowsAffected } = await db.execute('DELETE FROM attachments WHERE display_path = ?', [vaultRelOf(names.display)])
   descriptionCache.delete(address)
   descriptionCache.delete(names.address)
-  if (rowsAffected === 0) return false
-  // Without it, a device that still has the sidecar would write the row back on its next sync.
-  await safeVault(() => writeTombstone(names.id, 'attachment'))
-  return true
+  // Without it, a device that still has the sidecar would write the row back on its next sync; it
+  // goes before the files, so that it travels no later than their deletions.
+  if (rowsAffected > 0) await safeVault(() => writeTombstone(names.id, 'attachment'))
+  for (const name of [names.display, names.original, names.sidecar]) await vaultDeleteUnmarked(vaultRelOf(name)).catch(() => undefined)
+  await deleteIndexByRel(vaultRelOf(names.sidecar))
+  return rowsAffected > 0
 }

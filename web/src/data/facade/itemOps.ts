@@ -132,10 +132,38 @@ function effectiveDate(input: ItemInput | null | undefined, stored: Row, column:
   return input && Object.hasOwn(input, column) ? input[column] : stored[column]
 }
 
-export async function updateProjectItem(id: number, input: ItemInput): Promise<ItemObject> {
+/// The copy of a card an editor's change started from: its `updated_at` and the text fields it edits.
+export interface ItemBase {
+  updated_at: string | null
+  title?: string
+  content?: string
+  due_date?: string | null
+}
+
+const BASE_FIELDS = ['title', 'content', 'due_date'] as const
+const sameValue = (a: unknown, b: unknown) => (a ?? null) === (b ?? null)
+
+// A field another writer changed since the base keeps its stored value; a field that would not
+// change is left out, so that nothing is written when nothing changes.
+function againstBase(input: ItemInput, stored: Row, base: ItemBase): ItemInput {
+  const moved = !sameValue(stored.updated_at, base.updated_at)
+  const kept: ItemInput = { ...input }
+  for (const field of BASE_FIELDS) {
+    if (!Object.hasOwn(kept, field)) continue
+    const changedElsewhere = moved && Object.hasOwn(base, field) && !sameValue(stored[field], base[field])
+    if (changedElsewhere || sameValue(stored[field], kept[field])) delete kept[field]
+  }
+  return kept
+}
+
+/// Changes the card and answers it as stored. With the `base` an editor started from, the change
+/// is merged on the same read: fields changed elsewhere since the base stay as stored (the answer
+/// shows them). Throws when the card does not exist.
+export async function updateProjectItem(id: number, change: ItemInput, base?: ItemBase): Promise<ItemObject> {
   // Read once with what the card's file needs; the update hands the new columns on.
   const stored = await readItemForFile(id)
   if (!stored) throw new Error(`Item ${id} not found`)
+  const input = base ? againstBase(change, stored, base) : change
   checkDateOrder(effectiveDate(input, stored, 'start_date'), effectiveDate(input, stored, 'due_date'))
   const updates = pickUpdates(input, PROJECT_ITEMS)
   const contentChanged = itemContentChanged(updates, stored)

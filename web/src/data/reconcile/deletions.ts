@@ -1,7 +1,7 @@
 /// Deletions between vault and database: tombstone files, vanished files, and the purge of rows a
 /// tombstone condemns.
 import { getDb } from '../db'
-import { vaultDelete, vaultDeleteDir, vaultRead, type VaultFile } from '../vaultBridge'
+import { takeReceivedDeletion, vaultDelete, vaultDeleteDir, vaultRead, type VaultFile } from '../vaultBridge'
 import { parseTombstone, type Tombstone } from '../vaultFiles'
 import { writeFolderMeta } from '../vaultFolderWriter'
 import { deleteIndexed, indexBelowDelete, type IndexEntityType } from '../vaultIndex'
@@ -140,7 +140,8 @@ const TOMBSTONE_OF: Partial<Record<IndexEntityType, Tombstone['type']>> = {
   attachment: 'attachment',
 }
 
-/// An indexed file is gone: a deletion when its tombstone says so, else the file is written again.
+/// An indexed file is gone: a deletion when its tombstone says so, else the file is written again
+/// unless a deletion received from another device removed it.
 export async function handleMissing(rel: string, batch: ImportBatch): Promise<boolean> {
   const db = await getDb()
   const [row] = await db.select<{ uid: string; entity_type: IndexEntityType }>(
@@ -159,6 +160,9 @@ export async function handleMissing(rel: string, batch: ImportBatch): Promise<bo
     await purge(batch, rel, tombstone, row.uid)
     return true
   }
+  // Another device deleted it and its tombstone has not arrived yet: the row waits for the
+  // tombstone (or for the file under a new name), since writing it back would undo the deletion.
+  if (takeReceivedDeletion(rel)) return false
   batch.after(rel, () => rewriteFromRow(row.entity_type, row.uid))
   return false
 }

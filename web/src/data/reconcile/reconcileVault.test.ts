@@ -5,6 +5,7 @@ import { api } from '../api'
 import { useTestKit } from '../testing/testKit'
 import { indexLines, vaultFileList } from '../testing/vaultListing'
 import { parseItemFile, serializeAttachmentSidecar, serializeFolderFile, serializeItemFile, serializeTombstone } from '../vaultFiles'
+import { vaultDeleteReceived } from '../vaultBridge'
 import { cardsRel, tombstoneRel } from '../vaultNames'
 import { dbTimeToMs, msToDbTime, msToRfc3339 } from '../vaultTime'
 import { EPOCH_DB_TIME } from './fileClass'
@@ -88,6 +89,17 @@ describe('reconcileVault', () => {
     await reconcileVault()
     expect(Boolean(row('SELECT id FROM project_items WHERE uid = ?', CARD_UID))).toBe(survives)
     expect(vaultFileList(kit).includes(cardRel())).toBe(survives)
+  })
+
+  it('a card file that a deletion from another device removed is not written back while its tombstone is on the way', async () => {
+    await importedCard()
+    await vaultDeleteReceived(cardRel())
+    await processRels([], [cardRel()])
+    expect(vaultFileList(kit)).not.toContain(cardRel())
+    put(tombstoneRel(CARD_UID), serializeTombstone({ type: 'item', deleted_at: shiftedUpdate(1000) }))
+    expect(await processRels([tombstoneRel(CARD_UID)], [])).toBe(true)
+    expect(row('SELECT id FROM project_items WHERE uid = ?', CARD_UID)).toBeUndefined()
+    expect(vaultFileList(kit)).not.toContain(cardRel())
   })
 
   it('a tombstone older than the row is dropped and the row keeps its file', async () => {

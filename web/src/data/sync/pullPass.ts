@@ -1,8 +1,8 @@
 /// One pull pass: the changes after the cursor, applied in an order that creates folders before
 /// their notes and deletes last, each settled by the conflict rule.
 import { SETTINGS_SYNC_REL } from '../settings/settingsPayload'
-import { applyRemoteDeletion, fetchAndApply, keepRemoteVersion, localWins } from './syncApply'
-import { getChanges, type ChangeRecord } from './syncClient'
+import { applyFetched, applyRemoteDeletion, keepRemoteVersion, localWins } from './syncApply'
+import { getChanges, getFile, type ChangeRecord } from './syncClient'
 import type { SyncPassContext } from './syncContext'
 import { isVirtualRel } from './syncFiles'
 import { getSyncCursor, getSyncStateAll, setSyncCursor, upsertSyncState, type SyncStateRow } from './syncState'
@@ -25,6 +25,19 @@ export function pullApplyOrder(change: ChangeRecord, rel: string | undefined): n
   if (change.deleted) return 5
   if (rel === undefined) return 1.5
   return applyOrder(rel)
+}
+
+function messageOf(error: unknown): string {
+  return error instanceof Error ? error.message : String(error)
+}
+
+// The server's version could not be fetched (network, server error): unlike a version that cannot be
+// applied, it may well arrive on the next try.
+class FetchFailure extends Error {
+  constructor(cause: unknown) {
+    super(messageOf(cause), { cause })
+    this.name = 'FetchFailure'
+  }
 }
 
 /// Applies one change of the feed; gives the local path when the local version won and must be pushed.
@@ -50,18 +63,23 @@ async function applyRemoteFile(
     await keepRemoteVersion(ctx, rel, change.fileId, state)
     return rel
   }
-  await fetchAndApply(ctx, change.fileId)
+  const remote = await getFile(ctx.connection, change.fileId).catch((error: unknown) => {
+    throw new FetchFailure(error)
+  })
+  await applyFetched(ctx, change.fileId, remote)
   return null
 }
 
-/// One pull pass; gives the paths whose local version won. A change that failed to apply holds the
-/// cursor just before it, so the next pass fetches it again instead of losing it.
+/// One pull pass; gives the paths whose local version won. The cursor moves past a change that failed
+/// to apply, which would fail the same way on every later pass, and the status shows the failure; a
+/// change whose file could not be fetched holds the cursor just before it, so the next pass asks again.
 export async function pullOnce(ctx: SyncPassContext): Promise<string[]> {
   const cursor = await getSyncCursor()
   const { seq, changes } = await getChanges(ctx.connection, cursor)
   if (changes.length === 0) {
     if (seq !== cursor) await setSyncCursor(seq)
-    if (getSyncStatus().channel === 'offline') setStatus({ channel: 'poll', error: null })
+    // A pass with nothing to apply completed too, so a fresh start shows when it last agreed.
+    setStatus({ lastSyncMs: Date.now(), ...(getSyncStatus().channel === 'offline' ? { channel: 'poll' as const, error: ctx.pullFailure } : {}) })
     return []
   }
   setStatus({ syncing: true })
@@ -72,18 +90,22 @@ export async function pullOnce(ctx: SyncPassContext): Promise<string[]> {
     .sort((a, b) => pullApplyOrder(a.change, a.rel) - pullApplyOrder(b.change, b.rel) || a.change.seq - b.change.seq)
 
   const pushBack: string[] = []
-  let firstFailedSeq = Infinity
+  let firstUnfetchedSeq = Infinity
+  let failure: string | null = null
   for (const { change, rel } of ordered) {
     if (ctx.stopped) return pushBack
     try {
       const back = await applyRemoteFile(ctx, change, rel, rel === undefined ? undefined : states.get(rel))
       if (back !== null) pushBack.push(back)
     } catch (error) {
-      console.error(`[sync] 원격 변경 적용 실패 (${change.fileId.slice(0, 8)}…):`, error)
-      firstFailedSeq = Math.min(firstFailedSeq, change.seq)
+      const what = `원격 변경 적용 실패 (${change.fileId.slice(0, 8)}…):`
+      console.error(`[sync] ${what}`, error)
+      if (error instanceof FetchFailure) firstUnfetchedSeq = Math.min(firstUnfetchedSeq, change.seq)
+      failure = `${what} ${messageOf(error)}`
     }
   }
-  await setSyncCursor(Number.isFinite(firstFailedSeq) ? Math.max(cursor, firstFailedSeq - 1) : seq)
-  setPassDone()
+  await setSyncCursor(Number.isFinite(firstUnfetchedSeq) ? Math.max(cursor, firstUnfetchedSeq - 1) : seq)
+  ctx.pullFailure = failure
+  setPassDone(ctx)
   return pushBack
 }

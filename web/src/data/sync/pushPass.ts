@@ -2,13 +2,12 @@
 /// then the conflicts the server answered, each settled by the conflict rule.
 import { currentSyncedSettingsText } from '../settings/settingsStore'
 import { SETTINGS_SYNC_REL } from '../settings/settingsPayload'
-import { vaultReadBytes } from '../vaultBridge'
 import { sha256Hex } from '../vaultNames'
 import { mapLimit } from './mapLimit'
 import { applyRemoteDeletion, fetchAndApply, keepRemoteVersion, localWins } from './syncApply'
 import { putFile, serverNow } from './syncClient'
 import type { SyncPassContext } from './syncContext'
-import { collectDirty, collectDirtyFor, type DirtyEntry } from './syncDetect'
+import { collectDirty, collectDirtyFor, readAttachmentBytes, type DirtyEntry } from './syncDetect'
 import { encryptEnvelope } from './syncEnvelope'
 import { timeAfterRemote } from './syncFiles'
 import { fileIdFor } from './syncKeys'
@@ -42,12 +41,7 @@ async function pushSettingsIfDirty(ctx: SyncPassContext, state: SyncStateRow | u
 // The bytes to send, or null when the file went away or cannot be read (reported, never failing the pass).
 async function bodyOf(entry: DirtyEntry): Promise<Uint8Array | null> {
   if (entry.kind === 'text') return encoder.encode(entry.text ?? '')
-  try {
-    return await vaultReadBytes(entry.rel)
-  } catch (error) {
-    console.warn(`[sync] 읽을 수 없는 파일이라 이번에 보내지 않습니다: ${entry.rel}`, error)
-    return null
-  }
+  return (await readAttachmentBytes(entry.rel)) ?? null
 }
 
 async function resolvePushConflict(ctx: SyncPassContext, conflict: Conflict): Promise<void> {
@@ -71,7 +65,7 @@ export async function pushOnce(ctx: SyncPassContext, rels?: string[]): Promise<v
   const { dirty, absent } = rels ? await collectDirtyFor(ctx, states, rels) : await collectDirty(ctx, states)
   const settingsPushed = await pushSettingsIfDirty(ctx, states.get(SETTINGS_SYNC_REL))
   if (dirty.length === 0 && absent.length === 0) {
-    if (settingsPushed) setPassDone()
+    if (settingsPushed) setPassDone(ctx)
     return
   }
   setStatus({ syncing: true, pendingCount: dirty.length + absent.length })
@@ -116,5 +110,5 @@ export async function pushOnce(ctx: SyncPassContext, rels?: string[]): Promise<v
       console.error(`[sync] push 충돌 해소 실패 (${conflict.rel}):`, error)
     }
   }
-  setPassDone({ pendingCount: 0 })
+  setPassDone(ctx, { pendingCount: 0 })
 }

@@ -4,13 +4,13 @@ import { uploadBytes } from '../attachments/attachmentFiles'
 import { classifyRel } from '../reconcile/fileClass'
 import { applyRemoteSettingsPayload, currentSyncedSettingsText } from '../settings/settingsStore'
 import { SETTINGS_SYNC_REL } from '../settings/settingsPayload'
-import { vaultDeleteUnmarked, vaultReadEntries, vaultWriteUnmarked } from '../vaultBridge'
+import { vaultDeleteReceived, vaultReadEntries, vaultWriteUnmarked } from '../vaultBridge'
 import { sha256Hex } from '../vaultNames'
 import { keepConflictCopy, needsConflictCopy } from './conflictCopy'
-import { getFile } from './syncClient'
+import { getFile, type RemoteFile } from './syncClient'
 import type { SyncPassContext } from './syncContext'
 import { decryptEnvelope } from './syncEnvelope'
-import { binaryHash, classifyFile, isVirtualRel, onServerClock } from './syncFiles'
+import { binaryHash, classifyFile, isVirtualRel } from './syncFiles'
 import { fileIdFor } from './syncKeys'
 import { getSyncState, upsertSyncState, type SyncStateRow } from './syncState'
 
@@ -22,7 +22,7 @@ export async function localWins(state: SyncStateRow | undefined, rel: string, re
   if (!state || state.deleted === 1 || classifyFile(rel) !== 'text') return false
   const [file] = await vaultReadEntries([rel])
   if (!file) return false
-  return sha256Hex(file.text) !== state.last_synced_hash && onServerClock(file.mtime_ms) > remoteUpdatedMs
+  return sha256Hex(file.text) !== state.last_synced_hash && file.mtime_ms > remoteUpdatedMs
 }
 
 interface RemoteVersion {
@@ -34,7 +34,11 @@ interface RemoteVersion {
 
 /// Fetches and decrypts the server's version; null when the server has no such file.
 async function fetchRemote(ctx: SyncPassContext, fileId: string): Promise<RemoteVersion | null> {
-  const remote = await getFile(ctx.connection, fileId)
+  return openRemote(ctx, fileId, await getFile(ctx.connection, fileId))
+}
+
+/// Decrypts a version fetched with `getFile`; null for none.
+async function openRemote(ctx: SyncPassContext, fileId: string, remote: RemoteFile | null): Promise<RemoteVersion | null> {
   if (!remote) return null
   const { rel, body } = await decryptEnvelope(ctx.connection.keys, fileId, remote.blob)
   // The cipher binds the bytes to the file id; these bind the path to it and refuse a version older
@@ -67,7 +71,15 @@ export async function keepRemoteVersion(ctx: SyncPassContext, rel: string, fileI
 
 /// Fetches, decrypts and applies the server's version; false when the server has no such file.
 export async function fetchAndApply(ctx: SyncPassContext, fileId: string): Promise<boolean> {
-  const remote = await fetchRemote(ctx, fileId)
+  return applyRemote(ctx, fileId, await fetchRemote(ctx, fileId))
+}
+
+/// Decrypts and applies a version fetched with `getFile`; false for none.
+export async function applyFetched(ctx: SyncPassContext, fileId: string, fetched: RemoteFile | null): Promise<boolean> {
+  return applyRemote(ctx, fileId, await openRemote(ctx, fileId, fetched))
+}
+
+async function applyRemote(ctx: SyncPassContext, fileId: string, remote: RemoteVersion | null): Promise<boolean> {
   if (!remote) return false
   const { rel, body, agreed } = remote
   const record = (hash: string | null) => upsertSyncState(rel, fileId, hash, remote.updatedMs, false)
@@ -106,7 +118,7 @@ export async function fetchAndApply(ctx: SyncPassContext, fileId: string): Promi
 
 /// Deletes the local copy of a file the server holds as deleted, and records the deletion.
 export async function applyRemoteDeletion(ctx: SyncPassContext, rel: string, fileId: string, remoteUpdatedMs: number): Promise<void> {
-  await vaultDeleteUnmarked(rel).catch(() => undefined)
+  await vaultDeleteReceived(rel).catch(() => undefined)
   ctx.hashCache.delete(rel)
   await upsertSyncState(rel, fileId, null, remoteUpdatedMs, true)
 }

@@ -116,11 +116,15 @@ function isChangeRecord(value: unknown): value is ChangeRecord {
   return typeof fileId === 'string' && FILE_ID.test(fileId) && Number.isSafeInteger(seq) && typeof updatedMs === 'number' && Number.isFinite(updatedMs)
 }
 
+/// A stored envelope with its time and sequence number.
+export interface RemoteFile {
+  blob: Uint8Array
+  updatedMs: number
+  seq: number
+}
+
 /// The stored envelope with its time and sequence number, or null when the server has no such file.
-export async function getFile(
-  connection: SyncConnection,
-  fileId: string,
-): Promise<{ blob: Uint8Array; updatedMs: number; seq: number } | null> {
+export async function getFile(connection: SyncConnection, fileId: string): Promise<RemoteFile | null> {
   const response = await checked(
     await httpFetch(`${syncBase(connection)}/files/${fileId}`, { headers: bearer(connection), connectTimeout: 10000, signal: passRequestLimit() }),
   )
@@ -200,9 +204,15 @@ function readWithTimeout<T>(read: Promise<T>): Promise<T> {
   return Promise.race([read, silence]).finally(() => clearTimeout(timer))
 }
 
-/// Reads the account's event stream, calling `onSeq` with each announced sequence number. Returns when
-/// the server ends the stream; fails when it stays silent for 90 s. `signal` ends the request.
-export async function openEvents(connection: SyncConnection, onSeq: (seq: number) => void, signal: AbortSignal): Promise<void> {
+/// Reads the account's event stream, calling `onOpen` once the server accepted it and `onSeq` with
+/// each announced sequence number. Returns when the server ends the stream; fails when it stays
+/// silent for 90 s. `signal` ends the request.
+export async function openEvents(
+  connection: SyncConnection,
+  onSeq: (seq: number) => void,
+  signal: AbortSignal,
+  onOpen: () => void = () => undefined,
+): Promise<void> {
   const response = await checked(
     await httpFetch(`${syncBase(connection)}/events`, {
       headers: { ...bearer(connection), Accept: 'text/event-stream' },
@@ -212,6 +222,7 @@ export async function openEvents(connection: SyncConnection, onSeq: (seq: number
   )
   if (!response.ok) throw new Error(`sync events HTTP ${response.status}`)
   if (!response.body) throw new Error('No response body')
+  onOpen()
   const reader = response.body.getReader()
   const decoder = new TextDecoder()
   let buffer = ''

@@ -1,10 +1,11 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { updateAppSettings } from '../settings/settingsStore'
+import { getAppSettings, updateAppSettings } from '../settings/settingsStore'
 import { useTestKit } from '../testing/testKit'
 import { pullOnce } from './pullPass'
 import { pushOnce } from './pushPass'
 import { openEvents, SyncAuthError } from './syncClient'
 import {
+  followServerAddress,
   FULL_SCAN_INTERVAL_MS,
   POLL_INTERVAL_MS,
   PUSH_IDLE_MS,
@@ -15,6 +16,7 @@ import {
   syncQueueIdle,
 } from './syncEngine'
 import { exportKeys } from './syncKeys'
+import { getSyncStateAll, upsertSyncState } from './syncState'
 import { getSyncStatus, resetSyncStatusForTests } from './syncStatus'
 
 // The passes and the stream are stood in for: these tests are about when the engine calls them.
@@ -223,6 +225,56 @@ describe('sync schedule', () => {
     expect(getSyncStatus()).toMatchObject({ enabled: true, channel: 'offline', error: 'sync changes HTTP 500' })
   })
 
+  // While the server does not answer, changed paths wait; the first sign that it answers again sends
+  // them, without the 30 s idle time or the 5-minute full scan.
+  it.each([
+    {
+      down: 'a push of waiting paths failed',
+      back: 'the event stream opens again',
+      async breakDown() {
+        push.mockRejectedValueOnce(new Error('sync put HTTP 503'))
+        await emitVault(['notes/a.md'])
+        await advance(PUSH_IDLE_MS)
+        expect(pushes()).toEqual(['["notes/a.md"]'])
+      },
+      async comeBack(stream: { opened: () => void }) {
+        stream.opened()
+        await advance(0)
+      },
+    },
+    {
+      down: 'a pull failed, and a path changed later',
+      back: 'the next poll pulls',
+      async breakDown() {
+        pull.mockRejectedValueOnce(new Error('sync changes HTTP 502'))
+        push.mockRejectedValueOnce(new Error('sync put HTTP 502'))
+        syncNow()
+        await advance(0)
+        expect(pushes()).toEqual(['full'])
+        await advance(POLL_INTERVAL_MS - PUSH_IDLE_MS / 2)
+        await emitVault(['notes/a.md'])
+      },
+      async comeBack() {
+        await advance(PUSH_IDLE_MS / 2)
+      },
+    },
+  ])('when $down, pushes the waiting paths as soon as $back', async ({ breakDown, comeBack }) => {
+    const stream = { opened: () => undefined as void }
+    events.mockImplementationOnce((_, __, ___, onOpen) => {
+      if (onOpen) stream.opened = onOpen
+      return new Promise<void>(() => undefined)
+    })
+    await startSync()
+    await advance(0)
+    pushes()
+    await breakDown()
+    expect(getSyncStatus().channel).toBe('offline')
+    await comeBack(stream)
+    expect(pushes()).toEqual(['["notes/a.md"]'])
+    await advance(PUSH_IDLE_MS)
+    expect(pushes()).toEqual([])
+  })
+
   it.each([
     ['keys that do not import', { sync_keys: '' }],
     ['sync switched off', { sync_enabled: '0' }],
@@ -234,6 +286,23 @@ describe('sync schedule', () => {
     await startSync()
     await advance(POLL_INTERVAL_MS)
     expect([pull.mock.calls.length, push.mock.calls.length, getSyncStatus().enabled, getSyncStatus().channel]).toEqual([0, 0, false, 'offline'])
+  })
+
+  it('moves a running sync to a changed server address, its agreements starting from nothing', async () => {
+    await startSync()
+    await advance(0)
+    pushes()
+    pull.mockClear()
+    await upsertSyncState('notes/a.md', 'f'.repeat(64), 'hash', 1, false)
+    vi.useRealTimers()
+    await followServerAddress('http://127.0.0.1:9')
+    expect(pull.mock.calls.length).toBe(0)
+    await followServerAddress('http://127.0.0.1:10')
+    vi.useFakeTimers()
+    await advance(0)
+    expect((await getAppSettings()).sync_server_url).toBe('http://127.0.0.1:10')
+    expect([pull.mock.calls.map(([ctx]) => ctx.connection.baseUrl), pushes()]).toEqual([['http://127.0.0.1:10'], ['full']])
+    expect((await getSyncStateAll()).size).toBe(0)
   })
 
   it('does nothing once stopped, even with a pass already scheduled', async () => {

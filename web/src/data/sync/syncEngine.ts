@@ -6,7 +6,7 @@ import { syncPush } from '../ports/syncPush'
 import { syncStatus as syncStatusPort } from '../ports/syncStatus'
 import { syncControl } from '../ports/vaultFollowers'
 import { IS_MOBILE } from '../runtime'
-import { getAppSettings, onSyncedSettingsChanged } from '../settings/settingsStore'
+import { getAppSettings, onSyncedSettingsChanged, updateAppSettings } from '../settings/settingsStore'
 import { announceConflictCopies } from './conflictCopy'
 import { pullOnce } from './pullPass'
 import { pushOnce } from './pushPass'
@@ -28,6 +28,8 @@ export const SSE_BACKOFF_MAX_MS = 60000
 export const SSE_MIN_RECONNECT_MS = 1000
 
 interface EngineContext extends SyncPassContext {
+  /// Set by a failed pass, cleared by the next sign that the server answers again.
+  down: boolean
   abort: AbortController | null
   timers: Set<ReturnType<typeof setTimeout>>
   /// Sleeps of the stream loop, woken when the run stops.
@@ -57,6 +59,12 @@ function later(ctx: EngineContext, ms: number, fire: () => void): ReturnType<typ
   return timer
 }
 
+function cancel(ctx: EngineContext, timer: ReturnType<typeof setTimeout> | null): void {
+  if (timer === null) return
+  clearTimeout(timer)
+  ctx.timers.delete(timer)
+}
+
 function sleep(ctx: EngineContext, ms: number): Promise<void> {
   return new Promise((resolve) => {
     const wake = () => {
@@ -76,7 +84,26 @@ function handleSyncError(ctx: EngineContext, error: unknown): void {
     if (current === ctx) void stopSync()
     return
   }
+  ctx.down = true
   setStatus({ error: error instanceof Error ? error.message : String(error), syncing: false, channel: 'offline' })
+}
+
+/// The server answers again: what changed while it did not goes now, not after the idle time or
+/// the next full scan.
+function cameBack(ctx: EngineContext): void {
+  if (!ctx.down || ctx.stopped) return
+  ctx.down = false
+  pushWaiting(ctx)
+}
+
+// A push pass whose paths, when it fails, wait for the next push instead of the next full scan.
+async function pushKeepingPaths(ctx: EngineContext, rels?: string[]): Promise<void> {
+  try {
+    await pushOnce(ctx, rels)
+  } catch (error) {
+    if (rels && !ctx.stopped) for (const rel of rels) waitingRels.add(rel)
+    throw error
+  }
 }
 
 function schedulePush(ctx: EngineContext, delay: number, rels?: string[]): void {
@@ -84,7 +111,8 @@ function schedulePush(ctx: EngineContext, delay: number, rels?: string[]): void 
     enqueue(async () => {
       if (ctx.stopped) return
       try {
-        await pushOnce(ctx, rels)
+        await pushKeepingPaths(ctx, rels)
+        cameBack(ctx)
       } catch (error) {
         handleSyncError(ctx, error)
       }
@@ -98,7 +126,8 @@ function schedulePull(ctx: EngineContext): void {
     if (ctx.stopped) return
     try {
       const pushBack = await pullOnce(ctx)
-      if (pushBack.length > 0 && !ctx.stopped) await pushOnce(ctx, pushBack)
+      if (pushBack.length > 0 && !ctx.stopped) await pushKeepingPaths(ctx, pushBack)
+      cameBack(ctx)
     } catch (error) {
       handleSyncError(ctx, error)
     }
@@ -106,7 +135,7 @@ function schedulePull(ctx: EngineContext): void {
 }
 
 function pushWaiting(ctx: EngineContext): void {
-  if (pushTimer !== null) clearTimeout(pushTimer)
+  cancel(ctx, pushTimer)
   pushTimer = null
   const rels = [...waitingRels]
   waitingRels.clear()
@@ -116,7 +145,7 @@ function pushWaiting(ctx: EngineContext): void {
 function onVaultChanged(ctx: EngineContext, payload: unknown): void {
   if (!Array.isArray(payload)) return
   for (const rel of payload) if (typeof rel === 'string') waitingRels.add(rel)
-  if (pushTimer !== null) clearTimeout(pushTimer)
+  cancel(ctx, pushTimer)
   const delay = Date.now() < flushUntil ? PUSH_FLUSH_DEBOUNCE_MS : PUSH_IDLE_MS
   pushTimer = later(ctx, delay, () => pushWaiting(ctx))
 }
@@ -140,6 +169,7 @@ async function sseLoop(ctx: EngineContext): Promise<void> {
           )
         },
         abort.signal,
+        () => cameBack(ctx),
       )
       backoff = SSE_BACKOFF_MS
       const early = SSE_MIN_RECONNECT_MS - (Date.now() - openedAt)
@@ -210,7 +240,7 @@ async function startNow(): Promise<void> {
     setStatus({ enabled: false, channel: 'offline' })
     return
   }
-  const ctx: EngineContext = { ...newPassContext(connection), abort: null, timers: new Set(), wakers: new Set(), unsubscribes: [] }
+  const ctx: EngineContext = { ...newPassContext(connection), down: false, abort: null, timers: new Set(), wakers: new Set(), unsubscribes: [] }
   current = ctx
   setStatus({ enabled: true, error: null })
   ctx.unsubscribes.push(await listen<unknown>('vault-changed', (event) => onVaultChanged(ctx, event.payload)))
@@ -245,6 +275,18 @@ export function syncNow(): void {
   if (!current) return
   schedulePull(current)
   schedulePush(current, 0)
+}
+
+/// Moves a running sync to a new server address, as connecting to it does: that server knows nothing
+/// of this device, so the agreements start from nothing. Nothing when sync is off, the address is
+/// empty or it is the sync's own already.
+export async function followServerAddress(address: string): Promise<void> {
+  const settings = await getAppSettings()
+  if (settings.sync_enabled !== '1' || !address || settings.sync_server_url.trim() === address) return
+  await stopSync()
+  await clearSyncState()
+  await updateAppSettings({ sync_server_url: address })
+  await startSync()
 }
 
 /// Pushes the waiting vault paths now, and for 5 s lets further changes wait only 1 s.

@@ -1,6 +1,5 @@
 /// How the engine treats a path: text files travel as UTF-8, attachments as bytes once, anything
 /// else stays on the device. Virtual paths ("$settings/app.json") take their own road.
-import { getServerTimeOffsetMs } from './syncClient'
 import type { SyncStateRow } from './syncState'
 
 export type SyncFileClass = 'text' | 'binary' | 'unsupported'
@@ -19,12 +18,6 @@ export function classifyFile(rel: string): SyncFileClass {
 /// The stored hash of an attachment: it is compared by size alone, and sent only once.
 export function binaryHash(size: number): string {
   return `bin:${size}`
-}
-
-/// A local file time on the server's clock, so that a device whose clock is behind still dates its
-/// fresh edits after the versions it has seen.
-export function onServerClock(localMs: number): number {
-  return localMs + getServerTimeOffsetMs()
 }
 
 /// The time to send for a file: after the deletion it revives, when its state says deleted.

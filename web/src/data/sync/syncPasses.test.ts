@@ -1,4 +1,4 @@
-import { existsSync, mkdirSync, readFileSync, utimesSync, writeFileSync } from 'node:fs'
+import { existsSync, mkdirSync, readFileSync, rmSync, utimesSync, writeFileSync } from 'node:fs'
 import path from 'node:path'
 import { beforeEach, describe, expect, it } from 'vitest'
 import type { FakeSyncServer } from '@fakes/fakeSyncServer'
@@ -16,6 +16,7 @@ import { pullApplyOrder, pullOnce } from './pullPass'
 import { pushOnce } from './pushPass'
 import type { SyncKeys } from './syncKeys'
 import { getSyncCursor } from './syncState'
+import { getSyncStatus } from './syncStatus'
 
 const KEYS: SyncKeys = {
   accountId: '1'.repeat(64),
@@ -106,27 +107,6 @@ describe('sync between two devices', () => {
     expect([cards(A), cards(B), fake.log('put').length]).toEqual([both, both, puts])
   })
 
-  it('lets a fresh edit from a device whose clock is slow win, using the server time', async () => {
-    await on(A, async () => {
-      const folder = await api.createProject({ name: 'Clock' })
-      await api.createProjectItem(folder.id, { kind: 'memo', title: 'Note', content: 'v0' })
-    })
-    await syncRound(A)
-    await syncRound(B)
-    await on(A, () => api.updateProjectItem(itemId(A, 'Note'), { content: 'older, from A' }))
-    await syncRound(A)
-    // B edits after A, but its clock runs ten minutes behind the server's.
-    fake.skewMs = 600_000
-    await on(B, () => api.updateProjectItem(itemId(B, 'Note'), { content: 'newer, from B' }))
-    setMtime(B, relOfItem(B, 'Note'), Date.now() - 600_000)
-    await syncRound(B)
-    fake.skewMs = 0
-    await syncRound(A)
-    // B never saw A's edit before its own replaced it, so A's text stays as a copy.
-    const both = ['Note:newer, from B', 'Note (충돌 사본):older, from A']
-    expect([cards(A), cards(B)]).toEqual([both, both])
-  })
-
   it('keeps a deleted card deleted on both devices, its search cards with it', async () => {
     await on(A, async () => {
       const folder = await api.createProject({ name: 'Work' })
@@ -200,32 +180,73 @@ describe('sync between two devices', () => {
     expect(sent).toEqual([true, false])
   })
 
-  it('fetches a change again after it failed to apply instead of moving past it', async () => {
+  it.each([
+    { failure: 'a version whose envelope does not open', moves: true },
+    { failure: 'a write the vault refuses', moves: true },
+    { failure: 'a fetch the server answers with 500', moves: false },
+  ])('after $failure, moves the cursor past it: $moves, and shows the failure', async ({ failure, moves }) => {
     await on(A, async () => {
       const folder = await api.createProject({ name: 'Retry' })
       await api.createProjectItem(folder.id, { kind: 'memo', title: 'Late', content: 'arrives' })
     })
     await syncRound(A)
     env.use(B)
-    const realWrite = env.bridge
-    let refused = 0
     const vaultInvoke = B.vault.invoke.bind(B.vault)
-    realWrite.handle('vault_write', (payload, call) => {
-      if (String((payload as { rel: string }).rel).includes('Late.')) {
-        refused++
-        throw '파일 쓰기 실패: 디스크가 가득 찼습니다'
-      }
-      return vaultInvoke('vault_write', payload, call.headers)
-    })
+    if (failure.startsWith('a version')) fake.forge(KEYS.accountId, 'f'.repeat(64), Buffer.from('not an envelope'), Date.now())
+    if (failure.startsWith('a write')) {
+      env.bridge.handle('vault_write', (payload, call) => {
+        if (String((payload as { rel: string }).rel).includes('Late.')) throw '파일 쓰기 실패: 허용되지 않은 이름입니다'
+        return vaultInvoke('vault_write', payload, call.headers)
+      })
+    }
+    let refusals = failure.startsWith('a fetch') ? 1 : 0
+    fake.chaos = (kind) => (kind === 'files' && refusals-- > 0 ? 500 : null)
     await pullOnce(contexts.get(B)!)
-    expect(refused).toBe(1)
-    expect(await getSyncCursor()).toBeLessThan(fake.seq)
+    expect(getSyncStatus().error).toMatch(/^원격 변경 적용 실패 \([0-9a-f]{8}…\): /)
+    expect(await getSyncCursor() === fake.seq).toBe(moves)
 
-    realWrite.handle('vault_write', (payload, call) => vaultInvoke('vault_write', payload, call.headers))
+    // The next pass asks for what it could not fetch, and nothing more for what can never apply.
+    const fetchesBefore = fake.log('files').length
     await pullOnce(contexts.get(B)!)
+    expect(fake.log('files').length > fetchesBefore).toBe(!moves)
     expect(await getSyncCursor()).toBe(fake.seq)
     await reconcileVault()
-    expect(cards(B)).toContain('Late:arrives')
+    expect(cards(B).includes('Late:arrives')).toBe(failure !== 'a write the vault refuses')
+  })
+
+  it('counts a pull with nothing new as a completed pass, so a fresh start shows its time', async () => {
+    env.use(A)
+    expect(getSyncStatus().lastSyncMs).toBeNull()
+    expect(await pullOnce(contexts.get(A)!)).toEqual([])
+    expect(getSyncStatus().lastSyncMs).not.toBeNull()
+  })
+
+  it('pushes the paths of a vault event past a new month folder among them', async () => {
+    env.use(A)
+    const names = attachmentNames('2026-04', '00aa00aa00aa00ac', 'png')
+    await uploadBytes(names.display, new Blob([new Uint8Array([137, 80, 78, 71])]))
+    const card = 'notes/Pics.00000000000000b1/p.00000000000000b2.md'
+    mkdirSync(path.join(A.vault.root, 'notes/Pics.00000000000000b1'), { recursive: true })
+    writeFileSync(path.join(A.vault.root, card), 'picture')
+    await pushOnce(contexts.get(A)!, ['attachments/2026-04', vaultRelOf(names.display), card])
+    expect(getSyncStatus().error).toBeNull()
+    await on(B, () => pullOnce(contexts.get(B)!))
+    expect([card, vaultRelOf(names.display)].map((rel) => existsSync(path.join(B.vault.root, rel)))).toEqual([true, true])
+  })
+
+  it("sends a deleted card's tombstone before the deletion, though only the card file's event came", async () => {
+    await on(A, async () => {
+      const folder = await api.createProject({ name: 'Gone' })
+      await api.createProjectItem(folder.id, { kind: 'memo', title: 'Soon' })
+    })
+    await syncRound(A)
+    const rel = relOfItem(A, 'Soon')
+    await on(A, () => api.deleteProjectItem(itemId(A, 'Soon')))
+    const putsBefore = fake.log('put').length
+    await on(A, () => pushOnce(contexts.get(A)!, [rel]))
+    expect(fake.log('put').slice(putsBefore).map((put) => put.headers['x-deleted'])).toEqual(['0', '1'])
+    await syncRound(B)
+    expect(cards(B)).toEqual([])
   })
 
   it('files a card made after a pulled folder rename under the new name', async () => {
@@ -248,6 +269,43 @@ describe('sync between two devices', () => {
     await reconcileVault()
     await api.createProjectItem(folder.id, { kind: 'memo', title: 'After' })
     expect(relOfItem(B, 'After')).toMatch(new RegExp(`^notes/Renamed\\.${folder.uid}/After\\.[0-9a-f]{16}\\.md$`))
+  })
+})
+
+describe('times sent to the server', () => {
+  const SKEW_MS = 600_000
+  const TEXT = 'notes/T.00000000000000a1/n.00000000000000a2.md'
+  const IMAGE = 'attachments/2026-03/00aa00aa00aa00ab.png'
+
+  // Text files and a full scan's attachments go by the file's own time, as every peer compares them;
+  // only what has no file time of its own (a deletion, an attachment seen by its event) by the server's.
+  it.each([
+    { change: 'a text file found by the full scan', rel: TEXT, targeted: false, deleted: false, clock: 'file' },
+    { change: 'a text file named by its vault event', rel: TEXT, targeted: true, deleted: false, clock: 'file' },
+    { change: 'an attachment found by the full scan', rel: IMAGE, targeted: false, deleted: false, clock: 'file' },
+    { change: 'an attachment named by its vault event', rel: IMAGE, targeted: true, deleted: false, clock: 'server' },
+    { change: 'a deletion', rel: TEXT, targeted: true, deleted: true, clock: 'server' },
+  ])('sends $change with the $clock time while the server clock is 10 minutes ahead', async ({ rel, targeted, deleted, clock }) => {
+    env.use(A)
+    const ctx = contexts.get(A)!
+    fake.skewMs = SKEW_MS
+    await pullOnce(ctx)
+    const file = path.join(A.vault.root, rel)
+    mkdirSync(path.dirname(file), { recursive: true })
+    writeFileSync(file, rel === TEXT ? 'text' : Buffer.from([137, 80, 78, 71]))
+    // Whole seconds, which every file system keeps exactly.
+    const fileMs = Math.floor(Date.now() / 1000) * 1000 - 3_600_000
+    setMtime(A, rel, fileMs)
+    if (deleted) {
+      await pushOnce(ctx)
+      rmSync(file)
+    }
+    await pushOnce(ctx, targeted ? [rel] : undefined)
+    const put = fake.log('put').at(-1)!
+    expect(put.headers['x-deleted']).toBe(deleted ? '1' : '0')
+    const sent = Number(put.headers['x-updated-ms'])
+    if (clock === 'file') expect(sent).toBe(fileMs)
+    else expect(Math.abs(sent - (Date.now() + SKEW_MS))).toBeLessThan(5000)
   })
 })
 

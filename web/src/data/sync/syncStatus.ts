@@ -1,5 +1,6 @@
 /// The engine's status for the page: one object, copied to every listener after each change.
 import { getServerTimeOffsetMs } from './syncClient'
+import type { SyncPassContext } from './syncContext'
 
 export type SyncChannel = 'offline' | 'poll' | 'sse'
 
@@ -42,12 +43,13 @@ export function setStatus(patch: Partial<SyncStatus>): void {
   for (const listener of listeners) listener(getSyncStatus())
 }
 
-/// The status after a pass that finished: not syncing, no error, and polling if it was offline.
-export function setPassDone(extra: Partial<SyncStatus> = {}): void {
+/// The status after a pass that finished: not syncing, no error but a pulled change that could not
+/// be applied, and polling if it was offline.
+export function setPassDone(ctx: SyncPassContext, extra: Partial<SyncStatus> = {}): void {
   setStatus({
     syncing: false,
     lastSyncMs: Date.now(),
-    error: null,
+    error: ctx.pullFailure,
     ...(status.channel === 'offline' ? { channel: 'poll' as const } : {}),
     ...extra,
   })

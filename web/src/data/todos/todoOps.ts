@@ -2,7 +2,7 @@
 /// todos (free detail text) and folders' todo cards (checklists). Every write notifies the panel's
 /// listeners.
 import { api } from '../api'
-import { allChecked, formatChecklistCompletedAt, parseChecklist, serializeChecklist, toggleChecklistItem, type ChecklistEntry } from '../checklist'
+import { checklistPatch, formatChecklistCompletedAt, parseChecklist, serializeChecklist, toggleChecklistItem, type ChecklistEntry } from '../checklist'
 import { getDb } from '../db'
 import { ensureInboxProject } from '../facade/inboxProject'
 import { buildProjectPath, type FolderNode } from '../folderGraph'
@@ -127,21 +127,20 @@ async function checklistOf(card: ItemObject): Promise<ChecklistEntry[]> {
   return parseChecklist(card.content)
 }
 
-async function saveChecklist(card: ItemObject, entries: ChecklistEntry[], completed?: boolean): Promise<ItemObject> {
-  const content = serializeChecklist(entries)
-  return notified(api.updateProjectItem(card.id, completed === undefined ? { content } : { content, completed }))
+async function saveChecklist(card: ItemObject, patch: { content: string; completed?: boolean }): Promise<ItemObject> {
+  return notified(api.updateProjectItem(card.id, patch))
 }
 
 /// Puts a new open entry first and reopens the card.
 export async function addItemToFolderCard(card: ItemObject, entry: EntryInput): Promise<ItemObject> {
   const entries = await checklistOf(card)
-  return saveChecklist(card, [newEntry(composeEntryText(entry.title, entry.detail), entry.due), ...entries], false)
+  return saveChecklist(card, checklistPatch([newEntry(composeEntryText(entry.title, entry.detail), entry.due), ...entries]))
 }
 
 /// Ticks or unticks the entry; the card is completed exactly when every entry is checked.
 export async function toggleFolderCardItem(card: ItemObject, index: number): Promise<ItemObject> {
   const entries = toggleChecklistItem(await checklistOf(card), index)
-  return saveChecklist(card, entries, allChecked(entries))
+  return saveChecklist(card, checklistPatch(entries))
 }
 
 export async function updateFolderCard(card: ItemObject, patch: { title: string; due: string | null; showOnCalendar: boolean }): Promise<ItemObject> {
@@ -155,7 +154,7 @@ export async function updateFolderCardItem(card: ItemObject, index: number, entr
   const { due: _old, ...kept } = entries[index]
   const changed: ChecklistEntry = { ...kept, text: composeEntryText(entry.title, entry.detail) }
   if (entry.due) changed.due = entry.due
-  return saveChecklist(card, entries.map((current, i) => (i === index ? changed : current)))
+  return saveChecklist(card, { content: serializeChecklist(entries.map((current, i) => (i === index ? changed : current))) })
 }
 
 /// Removes the entry; an emptied card is open.
@@ -163,5 +162,5 @@ export async function deleteFolderCardItem(card: ItemObject, index: number): Pro
   const entries = await checklistOf(card)
   if (index < 0 || index >= entries.length) return card
   const rest = entries.filter((_entry, i) => i !== index)
-  return saveChecklist(card, rest, allChecked(rest))
+  return saveChecklist(card, checklistPatch(rest))
 }

@@ -5,7 +5,7 @@ import fs from 'node:fs'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
 import type BetterSqlite3 from 'better-sqlite3'
-import { NOT_FOUND } from '../invoke'
+import { NOT_A_FILE, NOT_FOUND } from '../invoke'
 
 export interface FakeVault {
   /// The vault root (a temporary folder).
@@ -326,6 +326,7 @@ export function createFakeVault(database?: () => BetterSqlite3.Database): FakeVa
       const rel = text(payload, 'rel', 'vault_read_bytes')
       const file = resolveVaultRel(root, rel)
       if (!fs.existsSync(file)) throw { message: `파일이 없습니다: ${rel}`, code: NOT_FOUND }
+      if (fs.statSync(file).isDirectory()) throw { message: '파일 읽기 실패: Is a directory', code: NOT_A_FILE }
       const bytes = fs.readFileSync(file)
       return bytes.buffer.slice(bytes.byteOffset, bytes.byteOffset + bytes.byteLength)
     },

@@ -65,7 +65,7 @@ describe('dragging a link', () => {
       expect(portOf(2, 'in').classList.contains('snap-target')).toBe(true)
       expect(document.querySelector('.board-edge-preview')).not.toBeNull()
     })
-    expect(props.onAddDep).toHaveBeenCalledWith(1, 2)
+    expect(props.controller.onAddDep).toHaveBeenCalledWith(1, 2)
     expect(document.querySelector('.board-edge-preview')).toBeNull()
     expect(document.querySelector('.board-link-menu')).toBeNull()
   })
@@ -77,7 +77,7 @@ describe('dragging a link', () => {
     const props = boardProps([memo(), todo()], deps)
     render(<TaskBoardView {...props} />)
     await linkDrag(1, at, under(), () => expect(document.querySelector('.snap-target')).toBeNull())
-    expect(props.onAddDep).not.toHaveBeenCalled()
+    expect(props.controller.onAddDep).not.toHaveBeenCalled()
     expect(document.querySelector('.board-link-menu')).toBeNull()
   })
 
@@ -97,11 +97,11 @@ describe('dragging a link', () => {
     const { rerender } = render(<TaskBoardView {...props} />)
     const ext = () => document.querySelector('[data-ext-port="10"]')
     await linkDrag(1, { x: 1100, y: 840 }, ext())
-    expect(props.onAddCrossLink).toHaveBeenCalledWith(1, 10)
-    vi.mocked(props.onAddCrossLink).mockClear()
+    expect(props.controller.onAddCrossLink).toHaveBeenCalledWith(1, 10)
+    vi.mocked(props.controller.onAddCrossLink).mockClear()
     rerender(<TaskBoardView {...props} crossLinks={[link(1, 1, 10)]} />)
     await linkDrag(1, { x: 1100, y: 840 }, ext())
-    expect(props.onAddCrossLink).not.toHaveBeenCalled()
+    expect(props.controller.onAddCrossLink).not.toHaveBeenCalled()
   })
 
   it("asks for a memo link on a press and release on a todo's in-port, not on a memo's", async () => {
@@ -113,7 +113,7 @@ describe('dragging a link', () => {
         fireEvent.pointerUp(portOf(id, 'in'), { pointerId: 2, clientX: 700 + travel, clientY: 445 })
       })
     }
-    expect(vi.mocked(props.onRequestMemoLink).mock.calls).toEqual([[2]])
+    expect(vi.mocked(props.controller.onRequestMemoLink).mock.calls).toEqual([[2]])
   })
 })
 
@@ -134,7 +134,7 @@ describe('arrows', () => {
     expect(dep.querySelector('.board-edge-delete')).toBeNull()
     await act(async () => fireEvent.click(dep.querySelector('.board-edge-hit')!))
     await act(async () => fireEvent.click(dep.querySelector('.board-edge-delete')!))
-    expect(props.onRemoveDep).toHaveBeenCalledWith(1, 2)
+    expect(props.controller.onRemoveDep).toHaveBeenCalledWith(1, 2)
     expect(dep.querySelector('.board-edge-delete')).toBeNull()
   })
 
@@ -162,12 +162,12 @@ describe('external cards', () => {
       fireEvent.pointerMove(card, { pointerId: 3, clientX: 552, clientY: 211 })
       fireEvent.pointerUp(card, { pointerId: 3, clientX: 552, clientY: 211 })
     })
-    expect(props.onMoveExternalItem).toHaveBeenCalledWith(10, 522, 201)
+    expect(props.controller.onMoveExternalItem).toHaveBeenCalledWith(10, 522, 201)
     await act(async () => {
       fireEvent.pointerDown(card, { button: 0, pointerId: 4, clientX: 450, clientY: 150 })
       fireEvent.pointerUp(card, { pointerId: 4, clientX: 452, clientY: 151 })
     })
-    expect(props.onOpenExternalItem).toHaveBeenCalledWith(5, 10)
+    expect(props.controller.onOpenExternalItem).toHaveBeenCalledWith(5, 10)
   })
 
   it("give local cards a badge of the first one's folder that opens it", async () => {
@@ -180,7 +180,7 @@ describe('external cards', () => {
     expect(badge.textContent).toBe('자료 +1')
     expect(badge.style.getPropertyValue('--ext-accent')).toBe('var(--folder-color-3)')
     await act(async () => fireEvent.click(badge))
-    expect(props.onOpenExternalItem).toHaveBeenCalledWith(5, 10)
+    expect(props.controller.onOpenExternalItem).toHaveBeenCalledWith(5, 10)
   })
 })
 
@@ -194,11 +194,11 @@ describe('the link menu', () => {
   it('makes a memo at the point, links it from the source and opens its editor', async () => {
     const created = makeItem(7, { pos_x: 600, pos_y: 655 })
     const props = boardProps([memo()])
-    props.onCreateItem = vi.fn(async () => created)
+    props.controller.onCreateItem = vi.fn(async () => created)
     const { rerender } = await openMenu(memo(), props)
     await act(async () => fireEvent.click(screen.getByTitle('이 위치에 메모를 만들고 연결')))
-    expect(props.onCreateItem).toHaveBeenCalledWith('memo', '', { x: 600, y: 655 })
-    expect(props.onAddDep).toHaveBeenCalledWith(1, 7)
+    expect(props.controller.onCreateItem).toHaveBeenCalledWith('memo', '', { x: 600, y: 655 })
+    expect(props.controller.onAddDep).toHaveBeenCalledWith(1, 7)
     // The host's reloaded list brings the new card; its editor is open by then.
     await act(async () => rerender(<TaskBoardView {...props} items={[memo(), created]} />))
     expect(document.querySelector('.board-card-editor.memo')).not.toBeNull()
@@ -208,7 +208,7 @@ describe('the link menu', () => {
     const { props } = await openMenu(todo())
     expect([...document.querySelectorAll('.board-link-menu button')].map((button) => button.textContent?.trim())).toEqual(['메모', '다른 폴더 연결'])
     await act(async () => fireEvent.click(screen.getByTitle('다른 폴더의 카드와 연결')))
-    expect(props.onRequestCrossLink).toHaveBeenCalledWith(2, { x: 600, y: 700 })
+    expect(props.controller.onRequestCrossLink).toHaveBeenCalledWith(2, { x: 600, y: 700 })
     expect(document.querySelector('.board-link-menu')).toBeNull()
   })
 
@@ -228,7 +228,7 @@ describe('generated todo cards', () => {
   it("drop a closed generation's late answer, and create the applied one at the point, linked from the memo", async () => {
     const created = makeItem(8, { kind: 'todo' })
     const props = boardProps([memo()])
-    props.onCreateItem = vi.fn(async () => created)
+    props.controller.onCreateItem = vi.fn(async () => created)
     render(<TaskBoardView {...props} />)
     const todoButton = () => screen.getByTitle('메모 내용으로 할 일 카드를 만들어 연결 (미리보기 후 적용)')
 
@@ -256,16 +256,16 @@ describe('generated todo cards', () => {
 
     await act(async () => fireEvent.click(screen.getByRole('button', { name: /적용/ })))
     await settle()
-    expect(props.onCreateItem).toHaveBeenCalledWith('todo', '후속 작업', { x: 600, y: 655 }, '- [ ] 정리하기\n- [ ] 공유하기')
-    expect(props.onAddDep).toHaveBeenCalledWith(1, 8)
+    expect(props.controller.onCreateItem).toHaveBeenCalledWith('todo', '후속 작업', { x: 600, y: 655 }, '- [ ] 정리하기\n- [ ] 공유하기')
+    expect(props.controller.onAddDep).toHaveBeenCalledWith(1, 8)
     expect(document.querySelector('.board-card-editor')).toBeNull()
   })
 
   it('from the clipboard show the text and send it only on the go-ahead, placed as a new card', async () => {
     const props = boardProps([])
-    props.onCreateItem = vi.fn(async () => makeItem(9, { kind: 'todo' }))
+    props.controller.onCreateItem = vi.fn(async () => makeItem(9, { kind: 'todo' }))
     render(<TaskBoardView {...props} />)
-    const start = vi.mocked(props.onRegisterClipboardTodo).mock.calls.at(-1)![0]!
+    const start = (text: string) => props.ref.current!.clipboardTodo(text)
     ai.fake().script({}, answer('배포', '서버 점검하기'))
     await act(async () => start('서버 점검\n암호: hunter2'))
     const source = screen.getByLabelText<HTMLTextAreaElement>('보낼 내용')
@@ -279,7 +279,7 @@ describe('generated todo cards', () => {
     await act(async () => fireEvent.click(screen.getByRole('button', { name: /적용/ })))
     await settle()
     // The board's scroll box has no size in jsdom: the new-card place is the canvas corner.
-    expect(props.onCreateItem).toHaveBeenCalledWith('todo', '배포', { x: 0, y: 0 }, '- [ ] 서버 점검하기')
-    expect(props.onAddDep).not.toHaveBeenCalled()
+    expect(props.controller.onCreateItem).toHaveBeenCalledWith('todo', '배포', { x: 0, y: 0 }, '- [ ] 서버 점검하기')
+    expect(props.controller.onAddDep).not.toHaveBeenCalled()
   })
 })

@@ -49,7 +49,7 @@ describe('moving cards', () => {
     render(<TaskBoardView {...props} />)
     const before = new Map(renders)
     await drag(cardOf(2), { x: 610, y: 110 }, { x: 733, y: 158 })
-    expect(props.onMoveItem).toHaveBeenCalledWith(2, 725, 150)
+    expect(props.controller.onMoveItem).toHaveBeenCalledWith(2, 725, 150)
     expect(cardOf(2).style.left).toBe('725px')
     expect(renders.get('content-1')).toBe(before.get('content-1'))
     expect(renders.get('content-3')).toBe(before.get('content-3'))
@@ -60,7 +60,7 @@ describe('moving cards', () => {
     const props = boardProps([makeItem(1)])
     render(<TaskBoardView {...props} />)
     await drag(cardOf(1), { x: 310, y: 110 }, { x: 313, y: 110 })
-    expect(props.onMoveItem).not.toHaveBeenCalled()
+    expect(props.controller.onMoveItem).not.toHaveBeenCalled()
     expect(document.querySelector('.board-card-editor')).not.toBeNull()
     expect(cardOf(1)).toBeNull()
     // The open card is remembered as the folder's last view; the next board opens it again.
@@ -73,7 +73,7 @@ describe('moving cards', () => {
     render(<TaskBoardView {...again} />)
     await drag(cardOf(1), { x: 310, y: 110 }, { x: 314, y: 110 })
     expect(document.querySelector('.board-card-editor')).toBeNull()
-    expect(again.onMoveItem).toHaveBeenCalledWith(1, 305, 100)
+    expect(again.controller.onMoveItem).toHaveBeenCalledWith(1, 305, 100)
   })
 
   it('drags a Shift-selected group together through the batch path, and a press on another card drops the group', async () => {
@@ -83,7 +83,7 @@ describe('moving cards', () => {
     await drag(cardOf(2), { x: 610, y: 110 }, { x: 610, y: 110 }, true)
     expect([...document.querySelectorAll('.board-card.selected')].map((node) => node.getAttribute('data-item-id'))).toEqual(['1', '2'])
     await drag(cardOf(1), { x: 310, y: 110 }, { x: 350, y: 130 })
-    expect(props.onBulkMove).toHaveBeenCalledWith(
+    expect(props.controller.onBulkMove).toHaveBeenCalledWith(
       [
         { item_id: 1, pos_x: 340, pos_y: 120 },
         { item_id: 2, pos_x: 640, pos_y: 120 },
@@ -91,7 +91,7 @@ describe('moving cards', () => {
       true,
     )
     await drag(cardOf(3), { x: 910, y: 110 }, { x: 950, y: 110 })
-    expect(props.onMoveItem).toHaveBeenCalledWith(3, 940, 100)
+    expect(props.controller.onMoveItem).toHaveBeenCalledWith(3, 940, 100)
     expect(document.querySelectorAll('.board-card.selected')).toHaveLength(0)
   })
 })
@@ -118,7 +118,7 @@ describe('card actions', () => {
     const props = boardProps([makeItem(1, { kind: 'todo', content, completed })])
     render(<TaskBoardView {...props} />)
     await act(async () => fireEvent.click(cardOf(1).querySelectorAll<HTMLInputElement>('.board-card-check input')[index]))
-    const [id, patch] = vi.mocked(props.onPatchItem).mock.calls[0]
+    const [id, patch] = vi.mocked(props.controller.onPatchItem).mock.calls[0]
     expect(id).toBe(1)
     expect(patch.completed).toBe(expected)
     expect(patch.content?.split('\n')[index]).toMatch(completed && !expected ? /^- \[ \] / : /^- \[x\] .*<!--done:/)
@@ -134,7 +134,7 @@ describe('card actions', () => {
     render(<TaskBoardView {...props} />)
     await act(async () => fireEvent.click(cardOf(1).querySelector('.board-card-menu-btn')!))
     await act(async () => fireEvent.click(document.querySelector('[title="카드 숨기기 (연결된 메모 포함)"]')!))
-    expect(vi.mocked(props.onPatchItem).mock.calls).toEqual([
+    expect(vi.mocked(props.controller.onPatchItem).mock.calls).toEqual([
       [1, { hidden: true }],
       [2, { hidden: true }],
     ])
@@ -198,7 +198,7 @@ describe('drawing only the cards near the view', () => {
       fireEvent.pointerMove(grip, { pointerId: 2, clientX: 400, clientY: 230 })
       fireEvent.pointerUp(grip, { pointerId: 2, clientX: 400, clientY: 230 })
     })
-    expect(props.onResizeItem).toHaveBeenCalledWith(1, { card_w: 300, card_h: 130 })
+    expect(props.controller.onResizeItem).toHaveBeenCalledWith(1, { card_w: 300, card_h: 130 })
   })
 
   it('keeps drawing a dragged card while it is carried out of the drawn area', async () => {
@@ -211,7 +211,7 @@ describe('drawing only the cards near the view', () => {
     })
     expect(cardOf(1).style.top).toBe('1500px')
     await act(async () => fireEvent.pointerUp(cardOf(1), { pointerId: 1, clientX: 110, clientY: 1510 }))
-    expect(props.onMoveItem).toHaveBeenCalledWith(1, 100, 1500)
+    expect(props.controller.onMoveItem).toHaveBeenCalledWith(1, 100, 1500)
   })
 })
 
@@ -227,7 +227,7 @@ describe('editor frames', () => {
     await drag(frame, { x: 400, y: 200 }, { x: 480, y: 260 })
     await act(async () => fireEvent.click(frame.querySelector(button)!))
     expect(document.querySelector('.board-card-editor')).toBeNull()
-    expect(vi.mocked(props.onMoveItem).mock.calls.length > 0).toBe(saved)
+    expect(vi.mocked(props.controller.onMoveItem).mock.calls.length > 0).toBe(saved)
   })
 })
 
@@ -250,7 +250,7 @@ describe('voice memo', () => {
   async function recordVoiceMemo() {
     await updateAppSettings({ task_openai_api_key: 'sk-search' })
     const props = boardProps([])
-    props.onCreateItem = vi.fn(async () => memo)
+    props.controller.onCreateItem = vi.fn(async () => memo)
     const view = render(<TaskBoardView {...props} />)
     fireEvent.click(screen.getByTitle(/^음성 메모 — /))
     await screen.findByText(LISTENING_TEXT)
@@ -268,15 +268,15 @@ describe('voice memo', () => {
     render(<TaskBoardView {...props} />)
     fireEvent.click(screen.getByTitle(/^음성 메모 — /))
     expect(await screen.findByText(VOICE_MEMO_NEEDS_KEY)).toBeTruthy()
-    expect(props.onCreateItem).not.toHaveBeenCalled()
+    expect(props.controller.onCreateItem).not.toHaveBeenCalled()
   })
 
   it('creates a memo and saves the whole transcript as each piece arrives', async () => {
     const { props } = await recordVoiceMemo()
-    expect(props.onCreateItem).toHaveBeenCalledWith('memo', '', expect.objectContaining({ x: expect.any(Number) }))
+    expect(props.controller.onCreateItem).toHaveBeenCalledWith('memo', '', expect.objectContaining({ x: expect.any(Number) }))
     await shellSays({ kind: 'completed', item: 'a', text: '장 보기 목록' }, { kind: 'completed', item: 'b', text: '  ' }, { kind: 'completed', item: 'c', text: '우유와 빵' })
-    expect(props.onPatchItem).toHaveBeenCalledTimes(2)
-    expect(props.onPatchItem).toHaveBeenLastCalledWith(9, { content: '장 보기 목록 우유와 빵' })
+    expect(props.controller.onPatchItem).toHaveBeenCalledTimes(2)
+    expect(props.controller.onPatchItem).toHaveBeenLastCalledWith(9, { content: '장 보기 목록 우유와 빵' })
   })
 
   it.each([
@@ -286,9 +286,9 @@ describe('voice memo', () => {
     const { props } = await recordVoiceMemo()
     await closeAndWait(VOICE_MEMO_DISCARD_MS - 1000)
     await shellSays(...late)
-    expect(props.onDiscardItem).not.toHaveBeenCalled()
+    expect(props.controller.onDiscardItem).not.toHaveBeenCalled()
     await act(async () => vi.advanceTimersByTime(1000))
-    expect(vi.mocked(props.onDiscardItem).mock.calls).toEqual(discarded ? [[9]] : [])
+    expect(vi.mocked(props.controller.onDiscardItem).mock.calls).toEqual(discarded ? [[9]] : [])
   })
 
   it('keeps a blank memo whose editor opens within the time', async () => {
@@ -296,10 +296,10 @@ describe('voice memo', () => {
     const withMemo = { ...props, items: [memo] }
     view.rerender(<TaskBoardView {...withMemo} />)
     await closeAndWait(1000)
-    const openItem = vi.mocked(props.onRegisterOpenItem).mock.calls.at(-1)![0]!
+    const openItem = (id: number) => props.ref.current!.openItem(id)
     act(() => void openItem(9))
     await act(async () => vi.advanceTimersByTime(VOICE_MEMO_DISCARD_MS))
-    expect(props.onDiscardItem).not.toHaveBeenCalled()
+    expect(props.controller.onDiscardItem).not.toHaveBeenCalled()
     expect(document.querySelector('.board-card-editor[data-item-id="9"]')).not.toBeNull()
   })
 })

@@ -6,7 +6,7 @@ import { arrangeInView, cardComparator, type SortDirection, type SortKey } from 
 import { cardSizePatch, type Size } from './boardGeometry'
 import type { CardPlacement } from './useCardPlacement'
 import { viewportOf } from './boardViewport'
-import type { TaskBoardViewProps } from './taskBoardProps'
+import type { TaskBoardViewProps } from './boardController'
 
 interface BoardArrangeDeps {
   props: TaskBoardViewProps
@@ -42,8 +42,8 @@ export function useBoardArrange({ props, placement, zoom, scrollRef, wrapRef, to
       return rect.w !== card.w || rect.h !== card.h
     })
     placement.setSizes(resized.map((card) => [card.id, sizeOnly(placed.get(card.id)!)]))
-    props.onBulkMove([...placed].map(([id, rect]) => ({ item_id: id, pos_x: rect.x, pos_y: rect.y })), false)
-    for (const card of resized) props.onResizeItem(card.id, cardSizePatch(sizeOnly(placed.get(card.id)!)))
+    props.controller.onBulkMove([...placed].map(([id, rect]) => ({ item_id: id, pos_x: rect.x, pos_y: rect.y })), false)
+    for (const card of resized) props.controller.onResizeItem(card.id, cardSizePatch(sizeOnly(placed.get(card.id)!)))
   }
 
   const restoreUserPositions = () => {
@@ -52,16 +52,16 @@ export function useBoardArrange({ props, placement, zoom, scrollRef, wrapRef, to
     if (placed.length === 0) return
     const list = placed.map((item) => ({ item_id: item.id, pos_x: item.user_pos_x!, pos_y: item.user_pos_y! }))
     placement.movePositions(list.map((p) => [p.item_id, { x: p.pos_x, y: p.pos_y }]))
-    props.onBulkMove(list, false)
+    props.controller.onBulkMove(list, false)
   }
 
   const applySizeToAll = async (item: ItemObject) => {
     const { w, h } = rectOf(item.id)
-    if (!(await props.onConfirm(`모든 카드 크기를 ${w}×${h}(으)로 일괄 적용할까요?`, 'apply'))) return
+    if (!(await props.controller.onConfirm(`모든 카드 크기를 ${w}×${h}(으)로 일괄 적용할까요?`, 'apply'))) return
     const patch = cardSizePatch({ w, h })
     placement.setSizes(visible.map((card) => [card.id, { w, h }]))
-    for (const card of visible) if (card.id !== item.id) props.onResizeItem(card.id, patch)
-    props.onSetFolderCardSize(patch)
+    for (const card of visible) if (card.id !== item.id) props.controller.onResizeItem(card.id, patch)
+    props.controller.onSetFolderCardSize(patch)
   }
 
   return {

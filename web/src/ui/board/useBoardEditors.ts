@@ -7,7 +7,7 @@ import { clampEditorFrame, clampToCanvas, editorSize, type Point, type Rect } fr
 import { besideCard } from './boardLinks'
 import { viewportOf } from './boardViewport'
 import type { CardPlacement } from './useCardPlacement'
-import type { TaskBoardViewProps } from './taskBoardProps'
+import type { BoardController, TaskBoardViewProps } from './boardController'
 
 export interface EditorEntry {
   id: number
@@ -71,14 +71,14 @@ export function useBoardEditors(deps: BoardEditorsDeps) {
     const entry = editors.find((candidate) => candidate.id === id)
     setEditors((list) => list.filter((candidate) => candidate.id !== id))
     if (discard) {
-      props.onDiscardItem(id)
+      props.controller.onDiscardItem(id)
     } else {
       const deleted = deletedInEditor.current.delete(id)
       if (entry?.frame.moved && !deleted) {
         const rect = rectOf(id)
         const corner = clampToCanvas({ x: Math.round(entry.frame.x), y: Math.round(entry.frame.y) }, rect)
         placement.movePositions([[id, corner]])
-        props.onMoveItem(id, corner.x, corner.y)
+        props.controller.onMoveItem(id, corner.x, corner.y)
       }
       placement.touch(id)
     }
@@ -106,10 +106,11 @@ export function useBoardEditors(deps: BoardEditorsDeps) {
   }, [zoom, scrollRef])
 
   const hostProps = {
-    onPatchItem: props.onPatchItem,
-    onDateBlur: props.onDateBlur,
-    onDeleteItem: async (item: ItemObject, anchor: Parameters<TaskBoardViewProps['onDeleteItem']>[1]) => {
-      const deleted = await props.onDeleteItem(item, anchor)
+    onPatchItem: props.controller.onPatchItem,
+    onSaveDraft: props.controller.onSaveDraft,
+    onDateBlur: props.controller.onDateBlur,
+    onDeleteItem: async (item: ItemObject, anchor: Parameters<BoardController['onDeleteItem']>[1]) => {
+      const deleted = await props.controller.onDeleteItem(item, anchor)
       if (deleted) deletedInEditor.current.add(item.id)
       return deleted
     },
@@ -120,15 +121,15 @@ export function useBoardEditors(deps: BoardEditorsDeps) {
     onResizeEnd: (id: number) => {
       const entry = editors.find((candidate) => candidate.id === id)
       if (!entry) return
-      props.onResizeItem(id, { editor_w: entry.frame.w === EXP_W ? null : entry.frame.w, editor_h: entry.frame.h === EXP_H ? null : entry.frame.h })
+      props.controller.onResizeItem(id, { editor_w: entry.frame.w === EXP_W ? null : entry.frame.w, editor_h: entry.frame.h === EXP_H ? null : entry.frame.h })
     },
     onClose: close,
     // The infographic memo of a note goes right of it, linked from it.
     onCreateImageMemo: (sourceId: number, title: string, markdown: string) => {
       const source = placement.layout.get(sourceId)?.rect
-      return props.onCreateItem('memo', title, source ? besideCard(source) : deps.newCardPosition(), markdown)
+      return props.controller.onCreateItem('memo', title, source ? besideCard(source) : deps.newCardPosition(), markdown)
     },
-    onLinkImageMemo: (sourceId: number, memoId: number) => props.onAddDep(sourceId, memoId),
+    onLinkImageMemo: (sourceId: number, memoId: number) => props.controller.onAddDep(sourceId, memoId),
     registerClose: (id: number, closer: () => void) => closers.current.set(id, closer),
     unregisterClose: (id: number) => closers.current.delete(id),
     registerCommit: (id: number, commit: () => Promise<unknown>) => committers.current.set(id, commit),

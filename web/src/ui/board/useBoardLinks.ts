@@ -10,7 +10,7 @@ import type { ExternalCardHandlers } from './ExternalCard'
 import type { EditorEntry } from './useBoardEditors'
 import type { CardLayout } from './useCardPlacement'
 import { isDrawn } from './boardViewport'
-import type { TaskBoardViewProps } from './taskBoardProps'
+import type { TaskBoardViewProps } from './boardController'
 
 interface BoardLinksDeps {
   props: TaskBoardViewProps
@@ -103,10 +103,10 @@ export function useBoardLinks(deps: BoardLinksDeps) {
       remove(kind, from, to) {
         if (kind === 'dep') {
           setSelectedDep(null)
-          void latestProps.current.onRemoveDep(from, to)
+          void latestProps.current.controller.onRemoveDep(from, to)
         } else {
           setSelectedCross(null)
-          void latestProps.current.onRemoveCrossLink(from, to)
+          void latestProps.current.controller.onRemoveCrossLink(from, to)
         }
       },
     }),
@@ -129,9 +129,9 @@ export function useBoardLinks(deps: BoardLinksDeps) {
           return next
         }),
       move(id, x, y) {
-        void latestProps.current.onMoveExternalItem(id, Math.round(x), Math.round(y))
+        void latestProps.current.controller.onMoveExternalItem(id, Math.round(x), Math.round(y))
       },
-      open: (folderId, itemId) => latestProps.current.onOpenExternalItem(folderId, itemId),
+      open: (folderId, itemId) => latestProps.current.controller.onOpenExternalItem(folderId, itemId),
     }),
     [],
   )

@@ -4,7 +4,7 @@ import { useRef, useState, type RefObject } from 'react'
 import { boardPoint, type BoardPoint, type ScreenPoint } from './boardGeometry'
 import type { CardPlacement } from './useCardPlacement'
 import { useCardPointer, type PointerBoard } from './useCardPointer'
-import type { TaskBoardViewProps } from './taskBoardProps'
+import type { TaskBoardViewProps } from './boardController'
 
 interface BoardPointerDeps {
   props: TaskBoardViewProps
@@ -46,11 +46,11 @@ export function useBoardPointer(deps: BoardPointerDeps) {
     touch: placement.touch,
     openEditor: deps.openEditor,
     closeAllEditors: deps.closeAllEditors,
-    onMoveItem: props.onMoveItem,
-    onBulkMove: props.onBulkMove,
-    onMoveToProject: props.onMoveToProject,
-    onDragHoverProject: props.onDragHoverProject,
-    onResizeItem: props.onResizeItem,
+    onMoveItem: props.controller.onMoveItem,
+    onBulkMove: props.controller.onBulkMove,
+    onMoveToProject: props.controller.onMoveToProject,
+    onDragHoverProject: props.controller.onDragHoverProject,
+    onResizeItem: props.controller.onResizeItem,
   }
   const latest = useRef(board)
   latest.current = board

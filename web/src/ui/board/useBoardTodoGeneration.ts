@@ -7,7 +7,7 @@ import { useTodoGeneration } from '../aiPreview/useTodoGeneration'
 import type { Point, Rect } from './boardGeometry'
 import { besideCard } from './boardLinks'
 import { overlayRoot } from './overlayRoot'
-import type { TaskBoardViewProps } from './taskBoardProps'
+import type { TaskBoardViewProps } from './boardController'
 
 interface TodoRequest {
   source: number | null
@@ -29,7 +29,7 @@ export function useBoardTodoGeneration(deps: BoardTodoDeps) {
     const content = serializeChecklist(items.map((text) => ({ checked: false, text })))
     const sourceRect = request.source === null ? null : deps.cardRect(request.source)
     const position = request.point ?? (sourceRect ? besideCard(sourceRect) : deps.newCardPosition())
-    const host = deps.props()
+    const host = deps.props().controller
     const created: ItemObject | null = await host.onCreateItem('todo', title, position, content)
     if (!created) return
     deps.markFresh(created.id)

@@ -14,8 +14,8 @@ import '../testing/jsdomLayout'
 import { eventually } from '../testing/eventually'
 import { settle } from '../testing/mount'
 import { attachImage } from '../../data/attachments/attachImage'
-import { BoardItemEditor, CLOSE_SAVE_FAILED, STORED_CHANGE_MERGED, STORED_CHANGE_WON, type BoardItemEditorProps } from './BoardItemEditor'
-import { AUTOSAVE_DELAY_MS } from './cardSaver'
+import { storeItemDraft } from '../../data/draftSaver'
+import { AUTOSAVE_DELAY_MS, BoardItemEditor, CLOSE_SAVE_FAILED, STORED_CHANGE_MERGED, STORED_CHANGE_WON, type BoardItemEditorProps } from './BoardItemEditor'
 import { DICTATION_NEEDS_KEY } from './useDictation'
 import { LOST_CONNECTION } from '../../voice/realtimeVoiceSession'
 import { LISTENING_TEXT } from '../../voice/VoiceMemoModal'
@@ -80,25 +80,34 @@ async function open(input: ItemInput, extra: Partial<BoardItemEditorProps> = {})
     const [shown, setShown] = useState(true)
     setItem = set
     if (!shown) return null
+    // Patches and drafts go one way, as through the workspace's controller; a card deleted meanwhile
+    // takes no patch.
+    const send = async (patch: ItemInput, store: () => Promise<ItemObject | 'gone'>) => {
+      if (failing > 0) {
+        patches.push(patch)
+        failing--
+        return null
+      }
+      inFlight++
+      try {
+        const saved = await store()
+        if (saved === 'gone') return saved
+        patches.push(patch)
+        set(saved)
+        return saved
+      } finally {
+        inFlight--
+      }
+    }
     return (
       <BoardItemEditor
         item={current}
         rect={{ x: 0, y: 0, w: 448, h: 504 }}
         onPatchItem={async (id, patch) => {
-          patches.push(patch)
-          if (failing > 0) {
-            failing--
-            return null
-          }
-          inFlight++
-          try {
-            const saved = await api.updateProjectItem(id, patch)
-            set(saved)
-            return saved
-          } finally {
-            inFlight--
-          }
+          const saved = await send(patch, () => api.updateProjectItem(id, patch))
+          return saved === 'gone' ? null : saved
         }}
+        onSaveDraft={(id, draft, base) => send(draft, () => storeItemDraft(id, draft, base))}
         onClose={(id, discard) => {
           closes.push([id, discard])
           setShown(false)
@@ -442,7 +451,7 @@ describe('memo body', () => {
       { keyword: 'Jeju', summary: '섬' },
     ])
     const withCards = await api.getProjectItem(item.id)
-    render(<BoardItemEditor item={withCards} rect={{ x: 0, y: 0, w: 448, h: 504 }} onPatchItem={async () => null} onClose={() => undefined} />)
+    render(<BoardItemEditor item={withCards} rect={{ x: 0, y: 0, w: 448, h: 504 }} onPatchItem={async () => null} onSaveDraft={async () => null} onClose={() => undefined} />)
     await eventually('the saved search term to be marked', () => document.querySelector('mark.saved-term') !== null)
     expect([...document.querySelectorAll('.saved-term-chip')].map((chip) => chip.textContent)).toEqual(['Jeju'])
     await act(async () => fireEvent.click(document.querySelector('mark.saved-term')!))

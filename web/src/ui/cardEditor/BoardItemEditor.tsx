@@ -2,9 +2,9 @@
 /// itself 800 ms after the last change and flushed when it closes or leaves the screen.
 import { Loader2, Mic, Sparkles, Star, X } from 'lucide-react'
 import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, type MouseEvent } from 'react'
-import { api, type ItemInput, type ItemObject, type SearchCardObject } from '../../data/api'
-import { allChecked, parseChecklist, serializeChecklist } from '../../data/checklist'
-import { errorText } from '../../data/errorText'
+import { api, type ItemBase, type ItemInput, type ItemObject, type SearchCardObject } from '../../data/api'
+import { checklistPatch, parseChecklist } from '../../data/checklist'
+import { createDraftSaver, type Draft, type DraftStored } from '../../data/draftSaver'
 import { forgetFreshCard, rememberFreshCard } from '../../data/facade/freshCards'
 import { shareSync } from '../../data/ports/shareSync'
 import { joinTranscript } from '../../voice/joinTranscript'
@@ -15,8 +15,8 @@ import { ShareNoteModal } from '../share/ShareNoteModal'
 import { SharedBadge } from '../share/SharedBadge'
 import { useSettingsReload } from '../theme/useSettingsReload'
 import { useLoadOnMount } from '../kit/useLoadOnMount'
-import { createCardSaver, type TextPair } from './cardSaver'
 import { EditorHeadMenu } from './EditorHeadMenu'
+import { withoutPlaceholders } from './imagePlaceholders'
 import { ChecklistEditor } from './ChecklistEditor'
 import { addEntryOnTop, keyEntries, unkeyed, type KeyedEntry } from './checklistEdits'
 import type { EditorAccess } from './editorAccess'
@@ -29,6 +29,8 @@ import { useImageUploads } from './useImageUploads'
 import { useTimedMessage } from './useTimedMessage'
 import { useWheelIsolation } from './useWheelIsolation'
 
+export const AUTOSAVE_DELAY_MS = 800
+const DRAFT_FIELDS = ['title', 'content'] as const
 export const CLOSE_SAVE_FAILED = '저장하지 못했습니다. 입력한 내용은 그대로 있으니 다시 닫아 저장해 보세요.'
 export const STORED_CHANGE_WON = '다른 곳에서 이 카드가 바뀌어 그 내용을 불러왔습니다. 방금 입력한 내용은 저장되지 않았습니다.'
 export const STORED_CHANGE_MERGED = '다른 곳에서 바뀐 내용을 불러왔습니다.'
@@ -47,6 +49,8 @@ export interface BoardItemEditorProps {
   zoom?: number
   accent?: string | null
   onPatchItem(id: number, patch: ItemInput): Promise<ItemObject | null>
+  /// Stores the editor's title and content against the copy they started from.
+  onSaveDraft(id: number, draft: Draft, base: ItemBase): Promise<DraftStored>
   onDateBlur?(item: ItemObject, field: 'due_date', value: string): void
   onDeleteItem?(item: ItemObject, anchor: Point): Promise<boolean>
   onFrameMove?(id: number, x: number, y: number): void
@@ -105,7 +109,7 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
   }
 
   // Another writer's title or content, shown in place of ours.
-  const adopt = (fields: Partial<TextPair>) => {
+  const adopt = (fields: Draft) => {
     if (fields.title !== undefined && fields.title !== texts.current.title) {
       texts.current.title = fields.title
       setTitle(fields.title)
@@ -134,14 +138,11 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
   })
 
   const [saver] = useState(() =>
-    createCardSaver(item, {
-      current: () => ({ title: texts.current.title, content: texts.current.content }),
-      patch: (pair) => latest.current.onPatchItem(id, pair),
-      loadStored: () =>
-        api.getProjectItem(id).catch((failure: unknown) => {
-          if (errorText(failure) === `Item ${id} not found`) return null
-          throw failure
-        }),
+    createDraftSaver(item, {
+      fields: DRAFT_FIELDS,
+      delayMs: AUTOSAVE_DELAY_MS,
+      current: () => ({ title: texts.current.title, content: withoutPlaceholders(texts.current.content) }),
+      store: (draft, base) => latest.current.onSaveDraft(id, draft, base),
       busy: () => uploads.running(),
       adoptStored(fields, overrode) {
         adopt(fields)
@@ -162,12 +163,12 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
   }
   const changeEntries = (next: KeyedEntry[]) => {
     showEntries(next)
-    changeContent(serializeChecklist(unkeyed(next)))
+    const patch = checklistPatch(unkeyed(next), completed.current)
+    changeContent(patch.content)
     // Whether the card is done follows its entries at once, outside the debounce.
-    const done = allChecked(next)
-    if (done !== completed.current) {
-      completed.current = done
-      void latest.current.onPatchItem(id, { completed: done })
+    if (patch.completed !== undefined) {
+      completed.current = patch.completed
+      void latest.current.onPatchItem(id, { completed: patch.completed })
     }
   }
   const changeAddText = (next: string) => {

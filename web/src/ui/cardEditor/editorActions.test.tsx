@@ -56,6 +56,11 @@ async function openMemo(input: ItemInput) {
             setCurrent(saved)
             return saved
           }}
+          onSaveDraft={async (id, draft, base) => {
+            const saved = await api.updateProjectItem(id, draft, base)
+            setCurrent(saved)
+            return saved
+          }}
           onClose={() => undefined}
         />
       </div>

@@ -1,6 +1,6 @@
 /// Hands the workspace's manual, holidays and theme to the chat tools.
 import { chatAppServices } from '../../ai/chat/appServices'
-import { getHolidays } from '../home/holidays'
+import { getHolidays } from '../../integrations/holidays'
 import { ACTIVE_HELP_ENTRY, ACTIVE_MANUAL_CHAPTERS } from '../manual/manualChapters'
 import { buildManualContext, MANUAL_BUDGET } from '../manual/manualContext'
 import { searchManualSections } from '../manual/manualSearch'

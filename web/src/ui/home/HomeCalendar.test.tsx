@@ -5,7 +5,7 @@ import { api } from '../../data/api'
 import { useTestKit } from '../../data/testing/testKit'
 import { monthGrid, todayIso } from '../../integrations/google/calendarModel'
 import { HomeCalendar } from './HomeCalendar'
-import { resetHolidaysForTests } from './holidays'
+import { resetHolidaysForTests } from '../../integrations/holidays'
 
 vi.setConfig({ testTimeout: 30_000 })
 

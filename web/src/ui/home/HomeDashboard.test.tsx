@@ -6,7 +6,7 @@ import { getAppSettings, updateAppSettings } from '../../data/settings/settingsS
 import { createInboxTodo } from '../../data/todos/todoOps'
 import { useTestKit } from '../../data/testing/testKit'
 import { HomeDashboard } from './HomeDashboard'
-import { resetHolidaysForTests } from './holidays'
+import { resetHolidaysForTests } from '../../integrations/holidays'
 import { HOME_LIST_READS } from './useHomeLists'
 
 vi.setConfig({ testTimeout: 30_000 })

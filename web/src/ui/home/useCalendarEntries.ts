@@ -8,7 +8,7 @@ import { onCalendarDataChanged } from '../../integrations/google/calendarCache'
 import { gridYears, HOLIDAY_SOURCE, type MonthGridCell } from '../../integrations/google/calendarModel'
 import { onRemoteChange } from '../onRemoteChange'
 import { loadGoogleEvents } from './googleEvents'
-import { getHolidays, type HolidayMap } from './holidays'
+import { getHolidays, type HolidayMap } from '../../integrations/holidays'
 import type { CalendarEntry } from './weekLayout'
 
 export interface CalendarEntries {

@@ -106,6 +106,7 @@ export function SyncSettings() {
     setPendingKeys(null)
     if (!keys) return
     setBusy(true)
+    setError(null)
     try {
       const address = await getServerBase()
       if (!address) return setError(NO_SERVER)

@@ -1,7 +1,7 @@
 /// Dragging folder rows: a line before or after a row reorders, hovering a row for a second makes
 /// it a nest target that takes the folder as its last child.
 import { useCallback, useEffect, useRef, useState, type DragEvent } from 'react'
-import { isSelfOrDescendant, type TreeFolder } from './folderTree'
+import { isSelfOrDescendant, type TreeFolder } from '../../data/folderTree'
 
 export const NEST_HOVER_MS = 1000
 

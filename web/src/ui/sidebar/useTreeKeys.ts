@@ -1,7 +1,7 @@
 /// Arrow keys walk the folder tree in the order it shows, opening and folding folders.
 import { useEffect, useRef } from 'react'
 import { isEditableTarget } from '../workspace/editableTarget'
-import { visibleOrder, type FolderTree, type TreeFolder } from './folderTree'
+import { visibleOrder, type FolderTree, type TreeFolder } from '../../data/folderTree'
 
 export interface TreeKeyContext<F extends TreeFolder> {
   tree: FolderTree<F>

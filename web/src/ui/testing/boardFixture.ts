@@ -1,7 +1,9 @@
-/// A board's cards and host callbacks for component tests: items with defaults, every callback a mock.
+/// A board's cards, controller and handle for component tests: items with defaults, every controller
+/// request a mock.
+import { createRef, type RefObject } from 'react'
 import { vi } from 'vitest'
 import type { ItemObject } from '../../data/api'
-import type { TaskBoardViewProps } from '../board/TaskBoardView'
+import type { BoardHandle, TaskBoardViewProps } from '../board/TaskBoardView'
 
 export function makeItem(id: number, fields: Partial<ItemObject> = {}): ItemObject {
   return {
@@ -13,17 +15,21 @@ export function makeItem(id: number, fields: Partial<ItemObject> = {}): ItemObje
   }
 }
 
-export function boardProps(items: ItemObject[], deps: TaskBoardViewProps['deps'] = []): TaskBoardViewProps {
+export type BoardFixture = TaskBoardViewProps & { ref: RefObject<BoardHandle | null> }
+
+export function boardProps(items: ItemObject[], deps: TaskBoardViewProps['deps'] = []): BoardFixture {
   return {
     items, deps, projectId: 1, itemsLoaded: true, color: null,
-    crossLinks: [], externalItems: [], crossPositions: [], folderColors: new Map(),
-    onMoveItem: vi.fn(), onBulkMove: vi.fn(), onPatchItem: vi.fn(async () => null), onResizeItem: vi.fn(),
-    onSetFolderCardSize: vi.fn(), onDateBlur: vi.fn(), onCreateItem: vi.fn(async () => null),
-    onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(), onAddDep: vi.fn(async () => true),
-    onRemoveDep: vi.fn(), onRequestCrossLink: vi.fn(), onAddCrossLink: vi.fn(), onRemoveCrossLink: vi.fn(),
-    onMoveExternalItem: vi.fn(), onOpenExternalItem: vi.fn(), onRequestMemoLink: vi.fn(),
-    onMoveToProject: vi.fn(), onDragHoverProject: vi.fn(), onConfirm: vi.fn(async () => true),
-    focusItemId: null, onFocusConsumed: vi.fn(), onRegisterCreate: vi.fn(), onRegisterOpenItem: vi.fn(),
-    onRegisterClipboardTodo: vi.fn(), onActiveEditorChange: vi.fn(), onSearchCardsSaved: vi.fn(),
+    crossLinks: [], externalItems: [], crossPositions: [], folderColors: new Map(), focusItemId: null,
+    ref: createRef<BoardHandle>(),
+    controller: {
+      onMoveItem: vi.fn(), onBulkMove: vi.fn(), onPatchItem: vi.fn(async () => null), onSaveDraft: vi.fn(async () => null),
+      onResizeItem: vi.fn(), onSetFolderCardSize: vi.fn(), onDateBlur: vi.fn(), onCreateItem: vi.fn(async () => null),
+      onDeleteItem: vi.fn(async () => true), onDeleteItems: vi.fn(async () => true), onDiscardItem: vi.fn(), onAddDep: vi.fn(async () => true),
+      onRemoveDep: vi.fn(), onRequestCrossLink: vi.fn(), onAddCrossLink: vi.fn(), onRemoveCrossLink: vi.fn(),
+      onMoveExternalItem: vi.fn(), onOpenExternalItem: vi.fn(), onRequestMemoLink: vi.fn(),
+      onMoveToProject: vi.fn(), onDragHoverProject: vi.fn(), onConfirm: vi.fn(async () => true),
+      onFocusConsumed: vi.fn(), onActiveEditorChange: vi.fn(), onSearchCardsSaved: vi.fn(),
+    },
   }
 }

@@ -1,6 +1,4 @@
 import { KanbanSquare } from 'lucide-react'
-import { CrossLinkModal } from '../linkModals/CrossLinkModal'
-import { MemoLinkModal } from '../linkModals/MemoLinkModal'
 import { Fragment, useCallback, useEffect, useMemo, useRef, useState } from 'react'
 import { registerAppHost } from '../../ai/appHost'
 import { queueFolderSummaryIfStale } from '../../ai/folderSummary/folderSummaries'
@@ -28,7 +26,9 @@ import { useWorkspaceSearch } from '../search/useWorkspaceSearch'
 import { applyMdColors, applyTheme } from '../theme'
 import { boardPart, chatPart, feedbackPart, integrationPart, manualPart, notionPart, preloadWorkspacePartsAfterPaint, settingsPart, sharedNotesPart } from '../workspaceParts'
 import type { SidebarWorkspace } from '../sidebar/sidebarWorkspace'
-import { createBoardRequests } from './boardRequests'
+import type { BoardHandle } from '../board/boardController'
+import { BoardLinkModal } from './BoardLinkModal'
+import { useBoardController, type LinkRequest } from './useBoardController'
 import { ConfirmDialogs } from './ConfirmDialogs'
 import { useConfirmStack } from './confirmStack'
 import { ErrorToast, useErrorToast } from './errorToast'
@@ -48,16 +48,6 @@ const NO_ITEMS: ItemObject[] = []
 const NO_DEPS: DepObject[] = []
 const NO_EXTERNALS: ExternalItem[] = []
 const NO_POSITIONS: { item_id: number; pos_x: number; pos_y: number }[] = []
-
-/// A link dialog the board asked for: a card of another folder shown at a point, or a memo.
-type LinkRequest = { kind: 'cross'; from: number; x: number; y: number } | { kind: 'memo'; from: number }
-
-/// Hooks a mounted board registers so that shortcuts and history can reach it.
-interface BoardHooks {
-  create: ((kind: 'memo' | 'todo') => void) | null
-  clipboardTodo: ((text: string) => void) | null
-  openItem: ((itemId: number) => boolean) | null
-}
 
 /// The desktop workspace: header, folder sidebar and the main area, with the confirmation dialogs
 /// and the error toast that every view inside uses.
@@ -82,7 +72,8 @@ export function TaskView() {
   const [activeEditor, setActiveEditor] = useState<{ itemId: number; fullscreen: boolean } | null>(null)
   const [cardDragHoverId, setCardDragHoverId] = useState<number | null>(null)
   const [linkRequest, setLinkRequest] = useState<LinkRequest | null>(null)
-  const boardHooks = useRef<BoardHooks>({ create: null, clipboardTodo: null, openItem: null })
+  // The mounted board, for shortcuts and history; null while none is.
+  const boardRef = useRef<BoardHandle>(null)
   const history = useRef(createNoteHistory()).current
   const todoButton = useRef<HTMLButtonElement>(null)
   const notionButton = useRef<HTMLButtonElement>(null)
@@ -226,10 +217,10 @@ export function TaskView() {
     closeIntegration,
     selectAllInEditor: selectAllInActiveEditor,
     findInEditor: openFindInActiveEditor,
-    createCard: (kind) => boardHooks.current.create?.(kind),
+    createCard: (kind) => boardRef.current?.createCard(kind),
     clipboardTodo: (text) => {
-      if (!boardHooks.current.clipboardTodo) return false
-      boardHooks.current.clipboardTodo(text)
+      if (!boardRef.current) return false
+      boardRef.current.clipboardTodo(text)
       return true
     },
   })
@@ -238,26 +229,31 @@ export function TaskView() {
     history,
     selectedId,
     board: data.board,
-    openItem: (itemId) => boardHooks.current.openItem?.(itemId) ?? false,
+    openItem: (itemId) => boardRef.current?.openItem(itemId) ?? false,
     focusItem: setFocusItemId,
     openFolder,
   })
 
-  const boardRequests = useMemo(
-    () =>
-      createBoardRequests({
-        folder: () => latest.current.selectedFolder,
-        board: () => latest.current.board,
-        setBoard: data.setBoard,
-        reloadBoard,
-        reloadFolders,
-        showError,
-        confirm: confirmStack.confirm,
-        history,
-        clearCardDragHover: () => setCardDragHoverId(null),
-      }),
-    [data.setBoard, reloadBoard, reloadFolders, showError, confirmStack.confirm, history],
-  )
+  const boardController = useBoardController({
+    folder: () => latest.current.selectedFolder,
+    board: () => latest.current.board,
+    setBoard: data.setBoard,
+    reloadBoard,
+    reloadFolders,
+    showError,
+    confirm: confirmStack.confirm,
+    history,
+    clearCardDragHover: () => setCardDragHoverId(null),
+    requestLink: setLinkRequest,
+    openCard: (folderId, itemId) => latest.current.moves.openCard(folderId, itemId),
+    focusConsumed: () => setFocusItemId(null),
+    activeEditorChanged(editor) {
+      setActiveEditor(editor)
+      const folder = latest.current.selectedFolder
+      if (editor && folder) history.noteActivated({ projectId: folder.id, itemId: editor.itemId })
+    },
+    dragHover: setCardDragHoverId,
+  })
 
   const sidebar: SidebarWorkspace = {
     folders,
@@ -299,43 +295,6 @@ export function TaskView() {
     } catch (error) {
       showError(error)
     }
-  }
-
-  // Picking a card clears the request first, then stores the link.
-  const linkModal = () => {
-    if (!linkRequest || !selectedFolder) return null
-    const board = data.board?.folderId === selectedFolder.id ? data.board : null
-    const shared = {
-      projects: folders,
-      currentProjectId: selectedFolder.id,
-      fromItemId: linkRequest.from,
-      crossLinks: board?.cross_links ?? NO_DEPS,
-      folderColors,
-      onClose: () => setLinkRequest(null),
-    }
-    if (linkRequest.kind === 'cross') {
-      const { from, x, y } = linkRequest
-      return (
-        <CrossLinkModal
-          {...shared}
-          onSelect={(card) => {
-            setLinkRequest(null)
-            void boardRequests.linkPickedCard(from, card, { x, y })
-          }}
-        />
-      )
-    }
-    const { from } = linkRequest
-    return (
-      <MemoLinkModal
-        {...shared}
-        deps={board?.deps ?? NO_DEPS}
-        onSelect={(memo) => {
-          setLinkRequest(null)
-          void boardRequests.linkPickedMemo(from, memo)
-        }}
-      />
-    )
   }
 
   const mainArea = () => {
@@ -400,7 +359,8 @@ export function TaskView() {
             onRename={(name) => void rename(selectedFolder.id, name)}
           />
           <boardPart.Part
-            {...boardRequests}
+            ref={boardRef}
+            controller={boardController}
             items={board?.items ?? NO_ITEMS}
             deps={board?.deps ?? NO_DEPS}
             crossLinks={board?.cross_links ?? NO_DEPS}
@@ -410,20 +370,7 @@ export function TaskView() {
             projectId={selectedFolder.id}
             itemsLoaded={board !== null}
             color={folderColors.get(selectedFolder.id) ?? null}
-            onRequestCrossLink={(from, point) => setLinkRequest({ kind: 'cross', from, x: point.x, y: point.y })}
-            onRequestMemoLink={(from) => setLinkRequest({ kind: 'memo', from })}
-            onOpenExternalItem={(folderId, itemId) => moves.openCard(folderId, itemId)}
-            onConfirm={(message, kind) => confirmStack.confirm(message, kind)}
             focusItemId={focusItemId}
-            onFocusConsumed={() => setFocusItemId(null)}
-            onActiveEditorChange={(editor) => {
-              setActiveEditor(editor)
-              if (editor) history.noteActivated({ projectId: selectedFolder.id, itemId: editor.itemId })
-            }}
-            onDragHoverProject={setCardDragHoverId}
-            onRegisterCreate={(create) => (boardHooks.current.create = create)}
-            onRegisterClipboardTodo={(clipboardTodo) => (boardHooks.current.clipboardTodo = clipboardTodo)}
-            onRegisterOpenItem={(openItem) => (boardHooks.current.openItem = openItem)}
           />
         </Fragment>
       )
@@ -482,7 +429,17 @@ export function TaskView() {
         }}
       />
       <notionPart.Part open={panels.notion} ignoreCloseRef={notionButton} onClose={closeNotionPanel} onImported={folderChanged} />
-      {linkModal()}
+      {linkRequest && selectedFolder && (
+        <BoardLinkModal
+          request={linkRequest}
+          folders={folders}
+          folder={selectedFolder}
+          board={data.board?.folderId === selectedFolder.id ? data.board : null}
+          folderColors={folderColors}
+          controller={boardController}
+          onClose={() => setLinkRequest(null)}
+        />
+      )}
       {feedbackOpen && <feedbackPart.Part onClose={() => setFeedbackOpen(false)} />}
       {company.loginOpen && <LoginModal onClose={company.closeLogin} onLogin={company.completeLogin} />}
       {search.overlayOpen && <SearchOverlay search={search} actions={searchActions} inputRef={overlayInput} />}

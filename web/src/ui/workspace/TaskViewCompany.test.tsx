@@ -17,7 +17,7 @@ import { getAppSettings } from '../../data/settings/settingsStore'
 import { installFakeHttp } from '../../host/testing/fakeHttp'
 import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
 import { refreshOfficeNetwork, resetOfficeNetworkForTests } from '../../integrations/company/officeNetwork'
-import { API_BASE as HOLIDAY_API_BASE } from '../home/holidays'
+import { API_BASE as HOLIDAY_API_BASE } from '../../integrations/holidays'
 import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
 import { TaskView } from './TaskView'
 

@@ -1,20 +1,17 @@
 // @vitest-environment jsdom
 import { act, fireEvent, render, screen, waitFor, within } from '@testing-library/react'
-import { useEffect } from 'react'
+import { useImperativeHandle } from 'react'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
 import { api } from '../../data/api'
 import type { TaskBoardViewProps } from '../board/TaskBoardView'
 import { withWorkspaceTestKit } from '../testing/workspaceTestKit'
 import { TaskView } from './TaskView'
 
-// A board that only registers its hooks, so that the shortcuts' calls can be seen.
+// A board that only gives its handle, so that the shortcuts' calls can be seen.
 const hooks = vi.hoisted(() => ({ create: vi.fn(), clipboardTodo: vi.fn() }))
 vi.mock('../board/TaskBoardView', () => ({
   TaskBoardView(props: TaskBoardViewProps) {
-    useEffect(() => {
-      props.onRegisterCreate(hooks.create)
-      props.onRegisterClipboardTodo(hooks.clipboardTodo)
-    })
+    useImperativeHandle(props.ref, () => ({ createCard: hooks.create, clipboardTodo: hooks.clipboardTodo, openItem: () => false }))
     return <div className="board-wrap" />
   },
 }))

@@ -1,6 +1,7 @@
 /// What the workspace does for each request of the board: a facade call, then a reload of what it
 /// touched. Failures show in the toast; requests that answer then answer false or null.
-import { api, type ItemInput, type ItemObject, type PositionEntry, type ProjectObject } from '../../data/api'
+import { api, type ItemBase, type ItemInput, type ItemObject, type PositionEntry, type ProjectObject } from '../../data/api'
+import { storeItemDraft, type Draft, type DraftStored } from '../../data/draftSaver'
 import type { ConfirmFn } from './confirmStack'
 import { memoLinkPlacement } from './memoLinkPlacement'
 import type { NoteHistory } from './noteHistory'
@@ -84,6 +85,18 @@ export function createBoardRequests(deps: BoardRequestDeps) {
 
   return {
     onPatchItem: patchItem,
+    /// An editor's title and content against the copy it started from; a card gone meanwhile is no
+    /// failure (nothing is left to save).
+    async onSaveDraft(id: number, draft: Draft, base: ItemBase): Promise<DraftStored> {
+      try {
+        const stored = await storeItemDraft(id, draft, base)
+        if (stored !== 'gone') deps.setBoard(replaceItem(stored))
+        return stored
+      } catch (error) {
+        showError(error)
+        return null
+      }
+    },
     onMoveItem: (id: number, x: number, y: number) => patchItem(id, { pos_x: x, pos_y: y, user_pos_x: x, user_pos_y: y }),
     async onBulkMove(positions: PositionEntry[], user = false) {
       const folder = deps.folder()

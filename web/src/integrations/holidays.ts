@@ -1,10 +1,10 @@
 /// Public holidays per year from the maker's holiday service, cached per year in `holiday_cache` so
 /// the calendar works offline and the service is asked rarely.
-import { appFetch } from '../../host/appFetch'
-import { getDb } from '../../data/db'
-import { nowIso } from '../../data/localTime'
-import { dbTimeToMs } from '../../data/vaultTime'
-import { isHolidayCacheFresh } from '../../integrations/google/calendarModel'
+import { appFetch } from '../host/appFetch'
+import { getDb } from '../data/db'
+import { nowIso } from '../data/localTime'
+import { dbTimeToMs } from '../data/vaultTime'
+import { isHolidayCacheFresh } from './google/calendarModel'
 
 /// The holiday service; GET with "?year=" answers {data: [{date, name}]}.
 export const API_BASE = 'https://holidays.lumora.example/api/v1/holidays/'

@@ -1,6 +1,6 @@
 /// Folder lists for tests, written as outlines: two spaces of indent per level, a leading "-" marks
 /// an inactive folder. Ids count from 1 in outline order; sort orders from 0 among siblings.
-import type { TreeFolder } from '../sidebar/folderTree'
+import type { TreeFolder } from '../folderTree'
 
 export function outline(text: string): TreeFolder[] {
   const list: TreeFolder[] = []
@@ -27,3 +27,18 @@ export const byName = <F extends TreeFolder>(list: readonly F[], name: string): 
 }
 
 export const names = (list: readonly { name: string }[]): string => list.map((folder) => folder.name).join(' ')
+
+/// The ids of the named folders of the list.
+export const idsOf = (list: readonly TreeFolder[], ...wanted: string[]): Set<number> => new Set(wanted.map((name) => byName(list, name).id))
+
+/// Two nested folders, a sibling with a child, and an inactive folder holding one.
+export const SAMPLE_OUTLINE = `
+A
+  A1
+    A1a
+  A2
+B
+  B1
+-Done
+  C
+`

@@ -1,25 +1,12 @@
 import { describe, expect, it } from 'vitest'
 import { buildFolderTree, isSelfOrDescendant, nestUnder, placeAmongSiblings, visibleOrder, type TreeFolder } from './folderTree'
-import { treeMove } from './useTreeKeys'
-import { byName, names, outline } from '../testing/folderOutline'
+import { byName, idsOf, names, outline, SAMPLE_OUTLINE as SAMPLE } from './testing/folderOutline'
 
 let nextId = 1000
 function folder(name: string, fields: Partial<TreeFolder> = {}): TreeFolder {
   return { id: nextId++, name, parent_id: null, status: 'active', sort_order: 0, collapsed: false, item_count: 0, ...fields }
 }
 
-const ids = (list: TreeFolder[], ...wanted: string[]) => new Set(wanted.map((name) => byName(list, name).id))
-
-const SAMPLE = `
-A
-  A1
-    A1a
-  A2
-B
-  B1
--Done
-  C
-`
 
 describe('folder tree', () => {
   it('makes a folder under an inactive parent a root and lists inactive folders apart', () => {
@@ -35,7 +22,7 @@ describe('folder tree', () => {
     ['collapsed roots', ['A', 'B'], 'A B C Done'],
   ])('visible order: %s', (_, collapsed, expected) => {
     const list = outline(SAMPLE)
-    expect(names(visibleOrder(buildFolderTree(list), ids(list, ...collapsed)))).toBe(expected)
+    expect(names(visibleOrder(buildFolderTree(list), idsOf(list, ...collapsed)))).toBe(expected)
   })
 
   it('finds the dragged folder and its descendants, and survives a parent loop', () => {
@@ -98,31 +85,4 @@ describe('placing a dragged folder', () => {
     const targetId = byName(list, target).id
     expect(nestUnder(list, byName(list, dragged).id, targetId).patch).toEqual({ parent_id: targetId, sort_order: order })
   })
-})
-
-describe('arrow keys in the tree', () => {
-  const list = outline(SAMPLE)
-  const tree = buildFolderTree(list)
-  const move = (key: string, current: string | null, collapsed: string[] = []) => {
-    const result = treeMove(key, { tree, collapsed: ids(list, ...collapsed), currentId: current === null ? null : byName(list, current).id })
-    if (!result) return null
-    return 'select' in result ? `select ${list.find((f) => f.id === result.select)!.name}` : `${result.collapsed ? 'fold' : 'unfold'} ${list.find((f) => f.id === result.fold)!.name}`
-  }
-
-  it.each([
-    ['ArrowDown', null, [], 'select A'],
-    ['ArrowUp', null, [], 'select Done'],
-    ['ArrowDown', 'A1', ['A1'], 'select A2'],
-    ['ArrowDown', 'B1', [], 'select C'],
-    ['ArrowDown', 'Done', [], null],
-    ['ArrowUp', 'A', [], null],
-    ['ArrowRight', 'A', [], 'select A1'],
-    ['ArrowRight', 'A', ['A'], 'unfold A'],
-    ['ArrowRight', 'A2', [], null],
-    ['ArrowLeft', 'A', [], 'fold A'],
-    ['ArrowLeft', 'A1a', [], 'select A1'],
-    ['ArrowLeft', 'B', ['B'], null],
-    ['ArrowLeft', null, [], null],
-    ['ArrowDown', 'A1a', ['A'], 'select A'],
-  ])('%s from %s (collapsed %j) → %s', (key, current, collapsed, expected) => expect(move(key, current, collapsed)).toBe(expected))
 })

@@ -1,11 +1,11 @@
 import { createServer, type Server } from 'node:http'
 import type { AddressInfo } from 'node:net'
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest'
-import { installFakeHttp, type FakeHttp } from '../../host/testing/fakeHttp'
-import { nowIso } from '../../data/localTime'
-import { useTestKit } from '../../data/testing/testKit'
+import { installFakeHttp, type FakeHttp } from '../host/testing/fakeHttp'
+import { nowIso } from '../data/localTime'
+import { useTestKit } from '../data/testing/testKit'
 import { API_BASE, getHolidays, resetHolidaysForTests } from './holidays'
-import { WAIT_LIMIT_MS } from '../../host/testing/waitLimit'
+import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 
 const DAY = 86_400_000
 

@@ -1,5 +1,5 @@
 /// Walks of the board's dependency edges.
-import type { DepObject } from '../../data/api'
+import type { DepObject } from './api'
 
 /// The cards reachable from `start` along edges in their direction, each once, never `start` itself.
 export function descendantIds(start: number, deps: readonly Pick<DepObject, 'from_item_id' | 'to_item_id'>[]): number[] {

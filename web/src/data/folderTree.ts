@@ -1,9 +1,11 @@
 /// The folder tree of the sidebar: its shape, the order the arrow keys walk, and where a dragged
 /// folder lands. Pure functions over the folder list; the sidebar applies their answers.
-import type { ProjectObject } from '../../data/api'
+import type { ProjectObject } from './api'
 
+/// The fields of a folder the tree needs.
 export type TreeFolder = Pick<ProjectObject, 'id' | 'name' | 'parent_id' | 'status' | 'sort_order' | 'collapsed' | 'item_count'>
 
+/// The folders as the sidebar nests them.
 export interface FolderTree<F extends TreeFolder> {
   /// Active folders without an active parent, in list order.
   roots: F[]
@@ -13,8 +15,11 @@ export interface FolderTree<F extends TreeFolder> {
   inactive: F[]
 }
 
+/// Done and archived folders leave the tree.
 export const isActive = (folder: TreeFolder): boolean => folder.status === 'active'
 
+/// Nests the active folders under their active parents; a folder whose parent is inactive or missing
+/// becomes a root.
 export function buildFolderTree<F extends TreeFolder>(folders: readonly F[]): FolderTree<F> {
   const activeIds = new Set(folders.filter(isActive).map((folder) => folder.id))
   const roots: F[] = []
@@ -66,6 +71,7 @@ export function sortFolders<F extends TreeFolder>(folders: readonly F[]): F[] {
   return [...folders].sort((a, b) => a.sort_order - b.sort_order || a.id - b.id)
 }
 
+/// One folder's change for the facade.
 export interface FolderUpdate {
   id: number
   patch: { sort_order?: number; parent_id?: number | null }
