@@ -181,3 +181,52 @@ test('dropped notes are selected with a band, dragged as a group and dropped ont
   await expect.poll(() => cardFile(shell, moved.uid)).toMatch(/^notes\/보관\./)
   expect(errors).toEqual([])
 })
+
+/// The controls of the board and of its editors that a floating control of the workspace (the chat
+/// launcher, toasts) lies over, as "control name under floating name".
+async function coveredControls(page: Page): Promise<string[]> {
+  return page.evaluate(() => {
+    const floating = [...document.querySelectorAll<HTMLElement>('.task-chat-fab, .board-hide-toast')]
+    const controls = [...document.querySelectorAll<HTMLElement>('.board-wrap :is(button, input, textarea, select)')]
+    const name = (el: HTMLElement) => el.getAttribute('title') || el.getAttribute('aria-label') || el.textContent?.trim() || el.className
+    const out: string[] = []
+    for (const control of controls) {
+      const box = control.getBoundingClientRect()
+      if (box.width === 0 || box.height === 0 || floating.some((over) => over.contains(control))) continue
+      for (const over of floating) {
+        const top = over.getBoundingClientRect()
+        if (box.left < top.right && top.left < box.right && box.top < top.bottom && top.top < box.bottom) out.push(`${name(control)} under ${name(over)}`)
+      }
+    }
+    return out
+  })
+}
+
+test('in list mode no floating control covers the shown todo\'s or memo\'s controls, at every window size the window allows', async ({ page, shell }) => {
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+  await createFolder(page, '목록')
+  for (const [button, title] of [['새 할 일 카드 추가', '할 일 하나'], ['새 메모 카드 추가', '메모 하나']]) {
+    await page.getByTitle(button).click()
+    await page.locator('.board-card-editor .task-detail-title').fill(title)
+    await page.locator('.board-card-editor').getByTitle('닫기').click()
+    await expect(page.locator('.board-card-editor')).toHaveCount(0)
+  }
+  await page.getByTitle('목록 보기 — 왼쪽 카드 목록과 함께 전체 화면으로 봅니다').click()
+  const shown = page.locator('.board-card-editor.fullscreen')
+  for (const size of [{ width: 1280, height: 800 }, { width: 1024, height: 700 }, { width: 1920, height: 1080 }, { width: 1000, height: 700 }]) {
+    await page.setViewportSize(size)
+    await page.locator('.board-file-row', { hasText: '할 일 하나' }).click()
+    await expect(shown.locator('.task-detail-title')).toHaveValue('할 일 하나')
+    expect(await coveredControls(page), `todo at ${size.width}x${size.height}`).toEqual([])
+    await page.locator('.board-file-row', { hasText: '메모 하나' }).click()
+    await expect(shown.locator('.task-detail-title')).toHaveValue('메모 하나')
+    const fold = page.getByTitle('실시간 검색 패널 접기')
+    if (await fold.count()) await fold.click()
+    await expect(page.getByTitle('실시간 검색 패널 펼치기')).toBeVisible()
+    expect(await coveredControls(page), `memo at ${size.width}x${size.height}`).toEqual([])
+    // What the user does: the delete button takes the click, not the chat.
+    await shown.getByRole('button', { name: '삭제' }).click({ trial: true })
+  }
+  expect(errors).toEqual([])
+})

@@ -3,7 +3,7 @@ import path from 'node:path'
 import type { Page } from '@playwright/test'
 import { SELF_WRITE_TTL_MS } from '../../web/src/data/vaultBridge'
 import { collectPageErrors, expect, startShell, test, type RunningShell } from '../support/shell'
-import { openWorkspace, pasteScreenshot, selectRows } from '../support/workspace'
+import { createFolder, openWorkspace, pasteScreenshot, selectRows } from '../support/workspace'
 
 const editor = (page: Page) => page.locator('.board-card-editor')
 const body = (page: Page) => editor(page).locator('.cm-content')
@@ -58,8 +58,8 @@ test('a memo with a pasted screenshot, closed and reopened after a restart, and 
   const again = await startShell({}, shell.home)
   try {
     await openWorkspace(page, again.url)
+    // The page comes back at the same address, so its folder reopens the card it showed last.
     await page.locator('.task-project-row', { hasText: '여행' }).click()
-    await page.locator('.board-card', { hasText: '부산 여행' }).click()
     await expect(editor(page).locator('.task-detail-title')).toHaveValue('부산 여행')
     await expect(body(page)).toContainText('첫 줄')
     await expect(body(page)).toContainText('끝')
@@ -154,5 +154,28 @@ test('a new card left blank is gone once its folder is left', async ({ page, she
   await expect.poll(() => cardCount(shell)).toBe(0)
   await page.locator('.task-project-row', { hasText: '하나' }).click()
   await expect(page.locator('.board-card')).toHaveCount(0)
+  expect(errors).toEqual([])
+})
+
+test('new cards left blank when the page goes are gone at the next start; a titled one stays', async ({ page, shell }) => {
+  const errors = collectPageErrors(page)
+  await openWorkspace(page, shell.url)
+  await createFolder(page, '하나')
+  await page.getByTitle('새 메모 카드 추가').click()
+  await expect(editor(page)).toHaveCount(1)
+  await editor(page).locator('.task-detail-title').fill('남길 메모')
+  await expect.poll(async () => (await storedCard(shell))?.title, { timeout: 5000 }).toBe('남길 메모')
+  await page.getByTitle('새 할 일 카드 추가').click()
+  await expect(editor(page)).toHaveCount(2)
+  await expect.poll(() => cardCount(shell)).toBe(2)
+
+  // The page is reloaded with both editors open: no close ever ran for either.
+  await openWorkspace(page, shell.url)
+  await expect(page.locator('.home-empty', { hasText: '남은 할일이 없습니다.' })).toBeVisible()
+  await expect(page.getByText('(제목 없음)')).toHaveCount(0)
+  await page.locator('.task-project-row', { hasText: '하나' }).click()
+  await expect(page.locator('.board-card')).toHaveCount(1)
+  await expect(page.locator('.board-card')).toContainText('남길 메모')
+  expect(await cardCount(shell)).toBe(1)
   expect(errors).toEqual([])
 })

@@ -63,6 +63,8 @@ const test = base.extend<{ fakes: Fakes }>({
 const account = (page: Page) => page.locator('.task-sidebar-account')
 
 async function openWorkspace(page: Page, shell: RunningShell) {
+  // After a restart on the same port only the fragment differs, which alone would not load the page.
+  await page.goto('about:blank')
   await page.goto(shell.url)
   await expect(page.getByTestId('app-root')).toHaveAttribute('data-startup', 'done')
 }

@@ -71,8 +71,9 @@ test('Shift+Enter in a memo finds cards that are still there after quitting with
   const again = await startShell({ env: outboundEnv(fakes.ca, [fakes.brave.server]) }, shell.home)
   try {
     await openWorkspace(page, again.url)
+    // The page comes back at the same address, so its folder reopens the memo it showed last.
     await page.locator('.task-project-row', { hasText: '경제' }).click()
-    await page.locator('.board-card', { hasText: '주간 회의' }).click()
+    await expect(page.locator('.board-card-editor .task-detail-title')).toHaveValue('주간 회의')
     await expect(panel(page).locator('.meeting-card', { hasText: '환율' }).locator('.meeting-card-summary')).toHaveText('두 나라 통화의 교환 비율이다.')
     const rows = await selectRows<{ keyword: string }>(again, 'SELECT keyword FROM project_item_search_cards')
     expect(rows).toEqual([{ keyword: '환율' }])

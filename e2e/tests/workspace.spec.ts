@@ -1,4 +1,6 @@
 import type { Locator, Page } from '@playwright/test'
+import { readdirSync, readFileSync } from 'node:fs'
+import path from 'node:path'
 import { collectPageErrors, expect, startShell, test } from '../support/shell'
 import { NEST_HOVER_MS } from '../../web/src/ui/sidebar/useFolderDrag'
 import { createFolder, openWorkspace } from '../support/workspace'
@@ -135,4 +137,36 @@ test('Enter while a Korean syllable is being composed does not create a folder',
   // Folders are created in order, so one made at the composing Enter would show by now.
   await expect(sidebar(page).locator('.task-project-row')).toHaveCount(1)
   await expect(input).toHaveValue('')
+})
+
+test.describe('with the shell in UTC and the page in Seoul', () => {
+  test.use({ timezoneId: 'Asia/Seoul', shellOptions: { env: { TZ: 'UTC' } } })
+
+  test('a folder and a card made in the sidebar and board carry the page\'s time with its offset in their files', async ({ page, shell }) => {
+    const errors = collectPageErrors(page)
+    await openWorkspace(page, shell.url)
+    const before = Date.now()
+    await createFolder(page, '시간')
+    await page.getByTitle('새 메모 카드 추가').click()
+    await page.locator('.board-card-editor .task-detail-title').fill('메모')
+    await page.locator('.board-card-editor').getByTitle('닫기').click()
+    const notes = path.join(shell.dataDir, 'vault', 'notes')
+    const folderDir = () => readdirSync(notes).find((name) => name.startsWith('시간.'))
+    const times = (file: string) => {
+      const text = readFileSync(file, 'utf8')
+      return ['created', 'updated'].map((key) => new RegExp(`^${key}: ['"]?([^'"\\n]+)`, 'm').exec(text)?.[1] ?? '')
+    }
+    await expect.poll(() => folderDir() !== undefined && readdirSync(path.join(notes, folderDir()!)).some((name) => name.startsWith('메모.')), { timeout: 5000 }).toBe(true)
+    const dir = path.join(notes, folderDir()!)
+    const files = ['_folder.md', readdirSync(dir).find((name) => name.startsWith('메모.'))!]
+    for (const file of files) {
+      for (const stamp of times(path.join(dir, file))) {
+        expect(stamp, `${file}: ${stamp}`).toMatch(/\+09:00$/)
+        const ms = Date.parse(stamp)
+        expect(ms, `${file}: ${stamp}`).toBeGreaterThanOrEqual(before - 1000)
+        expect(ms, `${file}: ${stamp}`).toBeLessThanOrEqual(Date.now())
+      }
+    }
+    expect(errors).toEqual([])
+  })
 })

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include <boost/asio/io_context.hpp>
@@ -9,6 +10,7 @@
 #include <openssl/rand.h>
 
 #include "host/app.h"
+#include "host/browser/browser_port.h"
 #include "host/browser/browser_server.h"
 #include "host/instance_lock.h"
 #include "host/plugins/app_plugin.h"
@@ -76,19 +78,32 @@ std::string random_token()
     return token;
 }
 
-Result<uint16_t> requested_port()
+// The port ORVANE_PORT names (0 for any free one), or none when it is not set.
+Result<std::optional<uint16_t>> requested_port()
 {
     char const* value = std::getenv("ORVANE_PORT");
     if (!value || !*value)
-        return uint16_t { 0 };
+        return std::optional<uint16_t> {};
     try {
         size_t used = 0;
         int port = std::stoi(value, &used);
         if (used == std::string(value).size() && port >= 0 && port <= 65535)
-            return static_cast<uint16_t>(port);
+            return std::optional<uint16_t> { static_cast<uint16_t>(port) };
     } catch (std::exception const&) {
     }
     return make_error(std::string("ORVANE_PORT is not a port: ") + value);
+}
+
+// ORVANE_PORT fixes the port; without it the page keeps the address of the earlier runs.
+Result<BrowserPort> listen_browser_port(BrowserServer& server, std::optional<uint16_t> fixed, std::filesystem::path const& data_dir)
+{
+    auto listen = [&server](uint16_t wanted) { return server.listen(wanted); };
+    if (!fixed)
+        return listen_on_remembered_port(data_dir, listen);
+    auto bound = listen(*fixed);
+    if (!bound)
+        return bound.error();
+    return BrowserPort { *bound, std::nullopt };
 }
 
 // Plugins in their start order; each registers its commands on the router. A plugin that cannot
@@ -127,10 +142,13 @@ int run_browser_mode(App& app, AppContext& context, stt::RtState& rt_state, std:
     // The guard names the bound port, so it is set once the server listens.
     Router router(app, *context.assets, context.authority, RequestGuard {});
     BrowserServer server(io, router, app.events());
-    auto bound = server.listen(*port);
+    auto bound = listen_browser_port(server, *port, app.paths().data_dir);
     if (!bound)
         return fatal("running the application failed: " + bound.error().message);
-    std::string host = "127.0.0.1:" + std::to_string(*bound);
+    if (bound->busy)
+        std::cerr << "[browser] port " << *bound->busy << " of the earlier runs is busy; listening on " << bound->port
+                  << " for this run: the page keeps its stored data (chats, view settings, last folder) per address, so it starts without them" << std::endl;
+    std::string host = "127.0.0.1:" + std::to_string(bound->port);
     router.set_guard({ token, host, "http://" + host });
     if (auto started = register_plugins(router, app, context, migrations); !started)
         return fatal("running the application failed: " + started.error().message);

@@ -10,6 +10,8 @@ import { indexLines, storedRow, vaultFileList } from './testing/vaultListing'
 import { parseFolderFile, parseItemFile, parseTombstone } from './vaultFiles'
 import { cardsRel, itemFileName, tombstoneRel } from './vaultNames'
 import { QUEUE_DELAY_MS } from './vaultWriter'
+import { insertAttachment } from './attachments/attachmentRows'
+import { msToRfc3339 } from './vaultTime'
 import { WAIT_LIMIT_MS } from '../host/testing/waitLimit'
 
 const kit = useTestKit()
@@ -334,6 +336,29 @@ describe('cards', () => {
     ])
     expect(board.cross_positions).toEqual([{ item_id: far.id, pos_x: 3, pos_y: 4 }])
     expect(board.count).toBe(2)
+  })
+})
+
+describe('creation times', () => {
+  it('every new row and file takes its creation time from the page\'s clock, not the database\'s', async () => {
+    // Far from the real now, so a time the database filled in shows.
+    vi.useFakeTimers({ toFake: ['Date'], now: new Date(2021, 4, 6, 7, 8, 9) })
+    const stamp = '2021-05-06 07:08:09'
+    const folder = await api.createProject({ name: '시간' })
+    const a = await api.createProjectItem(folder.id, { kind: 'memo', title: 'a' })
+    const b = await api.createProjectItem(folder.id, { kind: 'memo', title: 'b' })
+    const far = await api.createProjectItem((await api.createProject({ name: '다른' })).id, { kind: 'memo', title: 'c' })
+    await api.addProjectDep(b.id, a.id)
+    await api.addCrossLink(a.id, far.id)
+    await api.saveItemSearchCards(a.id, [{ keyword: '검색' }])
+    await insertAttachment({ id: 'att1', itemId: a.id, originalName: 'x.png', mime: 'image/png', sizeBytes: 1, width: 1, height: 1,
+      displayPath: 'attachments/x.png', originalPath: null, displaySizeBytes: 1, displayWidth: 1, displayHeight: 1 })
+    const created = ['projects', 'project_items', 'project_item_deps', 'cross_project_links', 'project_item_search_cards', 'attachments'].map(
+      (table) => [table, kit.sql.database().prepare(`SELECT DISTINCT created_at FROM ${table} WHERE created_at <> ?`).all('') as unknown[]] as const,
+    )
+    expect(Object.fromEntries(created)).toEqual(Object.fromEntries(created.map(([table]) => [table, [{ created_at: stamp }]])))
+    const folderFile = vaultFileList(kit).find((rel) => rel.startsWith('notes/시간.') && rel.endsWith('/_folder.md'))!
+    expect(parseFolderFile(kit.vault.readText(folderFile) ?? '').created).toBe(msToRfc3339(new Date(2021, 4, 6, 7, 8, 9).getTime()))
   })
 })
 

@@ -91,6 +91,24 @@ describe('phone web-search keys', () => {
   })
 })
 
+describe('phone AI profiles on the built-in server', () => {
+  const withChat = (chat: Record<string, string>) => ({
+    ai_builtin_active: '1',
+    ai_builtin_cache: JSON.stringify({ ...JSON.parse(BUNDLE_ACTIVE.ai_builtin_cache), chat: { url: 'https://builtin.example/v1', key: 'k', ...chat } }),
+  })
+  const currentOf = (profile: string) => screen.getByTestId(`ai-settings-${profile}-current`).textContent
+
+  it.each([
+    ['nothing chosen yet', BUNDLE_ACTIVE, 'utility', '루모라 AI 서버 사용 중 — 접속 후 모델을 선택해 저장하세요'],
+    ['a model saved for it', { ...BUNDLE_ACTIVE, ai_util_model: 'fake/small', ai_util_reasoning: 'low' }, 'utility', '루모라 AI 서버 · fake/small · 추론 낮음'],
+    ['the server choosing the model', withChat({ model: 'spacexai/grok-4.6', reasoning: 'high' }), 'chat', '루모라 AI 서버 · spacexai/grok-4.6 · 추론 높음'],
+  ])('with %s reads its current setting whole', async (_, stored, profile, text) => {
+    await updateAppSettings(stored)
+    await open()
+    await waitFor(() => expect(currentOf(profile)).toBe(text))
+  })
+})
+
 describe('phone built-in AI group', () => {
   let maker: FakeMakerServer
   let llm: FakeLlmServer

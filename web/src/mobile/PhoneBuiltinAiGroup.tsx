@@ -14,6 +14,7 @@ export interface PhoneBuiltinAiGroupProps {
 }
 
 const OFF_NOTE = '활성화하면 서버에서 받은 키로 AI 기능이 바로 동작합니다. 활성화 없이 아래 Key를 직접 입력해서 사용도 가능합니다.'
+const SIGNED_OUT_NOTE = 'Lumora 로그인 후 활성화하면 서버에서 받은 키로 AI 기능이 바로 동작합니다. 활성화 없이 아래 Key를 직접 입력해서 사용도 가능합니다.'
 
 export function PhoneBuiltinAiGroup({ loginUser, onOpenLumoraLogin, onError, onActiveChange }: PhoneBuiltinAiGroupProps) {
   const [active, setActive] = useState(false)
@@ -38,7 +39,7 @@ export function PhoneBuiltinAiGroup({ loginUser, onOpenLumoraLogin, onError, onA
       active={active}
       activating={activating}
       loginId={loginUser}
-      offNote={loginUser ? OFF_NOTE : `Lumora 로그인 후 ${OFF_NOTE}`}
+      offNote={loginUser ? OFF_NOTE : SIGNED_OUT_NOTE}
       activeNotes="joined"
       onSignIn={loginUser ? undefined : onOpenLumoraLogin}
       onActivate={() => void switchTo(true)}

@@ -99,7 +99,7 @@ export async function braveSearch(query: string, key: string, count = DEFAULT_RE
     const list = Array.isArray(answer?.web?.results) ? answer.web.results : []
     return { results: list.map(toWebResult), error: null }
   } catch (error) {
-    return { results: [], error: `${SERVICE_NAME} 요청 실패: ${error instanceof Error ? error.message : String(error)}` }
+    return { results: [], error: `Brave Search 요청 실패: ${error instanceof Error ? error.message : String(error)}` }
   }
 }
 

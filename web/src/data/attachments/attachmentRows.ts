@@ -1,5 +1,6 @@
 /// Rows of table `attachments`, each mirrored by its sidecar file beside the display image.
 import { getDb } from '../db'
+import { localSecondsText } from '../localTime'
 import { placeholders } from '../rows/queries'
 import { safeVault, writeAttachmentSidecar } from '../vaultWriter'
 
@@ -24,10 +25,10 @@ export async function insertAttachment(attachment: NewAttachment): Promise<void>
   const db = await getDb()
   await db.execute(
     `INSERT INTO attachments (id, item_id, original_name, mime, size_bytes, width, height, display_path, original_path,
-     display_size_bytes, display_width, display_height) VALUES (${placeholders(12)})`,
+     display_size_bytes, display_width, display_height, created_at) VALUES (${placeholders(13)})`,
     [attachment.id, attachment.itemId, attachment.originalName, attachment.mime, attachment.sizeBytes, attachment.width,
       attachment.height, attachment.displayPath, attachment.originalPath, attachment.displaySizeBytes,
-      attachment.displayWidth, attachment.displayHeight],
+      attachment.displayWidth, attachment.displayHeight, localSecondsText(new Date())],
   )
   await safeVault(() => writeAttachmentSidecar(attachment.id))
 }

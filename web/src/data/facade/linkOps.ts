@@ -1,7 +1,7 @@
 /// Dependency edges (inside one folder) and cross-folder links of the data facade.
 import { getDb } from '../db'
 import { wouldCreateDepCycle } from '../folderGraph'
-import { nowIso } from '../localTime'
+import { localSecondsText, nowIso } from '../localTime'
 import { listProjectDeps, pruneOrphanCrossPositions } from '../rows/queries'
 import type { DepObject } from '../rows/rowMappers'
 import { safeVault, writeItemFile } from '../vaultWriter'
@@ -21,7 +21,7 @@ async function linkExists(table: 'project_item_deps' | 'cross_project_links', fr
 
 async function insertLink(table: 'project_item_deps' | 'cross_project_links', from: number, to: number): Promise<DepObject> {
   const db = await getDb()
-  const result = await db.execute(`INSERT INTO ${table} (from_item_id, to_item_id) VALUES (?, ?)`, [from, to])
+  const result = await db.execute(`INSERT INTO ${table} (from_item_id, to_item_id, created_at) VALUES (?, ?, ?)`, [from, to, localSecondsText(new Date())])
   await safeVault(() => writeItemFile(to))
   return { id: result.lastInsertId, from_item_id: from, to_item_id: to }
 }

@@ -1,6 +1,6 @@
 /// Folder operations of the data facade: each change lands in the database, then in the vault.
 import { getDb } from '../db'
-import { nowIso } from '../localTime'
+import { localSecondsText, nowIso } from '../localTime'
 import { folderSummaries } from '../ports/assistantServices'
 import { checkParent } from '../rows/integrity'
 import { getProjectById, getProjectWithCounts, pruneOrphanCrossPositions, requireProject, SUBTREE_CTE } from '../rows/queries'
@@ -40,7 +40,9 @@ function isSystemFolder(row: Row): boolean {
 
 export async function createProject(input: ProjectInput): Promise<ProjectObject> {
   if (input?.parent_id !== null && input?.parent_id !== undefined) await checkParent(input.parent_id)
-  const id = await insertRow(PROJECTS, { uid: newUid(), updated_at: nowIso(), ...pickInsertValues(input, PROJECTS) })
+  // Both times from the page's clock: the column default would take the shell's, in the shell's zone.
+  const date = new Date()
+  const id = await insertRow(PROJECTS, { uid: newUid(), created_at: localSecondsText(date), updated_at: nowIso(date), ...pickInsertValues(input, PROJECTS) })
   const row = await getProjectWithCounts(id)
   if (!row) throw new Error('Failed to create project')
   await queueSummary(id)

@@ -1,5 +1,6 @@
 /// The search cards attached to a card, and their side file in the vault.
 import { getDb } from '../db'
+import { localSecondsText } from '../localTime'
 import { getItemById } from '../rows/queries'
 import { mapCardRow, text, type Row, type SearchCardObject } from '../rows/rowMappers'
 import { safeVault, writeItemCards } from '../vaultWriter'
@@ -24,13 +25,14 @@ export async function saveItemSearchCards(itemId: number, cards: SearchCardInput
   if (!(await getItemById(itemId))) throw notFound(`Item ${itemId}`)
   const db = await getDb()
   for (const card of cards) {
-    await db.execute('INSERT INTO project_item_search_cards (item_id, keyword, title, summary, query, sources) VALUES (?, ?, ?, ?, ?, ?)', [
+    await db.execute('INSERT INTO project_item_search_cards (item_id, keyword, title, summary, query, sources, created_at) VALUES (?, ?, ?, ?, ?, ?, ?)', [
       itemId,
       text(card.keyword),
       text(card.title),
       text(card.summary),
       text(card.query),
       JSON.stringify(Array.isArray(card.sources) ? card.sources : []),
+      localSecondsText(new Date()),
     ])
   }
   await safeVault(() => writeItemCards(itemId))

@@ -2,6 +2,7 @@
 /// are read in a few queries and its changes land in one transaction.
 import { emit } from '../../host/events'
 import { getDb } from '../db'
+import { compareNatural } from '../naturalOrder'
 import type { VaultFile } from '../vaultBridge'
 import { applyAttachmentMeta, applyCardsFile, cardsFileCardUids } from './applySideFiles'
 import { applyFolderFile } from './applyFolderFile'
@@ -222,14 +223,19 @@ function batchSizes(count: number): number[] {
   return sizes
 }
 
-/// The paths in import order (by kind, shallower before deeper) in batches of one kind.
+// The uid a folder directory or card file name carries after its title.
+const UID_SUFFIX = /\.[0-9a-z]{16}(?=\/|\.md$)/g
+
+/// The paths in import order (by kind, shallower before deeper, then by name with numbers by value)
+/// in batches of one kind. New rows get their ids in this order, which is the order of folders and
+/// cards that have no saved one.
 function importSlices(rels: string[]): Slice[] {
-  // Each path classified and measured once, not once per kind and at every comparison of the sort.
-  const byKind = new Map<FileClass, { rel: string; depth: number }[]>(KIND_ORDER.map((kind) => [kind, []]))
-  for (const rel of rels) byKind.get(classifyRel(rel))?.push({ rel, depth: depth(rel) })
+  // Each path classified, measured and named once, not once per kind and at every comparison of the sort.
+  const byKind = new Map<FileClass, { rel: string; depth: number; name: string }[]>(KIND_ORDER.map((kind) => [kind, []]))
+  for (const rel of rels) byKind.get(classifyRel(rel))?.push({ rel, depth: depth(rel), name: rel.replace(UID_SUFFIX, '') })
   const slices: Slice[] = []
   for (const kind of KIND_ORDER) {
-    const ofKind = (byKind.get(kind) ?? []).sort((a, b) => a.depth - b.depth).map(({ rel }) => rel)
+    const ofKind = (byKind.get(kind) ?? []).sort((a, b) => a.depth - b.depth || compareNatural(a.name, b.name)).map(({ rel }) => rel)
     let start = 0
     for (const size of batchSizes(ofKind.length)) slices.push({ kind, rels: ofKind.slice(start, (start += size)) })
   }

@@ -397,6 +397,20 @@ describe('reconcileVault', () => {
     expect(row('SELECT COUNT(*) AS n FROM vault_index')?.n).toBe(cards + 1)
   })
 
+  it('folders and cards without a saved order come in name order, numbers by value', async () => {
+    const folders = ['Folder 107', 'Folder 9', 'Folder 90']
+    folders.forEach((name, n) => {
+      const uid = `f00000000000000${n}`
+      put(`notes/${name}.${uid}/_folder.md`, serializeFolderFile({ id: uid, title: name, status: 'active', created: UPDATED, updated: UPDATED }))
+    })
+    put(`${folderDir}/_folder.md`, folderText())
+    for (const [n, title] of ['메모 23', '메모 4', '메모 7'].entries()) put(cardRel(`c00000000000000${n}`, title), cardText({ uid: `c00000000000000${n}`, title }))
+    await reconcileVault()
+    expect((await api.getProjects()).projects.map((folder) => folder.name)).toEqual(['Folder 9', 'Folder 90', 'Folder 107', 'Work'])
+    const work = Number(row('SELECT id FROM projects WHERE uid = ?', FOLDER_UID)?.id)
+    expect((await api.getProjectItems(work)).items.map((item) => item.title)).toEqual(['메모 4', '메모 7', '메모 23'])
+  })
+
   it('imports a vault of many cards in a few database calls', async () => {
     put(`${folderDir}/_folder.md`, folderText())
     for (let n = 0; n < 60; n++) {

@@ -5,6 +5,7 @@ import { useEffect, useRef, useState, type CSSProperties, type KeyboardEvent, ty
 import { api, type ItemBase, type ItemInput, type ItemObject, type SearchCardObject } from '../../data/api'
 import { checklistPatch, parseChecklist } from '../../data/checklist'
 import { createDraftSaver, type Draft, type DraftStored } from '../../data/draftSaver'
+import { forgetFreshCard, rememberFreshCard } from '../../data/facade/freshCards'
 import { shareSync } from '../../data/ports/shareSync'
 import { joinTranscript } from '../../voice/joinTranscript'
 import { syncPush } from '../../data/ports/syncPush'
@@ -37,8 +38,7 @@ const SHARE_NOTICE_MS = 2500
 
 /// The editor's report of a share the dialog sent.
 export function sharedNotice(recipients: number, skippedImages: number): string {
-  const skipped = skippedImages > 0 ? ` (이미지 ${skippedImages}개는 파일이 없어 제외)` : ''
-  return `${recipients}명에게 공유했습니다${skipped}`
+  return skippedImages > 0 ? `${recipients}명에게 공유했습니다 (이미지 ${skippedImages}개는 파일이 없어 제외)` : `${recipients}명에게 공유했습니다`
 }
 
 export interface BoardItemEditorProps {
@@ -224,10 +224,13 @@ export function BoardItemEditor(props: BoardItemEditorProps) {
     registerClose?.(id, () => void closeRef.current())
     registerCommit?.(id, () => flushRef.current())
     titleField.current?.focus()
+    // Kept until the editor goes, so that a page closed first leaves the next start a blank card to discard.
+    if (latest.current.isFresh) rememberFreshCard(item)
     return () => {
       const { unregisterClose, unregisterCommit } = latest.current
       unregisterClose?.(id)
       unregisterCommit?.(id)
+      forgetFreshCard(id)
       if (ended.current === 'discarded') return
       // Leaving the folder with a blank new card open discards it, as closing does.
       if (!ended.current && isBlankFresh()) return discard()

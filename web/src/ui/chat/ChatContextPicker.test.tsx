@@ -5,8 +5,23 @@ import { api } from '../../data/api'
 import { useTestKit } from '../../data/testing/testKit'
 import { ChatContextPicker } from './ChatContextPicker'
 
+const runtime = vi.hoisted(() => ({ mobile: false }))
+vi.mock('../../data/runtime', async (original) => {
+  const actual = await original<typeof import('../../data/runtime')>()
+  return {
+    ...actual,
+    get IS_MOBILE() {
+      return runtime.mobile
+    },
+  }
+})
+
 useTestKit()
-afterEach(cleanup)
+afterEach(() => {
+  cleanup()
+  runtime.mobile = false
+  window.innerWidth = 1024
+})
 
 describe('ChatContextPicker', () => {
   it('disables the rest at five references while a chosen one can still be unchecked', async () => {
@@ -44,5 +59,39 @@ describe('ChatContextPicker', () => {
     fireEvent.pointerDown(document.querySelector('.task-modal-overlay')!)
     expect(onClose).toHaveBeenCalledTimes(2)
     expect(onConfirm).not.toHaveBeenCalled()
+  })
+
+  describe('on the phone', () => {
+    const sections = () =>
+      [...document.querySelectorAll('.chat-ctx-section-head')].map((head) => `${head.textContent}:${head.getAttribute('aria-expanded')}`)
+
+    async function openOnPhone(width: number) {
+      runtime.mobile = true
+      window.innerWidth = width
+      const top = await api.createProject({ name: '업무' })
+      await api.createProjectItem(top.id, { kind: 'memo', title: '회의록', content: '' })
+      render(<ChatContextPicker initial={[]} onConfirm={() => {}} onClose={() => {}} />)
+      await screen.findByText('업무')
+    }
+
+    it('on a narrow screen opening a folder closes the folder section and opens its cards', async () => {
+      await openOnPhone(390)
+      expect(sections()).toEqual(['폴더:true', '메모:false'])
+      fireEvent.click(screen.getByRole('button', { name: '메모' }))
+      expect(screen.getByText('위에서 폴더를 선택하세요')).toBeTruthy()
+      fireEvent.click(screen.getByText('업무'))
+      expect(sections()).toEqual(['폴더:false', "'업무' 메모:true"])
+      expect(await screen.findByRole('button', { name: /회의록/ })).toBeTruthy()
+      fireEvent.click(screen.getByRole('button', { name: '폴더' }))
+      expect(sections()).toEqual(['폴더:true', "'업무' 메모:true"])
+    })
+
+    it('on a wide screen keeps both sections open side by side', async () => {
+      await openOnPhone(700)
+      expect(document.querySelector('.chat-ctx-accordion.chat-ctx-wide')).toBeTruthy()
+      expect(screen.getByText('왼쪽에서 폴더를 선택하세요')).toBeTruthy()
+      fireEvent.click(screen.getByText('업무'))
+      expect(sections()).toEqual(['폴더:true', "'업무' 메모:true"])
+    })
   })
 })

@@ -151,7 +151,7 @@ export function HomeCalendar({ onTitleClick }: HomeCalendarProps) {
           <ChevronLeft size={16} />
         </button>
         <span className="home-calendar-title">
-          {shown.year}년 {shown.month}월
+          {`${shown.year}년 ${shown.month}월`}
         </span>
         <button type="button" className="home-calendar-nav" title="다음 달" aria-label="다음 달" onClick={() => step(1)}>
           <ChevronRight size={16} />

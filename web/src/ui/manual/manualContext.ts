@@ -24,8 +24,7 @@ export function buildManualContext(
     .filter((chapter): chapter is ManualChapter => chapter !== undefined)
     .slice(0, MAX_CHAPTERS)
   const parts = [
-    '[앱 도움말 발췌]\n아래는 이 메모 앱의 공식 도움말 중 질문과 관련된 장이다. 앱의 기능·사용법 질문에는 이 내용만 근거로 답하라. ' +
-      `발췌에 없는 기능·동작·단축키를 지어내지 말고, 발췌로 부족하면 ${helpEntry}에서 해당 장을 보라고 안내하라.`,
+    `[앱 도움말 발췌]\n아래는 이 메모 앱의 공식 도움말 중 질문과 관련된 장이다. 앱의 기능·사용법 질문에는 이 내용만 근거로 답하라. 발췌에 없는 기능·동작·단축키를 지어내지 말고, 발췌로 부족하면 ${helpEntry}에서 해당 장을 보라고 안내하라.`,
   ]
   let used = 0
   for (const chapter of chosen) {

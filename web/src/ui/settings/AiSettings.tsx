@@ -37,7 +37,7 @@ function withEffort(text: string, effort: string | undefined): string {
 function currentText(form: AiSettingsForm, nothingSet: string): string {
   if (form.serverModel) return withEffort(`${BUILTIN_SERVER} · ${form.serverModel}`, form.builtin?.reasoning)
   if (form.current) return withEffort(`${form.current.url || BUILTIN_SERVER} · ${form.current.model}`, form.current.reasoning)
-  if (form.usingBuiltin) return `${BUILTIN_SERVER} 사용 중 — 접속 후 모델을 선택해 저장하세요`
+  if (form.usingBuiltin) return '루모라 AI 서버 사용 중 — 접속 후 모델을 선택해 저장하세요'
   return nothingSet
 }
 

@@ -45,7 +45,7 @@ export function ApiKeySettings({ form, builtinAi }: { form: ApiKeyForm; builtinA
           {RANGES.map((range) => (
             <label key={range} title={`커서 앞뒤 ${range}자씩 발췌해 추출`}>
               <input type="radio" name="search-keyword-range" checked={form.range === range} onChange={() => form.chooseRange(range)} />
-              ±{range}자
+              {`±${range}자`}
             </label>
           ))}
         </div>

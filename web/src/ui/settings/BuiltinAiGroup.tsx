@@ -2,9 +2,7 @@
 /// bundle, or off with the way to switch it on.
 
 const ACTIVE_LINE = ' · 서버에서 받은 키를 사용합니다'
-const MODEL_NOTE =
-  '모델·추론 정도는 아래 단순처리/에이전트 그룹에서 선택하세요. 직접 입력한 값이 있으면 그 값이 우선하며, 비활성화하면 받아 둔 키가 삭제됩니다 ' +
-  '(로그아웃 시에도 비활성화)'
+const MODEL_NOTE = '모델·추론 정도는 아래 단순처리/에이전트 그룹에서 선택하세요. 직접 입력한 값이 있으면 그 값이 우선하며, 비활성화하면 받아 둔 키가 삭제됩니다 (로그아웃 시에도 비활성화)'
 
 export interface BuiltinAiGroupProps {
   active: boolean

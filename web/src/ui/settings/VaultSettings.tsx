@@ -124,8 +124,7 @@ export function VaultSettings() {
     <div className="web-access-section vault-section">
       <div className="web-access-title">노트 저장 위치</div>
       <div className="web-access-meta">
-        노트와 첨부 파일이 저장되는 폴더입니다. 위치를 변경하면 앱이 다시 시작됩니다. 앱 설정(AI 키·동기화 등)은 저장 폴더와 별도로
-        보관되어 그대로 유지됩니다.
+        {'노트와 첨부 파일이 저장되는 폴더입니다. 위치를 변경하면 앱이 다시 시작됩니다. 앱 설정(AI 키·동기화 등)은 저장 폴더와 별도로 보관되어 그대로 유지됩니다.'}
       </div>
       <div className="task-settings-row vault-path-row">
         <label>현재 위치</label>

@@ -3,8 +3,9 @@ import { api, type ProjectObject } from '../../data/api'
 import type { ConfirmFn } from '../workspace/confirmStack'
 
 export function deletionQuestion(name: string, hasChildren: boolean): string {
-  const what = hasChildren ? '모든 하위 폴더와 그 안의 메모·할 일이' : '폴더 안의 모든 메모·할 일이'
-  return `⚠️ '${name}' 폴더를 삭제하면 ${what} 전부 함께 삭제됩니다. 삭제된 데이터는 절대 복구할 수 없습니다. 정말 삭제할까요?`
+  return hasChildren
+    ? `⚠️ '${name}' 폴더를 삭제하면 모든 하위 폴더와 그 안의 메모·할 일이 전부 함께 삭제됩니다. 삭제된 데이터는 절대 복구할 수 없습니다. 정말 삭제할까요?`
+    : `⚠️ '${name}' 폴더를 삭제하면 폴더 안의 모든 메모·할 일이 전부 함께 삭제됩니다. 삭제된 데이터는 절대 복구할 수 없습니다. 정말 삭제할까요?`
 }
 
 /// The second question, or null when the folder holds no cards.

@@ -41,8 +41,7 @@ export function FeatureSettings() {
         {error && <div className="task-settings-error">{error}</div>}
       </div>
       <div className="task-settings-note">
-        끄면 메모 편집 화면이 마크다운 원문 그대로 표시됩니다 (제목 크기·굵게·이미지 미리보기 등 서식 표시 없음). 저장되는
-        내용은 동일합니다.
+        {'끄면 메모 편집 화면이 마크다운 원문 그대로 표시됩니다 (제목 크기·굵게·이미지 미리보기 등 서식 표시 없음). 저장되는 내용은 동일합니다.'}
       </div>
     </>
   )

@@ -1,6 +1,7 @@
 /// The desktop workspace's first screen: the folder list and the home screen's lists.
 import { openingDb } from '../../data/db'
 import { earlyRead } from '../../data/earlyRead'
+import { discardLeftFreshCards, hasLeftFreshCards } from '../../data/facade/freshCards'
 import { getProjects } from '../../data/facade/projectList'
 import { afterNextPaint } from '../kit/afterPaint'
 import { HOME_LIST_READS } from '../home/useHomeLists'
@@ -25,7 +26,9 @@ export interface FirstScreenReads {
 export function startFirstScreenReads(): FirstScreenReads {
   const db = openingDb()
   const reads = [FOLDER_LIST_READ, HOME_LIST_READS.favorites, HOME_LIST_READS.memos, HOME_LIST_READS.todos]
-  const answered = Promise.all(reads.map((read) => read.start(db))).then(() => undefined)
+  const startReads = () => Promise.all(reads.map((read) => read.start(db))).then(() => undefined)
+  // A blank new card the last page left goes before anything shows it.
+  const answered = hasLeftFreshCards() ? discardLeftFreshCards().then(startReads) : startReads()
   return {
     answered,
     shown: answered.then(
