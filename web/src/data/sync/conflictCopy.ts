@@ -20,9 +20,9 @@ export function needsConflictCopy(rel: string, state: SyncStateRow | undefined, 
   return sha256Hex(losing) !== state.last_synced_hash
 }
 
-/// The path and text of the copy of a card file: a new uid, the title with the suffix, the same folder.
-/// Null when the text is not a readable card file.
-export function conflictCopyFile(rel: string, text: string, uid = newUid()): { rel: string; text: string } | null {
+/// The path, title and text of the copy of a card file: a new uid, the title with the suffix, the same
+/// folder. Null when the text is not a readable card file.
+export function conflictCopyFile(rel: string, text: string, uid = newUid()): { rel: string; title: string; text: string } | null {
   let card: ReturnType<typeof parseItemFile>
   try {
     card = parseItemFile(text)
@@ -35,7 +35,7 @@ export function conflictCopyFile(rel: string, text: string, uid = newUid()): { r
   if (layout?.x !== undefined) layout.x += COPY_OFFSET
   if (layout?.y !== undefined) layout.y += COPY_OFFSET
   const folder = rel.slice(0, rel.lastIndexOf('/') + 1)
-  return { rel: folder + itemFileName(title, uid), text: serializeItemFile({ ...card.front, id: uid, title, layout }, card.body) }
+  return { rel: folder + itemFileName(title, uid), title, text: serializeItemFile({ ...card.front, id: uid, title, layout }, card.body) }
 }
 
 const keptTitles: string[] = []
@@ -47,7 +47,7 @@ export async function keepConflictCopy(rel: string, text: string): Promise<strin
   const copy = conflictCopyFile(rel, text)
   if (!copy) return null
   await vaultWriteUnmarked(copy.rel, copy.text)
-  keptTitles.push(parseItemFile(copy.text).front.title)
+  keptTitles.push(copy.title)
   console.warn(`[sync] 동시에 수정된 카드의 덮어쓰인 내용을 사본으로 남겼습니다: ${rel} -> ${copy.rel}`)
   return copy.rel
 }

@@ -14,7 +14,7 @@ interface PanelBoundaryState {
   message: string | null
 }
 
-export function faultMessage(error: unknown): string {
+function faultMessage(error: unknown): string {
   if (error instanceof Error) return error.message || error.name
   return String(error)
 }
